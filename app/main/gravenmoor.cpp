@@ -1,0 +1,6 @@
+#include <iostream>
+
+int main() {
+    std::cout << "GRAVENMOOR\n";
+    return 0;
+}

@@ -1,0 +1,239 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+#include "platform/widgets.h"
+
+namespace gm {
+
+// --- Component ---
+
+Scene& Component::scene() const { return obj_->scene(); }
+Engine& Component::engine() const { return obj_->scene().engine(); }
+Loop& Component::loop() const { return engine().loop(); }
+bool Component::alive() const { return obj_ && !obj_->destroyed(); }
+bool Component::activeAndEnabled() const { return alive() && enabled && obj_->activeInHierarchy(); }
+
+void Component::invoke(std::string name, double delay, Fn fn) {
+    if (!alive()) return;
+    loop().schedule(this, std::move(name), delay, std::move(fn));
+}
+void Component::invokeRepeating(std::string name, double first, double period, Fn fn) {
+    if (!alive()) return;
+    loop().schedule(this, std::move(name), first, std::move(fn), period);
+}
+void Component::cancelInvoke(std::string_view name) {
+    if (obj_) loop().cancel(this, name);
+}
+void Component::cancelInvoke() {
+    if (obj_) loop().cancelAll(this);
+}
+bool Component::isInvoking(std::string_view name) const { return obj_ && loop().pending(this, name); }
+
+std::weak_ptr<Object> Component::weakObject() const {
+    return obj_ ? obj_->weak_from_this() : std::weak_ptr<Object>();
+}
+bool Component::isAlive(const std::weak_ptr<Object>& w) {
+    auto o = w.lock();
+    return o && !o->destroyed();
+}
+
+// --- Object ---
+
+bool Object::activeInHierarchy() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (!o->active_ || o->destroyed_) return false;
+    return true;
+}
+
+Object* Object::child(std::string_view name) const {
+    for (auto& c : children_)
+        if (c->name_ == name) return c.get();
+    return nullptr;
+}
+
+Object* Object::find(std::string_view path) const {
+    const Object* cur = this;
+    while (!path.empty() && cur) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        cur = part.empty() ? cur : cur->child(part);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return const_cast<Object*>(cur);
+}
+
+std::string Object::path() const {
+    if (!parent_ || !parent_->parent_) return name_;
+    return parent_->path() + "/" + name_;
+}
+
+void Object::setParent(Object& p) {
+    if (&p == parent_ || &p == this) return;
+    std::shared_ptr<Object> self = shared_from_this();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::find(sib.begin(), sib.end(), self));
+    }
+    parent_ = &p;
+    p.children_.push_back(std::move(self));
+}
+
+int Object::siblingIndex() const {
+    if (!parent_) return 0;
+    auto& sib = parent_->children_;
+    for (size_t i = 0; i < sib.size(); ++i)
+        if (sib[i].get() == this) return static_cast<int>(i);
+    return 0;
+}
+
+void Object::setSiblingIndex(int i) {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    std::shared_ptr<Object> self = shared_from_this();
+    sib.erase(std::find(sib.begin(), sib.end(), self));
+    i = std::clamp(i, 0, static_cast<int>(sib.size()));
+    sib.insert(sib.begin() + i, std::move(self));
+}
+
+Object& Object::addChild(std::string name) { return scene_->create(std::move(name), this); }
+
+void Object::attach(std::unique_ptr<Component> c) {
+    c->obj_ = this;
+    c->started_ = false;
+    Component* raw = c.get();
+    comps_.push_back(std::move(c));
+    scene_->registerComponent(raw);
+}
+
+// --- Scene ---
+
+Scene::Scene(Engine& engine) : engine_(&engine), root_(std::make_shared<Object>(*this, "")) {}
+
+Scene::~Scene() { clear(); }
+
+Object& Scene::create(std::string name, Object* parent) {
+    auto o = std::make_shared<Object>(*this, std::move(name));
+    Object* p = parent ? parent : root_.get();
+    o->parent_ = p;
+    p->children_.push_back(o);
+    return *o;
+}
+
+void Scene::registerComponent(Component* c) {
+    c->order_ = comps_.size();
+    comps_.push_back(c);
+    ++liveCount_;
+}
+
+Object& Scene::cloneInto(const Object& src, Object& parent) {
+    Object& dst = create(src.name_, &parent);
+    dst.active_ = src.active_;
+    dst.position = src.position;
+    dst.rotation = src.rotation;
+    dst.scale = src.scale;
+    dst.rect = src.rect;
+    dst.sortingOrder = src.sortingOrder;
+    for (auto& c : src.comps_)
+        if (auto copy = c->clone()) dst.attach(std::move(copy));
+    for (auto& ch : src.children_)
+        if (!ch->destroyed_) cloneInto(*ch, dst);
+    return dst;
+}
+
+Object& Scene::instantiate(const Object& tmpl, Object* parent) {
+    Object& dst = cloneInto(tmpl, parent ? *parent : *root_);
+    dst.position = {};
+    return dst;
+}
+
+void Scene::destroyTree(Object& o) {
+    if (o.destroyed_) return;
+    o.destroyed_ = true;
+    for (auto& c : o.comps_) {
+        c->onDestroy();
+        engine_->loop().cancelAll(c.get());
+        if (c->order_ < comps_.size() && comps_[c->order_] == c.get()) {
+            comps_[c->order_] = nullptr;
+            --liveCount_;
+        }
+    }
+    for (auto& ch : o.children_) destroyTree(*ch);
+}
+
+void Scene::destroy(Object* o, double delay) {
+    if (!o || o->destroyed_ || o == root_.get()) return;
+    if (delay > 0) {
+        std::weak_ptr<Object> w = o->weak_from_this();
+        // The scene's own calls are keyed by the object so that clearing drops them too.
+        engine_->loop().schedule(o, "destroy", delay, [this, w] {
+            if (auto s = w.lock()) destroy(s.get());
+        });
+        return;
+    }
+    std::shared_ptr<Object> keep = o->shared_from_this();
+    destroyTree(*o);
+    engine_->loop().cancelAll(o);
+    if (o->parent_) {
+        auto& sib = o->parent_->children_;
+        auto it = std::find(sib.begin(), sib.end(), keep);
+        if (it != sib.end()) sib.erase(it);
+        o->parent_ = nullptr;
+    }
+    // Freed at the next frame, so that a component may destroy its own object safely.
+    graveyard_.push_back(std::move(keep));
+}
+
+void Scene::clear() {
+    if (clearing_) return;
+    clearing_ = true;
+    while (!root_->children_.empty()) destroy(root_->children_.back().get());
+    graveyard_.clear();
+    held_.clear();
+    comps_.clear();
+    liveCount_ = 0;
+    clearing_ = false;
+}
+
+void Scene::trackHeld(Button* b) {
+    untrackHeld(b);
+    held_.emplace_back(b);
+}
+
+void Scene::untrackHeld(Button* b) {
+    held_.erase(std::remove_if(held_.begin(), held_.end(), [b](const Ref<Button>& r) { return !r || r.get() == b; }),
+                held_.end());
+}
+
+void Scene::update(float dt) {
+    graveyard_.clear();
+    // A hold ends when its control is hidden: deliver the release it would never get.
+    auto held = held_;
+    for (auto& b : held)
+        if (b && !b->object().activeInHierarchy()) b->release();
+
+    for (size_t i = 0; i < comps_.size(); ++i) {
+        Component* c = comps_[i];
+        if (!c || !c->enabled || !c->obj_->activeInHierarchy()) continue;
+        if (!c->started_) {
+            c->started_ = true;
+            c->start();
+            if (comps_[i] != c || !c->activeAndEnabled()) continue;
+        }
+        c->update(dt);
+    }
+    // Compact the registry when it is mostly holes.
+    if (comps_.size() > 64 && liveCount_ * 2 < comps_.size()) {
+        std::vector<Component*> packed;
+        packed.reserve(liveCount_);
+        for (Component* c : comps_)
+            if (c) {
+                c->order_ = packed.size();
+                packed.push_back(c);
+            }
+        comps_.swap(packed);
+    }
+}
+
+}  // namespace gm

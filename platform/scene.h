@@ -1,0 +1,280 @@
+#pragma once
+// Scene objects and components. A scene is a tree of objects; each object carries
+// components (game features, widgets, media models). References to objects and
+// components are weak: once the object is destroyed they read as absent.
+#include <cassert>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/loop.h"
+
+namespace gm {
+
+class Engine;
+class Scene;
+class Object;
+
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+    bool operator==(const Vec3&) const = default;
+};
+
+// A rectangle on the 1080x1920 portrait canvas, for a graphical front end.
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    static Color rgba8(int r, int g, int b, int a = 255) {
+        return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+    }
+    bool operator==(const Color&) const = default;
+};
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) : enabled(true) {}   // a copy is not attached until added
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    Object& object() const { return *obj_; }
+    Scene& scene() const;
+    Engine& engine() const;
+    Loop& loop() const;
+    bool attached() const { return obj_ != nullptr; }
+    bool alive() const;                        // attached and the object not destroyed
+    bool activeAndEnabled() const;
+
+    bool enabled = true;
+
+    // Runs once, at the start of the first frame in which the component is active.
+    virtual void start() {}
+    // Runs every frame, in creation order, while the component is active and enabled.
+    virtual void update(float /*dt*/) {}
+    // Runs when the object is destroyed (or the scene is cleared).
+    virtual void onDestroy() {}
+
+    // Delayed calls by operation name, in scaled time; dropped when the object is destroyed.
+    void invoke(std::string name, double delay, Fn fn);
+    void invokeRepeating(std::string name, double first, double period, Fn fn);
+    void cancelInvoke(std::string_view name);
+    void cancelInvoke();
+    bool isInvoking(std::string_view name) const;
+
+    // Wraps a continuation so that it does nothing once this component's object is gone
+    // (a scene reload, a destroyed screen): database answers may outlive their requester.
+    template <class F>
+    auto safe(F f) const {
+        return [w = weakObject(), f = std::move(f)](auto&&... args) mutable {
+            if (isAlive(w)) f(std::forward<decltype(args)>(args)...);
+        };
+    }
+
+    // Copy of this component for a copied object; null when the type cannot be copied.
+    virtual std::unique_ptr<Component> clone() const = 0;
+
+private:
+    friend class Object;
+    friend class Scene;
+    std::weak_ptr<Object> weakObject() const;
+    static bool isAlive(const std::weak_ptr<Object>& w);
+    Object* obj_ = nullptr;
+    uint64_t order_ = 0;
+    bool started_ = false;
+};
+
+// Base of every concrete component: supplies clone() for copyable types.
+template <class T>
+class Comp : public Component {
+public:
+    std::unique_ptr<Component> clone() const override {
+        if constexpr (std::is_copy_constructible_v<T>)
+            return std::make_unique<T>(static_cast<const T&>(*this));
+        else
+            return nullptr;
+    }
+};
+
+class Object : public std::enable_shared_from_this<Object> {
+public:
+    Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    Scene& scene() const { return *scene_; }
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void setActive(bool on) { active_ = on; }
+    bool destroyed() const { return destroyed_; }
+
+    Object* parent() const { return parent_; }
+    const std::vector<std::shared_ptr<Object>>& children() const { return children_; }
+    size_t childCount() const { return children_.size(); }
+    Object* childAt(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+    Object* child(std::string_view name) const;      // direct child, hidden ones included
+    Object* find(std::string_view path) const;       // "a/b/c" below this object
+    std::string path() const;                        // from the scene root
+    void setParent(Object& p);                       // appended last
+    int siblingIndex() const;
+    void setSiblingIndex(int i);
+
+    Vec3 position, rotation, scale{1, 1, 1};
+    Rect rect;
+    int sortingOrder = 0;
+
+    Object& addChild(std::string name);
+
+    template <class T, class... A>
+    T& add(A&&... a) {
+        auto c = std::make_unique<T>(std::forward<A>(a)...);
+        T& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
+    template <class T>
+    T* get() const {
+        for (auto& c : comps_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    // Depth first, this object first, in child order.
+    template <class T>
+    T* getInChildren(bool includeInactive = true) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (auto* t = get<T>()) return t;
+        for (auto& ch : children_)
+            if (auto* t = ch->getInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getAllInChildren(bool includeInactive = true) const {
+        std::vector<T*> out;
+        collect<T>(out, includeInactive);
+        return out;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return comps_; }
+
+private:
+    friend class Scene;
+    friend class Component;
+    void attach(std::unique_ptr<Component> c);
+    template <class T>
+    void collect(std::vector<T*>& out, bool inactive) const {
+        if (!inactive && !activeInHierarchy()) return;
+        for (auto& c : comps_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto& ch : children_) ch->collect<T>(out, inactive);
+    }
+
+    Scene* scene_;
+    std::string name_;
+    bool active_ = true;
+    bool destroyed_ = false;
+    Object* parent_ = nullptr;
+    std::vector<std::shared_ptr<Object>> children_;
+    std::vector<std::unique_ptr<Component>> comps_;
+};
+
+// Weak reference to an object or a component.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* p) { reset(p); }
+    Ref(T& p) { reset(&p); }
+    void reset(T* p = nullptr) {
+        ptr_ = p;
+        if (!p) {
+            obj_.reset();
+        } else if constexpr (std::is_same_v<T, Object>) {
+            obj_ = p->weak_from_this();
+        } else {
+            obj_ = p->object().weak_from_this();
+        }
+    }
+    bool valid() const {
+        if (!ptr_) return false;
+        auto o = obj_.lock();
+        return o && !o->destroyed();
+    }
+    explicit operator bool() const { return valid(); }
+    T* get() const { return valid() ? ptr_ : nullptr; }
+    T* operator->() const {
+        assert(valid());
+        return ptr_;
+    }
+    T& operator*() const {
+        assert(valid());
+        return *ptr_;
+    }
+    bool operator==(const Ref& o) const { return get() == o.get(); }
+
+private:
+    std::weak_ptr<Object> obj_;
+    T* ptr_ = nullptr;
+};
+using ObjRef = Ref<Object>;
+
+// Shows or hides an object through a reference that may be absent.
+inline void show(const ObjRef& o, bool on = true) {
+    if (o) o->setActive(on);
+}
+inline bool shown(const ObjRef& o) { return o && o->activeSelf(); }
+
+class Scene {
+public:
+    explicit Scene(Engine& engine);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return *engine_; }
+    Object& root() const { return *root_; }
+    Object& create(std::string name, Object* parent = nullptr);
+    Object* find(std::string_view path) const { return root_->find(path); }
+    // A copy of `tmpl` (its components and children) placed last under `parent`.
+    Object& instantiate(const Object& tmpl, Object* parent = nullptr);
+    // Destroy now, or after `delay` seconds of scaled time.
+    void destroy(Object* o, double delay = 0);
+    // Destroys every object.
+    void clear();
+
+    // One frame of the scene: pending releases, then start and update of active components.
+    void update(float dt);
+
+    // Held controls report here, so that hiding one mid-hold still delivers its release.
+    void trackHeld(class Button* b);
+    void untrackHeld(class Button* b);
+
+    size_t componentCount() const { return liveCount_; }
+
+private:
+    friend class Object;
+    void registerComponent(Component* c);
+    void destroyTree(Object& o);
+    Object& cloneInto(const Object& src, Object& parent);
+
+    Engine* engine_;
+    std::shared_ptr<Object> root_;
+    std::vector<Component*> comps_;    // creation order; null where removed
+    size_t liveCount_ = 0;
+    uint64_t nextOrder_ = 1;
+    std::vector<std::shared_ptr<Object>> graveyard_;
+    std::vector<Ref<class Button>> held_;
+    bool clearing_ = false;
+};
+
+}  // namespace gm

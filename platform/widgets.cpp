@@ -1,0 +1,59 @@
+#include "platform/widgets.h"
+
+namespace gm {
+
+static void fire(const std::vector<Fn>& list) {
+    auto copy = list;   // a handler may change the list
+    for (auto& f : copy)
+        if (f) f();
+}
+
+void Button::tap() {
+    if (!usable()) return;
+    press();
+    release();
+    if (usable()) fire(onClick);
+}
+
+void Button::press() {
+    if (!usable() || held_) return;
+    held_ = true;
+    scene().trackHeld(this);
+    fire(onPress);
+}
+
+void Button::release() {
+    if (!held_) return;
+    held_ = false;
+    if (alive()) scene().untrackHeld(this);
+    fire(onRelease);
+}
+
+void Button::onDestroy() {
+    if (held_) release();
+}
+
+size_t utf8Length(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+void InputField::setText(std::string t) {
+    if (characterLimit > 0 && utf8Length(t) > static_cast<size_t>(characterLimit)) {
+        size_t n = 0, i = 0;
+        for (; i < t.size(); ++i) {
+            if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80) {
+                if (n == static_cast<size_t>(characterLimit)) break;
+                ++n;
+            }
+        }
+        t.resize(i);
+    }
+    text_ = std::move(t);
+}
+
+std::string InputField::shown() const { return password ? std::string(utf8Length(text_), '*') : text_; }
+
+}  // namespace gm

@@ -1,0 +1,80 @@
+#pragma once
+// Interface widgets: text label, image, button, input field, scroll view.
+#include <string>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace gm {
+
+class Label : public Comp<Label> {
+public:
+    Label() = default;
+    explicit Label(std::string t) : text_(std::move(t)) {}
+    // Kept exactly as set: colour tags like <color=#FF0000>..</color> and <br> included.
+    const std::string& text() const { return text_; }
+    void setText(std::string t) { text_ = std::move(t); }
+    Color color;
+
+private:
+    std::string text_;
+};
+
+class Image : public Comp<Image> {
+public:
+    Image() = default;
+    explicit Image(std::string s) : sprite(std::move(s)) {}
+    std::string sprite;    // sprite name; lists of sprites are scene data
+    Color color;
+    float fill() const { return fill_; }
+    void setFill(float f) { fill_ = f < 0 ? 0 : (f > 1 ? 1 : f); }
+
+private:
+    float fill_ = 1;
+};
+
+class Button : public Comp<Button> {
+public:
+    Button() = default;
+    explicit Button(Fn click) { onClick.push_back(std::move(click)); }
+    bool interactable = true;
+    std::vector<Fn> onClick;     // a tap: press then release over the control
+    std::vector<Fn> onPress;     // pointer down
+    std::vector<Fn> onRelease;   // pointer up, also when the control is hidden or destroyed mid-hold
+
+    bool usable() const { return interactable && activeAndEnabled(); }
+    // Input from the player (front ends and tests). Each does nothing while unusable.
+    void tap();
+    void press();
+    void release();
+    bool held() const { return held_; }
+
+    void onDestroy() override;
+
+private:
+    bool held_ = false;
+};
+
+class InputField : public Comp<InputField> {
+public:
+    const std::string& text() const { return text_; }
+    void setText(std::string t);        // truncated to the character limit (in code points)
+    int characterLimit = 0;             // 0: no limit
+    bool password = false;              // shown masked
+    std::string shown() const;          // what the screen shows
+    std::vector<Fn> onEndEdit;
+
+private:
+    std::string text_;
+};
+
+class ScrollView : public Comp<ScrollView> {
+public:
+    ObjRef content;                 // the rows live under this object
+    float position = 1;             // 1 top, 0 bottom
+};
+
+// Number of UTF-8 code points in a text.
+size_t utf8Length(const std::string& s);
+
+}  // namespace gm
