@@ -1,0 +1,70 @@
+#include "core/records.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/device.h"
+
+namespace gm {
+
+using nlohmann::ordered_json;
+
+std::string data1::toJson() const {
+    ordered_json j;
+    j["floato"] = floato;
+    j["into"] = into;
+    j["stringo"] = stringo;
+    return j.dump();
+}
+
+bool data1::mergeJson(const std::string& text) {
+    ordered_json j = ordered_json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return false;
+    try {
+        std::vector<float> f = floato;
+        std::vector<int> n = into;
+        std::vector<std::string> s = stringo;
+        if (j.contains("floato")) f = j["floato"].get<std::vector<float>>();
+        if (j.contains("into")) n = j["into"].get<std::vector<int>>();
+        if (j.contains("stringo")) s = j["stringo"].get<std::vector<std::string>>();
+        floato = std::move(f);
+        into = std::move(n);
+        stringo = std::move(s);
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
+bool data1::read(Device& device, CredentialStore& creds) {
+    auto text = device.readFile(kFile);
+    if (!text) return false;
+    mergeJson(*text);
+    // An old file may still hold the password in the clear: move it to the storage.
+    if (stringo.size() > 1 && !stringo[1].empty()) {
+        creds.put(kPasswordKey, stringo[1]);
+        stringo[1].clear();
+        write(device);
+    }
+    return true;
+}
+
+bool data1::write(Device& device) const {
+    data1 copy;
+    copy.floato = floato;
+    copy.into = into;
+    copy.stringo = stringo;
+    if (copy.stringo.size() > 1) copy.stringo[1].clear();
+    return device.writeFile(kFile, copy.toJson());
+}
+
+int& data1::i(size_t n) {
+    if (into.size() <= n) into.resize(n + 1, 0);
+    return into[n];
+}
+
+std::string& data1::s(size_t n) {
+    if (stringo.size() <= n) stringo.resize(n + 1);
+    return stringo[n];
+}
+
+}  // namespace gm
