@@ -1,0 +1,7 @@
+#include "core/database.h"
+
+namespace gm {
+
+void database::getdata() {}
+
+}  // namespace gm
