@@ -41,10 +41,24 @@ bool data1::read(Device& device, CredentialStore& creds) {
     mergeJson(*text);
     // An old file may still hold the password in the clear: move it to the storage.
     if (stringo.size() > 1 && !stringo[1].empty()) {
-        creds.put(kPasswordKey, stringo[1]);
+        std::string old = std::move(stringo[1]);
         stringo[1].clear();
-        write(device);
+        if (storepassword(creds, old))
+            write(device);
+        else
+            unmoved_ = std::move(old);
     }
+    return true;
+}
+
+std::string data1::storedpassword(const CredentialStore& creds) const {
+    if (!unmoved_.empty()) return unmoved_;
+    return creds.get(kPasswordKey).value_or(std::string());
+}
+
+bool data1::storepassword(CredentialStore& creds, const std::string& password) {
+    if (!creds.put(kPasswordKey, password)) return false;
+    unmoved_.clear();
     return true;
 }
 
@@ -53,7 +67,7 @@ bool data1::write(Device& device) const {
     copy.floato = floato;
     copy.into = into;
     copy.stringo = stringo;
-    if (copy.stringo.size() > 1) copy.stringo[1].clear();
+    if (copy.stringo.size() > 1) copy.stringo[1] = unmoved_;
     return device.writeFile(kFile, copy.toJson());
 }
 

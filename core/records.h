@@ -39,14 +39,24 @@ public:
     bool mergeJson(const std::string& text);
 
     // Reads "local" when it exists and merges it; a password left in stringo[1] moves to
-    // the credential storage. Returns false when there is no file.
+    // the credential storage and the file is rewritten without it. Returns false when
+    // there is no file.
     bool read(Device& device, CredentialStore& creds);
-    // Writes the whole record to "local".
+    // Writes the whole record to "local"; the password slot is written empty.
     bool write(Device& device) const;
+
+    // The stored account password (empty when none).
+    std::string storedpassword(const CredentialStore& creds) const;
+    bool storepassword(CredentialStore& creds, const std::string& password);
 
     // Index access that tolerates short arrays from a file.
     int& i(size_t n);
     std::string& s(size_t n);
+
+private:
+    // An old file's password that the storage refused: kept where it was, in memory and
+    // in the file, until a move succeeds, so that the account is not lost.
+    std::string unmoved_;
 };
 
 // "server" followed by the number: server1, server2, ...; server100 is the test server.
