@@ -4,6 +4,7 @@
 // and the refund of a hero that reset and break pay.
 #include "heroes/herorefund.h"
 #include "platform/scene.h"
+#include "platform/widgets.h"
 
 namespace gm {
 
@@ -28,6 +29,12 @@ public:
 
     // What reset and break pay back for the hero in `slot` of `roster`.
     static herorefund getrefund(const heroinv& roster, int slot);
+
+    int heroindex = 0;        // the roster slot every action of the screen works on
+    Ref<Label> showcount;     // "<heroes>/50"
+
+    // Opens slot q on the hero screen; built with the screen.
+    void choosehero(int /*q*/) {}
 };
 
 }  // namespace gm
