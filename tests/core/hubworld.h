@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/main_scene.h"
 #include "core/checko.h"
@@ -22,12 +23,38 @@ inline EngineOptions hubOptions(const UtcTime& start) {
     return o;
 }
 
+// Forwards to the real connection and notes every set, so tests can read the write order.
+class RecordingClient : public DbClient {
+public:
+    explicit RecordingClient(std::shared_ptr<DbClient> inner) : inner_(std::move(inner)) {}
+    void get(const std::vector<std::string>& path, const QuerySpec* q, GetFn done) override {
+        inner_->get(path, q, std::move(done));
+    }
+    void set(const std::vector<std::string>& path, Json value, DoneFn done) override {
+        std::string joined;
+        for (const auto& seg : path) joined += (joined.empty() ? "" : "/") + seg;
+        if (log) log->push_back(joined);
+        inner_->set(path, std::move(value), std::move(done));
+    }
+    ListenerId listen(const std::vector<std::string>& path, const QuerySpec* q, ListenFn fn) override {
+        return inner_->listen(path, q, std::move(fn));
+    }
+    void unlisten(ListenerId id) override { inner_->unlisten(id); }
+    void post(std::function<void()> fn) override { inner_->post(std::move(fn)); }
+    std::vector<std::string>* log = nullptr;
+
+private:
+    std::shared_ptr<DbClient> inner_;
+};
+
 class HubWorld {
 public:
     explicit HubWorld(std::shared_ptr<EmbeddedDb> shared = EmbeddedDb::openInMemory(),
                       UtcTime start = {2026, 3, 7, 9, 5, 2})
         : db(std::move(shared)), engine(hubOptions(start)) {
-        engine.setDatabase(db->connect(engine.loop()));
+        auto client = std::make_shared<RecordingClient>(db->connect(engine.loop()));
+        client->log = &sets;
+        engine.setDatabase(client);
         engine.setSceneBuilder(buildMainScene);
         engine.buildScene();
         signin("uid1", "server3");
@@ -93,6 +120,7 @@ public:
     }
 
     std::shared_ptr<EmbeddedDb> db;
+    std::vector<std::string> sets;   // every path this instance set, in order
     mutable Engine engine;
 };
 
