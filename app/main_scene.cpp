@@ -1,12 +1,12 @@
 #include "app/main_scene.h"
 
-#include "platform/widgets.h"
+#include "core/build_start.h"
 
 namespace gm {
 
 void buildMainScene(Scene& scene) {
-    Object& start = scene.create("start");
-    start.addChild("title").add<Label>("GRAVENMOOR");
+    StartScene start = buildStart(scene);
+    (void)start;
 }
 
 }  // namespace gm
