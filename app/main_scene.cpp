@@ -1,12 +1,21 @@
 #include "app/main_scene.h"
 
+#include "core/build_hub.h"
 #include "core/build_start.h"
+#include "core/checko.h"
+#include "core/records.h"
+#include "core/scenetransition.h"
+#include "texts/translation.h"
 
 namespace gm {
 
 void buildMainScene(Scene& scene) {
     StartScene start = buildStart(scene);
-    (void)start;
+    hubparts hub = buildHub(scene, *start.server, *start.local, start.startob.get());
+    start.sce->data = hub.hub;
+    start.sce->ch = hub.watcher;
+    start.trans->ch = hub.watcher;
+    hub.watcher->version = start.sce->version;
 }
 
 }  // namespace gm

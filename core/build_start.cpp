@@ -56,13 +56,13 @@ StartScene buildStart(Scene& scene) {
     DataReader cfg("settings.json", files.load("settings.json"));
     StartScene st;
 
-    Object& records = scene.create("records");
-    st.server = Ref<data>(records.add<data>());
-    st.local = Ref<data1>(records.add<data1>());
+    st.server = Ref<data>(scene.create("server").add<data>());
+    st.local = Ref<data1>(scene.create("local").add<data1>());
 
     Object& texts = scene.create("texts");
     ygettconstant& yget = texts.add<ygettconstant>();
     yget.local = st.local;
+    yget.load(files);
     st.yget = Ref<ygettconstant>(yget);
     translation& trans = texts.add<translation>();
     trans.local = st.local;

@@ -4,7 +4,7 @@
 // battle screen with its hero templates.
 //
 // Scene objects (paths from the root):
-//   records: data (session record) and data1 (local record)
+//   server: data (session record); local: data1 (local record)
 //   texts: ygettconstant and translation; events: events
 //   start: scenetransition and accounts; children loading, version, servername,
 //     news (animation) / news/text, error (animation) / error/text, stands/0, stands/1,

@@ -1,7 +1,180 @@
 #include "core/database.h"
 
+#include <string>
+
+#include "coop/worldboss.h"
+#include "core/checko.h"
+#include "core/copy.h"
+#include "core/debuglog.h"
+#include "core/herochoice.h"
+#include "core/playerrecord.h"
+#include "core/records.h"
+#include "core/time.h"
+#include "events/chestcap.h"
+#include "events/newevents.h"
+#include "events/zeventz.h"
+#include "gear/inventory.h"
+#include "gear/voidz.h"
+#include "heroes/heroinv.h"
+#include "heroes/lineup.h"
+#include "modes/idle/hiring.h"
+#include "modes/ladders/trial.h"
+#include "platform/engine.h"
+#include "progression/milestone.h"
+#include "progression/missions.h"
+#include "progression/newuserchallenges.h"
+#include "progression/signin.h"
+#include "progression/update.h"
+#include "shops/Purchaser.h"
+#include "shops/battlepass.h"
+#include "shops/funds.h"
+#include "social/chats.h"
+
 namespace gm {
 
-void database::getdata() {}
+namespace {
+
+constexpr double kFinalCheck = 3;
+
+// Stored slot keys and their positions in a slot record; `heroesindex` and `voidf` are
+// read on their own.
+struct slotkey {
+    const char* key;
+    int pos;
+};
+constexpr slotkey kSlotKeys[] = {
+    {"heroeslvl", 0}, {"heroesform", 2}, {"eq1", 3},      {"eq2", 4},      {"eq3", 5},
+    {"eq4", 6},       {"herorunes1", 8}, {"tskill1", 9},  {"tskill2", 10}, {"tskill3", 11},
+    {"tskill4", 12},  {"tskill5", 13},   {"tskill6", 14}, {"tskill7", 15}, {"herorunes2", 16},
+};
+
+}  // namespace
+
+std::string database::uid() const { return server ? server->stringo[0] : std::string(); }
+
+DbRef database::serverref() const {
+    return engine().db().child("serverXs").child(inventory ? inventory->servername : std::string());
+}
+
+void database::step(std::string_view name, const std::function<void()>& fn) {
+    if (onstep) onstep(name);
+    fn();
+}
+
+// --- writers ---
+
+gm::copy* database::newwriter() {
+    if (!copy) return nullptr;
+    return scene().instantiate(*copy).get<gm::copy>();
+}
+
+void database::sendnormaldata(const std::string& keyname, double value) {
+    if (gm::copy* w = newwriter()) w->sendnormaldata(keyname, value);
+}
+
+void database::sendherodata(const std::string& keyname, const std::string& keyname2, double value) {
+    if (gm::copy* w = newwriter()) w->sendhero(keyname, keyname2, value);
+}
+
+void database::sendlvl(const std::string& keyname, double value) {
+    if (gm::copy* w = newwriter()) w->sendlvl(keyname, value);
+}
+
+// --- load ---
+
+void database::getdata() {
+    show(ban);
+    invoke("finalcheck", kFinalCheck, [this] { finalcheck(); });
+    if (inventory && server) inventory->servername = server->stringo[1];
+
+    // Random 0..9998, then the UTC second, minute and hour, without separators.
+    const UtcTime now = engine().clock().now();
+    const std::string token = std::to_string(engine().random().rangeInclusive(0, 9998)) +
+                              std::to_string(now.second) + std::to_string(now.minute) +
+                              std::to_string(now.hour);
+    if (checko) checko->pop = token;
+    const DbRef user = serverref().child("users").child(uid());
+    const DbRef checker = user.child("checker");
+    checker.set(Json(token), safe([this, user, checker](const DbResult& r) {
+        if (r.failed()) {
+            debuglog("failed");
+            return;
+        }
+        if (!r.completed()) return;
+        if (checko) checko->watch(checker);
+        user.get(safe([this](const DbResult& rr, const Snapshot& s) {
+            if (!rr.completed()) return;
+            recordloaded(s);
+        }));
+        engine().device().setKeepAwake(true);
+    }));
+}
+
+void database::recordloaded(const Snapshot& s) {
+    if (s.exists()) loadkeys(*this, playerrecord(), s);
+    if (heroc && heroc->banned > 0) show(heroc->bannedob);
+    if (time) step("time::go", [&] { time->go(); });
+    if (update) step("update::open", [&] { update->open(); });
+    if (signin) step("signin::openzz", [&] { signin->openzz(); });
+    step("database::getmoredata", [&] { getmoredata(); });
+    if (funds) step("funds::notfi", [&] { funds->notfi(); });
+    if (newuserchallenges) step("newuserchallenges::notf", [&] { newuserchallenges->notf(); });
+    if (battlepass) step("battlepass::notfi", [&] { battlepass->notfi(); });
+    if (chats) step("chats::open", [&] { chats->open(); });
+    if (trial) step("trial::transaltorf", [&] { trial->transaltorf(); });
+    if (milestone) step("milestone::stater", [&] { milestone->stater(); });
+}
+
+void database::getmoredata() {
+    serverref().child("playerdata").child(uid()).get(safe([this](const DbResult& r, const Snapshot& s) {
+        if (!r.completed()) return;
+        profileloaded(s);
+    }));
+}
+
+void database::profileloaded(const Snapshot& s) {
+    if (heroinv) heroinv->init();
+    if (s.exists()) {
+        loadkeys(*this, publicprofile(), s.child("forshow"));
+        if (heroinv) loadslots(s);
+    }
+    if (worldboss) step("worldboss::updtwb", [&] { worldboss->updtwb(); });
+    if (newevents) step("newevents::open", [&] { newevents->open(); });
+    if (voidz) step("voidz::dvfrvrs", [&] { voidz->dvfrvrs(); });
+    if (chestcap) step("chestcap::showui", [&] { chestcap->showui(); });
+    if (newevents) step("newevents::updtad", [&] { newevents->updtad(); });
+    if (newevents) step("newevents::updtcollz", [&] { newevents->updtcollz(); });
+    if (hiring) step("hiring::saver", [&] { hiring->saver(); });
+    if (Purchaser) step("Purchaser::rdy", [&] { Purchaser->rdy(); });
+    if (heroinv) step("heroinv::setui", [&] { heroinv->setui(); });
+    if (missions) step("missions::goes", [&] { missions->goes(); });
+    if (zeventz) step("zeventz::master", [&] { zeventz->master(); });
+    if (lineup) step("lineup::pofs", [&] { lineup->pofs(); });
+
+    show(startob, false);
+    show(mainob);
+    show(error, false);
+    show(ban, false);
+}
+
+void database::loadslots(const Snapshot& s) {
+    const int slots = static_cast<int>(heroinv->heroeslvl.size());
+    for (int i = 0; i < slots; ++i) {
+        const Snapshot slot = s.child("hero/" + std::to_string(i));
+        if (!slot.exists()) continue;
+        heroinv::slotrecord rec{};
+        wholeint(slot.child("heroesindex"), rec[1]);
+        if (rec[1] < 0) continue;   // an empty slot
+        for (const slotkey& k : kSlotKeys) wholeint(slot.child(k.key), rec[static_cast<size_t>(k.pos)]);
+        rec[17] = -1;
+        wholeint(slot.child("voidf"), rec[17]);
+        heroinv->addherofull(rec, i);
+    }
+}
+
+void database::finalcheck() {
+    if (shown(mainob) || shown(batob)) return;
+    if (heroc && heroc->tutorailstate > 1) show(error);
+}
 
 }  // namespace gm

@@ -1,14 +1,151 @@
 #pragma once
 // The hub component: references to every feature component and the session record;
 // loads the player's data after sign-in and carries every value write.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/db.h"
 #include "platform/scene.h"
+#include "platform/widgets.h"
 
 namespace gm {
 
+class data;
+class copy;
+class checko;
+class herochoice;
+class inventory;
+class time;
+class heroinv;
+class lineup;
+class voidz;
+class xhero;
+class battlesys;
+class idlebattle;
+class idlestuff;
+class journey;
+class dungeon;
+class mines;
+class darkrift;
+class hiring;
+class update;
+class signin;
+class missions;
+class milestone;
+class newuserchallenges;
+class summon;
+class trial;
+class tower;
+class training;
+class xbattle;
+class duels;
+class ascentower;
+class oneheroarmy;
+class worldboss;
+class worldbattle;
+class klair;
+class chats;
+class referral;
+class guildboss;
+class guildwar;
+class guildnhandler;
+class newevents;
+class chestcap;
+class rechmad;
+class ads;
+class zeventz;
+class Purchaser;
+class vip;
+class medalshop;
+class sshop;
+class funds;
+class battlepass;
+
 class database : public Comp<database> {
 public:
-    // Starts the hub load for the signed-in player on the chosen server.
+    Ref<data> server;                 // the session record
+    ObjRef startob, mainob, batob;    // start screen, hub, battle view
+    ObjRef ban;                       // load panel shown while the load runs
+    ObjRef error;                     // load-error panel
+    ObjRef ntoice;                    // notice panel
+    Ref<Label> shownotf;              // its text
+    ObjRef copy;                      // the writer template
+    Ref<gm::checko> checko;
+
+    // Receivers of the loaded keys and the load hooks.
+    Ref<gm::herochoice> heroc;
+    Ref<gm::inventory> inventory;
+    Ref<gm::time> time;
+    Ref<gm::heroinv> heroinv;
+    Ref<gm::lineup> lineup;
+    Ref<gm::voidz> voidz;
+    Ref<gm::xhero> xhero;
+    Ref<gm::idlebattle> idlebattle;
+    Ref<gm::idlestuff> idlestuff;
+    Ref<gm::journey> journey;
+    Ref<gm::dungeon> dungeon;
+    Ref<gm::mines> mines;
+    Ref<gm::darkrift> darkrift;
+    Ref<gm::hiring> hiring;
+    Ref<gm::update> update;
+    Ref<gm::signin> signin;
+    Ref<gm::missions> missions;
+    Ref<gm::milestone> milestone;
+    Ref<gm::newuserchallenges> newuserchallenges;
+    Ref<gm::summon> summon;
+    Ref<gm::trial> trial;
+    Ref<gm::tower> tower;
+    Ref<gm::training> training;
+    Ref<gm::xbattle> xbattle;
+    Ref<gm::duels> duels;
+    Ref<gm::ascentower> ascentower;
+    Ref<gm::oneheroarmy> oneheroarmy;
+    Ref<gm::worldboss> worldboss;
+    Ref<gm::worldbattle> worldbattle;
+    Ref<gm::klair> klair;
+    Ref<gm::chats> chats;
+    Ref<gm::referral> referral;
+    Ref<gm::guildboss> guildboss;
+    Ref<gm::guildwar> guildwar;
+    Ref<gm::guildnhandler> guildnhandler;
+    Ref<gm::newevents> newevents;
+    Ref<gm::chestcap> chestcap;
+    Ref<gm::rechmad> rechmad;
+    Ref<gm::ads> ads;
+    Ref<gm::zeventz> zeventz;
+    Ref<gm::Purchaser> Purchaser;
+    Ref<gm::vip> vip;
+    Ref<gm::medalshop> medalshop;
+    Ref<gm::sshop> sshop;
+    Ref<gm::funds> funds;
+    Ref<gm::battlepass> battlepass;
+
+    // Starts the hub load for the signed-in player on the chosen server; returns at once.
     void getdata();
+    // Reads the public profile and the hero slots (step of the record load).
+    void getmoredata();
+    // 3 s after the start: a returning player whose hub did not come up sees the error panel.
+    void finalcheck();
+
+    // One value of the player record, of a hero slot or of the public profile, each through
+    // a new writer. Values are carried as double so that every 32-bit counter is exact.
+    void sendnormaldata(const std::string& keyname, double value);
+    void sendherodata(const std::string& keyname, const std::string& keyname2, double value);
+    void sendlvl(const std::string& keyname, double value);
+
+    // Observer of the load's steps, by operation name ("time::go", "update::open", ...),
+    // called just before each runs. Unset in the game.
+    std::function<void(std::string_view)> onstep;
+
+private:
+    gm::copy* newwriter();
+    void recordloaded(const Snapshot& s);
+    void profileloaded(const Snapshot& s);
+    void loadslots(const Snapshot& s);
+    void step(std::string_view name, const std::function<void()>& fn);
+    std::string uid() const;
+    DbRef serverref() const;     // serverXs/<server>
 };
 
 }  // namespace gm

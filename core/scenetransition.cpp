@@ -81,8 +81,8 @@ void scenetransition::getdata() {
             settext(shownews, s.child(news).text());
             if (notice) notice->play();
         }
-        if (s.hasChild("state") && s.child("state").toInt() == 1 && ch) show(ch->maint);
-        if (s.hasChild("versionz") && s.child("versionz").toInt() > version && ch) show(ch->update);
+        if (s.hasChild("state") && s.child("state").toInt() == 1 && ch) show(ch->maintenance);
+        if (s.hasChild("versionz") && s.child("versionz").toInt() > version && ch) show(ch->updateob);
         if (s.hasChild("maxserverz"))
             maxs = static_cast<int>(std::clamp<int64_t>(s.child("maxserverz").toInt(), INT_MIN, INT_MAX));
         delz();

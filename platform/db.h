@@ -52,6 +52,9 @@ public:
     Snapshot(std::string key, Json value);                   // null value: absent
     // A query result: `order` lists the child keys in the query's order.
     Snapshot(std::string key, Json value, std::vector<std::string> order);
+    // Shares a stored value (many listeners seeing one change share one copy).
+    Snapshot(std::string key, std::shared_ptr<const Json> value,
+             std::shared_ptr<const std::vector<std::string>> order = nullptr);
 
     const std::string& key() const { return key_; }
     bool exists() const { return !value_->is_null(); }

@@ -25,6 +25,8 @@ public:
     // Opens (creating when missing) the database of a data folder. Null with `error` set
     // when the folder is held by another process or the store cannot be opened.
     static std::shared_ptr<EmbeddedDb> open(const std::filesystem::path& dataDir, std::string* error);
+    // A database kept only in memory (tests that need no durability); same behaviour otherwise.
+    static std::shared_ptr<EmbeddedDb> openInMemory();
     virtual ~EmbeddedDb() = default;
 
     // A connection for one game instance; its answers run on `loop`.
@@ -32,6 +34,9 @@ public:
 
     virtual void injectFault(const std::string& pathPrefix, DbFault fault) = 0;
     virtual void clearFaults() = 0;
+    // Delivers an error event to every listener at or under `pathPrefix` ("" for all); the
+    // listeners stay attached.
+    virtual void failListeners(const std::string& pathPrefix, const std::string& reason) = 0;
 };
 
 }  // namespace gm

@@ -1,0 +1,15 @@
+#pragma once
+// The weekly world boss.
+#include "platform/scene.h"
+
+namespace gm {
+
+class worldboss : public Comp<worldboss> {
+public:
+    int attackchance = 0;     // attacks left
+
+    // Red dots by the attacks left; built with the boss screen.
+    void updtwb() {}
+};
+
+}  // namespace gm

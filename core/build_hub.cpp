@@ -1,0 +1,253 @@
+#include "core/build_hub.h"
+
+#include <string>
+
+#include "coop/klair.h"
+#include "coop/worldbattle.h"
+#include "coop/worldboss.h"
+#include "core/checko.h"
+#include "core/copy.h"
+#include "core/database.h"
+#include "core/herochoice.h"
+#include "core/records.h"
+#include "core/time.h"
+#include "events/ads.h"
+#include "events/chestcap.h"
+#include "events/newevents.h"
+#include "events/rechmad.h"
+#include "events/zeventz.h"
+#include "gear/inventory.h"
+#include "gear/voidz.h"
+#include "guilds/guildboss.h"
+#include "guilds/guildnhandler.h"
+#include "guilds/guildwar.h"
+#include "guilds/war2.h"
+#include "heroes/heroinv.h"
+#include "heroes/lineup.h"
+#include "heroes/mainhero.h"
+#include "heroes/power.h"
+#include "heroes/smhero.h"
+#include "heroes/xhero.h"
+#include "modes/idle/darkrift.h"
+#include "modes/idle/dungeon.h"
+#include "modes/idle/hiring.h"
+#include "modes/idle/idlebattle.h"
+#include "modes/idle/idlestuff.h"
+#include "modes/idle/journey.h"
+#include "modes/idle/mines.h"
+#include "modes/ladders/ascentower.h"
+#include "modes/ladders/duels.h"
+#include "modes/ladders/oneheroarmy.h"
+#include "modes/ladders/tower.h"
+#include "modes/ladders/training.h"
+#include "modes/ladders/trial.h"
+#include "modes/ladders/xbattle.h"
+#include "platform/widgets.h"
+#include "progression/milestone.h"
+#include "progression/missions.h"
+#include "progression/newuserchallenges.h"
+#include "progression/signin.h"
+#include "progression/summon.h"
+#include "progression/update.h"
+#include "shops/Purchaser.h"
+#include "shops/battlepass.h"
+#include "shops/funds.h"
+#include "shops/medalshop.h"
+#include "shops/sshop.h"
+#include "shops/vip.h"
+#include "social/chats.h"
+#include "social/referral.h"
+#include "social/sarena.h"
+
+namespace gm {
+
+namespace {
+
+Object& hidden(Scene& scene, const std::string& name, Object* parent = nullptr) {
+    Object& o = scene.create(name, parent);
+    o.setActive(false);
+    return o;
+}
+
+// A screen with one text label.
+Object& panel(Scene& scene, const std::string& name, const std::string& text, Object* parent = nullptr) {
+    Object& o = hidden(scene, name, parent);
+    o.addChild("text").add<Label>(text);
+    return o;
+}
+
+// A feature component on its own object under the hub, named after its class.
+template <class T>
+T& feature(Object& hub, const std::string& name) {
+    return hub.addChild(name).add<T>();
+}
+
+}  // namespace
+
+hubparts buildHub(Scene& scene, data& server, data1& local, Object* startob) {
+    // Blocking screens, over everything.
+    Object& maintenance = hidden(scene, "maintenance");
+    Label& showm = maintenance.addChild("showm").add<Label>();
+    Object& updatescreen = panel(scene, "update", "");
+    Object& banned = panel(scene, "bannedob", "");
+    Object& closer = panel(scene, "closer", "");
+
+    Object& ban = panel(scene, "ban", "Loading...");
+    Object& error = panel(scene, "error", "");
+    Object& batob = hidden(scene, "batob");
+    Object& nowifi = hidden(scene, "nowifi");
+
+    Object& mainob = hidden(scene, "mainob");
+    Object& ntoice = hidden(scene, "ntoice", &mainob);
+    Label& shownotf = ntoice.addChild("shownotf").add<Label>();
+
+    auto& heroc = feature<herochoice>(mainob, "herochoice");
+    heroc.bannedob = banned;
+    Object& hc = heroc.object();
+    heroc.idles = hc.addChild("idles");
+    heroc.maintuts = hidden(scene, "maintuts", &hc);
+    heroc.charchoice = hidden(scene, "charchoice", &hc);
+    heroc.tos = hidden(scene, "tos", &hc);
+    heroc.tut = hidden(scene, "tut", &hc);
+
+    auto& inv = feature<inventory>(mainob, "inventory");
+    auto& tm = feature<time>(mainob, "time");
+    auto& main = feature<mainhero>(mainob, "mainhero");
+    main.showcount = main.object().addChild("showcount").add<Label>();
+    auto& lu = feature<lineup>(mainob, "lineup");
+    auto& roster = feature<heroinv>(mainob, "heroinv");
+    Object& grid = roster.object().addChild("heroparent");
+    for (int i = 0; i < heroinv::slots; ++i) {
+        Object& c = grid.addChild("cell" + std::to_string(i));
+        auto& cell = c.add<smhero>();
+        cell.pic = c.addChild("pic").add<Image>();
+        cell.bg = c.add<Image>();
+        cell.showlvl = c.addChild("showlvl").add<Label>();
+        cell.showaeaken = c.addChild("showaeaken").add<Label>();
+        cell.choosenone = hidden(scene, "choosenone", &c);
+        cell.equipped = hidden(scene, "equipped", &c);
+        cell.breakoob = hidden(scene, "breakoob", &c);
+        cell.breakhnadler = hidden(scene, "breakhnadler", &c);
+        cell.main = main;
+        cell.lineupz = lu;
+        c.add<Button>([&cell] { cell.choose(); });
+        c.setActive(false);
+    }
+    roster.heroparent = grid;
+    roster.heroc = heroc;
+    roster.main = main;
+    roster.lineup = lu;
+    auto& pw = feature<power>(mainob, "power");
+
+    auto& watcher = feature<checko>(mainob, "checko");
+    watcher.closer = closer;
+    watcher.updateob = updatescreen;
+    watcher.maintenance = maintenance;
+    watcher.showm = showm;
+    watcher.server = server;
+    watcher.local = local;
+    watcher.inv = inv;
+    watcher.power = pw;
+    closer.add<Button>([&watcher] { watcher.close(); });
+
+    Object& dbo = scene.create("database");
+    auto& db = dbo.add<database>();
+    Object& tmpl = scene.create("copy");
+    auto& writer = tmpl.add<copy>();
+    writer.nowifi = nowifi;
+    writer.server = server;
+    writer.maint = maintenance;
+    writer.updateob = updatescreen;
+    writer.banz = banned;
+    writer.dupez = closer;
+    writer.inv = inv;
+
+    db.server = server;
+    db.startob = startob;
+    db.mainob = mainob;
+    db.batob = batob;
+    db.ban = ban;
+    db.error = error;
+    db.ntoice = ntoice;
+    db.shownotf = shownotf;
+    db.copy = tmpl;
+    db.checko = watcher;
+    db.heroc = heroc;
+    db.inventory = inv;
+    db.time = tm;
+    db.heroinv = roster;
+    db.lineup = lu;
+    db.voidz = feature<voidz>(mainob, "voidz");
+    db.xhero = feature<xhero>(mainob, "xhero");
+    db.idlebattle = feature<idlebattle>(mainob, "idlebattle");
+    db.idlestuff = feature<idlestuff>(mainob, "idlestuff");
+    db.journey = feature<journey>(mainob, "journey");
+    db.dungeon = feature<dungeon>(mainob, "dungeon");
+    db.mines = feature<mines>(mainob, "mines");
+    db.darkrift = feature<darkrift>(mainob, "darkrift");
+    db.hiring = feature<hiring>(mainob, "hiring");
+    db.update = feature<update>(mainob, "update");
+    db.signin = feature<signin>(mainob, "signin");
+    db.missions = feature<missions>(mainob, "missions");
+    db.milestone = feature<milestone>(mainob, "milestone");
+    db.newuserchallenges = feature<newuserchallenges>(mainob, "newuserchallenges");
+    db.summon = feature<summon>(mainob, "summon");
+    db.trial = feature<trial>(mainob, "trial");
+    db.tower = feature<tower>(mainob, "tower");
+    db.training = feature<training>(mainob, "training");
+    db.xbattle = feature<xbattle>(mainob, "xbattle");
+    db.duels = feature<duels>(mainob, "duels");
+    db.ascentower = feature<ascentower>(mainob, "ascentower");
+    db.oneheroarmy = feature<oneheroarmy>(mainob, "oneheroarmy");
+    db.worldboss = feature<worldboss>(mainob, "worldboss");
+    db.worldbattle = feature<worldbattle>(mainob, "worldbattle");
+    db.klair = feature<klair>(mainob, "klair");
+    db.chats = feature<chats>(mainob, "chats");
+    db.referral = feature<referral>(mainob, "referral");
+    db.guildboss = feature<guildboss>(mainob, "guildboss");
+    db.guildwar = feature<guildwar>(mainob, "guildwar");
+    db.guildnhandler = feature<guildnhandler>(mainob, "guildnhandler");
+    db.newevents = feature<newevents>(mainob, "newevents");
+    db.chestcap = feature<chestcap>(mainob, "chestcap");
+    db.rechmad = feature<rechmad>(mainob, "rechmad");
+    db.ads = feature<ads>(mainob, "ads");
+    db.zeventz = feature<zeventz>(mainob, "zeventz");
+    db.Purchaser = feature<Purchaser>(mainob, "Purchaser");
+    db.vip = feature<vip>(mainob, "vip");
+    db.medalshop = feature<medalshop>(mainob, "medalshop");
+    db.sshop = feature<sshop>(mainob, "sshop");
+    db.funds = feature<funds>(mainob, "funds");
+    db.battlepass = feature<battlepass>(mainob, "battlepass");
+    auto& arena = feature<sarena>(mainob, "sarena");
+    auto& wr = feature<war2>(mainob, "war2");
+
+    inv.data = db;
+    roster.data = db;
+
+    tm.data = db;
+    tm.signin = db.signin;
+    tm.missions = db.missions;
+    tm.dungeon = db.dungeon;
+    tm.worldboss = db.worldboss;
+    tm.update = db.update;
+    tm.worldbattle = db.worldbattle;
+    tm.journey = db.journey;
+    tm.mines = db.mines;
+    tm.Purchaser = db.Purchaser;
+    tm.sarena = arena;
+    tm.guildboss = db.guildboss;
+    tm.guildwar = db.guildwar;
+    tm.war2 = wr;
+    tm.oneheroarmy = db.oneheroarmy;
+    tm.newevents = db.newevents;
+    tm.hiring = db.hiring;
+    tm.ads = db.ads;
+    tm.darkrift = db.darkrift;
+    tm.ascentower = db.ascentower;
+    tm.battlepass = db.battlepass;
+    tm.klair = db.klair;
+
+    return {db, watcher};
+}
+
+}  // namespace gm

@@ -1,0 +1,19 @@
+#pragma once
+// The key-chest page and its mad-mission tiers.
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace gm {
+
+class chestcap : public Comp<chestcap> {
+public:
+    int madmissionindex = 0;
+    std::vector<int> chests = std::vector<int>(35, 0);          // player keys chests<i>
+    std::vector<int> madmissiontiers = std::vector<int>(7, 0);  // player keys madmissiontiers<i>
+
+    // Sets up the page from the loaded values; built with the page.
+    void showui() {}
+};
+
+}  // namespace gm

@@ -1,0 +1,162 @@
+#include "heroes/heroinv.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "core/database.h"
+#include "core/herochoice.h"
+#include "heroes/lineup.h"
+#include "heroes/mainhero.h"
+#include "heroes/smhero.h"
+
+namespace gm {
+
+heroinv::heroinv() {
+    heroesindex.fill(-1);
+    voidf.fill(-1);
+}
+
+int heroinv::getier(int kind) {
+    if (kind <= 4) return 1;
+    if (kind <= 9) return 2;
+    if (kind <= 14) return 3;
+    if (kind <= 19) return 4;
+    if (kind <= 24) return 5;
+    if (kind <= 29) return 6;
+    if (kind <= 34) return 7;
+    if (kind <= 54) return 8;
+    return 1;
+}
+
+void heroinv::init() {
+    heroes.clear();
+    if (!heroparent) return;
+    int i = 0;
+    for (smhero* c : heroparent->getAllInChildren<smhero>(true)) {
+        c->index = i++;
+        heroes.emplace_back(c);
+    }
+}
+
+int heroinv::getcount() const {
+    return static_cast<int>(std::count_if(heroesindex.begin(), heroesindex.end(), [](int k) { return k >= 0; }));
+}
+
+bool heroinv::isempty() const {
+    return std::any_of(heroesindex.begin(), heroesindex.end(), [](int k) { return k < 0; });
+}
+
+void heroinv::addhero(int kind) {
+    auto free = std::find_if(heroesindex.begin(), heroesindex.end(), [](int k) { return k < 0; });
+    if (free != heroesindex.end()) {
+        const size_t s = static_cast<size_t>(free - heroesindex.begin());
+        heroeslvl[s] = 1;
+        heroesindex[s] = kind;
+        eq1[s] = eq2[s] = eq3[s] = eq4[s] = 1;
+        // Before the end of the tutorial the tutorial writes its heroes itself.
+        if (heroc && heroc->tutorailstate >= 3 && data) {
+            const std::string slot = std::to_string(s);
+            data->sendherodata(slot, "heroeslvl", heroeslvl[s]);
+            data->sendherodata(slot, "heroesindex", heroesindex[s]);
+            data->sendherodata(slot, "eq1", eq1[s]);
+            data->sendherodata(slot, "eq2", eq2[s]);
+            data->sendherodata(slot, "eq3", eq3[s]);
+            data->sendherodata(slot, "eq4", eq4[s]);
+        }
+    }
+    setui();
+}
+
+void heroinv::addherofull(const slotrecord& r, int slot) {
+    if (slot < 0 || slot >= slots) return;
+    const size_t s = static_cast<size_t>(slot);
+    heroeslvl[s] = r[0];
+    heroesindex[s] = r[1];
+    heroesform[s] = r[2];
+    eq1[s] = r[3];
+    eq2[s] = r[4];
+    eq3[s] = r[5];
+    eq4[s] = r[6];
+    herorunes1[s] = r[8];
+    tskill1[s] = r[9];
+    tskill2[s] = r[10];
+    tskill3[s] = r[11];
+    tskill4[s] = r[12];
+    tskill5[s] = r[13];
+    tskill6[s] = r[14];
+    tskill7[s] = r[15];
+    herorunes2[s] = r[16];
+    voidf[s] = r[17];
+}
+
+smhero* heroinv::cell(int slot) const {
+    if (slot < 0 || slot >= static_cast<int>(heroes.size())) return nullptr;
+    return heroes[static_cast<size_t>(slot)].get();
+}
+
+std::string heroinv::lvtext() const { return "Lv. "; }
+
+void heroinv::settexts(int slot) {
+    smhero* c = cell(slot);
+    if (!c) return;
+    const size_t s = static_cast<size_t>(slot);
+    if (c->showlvl) c->showlvl->setText(lvtext() + std::to_string(heroeslvl[s]));
+    if (c->showaeaken) c->showaeaken->setText(heroesform[s] >= 3 ? std::to_string(heroesform[s] - 2) : std::string());
+}
+
+void heroinv::updtpic(int slot) {
+    smhero* c = cell(slot);
+    if (!c || !c->pic || !heroc) return;
+    const size_t s = static_cast<size_t>(slot);
+    const int form = heroesform[s];
+    if (form < 0) return;
+    const std::vector<std::string>& set = form == 0 ? heroc->pics2 : form == 1 ? heroc->pics : heroc->pics3;
+    const int kind = heroesindex[s];
+    if (kind >= 0 && kind < static_cast<int>(set.size())) c->pic->sprite = set[static_cast<size_t>(kind)];
+}
+
+void heroinv::updattxt(int slot) {
+    settexts(slot);
+    order();
+}
+
+void heroinv::order() {
+    std::vector<int> byrank(std::min<size_t>(heroes.size(), slots));
+    std::iota(byrank.begin(), byrank.end(), 0);
+    std::stable_sort(byrank.begin(), byrank.end(), [this](int a, int b) {
+        const size_t x = static_cast<size_t>(a), y = static_cast<size_t>(b);
+        if (heroeslvl[x] != heroeslvl[y]) return heroeslvl[x] > heroeslvl[y];
+        return heroesindex[x] > heroesindex[y];
+    });
+    int pos = 0;
+    for (int s : byrank)
+        if (smhero* c = cell(s)) c->object().setSiblingIndex(pos++);
+}
+
+void heroinv::setui() {
+    const int n = std::min<int>(static_cast<int>(heroes.size()), slots);
+    for (int i = 0; i < n; ++i) {
+        smhero* c = cell(i);
+        if (!c) continue;
+        const size_t s = static_cast<size_t>(i);
+        if (heroesindex[s] < 0) {
+            c->object().setActive(false);
+            continue;
+        }
+        show(c->choosenone, main && main->heroindex == i);
+        show(c->equipped, false);
+        if (lineup && std::find(lineup->lineupindex.begin(), lineup->lineupindex.end(), i) != lineup->lineupindex.end())
+            show(c->equipped);
+        c->object().setActive(true);
+        settexts(i);
+        updtpic(i);
+        if (c->bg) {
+            const int t = getier(heroesindex[s]);
+            if (t >= 1 && t <= static_cast<int>(herobgs.size())) c->bg->sprite = herobgs[static_cast<size_t>(t - 1)];
+        }
+    }
+    order();
+    if (main && main->showcount) main->showcount->setText(std::to_string(getcount()) + "/50");
+}
+
+}  // namespace gm

@@ -1,0 +1,70 @@
+#pragma once
+// The roster: 50 hero slots held as parallel arrays indexed by slot number. A slot whose
+// `heroesindex` is negative is empty; the arrays start with the no-hero values.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace gm {
+
+class database;
+class herochoice;
+class mainhero;
+class lineup;
+class smhero;
+class ygettconstant;
+
+class heroinv : public Comp<heroinv> {
+public:
+    static constexpr int slots = 50;
+    using slotints = std::array<int, slots>;
+
+    heroinv();
+
+    // Grade tier 1..8 of a hero kind (D .. U and X); kinds outside the grades give 1.
+    static int getier(int kind);
+
+    slotints heroesindex;                  // hero kind, -1 for an empty slot
+    slotints heroeslvl{};
+    slotints heroesform{};
+    slotints eq1{}, eq2{}, eq3{}, eq4{};   // item levels: health, attack, defence, speed
+    slotints herorunes1{}, herorunes2{};   // 0 = rune not unlocked
+    slotints tskill1{}, tskill2{}, tskill3{}, tskill4{}, tskill5{}, tskill6{}, tskill7{};
+    slotints voidf;                        // void artifact kind, -1 for none
+
+    // A stored slot as the load carries it: 18 integers, position 7 unused.
+    static constexpr int recordsize = 18;
+    using slotrecord = std::array<int, recordsize>;
+
+    Ref<database> data;
+    Ref<herochoice> heroc;               // tutorial state and the hero picture sets
+    Ref<mainhero> main;
+    Ref<gm::lineup> lineup;
+    Ref<ygettconstant> yget;
+    ObjRef heroparent;                   // the grid cells sit under it
+    std::vector<Ref<smhero>> heroes;     // the cells, bound by init
+    std::vector<std::string> herobgs;    // grade backgrounds, entry tier - 1
+
+    // Binds the grid cells under `heroparent`, hidden ones included, in scene order.
+    void init();
+    int getcount() const;
+    bool isempty() const;
+    // Puts a hero of `kind` into the first free slot; callers check getcount() first.
+    void addhero(int kind);
+    // Copies a stored slot into the arrays at `slot`; checks and writes nothing.
+    void addherofull(const slotrecord& record, int slot);
+    // Redraws and reorders the whole grid and sets the count text.
+    void setui();
+    void updtpic(int slot);
+    void updattxt(int slot);
+
+private:
+    std::string lvtext() const;   // text 1006
+    void settexts(int slot);
+    void order();
+    smhero* cell(int slot) const;
+};
+
+}  // namespace gm

@@ -1,0 +1,11 @@
+#pragma once
+#include "platform/scene.h"
+
+namespace gm {
+
+class darkrift : public Comp<darkrift> {
+public:
+    int riftchances = 0;      // dark-rift attempts left today
+};
+
+}  // namespace gm

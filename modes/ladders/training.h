@@ -1,0 +1,11 @@
+#pragma once
+#include "platform/scene.h"
+
+namespace gm {
+
+class training : public Comp<training> {
+public:
+    int trainindex = 0;   // the training stage reached
+};
+
+}  // namespace gm

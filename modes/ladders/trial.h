@@ -1,0 +1,19 @@
+#pragma once
+// The 60 trials.
+#include <string>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace gm {
+
+class trial : public Comp<trial> {
+public:
+    std::string datavalues;                                 // one character per trial
+    std::vector<int> translator = std::vector<int>(60, 0);
+
+    // Turns the stored text into the trial table; built with the trial screen.
+    void transaltorf() {}
+};
+
+}  // namespace gm

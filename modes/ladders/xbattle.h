@@ -1,0 +1,11 @@
+#pragma once
+#include "platform/scene.h"
+
+namespace gm {
+
+class xbattle : public Comp<xbattle> {
+public:
+    int xbattlest = 0;   // the X-battle stage reached
+};
+
+}  // namespace gm

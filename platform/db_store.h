@@ -1,0 +1,47 @@
+#pragma once
+// The durable side of the embedded database: every leaf of the tree as one row (path,
+// JSON value) in SQLite, WAL mode, synchronous commits.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace gm {
+
+class DbTree;
+
+class DbStore {
+public:
+    struct Op {
+        std::vector<std::string> path;
+        Json value;   // normalised; null removes
+    };
+
+    static std::unique_ptr<DbStore> open(const std::filesystem::path& file, std::string* error);
+    ~DbStore();
+    DbStore(const DbStore&) = delete;
+    DbStore& operator=(const DbStore&) = delete;
+
+    // Reads the stored tree.
+    bool load(DbTree& tree, std::string* error);
+    // Stores the changes in one transaction; true once they are durable.
+    bool commit(const std::vector<Op>& ops, std::string* error);
+
+private:
+    DbStore() = default;
+    bool exec(const char* sql, std::string* error);
+    void insertLeaves(const std::string& path, const Json& value);
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* delTree_ = nullptr;
+    sqlite3_stmt* delOne_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+    bool stepFailed_ = false;
+};
+
+}  // namespace gm

@@ -1,0 +1,13 @@
+#pragma once
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace gm {
+
+class medalshop : public Comp<medalshop> {
+public:
+    std::vector<int> mshops = std::vector<int>(6, 0);       // player keys mshops<i>
+};
+
+}  // namespace gm

@@ -1,0 +1,13 @@
+#pragma once
+// The arena ladder.
+#include "platform/scene.h"
+
+namespace gm {
+
+class sarena : public Comp<sarena> {
+public:
+    // The daily arena payout; built with the arena.
+    void giverew() {}
+};
+
+}  // namespace gm
