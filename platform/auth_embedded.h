@@ -14,6 +14,9 @@ class Loop;
 
 struct AuthSettings {
     bool minimalCost = false;    // tests: the cheapest Argon2id parameters
+    // Argon2id cost when not minimal; 0 takes libsodium's interactive level.
+    unsigned long long opsLimit = 0;
+    size_t memLimit = 0;
 };
 
 class EmbeddedAuthStore {

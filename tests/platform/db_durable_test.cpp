@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <sqlite3.h>
+
+#include "platform/db_embedded.h"
+#include "platform/loop.h"
+
+namespace gm {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+    TempDir() {
+        char tmpl[] = "/tmp/gm_db_XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    fs::path path;
+};
+
+Snapshot readNow(const std::shared_ptr<EmbeddedDb>& db, const std::string& path) {
+    Loop loop;
+    auto client = db->connect(loop);
+    Snapshot out;
+    DbRef(client).child(path).get([&](const DbResult& r, const Snapshot& s) {
+        EXPECT_TRUE(r.completed()) << r.reason;
+        out = s;
+    });
+    loop.advanceFrames(2);
+    return out;
+}
+
+TEST(DbDurable, ReopenedFolderReadsTheStoredTreeBack) {
+    TempDir dir;
+    std::string err;
+    {
+        auto db = EmbeddedDb::open(dir.path, &err);
+        ASSERT_TRUE(db) << err;
+        Loop loop;
+        auto client = db->connect(loop);
+        DbRef root(client);
+        root.child("P/u1").setJson(R"({"gold":12,"exp":2.5,"name":"Ayla","flags":{"a":true,"b":false}})");
+        root.child("P/u1/name").set("Bryn");
+        root.child("P/u1/flags/a").remove();
+        root.child("leafthen").set(1);
+        root.child("leafthen/tree").set(2);   // the leaf becomes a tree
+        root.child("treethen/x").set(1);
+        root.child("treethen").set("leaf");   // the tree becomes a leaf
+        root.child("gone/a").set(1);
+        root.child("gone").remove();
+        loop.advanceFrames(2);
+    }
+    auto db = EmbeddedDb::open(dir.path, &err);
+    ASSERT_TRUE(db) << err;
+    EXPECT_EQ(readNow(db, "P/u1").json(), R"({"exp":2.5,"flags":{"b":false},"gold":12,"name":"Bryn"})");
+    EXPECT_EQ(readNow(db, "leafthen").json(), R"({"tree":2})");
+    EXPECT_EQ(readNow(db, "treethen").json(), R"("leaf")");
+    EXPECT_FALSE(readNow(db, "gone").exists());
+    EXPECT_TRUE(readNow(db, "P/u1/gold").value().is_number_integer());
+}
+
+TEST(DbDurable, SecondOpenerOfAFolderIsToldItIsInUse) {
+    TempDir dir;
+    std::string err;
+    auto db = EmbeddedDb::open(dir.path, &err);
+    ASSERT_TRUE(db) << err;
+    auto second = EmbeddedDb::open(dir.path, &err);
+    EXPECT_FALSE(second);
+    EXPECT_NE(err.find("in use"), std::string::npos) << err;
+    db.reset();
+    EXPECT_TRUE(EmbeddedDb::open(dir.path, &err)) << err;
+}
+
+// A writer process reports each write once it is completed; killed mid-stream, every write
+// it reported is found after reopening.
+TEST(DbDurable, KilledWriterLosesNoAcknowledgedWrite) {
+    TempDir dir;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        std::string err;
+        auto db = EmbeddedDb::open(dir.path, &err);
+        if (!db) _exit(3);
+        Loop loop;
+        auto client = db->connect(loop);
+        DbRef root(client);
+        // A few writes per frame share a commit; several records change across frames.
+        for (int i = 0;; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                const int n = i * 3 + j;
+                root.child("w/" + std::to_string(n)).set(Json{{"n", n}, {"pad", std::string(64, 'x')}},
+                                                         [n, fd = fds[1]](const DbResult& r) {
+                                                             if (!r.completed()) _exit(4);
+                                                             const std::string line = std::to_string(n) + "\n";
+                                                             if (write(fd, line.data(), line.size()) < 0) _exit(5);
+                                                         });
+                root.child("last").set(n);
+            }
+            loop.frame(1.0f / 60);
+        }
+    }
+    close(fds[1]);
+    FILE* in = fdopen(fds[0], "r");
+    std::set<int> acked;
+    char line[32];
+    while (acked.size() < 400 && fgets(line, sizeof line, in)) acked.insert(std::atoi(line));
+    kill(pid, SIGKILL);
+    while (fgets(line, sizeof line, in)) acked.insert(std::atoi(line));   // acks sent before the kill
+    fclose(in);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended on its own: " << status;
+    ASSERT_GE(acked.size(), 400u);
+
+    std::string err;
+    auto db = EmbeddedDb::open(dir.path, &err);
+    ASSERT_TRUE(db) << err;
+    const Snapshot all = readNow(db, "w");
+    for (int n : acked) {
+        ASSERT_TRUE(all.hasChild(std::to_string(n))) << "acknowledged write " << n << " lost";
+        EXPECT_EQ(all.child(std::to_string(n) + "/n").toInt(), n);
+    }
+    EXPECT_GE(readNow(db, "last").toInt(), *acked.rbegin());
+}
+
+TEST(DbDurable, CompletedWritesAreCommittedWhenAnswered) {
+    TempDir dir;
+    std::string err;
+    auto db = EmbeddedDb::open(dir.path, &err);
+    ASSERT_TRUE(db) << err;
+    Loop loop;
+    auto client = db->connect(loop);
+    DbRef root(client);
+    // A separate connection sees only committed rows.
+    sqlite3* peek = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dir.path / "database.sqlite").c_str(), &peek, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    auto committed = [&](const std::string& path) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(peek, "SELECT count(*) FROM leaves WHERE path = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        const int n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        return n == 1;
+    };
+    int done = 0;
+    for (int i = 0; i < 50; ++i) {
+        const std::string key = "k/" + std::to_string(i);
+        root.child(key).set(i, [&, key](const DbResult& r) {
+            EXPECT_TRUE(r.completed());
+            EXPECT_TRUE(committed(key)) << key << " answered before it was stored";
+            ++done;
+        });
+    }
+    EXPECT_FALSE(committed("k/0"));
+    loop.advanceFrames(2);
+    EXPECT_EQ(done, 50);
+    sqlite3_close(peek);
+}
+
+}  // namespace
+}  // namespace gm
