@@ -1,7 +1,6 @@
 #include "platform/clock.h"
 
 #include <chrono>
-#include <cmath>
 
 #include "platform/loop.h"
 
@@ -54,10 +53,10 @@ UtcTime fromEpoch(int64_t s) {
 }
 
 Clock::Clock(const Loop& loop, const UtcTime& start)
-    : loop_(&loop), base_(toEpoch(start)), baseLoop_(loop.unscaledTime()), virtual_(true) {}
+    : loop_(&loop), base_(toEpoch(start)), baseLoop_(loop.unscaledMicros()), virtual_(true) {}
 
 int64_t Clock::nowEpoch() const {
-    if (virtual_) return base_ + static_cast<int64_t>(std::floor(loop_->unscaledTime() - baseLoop_ + 1e-9));
+    if (virtual_) return base_ + (loop_->unscaledMicros() - baseLoop_) / 1000000;
     using namespace std::chrono;
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count() + offset_;
 }
@@ -65,7 +64,7 @@ int64_t Clock::nowEpoch() const {
 void Clock::set(const UtcTime& t) {
     if (virtual_) {
         base_ = toEpoch(t);
-        baseLoop_ = loop_->unscaledTime();
+        baseLoop_ = loop_->unscaledMicros();
     } else {
         using namespace std::chrono;
         offset_ = toEpoch(t) - duration_cast<seconds>(system_clock::now().time_since_epoch()).count();

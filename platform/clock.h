@@ -30,7 +30,7 @@ public:
 private:
     const Loop* loop_ = nullptr;
     int64_t base_ = 0;
-    double baseLoop_ = 0;
+    int64_t baseLoop_ = 0;   // the loop's unscaled microseconds at base_
     bool virtual_ = false;
     int64_t offset_ = 0;
 };

@@ -1,6 +1,8 @@
 #include "platform/device.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -40,12 +42,23 @@ bool Device::openUrl(const std::string& url) {
     for (unsigned char c : url)
         if (c <= 0x20 || c >= 0x7f || c == '"' || c == '\'' || c == '`' || c == '\\') return false;
     opened_.push_back(url);
-    if (useDesktopOpener && std::getenv("DISPLAY")) {
+    if (useDesktopOpener && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))) {
+        // Detached through a short-lived child so that no zombie is left behind; the
+        // opener's chatter stays off the game's terminal.
         const pid_t pid = fork();
         if (pid == 0) {
-            execlp("xdg-open", "xdg-open", url.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
+            if (fork() == 0) {
+                const int null = ::open("/dev/null", O_RDWR);
+                if (null >= 0) {
+                    dup2(null, STDIN_FILENO);
+                    dup2(null, STDOUT_FILENO);
+                    dup2(null, STDERR_FILENO);
+                }
+                execlp("xdg-open", "xdg-open", url.c_str(), static_cast<char*>(nullptr));
+            }
+            _exit(0);
         }
+        if (pid > 0) waitpid(pid, nullptr, 0);
     } else if (useDesktopOpener) {
         std::cout << "Open in a browser: " << url << std::endl;
     }

@@ -1,5 +1,6 @@
 #include "platform/engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -27,8 +28,10 @@ void Engine::buildScene() {
 
 void Engine::reloadScene() { reload_ = true; }
 
-void Engine::frame(float dt) {
-    loop_.frame(dt);
+void Engine::frame(float dt) { frameMicros(Loop::toMicros(dt)); }
+
+void Engine::frameMicros(int64_t us) {
+    loop_.frameMicros(us);
     if (reload_) {
         reload_ = false;
         scene_->clear();
@@ -38,28 +41,34 @@ void Engine::frame(float dt) {
 }
 
 void Engine::advanceFrames(int n, float dt) {
-    for (int i = 0; i < n; ++i) frame(dt);
+    const int64_t us = Loop::toMicros(dt);
+    for (int i = 0; i < n; ++i) frameMicros(us);
 }
 
 void Engine::advanceSeconds(double seconds, float dt) {
-    const double end = loop_.unscaledTime() + seconds - 1e-9;
-    while (loop_.unscaledTime() < end) {
-        const double remain = end + 1e-9 - loop_.unscaledTime();
-        frame(static_cast<float>(remain < dt ? remain : dt));
-    }
+    const int64_t end = loop_.unscaledMicros() + Loop::toMicros(seconds);
+    const int64_t step = std::max<int64_t>(1, Loop::toMicros(dt));
+    while (loop_.unscaledMicros() < end) frameMicros(std::min(step, end - loop_.unscaledMicros()));
 }
 
-void Engine::runRealtime(const std::function<bool()>& stop, const std::function<void()>& perFrame) {
+Engine::FramePacer Engine::realPacer() {
     using clock = std::chrono::steady_clock;
-    auto last = clock::now();
+    auto last = std::make_shared<clock::time_point>(clock::now());
+    return [last](double period) {
+        const auto next = *last + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(period));
+        std::this_thread::sleep_until(next);
+        const auto now = clock::now();
+        const double elapsed = std::chrono::duration<double>(now - *last).count();
+        *last = now;
+        return elapsed;
+    };
+}
+
+void Engine::runRealtime(const std::function<bool()>& stop, const std::function<void()>& perFrame, FramePacer pacer) {
+    if (!pacer) pacer = realPacer();
     while (!stop()) {
         const int fps = loop_.targetFrameRate() > 0 ? loop_.targetFrameRate() : 60;
-        const auto period = std::chrono::duration<double>(1.0 / fps);
-        auto next = last + std::chrono::duration_cast<clock::duration>(period);
-        std::this_thread::sleep_until(next);
-        auto now = clock::now();
-        frame(static_cast<float>(std::chrono::duration<double>(now - last).count()));
-        last = now;
+        frameMicros(Loop::toMicros(pacer(1.0 / fps)));
         if (perFrame) perFrame();
     }
 }

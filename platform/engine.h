@@ -60,10 +60,21 @@ public:
 
     // One frame lasting `dt` unscaled seconds.
     void frame(float dt);
+    void frameMicros(int64_t us);
+    // Virtual-time drivers: never sleep.
     void advanceFrames(int n, float dt = 1.0f / 60);
-    void advanceSeconds(double seconds, float dt = 1.0f / 60);
-    // Real-time driver: frames at the frame-rate cap until `stop()` returns true.
-    void runRealtime(const std::function<bool()>& stop, const std::function<void()>& perFrame = {});
+    void advanceSeconds(double seconds, float dt = 1.0f / 60);   // exactly `seconds`
+
+    // Waits for the next frame of the given period (seconds, from the frame-rate cap) and
+    // returns the real seconds since the previous frame.
+    using FramePacer = std::function<double(double period)>;
+    // The steady clock, sleeping until the next frame is due.
+    static FramePacer realPacer();
+    // Real-time driver: frames at the frame-rate cap until `stop()` returns true, calling
+    // `perFrame` after each. A test passes its own pacer so that it never sleeps; with the
+    // same frame durations it gives the same results as the virtual-time drivers.
+    void runRealtime(const std::function<bool()>& stop, const std::function<void()>& perFrame = {},
+                     FramePacer pacer = {});
 
 private:
     EngineOptions opts_;

@@ -1,52 +1,115 @@
 #include "platform/loop.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace gm {
 
+// Delays beyond this (about 3,000 years) never come due; it keeps the sums in range.
+static constexpr int64_t kNever = int64_t(1) << 56;
+
+int64_t Loop::toMicros(double seconds) {
+    if (!(seconds > 0)) return 0;   // negative and NaN: now
+    if (seconds >= static_cast<double>(kNever) / 1e6) return kNever;
+    return std::llround(seconds * 1e6);
+}
+
 void Loop::schedule(Owner owner, std::string name, double delay, Fn fn, double period) {
-    if (delay < 0) delay = 0;
-    calls_.emplace(Key{time_ + delay, seq_++}, Call{owner, std::move(name), std::move(fn), period});
+    const Key k{timeUs_ + toMicros(delay), seq_++};
+    // A period shorter than a microsecond would repeat forever within one frame.
+    const int64_t p = period > 0 ? std::max<int64_t>(1, toMicros(period)) : 0;
+    calls_.emplace(k, Call{owner, std::move(name), std::move(fn), p});
+    byOwner_[owner].push_back(k);
+}
+
+void Loop::unindex(Owner owner, const Key& k) {
+    auto it = byOwner_.find(owner);
+    if (it == byOwner_.end()) return;
+    auto& keys = it->second;
+    auto pos = std::find(keys.begin(), keys.end(), k);
+    if (pos != keys.end()) {
+        *pos = keys.back();
+        keys.pop_back();
+    }
+    if (keys.empty()) byOwner_.erase(it);
 }
 
 void Loop::cancel(Owner owner, std::string_view name) {
-    for (auto it = calls_.begin(); it != calls_.end();)
-        it = (it->second.owner == owner && it->second.name == name) ? calls_.erase(it) : std::next(it);
+    auto it = byOwner_.find(owner);
+    if (it == byOwner_.end()) return;
+    auto& keys = it->second;
+    for (size_t i = 0; i < keys.size();) {
+        auto c = calls_.find(keys[i]);
+        if (c != calls_.end() && c->second.name == name) {
+            calls_.erase(c);
+            keys[i] = keys.back();
+            keys.pop_back();
+        } else {
+            ++i;
+        }
+    }
+    if (keys.empty()) byOwner_.erase(it);
 }
 
 void Loop::cancelAll(Owner owner) {
-    for (auto it = calls_.begin(); it != calls_.end();)
-        it = it->second.owner == owner ? calls_.erase(it) : std::next(it);
+    auto it = byOwner_.find(owner);
+    if (it == byOwner_.end()) return;
+    for (const Key& k : it->second) calls_.erase(k);
+    byOwner_.erase(it);
 }
 
 bool Loop::pending(Owner owner, std::string_view name) const {
-    for (const auto& [k, c] : calls_)
-        if (c.owner == owner && c.name == name) return true;
+    auto it = byOwner_.find(owner);
+    if (it == byOwner_.end()) return false;
+    for (const Key& k : it->second) {
+        auto c = calls_.find(k);
+        if (c != calls_.end() && c->second.name == name) return true;
+    }
     return false;
 }
 
 void Loop::runDue() {
-    // Calls scheduled while this phase runs wait for a later frame, even with delay 0.
+    // Calls scheduled from here on get a sequence number >= limit. Such a call is due at
+    // the earliest now, so it sorts after every older call due now: the first one met
+    // ends the phase.
     const uint64_t limit = seq_;
     for (;;) {
         auto it = calls_.begin();
-        while (it != calls_.end() && it->first.due <= time_ && it->first.seq >= limit) ++it;
-        if (it == calls_.end() || it->first.due > time_) return;
-        Call call = std::move(it->second);
-        const double due = it->first.due;
-        calls_.erase(it);
-        if (call.period > 0) {
-            Fn copy = call.fn;
-            calls_.emplace(Key{due + call.period, seq_++}, Call{call.owner, call.name, std::move(copy), call.period});
+        if (it == calls_.end() || it->first.due > timeUs_ || it->first.seq >= limit) return;
+        const Key k = it->first;
+        if (it->second.period > 0) {
+            // Stays pending under its next due time; runs a copy, so that cancelling its
+            // own name inside the run is safe.
+            auto node = calls_.extract(it);
+            const Owner owner = node.mapped().owner;
+            Fn fn = node.mapped().fn;
+            const Key next{k.due + node.mapped().period, k.seq};
+            node.key() = next;
+            calls_.insert(std::move(node));
+            auto& keys = byOwner_[owner];
+            std::replace(keys.begin(), keys.end(), k, next);
+            fn();
+        } else {
+            Call call = std::move(it->second);
+            calls_.erase(it);
+            unindex(call.owner, k);
+            call.fn();
         }
-        call.fn();
     }
 }
 
-void Loop::frame(float unscaledDt) {
-    if (unscaledDt < 0) unscaledDt = 0;
-    udt_ = unscaledDt;
-    dt_ = unscaledDt * scale_;
-    unscaled_ += udt_;
-    time_ += dt_;
+void Loop::frame(float unscaledDt) { frameMicros(toMicros(unscaledDt)); }
+
+void Loop::frameMicros(int64_t us) {
+    if (us < 0) us = 0;
+    // The rounding remainder is carried, so that scaled time stays the exact product.
+    const double exact = static_cast<double>(us) * scale_ + carry_;
+    const int64_t scaled = std::llround(exact);
+    carry_ = exact - static_cast<double>(scaled);
+    udt_ = static_cast<float>(static_cast<double>(us) / 1e6);
+    dt_ = static_cast<float>(static_cast<double>(scaled) / 1e6);
+    unscaledUs_ += us;
+    timeUs_ += scaled;
     ++frames_;
     if (update_) update_(dt_);
     runDue();
@@ -56,16 +119,15 @@ void Loop::frame(float unscaledDt) {
 }
 
 void Loop::advanceFrames(int n, float dt) {
-    for (int i = 0; i < n; ++i) frame(dt);
+    const int64_t us = toMicros(dt);
+    for (int i = 0; i < n; ++i) frameMicros(us);
 }
 
 void Loop::advanceSeconds(double seconds, float dt) {
-    const double end = unscaled_ + seconds - 1e-9;
+    const int64_t end = unscaledUs_ + toMicros(seconds);
+    const int64_t step = std::max<int64_t>(1, toMicros(dt));
     // Frames of fixed length; the last one may be shorter so that exactly `seconds` pass.
-    while (unscaled_ < end) {
-        const double remain = end + 1e-9 - unscaled_;
-        frame(static_cast<float>(remain < dt ? remain : dt));
-    }
+    while (unscaledUs_ < end) frameMicros(std::min(step, end - unscaledUs_));
 }
 
 }  // namespace gm

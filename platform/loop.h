@@ -7,12 +7,19 @@
 //   2. the delayed calls that are due, by (due time, scheduling order),
 //   3. the continuations queued before this phase began, in the order they were queued.
 // A continuation queued while phase 3 runs waits for the next frame, so it never runs
-// inside the call that requested it.
+// inside the call that requested it. A delayed call scheduled while phase 2 runs waits
+// for a later frame even when its delay is 0; a repeating call catches up within one
+// frame (a 1 s period over a 3 s frame runs three times), so the number of runs never
+// depends on how time was cut into frames.
+//
+// Time is kept in whole microseconds so that "3 s later" is exact: a call due at 3 s runs
+// in the frame that reaches 3 s, however the frames were cut.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace gm {
@@ -26,18 +33,25 @@ public:
     using Owner = const void*;
 
     // --- time ---
+    // The time scale multiplies frame durations and delayed calls: 0 freezes both, 2
+    // doubles them. Unscaled time always follows the frames.
     float timeScale() const { return scale_; }
-    void setTimeScale(float s) { scale_ = s < 0 ? 0 : s; }
-    double time() const { return time_; }                    // scaled seconds since start
-    double unscaledTime() const { return unscaled_; }
+    void setTimeScale(float s) { scale_ = s > 0 ? s : 0; }   // negative and NaN read as 0
+    double time() const { return static_cast<double>(timeUs_) / 1e6; }            // scaled s since start
+    double unscaledTime() const { return static_cast<double>(unscaledUs_) / 1e6; }
+    int64_t timeMicros() const { return timeUs_; }
+    int64_t unscaledMicros() const { return unscaledUs_; }
     float deltaTime() const { return dt_; }                  // scaled duration of this frame
     float unscaledDeltaTime() const { return udt_; }
     uint64_t frameCount() const { return frames_; }
+    // The frame-rate cap of the real-time driver (60 unless a component sets it).
     int targetFrameRate() const { return fps_; }
     void setTargetFrameRate(int fps) { fps_ = fps; }
 
     // --- delayed calls (scaled time) ---
-    // Several pending calls of one name may coexist. A period > 0 repeats the call.
+    // Several pending calls of one name may coexist. A period > 0 repeats the call: first
+    // after `delay`, then every `period`. A repeating call that cancels its own name inside
+    // its run stops repeating.
     void schedule(Owner owner, std::string name, double delay, Fn fn, double period = 0);
     void cancel(Owner owner, std::string_view name);
     void cancelAll(Owner owner);
@@ -52,29 +66,38 @@ public:
     void setUpdateHook(std::function<void(float)> hook) { update_ = std::move(hook); }
     // Runs one frame lasting `unscaledDt` seconds of real (or virtual) time.
     void frame(float unscaledDt);
+    void frameMicros(int64_t unscaledUs);
     // Virtual-time drivers: never sleep.
     void advanceFrames(int n, float dt = 1.0f / 60);
-    void advanceSeconds(double seconds, float dt = 1.0f / 60);   // unscaled seconds
+    void advanceSeconds(double seconds, float dt = 1.0f / 60);   // unscaled seconds, exactly
+
+    static int64_t toMicros(double seconds);
 
 private:
     struct Key {
-        double due;
-        uint64_t seq;
+        int64_t due;
+        uint64_t seq;   // scheduling order; a repeating call keeps its own
         bool operator<(const Key& o) const { return due != o.due ? due < o.due : seq < o.seq; }
+        bool operator==(const Key& o) const = default;
     };
     struct Call {
         Owner owner;
         std::string name;
         Fn fn;
-        double period;
+        int64_t period;
     };
     void runDue();
+    void unindex(Owner owner, const Key& k);
 
     float scale_ = 1, dt_ = 0, udt_ = 0;
-    double time_ = 0, unscaled_ = 0;
+    int64_t timeUs_ = 0, unscaledUs_ = 0;
+    double carry_ = 0;   // sub-microsecond rest of scaled time
     uint64_t frames_ = 0, seq_ = 0;
     int fps_ = 60;
     std::map<Key, Call> calls_;
+    // Keys of each owner's pending calls, so that cancelling and asking stay cheap with
+    // many pending calls.
+    std::unordered_map<Owner, std::vector<Key>> byOwner_;
     std::vector<Fn> posted_;
     std::function<void(float)> update_;
 };

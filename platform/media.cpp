@@ -36,9 +36,10 @@ void Particles::update(float dt) {
     if (t_ >= duration) playing_ = false;
 }
 
-void AudioSource::update(float dt) {
+void AudioSource::update(float) {
     if (!playing_ || paused_ || loop || clipLength <= 0) return;
-    t_ += dt * pitch;
+    // Sound plays on in real time while the time scale freezes the game.
+    t_ += Component::loop().unscaledDeltaTime() * pitch;
     if (t_ >= clipLength) playing_ = false;
 }
 

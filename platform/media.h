@@ -16,7 +16,10 @@ public:
     const std::string& state() const { return state_; }
     float normalizedTime() const { return t_; }
     bool inTransition() const { return false; }
-    void rebind() { t_ = 0; }
+    void rebind() {   // back to the default state, from the start
+        state_ = defaultState;
+        t_ = 0;
+    }
     void reset() {
         state_ = defaultState;
         t_ = 0;

@@ -70,7 +70,9 @@ std::string Object::path() const {
 }
 
 void Object::setParent(Object& p) {
-    if (&p == parent_ || &p == this) return;
+    if (&p == parent_ || !parent_ || destroyed_ || p.destroyed_) return;
+    for (const Object* a = &p; a; a = a->parent_)
+        if (a == this) return;   // would make a cycle
     std::shared_ptr<Object> self = shared_from_this();
     if (parent_) {
         auto& sib = parent_->children_;
@@ -127,30 +129,44 @@ void Scene::registerComponent(Component* c) {
     ++liveCount_;
 }
 
-Object& Scene::cloneInto(const Object& src, Object& parent) {
+Object& Scene::cloneInto(const Object& src, Object& parent, detail::CloneContext& ctx) {
     Object& dst = create(src.name_, &parent);
+    ctx.objects[&src] = &dst;
     dst.active_ = src.active_;
     dst.position = src.position;
     dst.rotation = src.rotation;
     dst.scale = src.scale;
     dst.rect = src.rect;
     dst.sortingOrder = src.sortingOrder;
-    for (auto& c : src.comps_)
-        if (auto copy = c->clone()) dst.attach(std::move(copy));
+    for (auto& c : src.comps_) {
+        if (auto copy = c->clone()) {
+            ctx.components[c.get()] = copy.get();
+            dst.attach(std::move(copy));
+        }
+    }
     for (auto& ch : src.children_)
-        if (!ch->destroyed_) cloneInto(*ch, dst);
+        if (!ch->destroyed_) cloneInto(*ch, dst, ctx);
     return dst;
 }
 
 Object& Scene::instantiate(const Object& tmpl, Object* parent) {
-    Object& dst = cloneInto(tmpl, parent ? *parent : *root_);
-    dst.position = {};
+    detail::CloneContext ctx;
+    struct Guard {
+        detail::CloneContext* prev;
+        ~Guard() { detail::cloning = prev; }
+    } guard{detail::cloning};
+    detail::cloning = &ctx;
+    Object& dst = cloneInto(tmpl, parent ? *parent : *root_, ctx);
+    // Copies are complete: point the copied references into the copy.
+    detail::cloning = guard.prev;
+    for (auto& [ref, remap] : ctx.refs) remap(ref, ctx);
     return dst;
 }
 
 void Scene::destroyTree(Object& o) {
     if (o.destroyed_) return;
     o.destroyed_ = true;
+    engine_->loop().cancelAll(&o);
     for (auto& c : o.comps_) {
         c->onDestroy();
         engine_->loop().cancelAll(c.get());
@@ -211,9 +227,11 @@ void Scene::update(float dt) {
     // A hold ends when its control is hidden: deliver the release it would never get.
     auto held = held_;
     for (auto& b : held)
-        if (b && !b->object().activeInHierarchy()) b->release();
+        if (b && !b->activeAndEnabled()) b->release();
 
-    for (size_t i = 0; i < comps_.size(); ++i) {
+    // Components added during this frame wait for the next one.
+    const size_t count = comps_.size();
+    for (size_t i = 0; i < count; ++i) {
         Component* c = comps_[i];
         if (!c || !c->enabled || !c->obj_->activeInHierarchy()) continue;
         if (!c->started_) {

@@ -2,6 +2,11 @@
 // Scene objects and components. A scene is a tree of objects; each object carries
 // components (game features, widgets, media models). References to objects and
 // components are weak: once the object is destroyed they read as absent.
+//
+// Copying a template (Scene::instantiate) copies its components and children; every Ref
+// held by a copied component (members, lists, and Refs captured by handlers such as a
+// Button's onClick) that pointed into the template points into the copy afterwards.
+// Raw pointers are copied as they are, so components keep references as Refs.
 #include <cassert>
 #include <cstdint>
 #include <functional>
@@ -9,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -42,7 +48,7 @@ struct Color {
 class Component {
 public:
     Component() = default;
-    Component(const Component&) : enabled(true) {}   // a copy is not attached until added
+    Component(const Component& o) : enabled(o.enabled) {}   // a copy is not attached until added
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
@@ -59,6 +65,7 @@ public:
     // Runs once, at the start of the first frame in which the component is active.
     virtual void start() {}
     // Runs every frame, in creation order, while the component is active and enabled.
+    // A component added during a frame starts and updates from the next frame on.
     virtual void update(float /*dt*/) {}
     // Runs when the object is destroyed (or the scene is cleared).
     virtual void onDestroy() {}
@@ -126,7 +133,7 @@ public:
     Object* child(std::string_view name) const;      // direct child, hidden ones included
     Object* find(std::string_view path) const;       // "a/b/c" below this object
     std::string path() const;                        // from the scene root
-    void setParent(Object& p);                       // appended last
+    void setParent(Object& p);                       // appended last; refused for a descendant
     int siblingIndex() const;
     void setSiblingIndex(int i);
 
@@ -187,6 +194,17 @@ private:
     std::vector<std::unique_ptr<Component>> comps_;
 };
 
+namespace detail {
+// Notes the Refs copied while a template is copied, to point them at the copy afterwards.
+struct CloneContext {
+    using Remap = void (*)(void* ref, const CloneContext& ctx);
+    std::unordered_map<const Object*, Object*> objects;
+    std::unordered_map<const Component*, Component*> components;
+    std::unordered_map<void*, Remap> refs;
+};
+inline thread_local CloneContext* cloning = nullptr;
+}  // namespace detail
+
 // Weak reference to an object or a component.
 template <class T>
 class Ref {
@@ -195,6 +213,23 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* p) { reset(p); }
     Ref(T& p) { reset(&p); }
+    Ref(const Ref& o) : obj_(o.obj_), ptr_(o.ptr_) { note(); }
+    Ref(Ref&& o) noexcept : obj_(std::move(o.obj_)), ptr_(o.ptr_) { note(); }
+    Ref& operator=(const Ref& o) {
+        obj_ = o.obj_;
+        ptr_ = o.ptr_;
+        note();
+        return *this;
+    }
+    Ref& operator=(Ref&& o) noexcept {
+        obj_ = std::move(o.obj_);
+        ptr_ = o.ptr_;
+        note();
+        return *this;
+    }
+    ~Ref() {
+        if (detail::cloning) detail::cloning->refs.erase(this);
+    }
     void reset(T* p = nullptr) {
         ptr_ = p;
         if (!p) {
@@ -204,6 +239,7 @@ public:
         } else {
             obj_ = p->object().weak_from_this();
         }
+        note();
     }
     bool valid() const {
         if (!ptr_) return false;
@@ -223,6 +259,24 @@ public:
     bool operator==(const Ref& o) const { return get() == o.get(); }
 
 private:
+    void note() {
+        if (!detail::cloning) return;
+        if (ptr_)
+            detail::cloning->refs[this] = &remap;
+        else
+            detail::cloning->refs.erase(this);
+    }
+    static void remap(void* self, const detail::CloneContext& ctx) {
+        auto* r = static_cast<Ref*>(self);
+        if constexpr (std::is_same_v<T, Object>) {
+            auto it = ctx.objects.find(r->ptr_);
+            if (it != ctx.objects.end()) r->reset(it->second);
+        } else {
+            auto it = ctx.components.find(static_cast<const Component*>(r->ptr_));
+            if (it != ctx.components.end()) r->reset(static_cast<T*>(it->second));
+        }
+    }
+
     std::weak_ptr<Object> obj_;
     T* ptr_ = nullptr;
 };
@@ -245,7 +299,8 @@ public:
     Object& root() const { return *root_; }
     Object& create(std::string name, Object* parent = nullptr);
     Object* find(std::string_view path) const { return root_->find(path); }
-    // A copy of `tmpl` (its components and children) placed last under `parent`.
+    // A copy of `tmpl` (its components, children, flags and local transform) placed last
+    // under `parent` (the root when null). References into the template follow the copy.
     Object& instantiate(const Object& tmpl, Object* parent = nullptr);
     // Destroy now, or after `delay` seconds of scaled time.
     void destroy(Object* o, double delay = 0);
@@ -265,7 +320,7 @@ private:
     friend class Object;
     void registerComponent(Component* c);
     void destroyTree(Object& o);
-    Object& cloneInto(const Object& src, Object& parent);
+    Object& cloneInto(const Object& src, Object& parent, detail::CloneContext& ctx);
 
     Engine* engine_;
     std::shared_ptr<Object> root_;

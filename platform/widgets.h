@@ -27,7 +27,8 @@ public:
     std::string sprite;    // sprite name; lists of sprites are scene data
     Color color;
     float fill() const { return fill_; }
-    void setFill(float f) { fill_ = f < 0 ? 0 : (f > 1 ? 1 : f); }
+    // Clamped to 0..1; NaN (say health/maxhealth with maxhealth 0) reads as 0.
+    void setFill(float f) { fill_ = f > 0 ? (f < 1 ? f : 1) : 0; }
 
 private:
     float fill_ = 1;
@@ -40,7 +41,9 @@ public:
     bool interactable = true;
     std::vector<Fn> onClick;     // a tap: press then release over the control
     std::vector<Fn> onPress;     // pointer down
-    std::vector<Fn> onRelease;   // pointer up, also when the control is hidden or destroyed mid-hold
+    // Pointer up; also delivered when the control is hidden, disabled or destroyed mid-hold
+    // (at the start of the next frame, or at once when destroyed).
+    std::vector<Fn> onRelease;
 
     bool usable() const { return interactable && activeAndEnabled(); }
     // Input from the player (front ends and tests). Each does nothing while unusable.

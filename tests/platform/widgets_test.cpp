@@ -1,0 +1,134 @@
+#include "platform/widgets.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace gm {
+namespace {
+
+class WidgetsTest : public ::testing::Test {
+protected:
+    Button& button(Object& o) {
+        Button& b = o.add<Button>();
+        b.onPress.push_back([this] { events.push_back("press"); });
+        b.onRelease.push_back([this] { events.push_back("release"); });
+        b.onClick.push_back([this] { events.push_back("click"); });
+        return b;
+    }
+    Engine engine{EngineOptions{}};
+    Scene& scene = engine.scene();
+    std::vector<std::string> events;
+};
+
+TEST_F(WidgetsTest, ATapIsPressReleaseThenClickAndNeedsAUsableControl) {
+    Object& panel = scene.create("panel");
+    Button& b = button(panel.addChild("ok"));
+    b.tap();
+    EXPECT_EQ(events, (std::vector<std::string>{"press", "release", "click"}));
+
+    events.clear();
+    b.interactable = false;
+    b.tap();
+    b.press();
+    panel.setActive(false);
+    b.interactable = true;
+    b.tap();
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(WidgetsTest, TheReleaseOfAHeldControlArrivesWhenItIsHiddenDisabledOrDestroyed) {
+    enum class End { HideSelf, HideParent, Disable, Destroy, DestroyParent };
+    for (End end : {End::HideSelf, End::HideParent, End::Disable, End::Destroy, End::DestroyParent}) {
+        events.clear();
+        Object& panel = scene.create("panel");
+        Object& o = panel.addChild("hold");
+        Button& b = button(o);
+        ObjRef alive(o), panelRef(panel);
+        b.press();
+        ASSERT_TRUE(b.held());
+        engine.advanceFrames(2);
+        EXPECT_EQ(events, (std::vector<std::string>{"press"}));
+        switch (end) {
+            case End::HideSelf: o.setActive(false); break;
+            case End::HideParent: panel.setActive(false); break;
+            case End::Disable: b.enabled = false; break;
+            case End::Destroy: scene.destroy(&o); break;
+            case End::DestroyParent: scene.destroy(&panel); break;
+        }
+        engine.advanceFrames(3);
+        EXPECT_EQ(events, (std::vector<std::string>{"press", "release"})) << static_cast<int>(end);
+        if (alive) {
+            EXPECT_FALSE(b.held());
+            // Shown again, it is not held and a late release does nothing.
+            o.setActive(true);
+            panel.setActive(true);
+            b.enabled = true;
+            b.release();
+            EXPECT_EQ(events.size(), 2u);
+        }
+        scene.destroy(panelRef.get());
+    }
+}
+
+TEST_F(WidgetsTest, AHoldEndsByTheReleaseAndAControlIsHeldOnce) {
+    Button& b = button(scene.create("hold"));
+    b.press();
+    b.press();
+    engine.advanceFrames(1);
+    b.release();
+    b.release();
+    EXPECT_EQ(events, (std::vector<std::string>{"press", "release"}));
+    // Releasing a non-interactable control still ends its hold.
+    events.clear();
+    b.press();
+    b.interactable = false;
+    b.release();
+    EXPECT_EQ(events, (std::vector<std::string>{"press", "release"}));
+}
+
+TEST_F(WidgetsTest, LabelsKeepTheirTextExactly) {
+    Label& l = scene.create("l").add<Label>();
+    const std::string text = "<color=#FF0000>+12.5%</color><br>Level 3  ";
+    l.setText(text);
+    EXPECT_EQ(l.text(), text);
+    l.color = Color::rgba8(248, 78, 5);
+    EXPECT_FLOAT_EQ(l.color.g, 78 / 255.0f);
+}
+
+TEST_F(WidgetsTest, ImageFillIsClampedToZeroToOne) {
+    Image& img = scene.create("bar").add<Image>("bar");
+    const std::vector<std::pair<float, float>> cases = {
+        {0.5f, 0.5f}, {-0.1f, 0}, {1.5f, 1}, {0, 0}, {1, 1}, {std::nanf(""), 0}, {INFINITY, 1}, {-INFINITY, 0}};
+    for (auto [in, out] : cases) {
+        img.setFill(in);
+        EXPECT_EQ(img.fill(), out) << in;
+    }
+}
+
+TEST_F(WidgetsTest, InputFieldsLimitCodePointsAndMaskPasswords) {
+    InputField& f = scene.create("name").add<InputField>();
+    struct Case {
+        int limit;
+        std::string in, kept;
+    };
+    for (const Case& c : {Case{0, "anything goes", "anything goes"}, Case{5, "abcdefgh", "abcde"},
+                          Case{3, "çğüşö", "çğü"}, Case{3, "ab", "ab"}}) {
+        f.characterLimit = c.limit;
+        f.setText(c.in);
+        EXPECT_EQ(f.text(), c.kept) << c.in;
+    }
+    f.characterLimit = 0;
+    f.setText("şifre1");
+    f.password = true;
+    EXPECT_EQ(f.shown(), "******");
+    f.password = false;
+    EXPECT_EQ(f.shown(), "şifre1");
+}
+
+}  // namespace
+}  // namespace gm
