@@ -38,6 +38,56 @@ std::unique_ptr<DbStore> DbStore::open(const std::filesystem::path& file, std::s
     return s;
 }
 
+std::unique_ptr<DbStore> DbStore::openReader(const std::filesystem::path& file, std::string* error) {
+    std::unique_ptr<DbStore> s(new DbStore());
+    if (sqlite3_open_v2(file.c_str(), &s->db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        if (error) *error = "cannot open " + file.string() + ": " + (s->db_ ? sqlite3_errmsg(s->db_) : "out of memory");
+        return nullptr;
+    }
+    sqlite3_busy_timeout(s->db_, 2000);
+    return s;
+}
+
+bool DbStore::readNode(const std::vector<std::string>& path, Json& out, std::string* error) {
+    out = Json();
+    const std::string joined = joinPath(path);
+    const char* sql = path.empty() ? "SELECT path, value FROM leaves"
+                                   : "SELECT path, value FROM leaves WHERE path = ?1 OR "
+                                     "(path > ?1 || '/' AND path < ?1 || '0')";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
+        if (error) *error = std::string("cannot read the store: ") + sqlite3_errmsg(db_);
+        return false;
+    }
+    if (!path.empty()) bindText(st, 1, joined);
+    DbTree tree;
+    std::vector<std::string> leaf;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const std::string ps(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                             static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+        Json value = Json::parse(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), nullptr, false);
+        if (!splitPath(ps, leaf) && !value.is_discarded() && !value.is_null() && !value.is_object())
+            tree.write(leaf, value);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        if (error) *error = std::string("cannot read the store: ") + sqlite3_errmsg(db_);
+        return false;
+    }
+    out = DbTree::toJson(tree.find(path));
+    return true;
+}
+
+int64_t DbStore::dataVersion() {
+    sqlite3_stmt* st = nullptr;
+    int64_t v = -1;
+    if (sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return v;
+}
+
 DbStore::~DbStore() {
     sqlite3_finalize(delTree_);
     sqlite3_finalize(delOne_);

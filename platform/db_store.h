@@ -23,6 +23,8 @@ public:
     };
 
     static std::unique_ptr<DbStore> open(const std::filesystem::path& file, std::string* error);
+    // A reader beside the open database of another program (WAL lets it see each commit).
+    static std::unique_ptr<DbStore> openReader(const std::filesystem::path& file, std::string* error);
     ~DbStore();
     DbStore(const DbStore&) = delete;
     DbStore& operator=(const DbStore&) = delete;
@@ -31,6 +33,10 @@ public:
     bool load(DbTree& tree, std::string* error);
     // Stores the changes in one transaction; true once they are durable.
     bool commit(const std::vector<Op>& ops, std::string* error);
+
+    // Reader: the stored value at `path`, and a number that changes with every commit.
+    bool readNode(const std::vector<std::string>& path, Json& out, std::string* error);
+    int64_t dataVersion();
 
 private:
     DbStore() = default;

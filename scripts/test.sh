@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything (benchmarks included, not run) and runs all tests.
+#   GM_WERROR=ON      warnings are errors
+#   GM_SANITIZE=ON    AddressSanitizer and UndefinedBehaviorSanitizer
+#   GM_BUILD_DIR=DIR  build folder (default build-test, build-asan with the sanitizers)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+scripts/setup.sh
+werror=${GM_WERROR:-OFF}
+sanitize=${GM_SANITIZE:-OFF}
+default_dir=build-test
+[ "$sanitize" = ON ] && default_dir=build-asan
+dir=${GM_BUILD_DIR:-$default_dir}
+scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Debug -DGM_WERROR="$werror" -DGM_SANITIZE="$sanitize"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+ctest --test-dir "$dir" -j"$(nproc)" --output-on-failure --no-tests=error
