@@ -1,0 +1,99 @@
+#pragma once
+// A game instance with the Main scene on an in-memory database, in virtual time, with a
+// signed-in session: enough to drive the hub load, the writers and the watcher.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/main_scene.h"
+#include "core/checko.h"
+#include "core/database.h"
+#include "core/records.h"
+#include "platform/db_embedded.h"
+#include "platform/engine.h"
+#include "platform/random.h"
+
+namespace gm::test {
+
+inline EngineOptions hubOptions(const UtcTime& start) {
+    EngineOptions o;
+    o.dataDir = std::filesystem::temp_directory_path() / ("gm-hub-" + secure::text("0123456789abcdef", 12));
+    o.start = start;
+    return o;
+}
+
+class HubWorld {
+public:
+    explicit HubWorld(std::shared_ptr<EmbeddedDb> shared = EmbeddedDb::openInMemory(),
+                      UtcTime start = {2026, 3, 7, 9, 5, 2})
+        : db(std::move(shared)), engine(hubOptions(start)) {
+        engine.setDatabase(db->connect(engine.loop()));
+        engine.setSceneBuilder(buildMainScene);
+        engine.buildScene();
+        signin("uid1", "server3");
+    }
+    ~HubWorld() {
+        engine.scene().clear();
+        std::error_code ec;
+        std::filesystem::remove_all(engine.options().dataDir, ec);
+    }
+    HubWorld(const HubWorld&) = delete;
+    HubWorld& operator=(const HubWorld&) = delete;
+
+    void signin(const std::string& uid, const std::string& serverkey) {
+        data& s = *find("server")->get<data>();
+        s.into[0] = 1;
+        s.stringo[0] = uid;
+        s.stringo[1] = serverkey;
+    }
+
+    Object* find(std::string_view path) const { return engine.scene().find(path); }
+    bool shown(std::string_view path) const {
+        Object* o = find(path);
+        return o && o->activeInHierarchy();
+    }
+    template <class T>
+    T& comp(std::string_view path) const {
+        Object* o = find(path);
+        if (!o || !o->get<T>()) throw std::runtime_error("no component at " + std::string(path));
+        return *o->get<T>();
+    }
+    database& hub() const { return comp<database>("database"); }
+    checko& watcher() const { return comp<checko>("mainob/checko"); }
+
+    // Database access outside the game, answered on this instance's loop.
+    DbRef root() const { return engine.db(); }
+    void put(const std::string& path, Json v) {
+        bool done = false;
+        root().child(path).set(std::move(v), [&](const DbResult&) { done = true; });
+        for (int i = 0; i < 10 && !done; ++i) engine.advanceFrames(1);
+    }
+    Snapshot get(const std::string& path) {
+        Snapshot out;
+        bool done = false;
+        root().child(path).get([&](const DbResult&, const Snapshot& s) {
+            out = s;
+            done = true;
+        });
+        for (int i = 0; i < 10 && !done; ++i) engine.advanceFrames(1);
+        return out;
+    }
+    std::string user(const std::string& key = "") const {
+        return "serverXs/server3/users/uid1" + (key.empty() ? "" : "/" + key);
+    }
+    std::string player(const std::string& key = "") const {
+        return "serverXs/server3/playerdata/uid1" + (key.empty() ? "" : "/" + key);
+    }
+
+    // Starts the load and runs frames until the hub shows (or `seconds` pass).
+    bool load(double seconds = 1) {
+        hub().getdata();
+        for (double t = 0; t < seconds && !shown("mainob"); t += 1.0 / 60) engine.advanceFrames(1);
+        return shown("mainob");
+    }
+
+    std::shared_ptr<EmbeddedDb> db;
+    mutable Engine engine;
+};
+
+}  // namespace gm::test
