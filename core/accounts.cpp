@@ -51,6 +51,7 @@ void accounts::guestquicklogin() {
 }
 
 void accounts::createacc() {
+    if (!engine().hasAuth()) return;   // no sign-in service: nothing answers
     engine().auth().createAccount(email, pass, safe([this](const AuthResult& r) {
         if (!r.ok) return;
         Engine& e = engine();
@@ -80,6 +81,7 @@ void accounts::login() {
         server->into[0] = 0;
         return;
     }
+    if (!e.hasAuth()) return;
     show(preventoverlap);
     e.auth().signIn(mail, password, safe([this](const AuthResult& r) {
         if (!r.ok) {
@@ -112,7 +114,7 @@ void accounts::loginn() {
 }
 
 void accounts::singoutdad() {
-    engine().auth().signOut();
+    if (engine().hasAuth()) engine().auth().signOut();
     server->into[0] = 0;
 }
 

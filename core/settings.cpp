@@ -76,6 +76,7 @@ void settings::bind() {
         showmessage(error, text(1075));
         return;
     }
+    if (!engine().hasAuth()) return;
     show(preventoverlap);
     engine().auth().changeEmail(mail, safe([this, mail](const AuthResult& r) {
         if (!r.ok) {
@@ -95,6 +96,7 @@ void settings::bind() {
 
 void settings::updtpass() {
     const std::string password = passlogin ? passlogin->text() : std::string();
+    if (!engine().hasAuth()) return;
     show(preventoverlap);
     engine().auth().changePassword(password, safe([this, password](const AuthResult& r) {
         show(preventoverlap, false);
@@ -119,6 +121,7 @@ void settings::switchacc() {
         server->into[0] = 0;
         return;
     }
+    if (!engine().hasAuth()) return;
     show(preventoverlap);
     engine().auth().signIn(mail, password, safe([this, mail, password](const AuthResult& r) {
         if (!r.ok) {
