@@ -1,17 +1,21 @@
 #include "app/main_scene.h"
 
 #include "core/build_hub.h"
+#include "core/build_start.h"
+#include "core/checko.h"
 #include "core/records.h"
-#include "platform/widgets.h"
+#include "core/scenetransition.h"
+#include "texts/translation.h"
 
 namespace gm {
 
 void buildMainScene(Scene& scene) {
-    Object& start = scene.create("start");
-    start.addChild("title").add<Label>("GRAVENMOOR");
-    auto& server = scene.create("server").add<data>();
-    auto& local = scene.create("local").add<data1>();
-    buildHub(scene, server, local, &start);
+    StartScene start = buildStart(scene);
+    hubparts hub = buildHub(scene, *start.server, *start.local, start.startob.get());
+    start.sce->data = hub.hub;
+    start.sce->ch = hub.watcher;
+    start.trans->ch = hub.watcher;
+    hub.watcher->version = start.sce->version;
 }
 
 }  // namespace gm

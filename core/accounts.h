@@ -1,0 +1,59 @@
+#pragma once
+// Accounts and sign-in: signs the player in at the start of the scene with the stored
+// account, or with a guest account made on the spot; counts failed sign-ins toward the
+// daily lock; marks staff accounts.
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+#include "platform/scene.h"
+#include "platform/widgets.h"
+
+namespace gm {
+
+class scenetransition;
+class settings;
+class ygettconstant;
+
+class accounts : public Comp<accounts> {
+public:
+    // Failed sign-ins in a row that lock signing in for the rest of the UTC day.
+    static constexpr int kLockAfter = 15;
+
+    std::string email, pass;          // generated guest credentials until the account exists
+    std::string lista;                // alphabet of guest names and passwords; its last entry is never drawn
+    std::string guestdomain;          // after the "@" of guest e-mails
+    std::vector<std::string> staff;   // user ids that get the staff marker
+    Ref<data> server;
+    Ref<data1> local;
+    int once = 0;
+    ObjRef error;
+    ObjRef preventoverlap;
+    ObjRef banlogin;
+    ObjRef tzt;
+    ObjRef transmenu;
+    Ref<Label> showserver;
+    Ref<scenetransition> sce;
+    Ref<settings> sett;
+    Ref<ygettconstant> yget;
+
+    void start() override;
+
+    void login();
+    void loginn();
+    void guestquicklogin();
+    void createacc();
+    void savedata();
+    void singoutdad();
+    void writer();
+    void serverset(int q);
+
+    // A failed sign-in or e-mail change: counts toward the lock, shows the lock screen on
+    // the kLockAfter-th in a row. Shared with the settings screen.
+    static void countfailure(Engine& engine, data1& local, const ObjRef& banlogin);
+
+private:
+    std::string text(int n) const;
+};
+
+}  // namespace gm

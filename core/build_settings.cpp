@@ -1,0 +1,91 @@
+#include "core/build_settings.h"
+
+#include "core/accounts.h"
+#include "core/build_helpers.h"
+#include "core/records.h"
+#include "core/settings.h"
+#include "platform/engine.h"
+#include "platform/media.h"
+#include "platform/widgets.h"
+#include "texts/translation.h"
+
+namespace gm {
+
+namespace {
+
+Object& button(Object& parent, const std::string& name, Fn fn) {
+    Object& o = parent.addChild(name);
+    o.add<Button>(std::move(fn));
+    return o;
+}
+
+Ref<InputField> field(Object& parent, const std::string& name, bool password) {
+    InputField& f = parent.addChild(name).add<InputField>();
+    f.password = password;
+    return Ref<InputField>(f);
+}
+
+}  // namespace
+
+Ref<settings> buildSettings(Scene& scene, const StartScene& st, const ObjRef& banlogin) {
+    Engine& engine = scene.engine();
+    DataReader links = DataReader("settings.json", engine.data().load("settings.json")).at("links");
+
+    Object& root = scene.create("settings");
+    root.setActive(false);
+    settings& s = root.add<settings>();
+    Ref<settings> ref(s);
+    s.check = true;   // the start screen applies the switches at start
+    s.music = s.sfx = &engine.mixer();
+    s.server = st.server;
+    s.local = st.local;
+    s.yget = st.yget;
+    s.banlogin = banlogin;
+    s.communityurl = links.at("community").text();
+    s.tosurl = links.at("terms").text();
+    s.storeurl = links.at("store").text();
+
+    // The control shown while a sound is on switches it off, and the other way round.
+    s.ob1 = ObjRef(button(root, "musicon", tapto(ref, [](settings& x) { x.musicoff(); })));
+    s.ob2 = ObjRef(button(root, "musicoff", tapto(ref, [](settings& x) { x.musicon(); })));
+    s.ob3 = ObjRef(button(root, "sfxon", tapto(ref, [](settings& x) { x.sfxoff(); })));
+    s.ob4 = ObjRef(button(root, "sfxoff", tapto(ref, [](settings& x) { x.sfxon(); })));
+
+    Object& account = root.addChild("account");
+    s.emaillogin = field(account, "email", false);
+    s.passlogin = field(account, "password", true);
+    button(account, "changepass", tapto(ref, [](settings& x) { x.updtpass(); }));
+    Object& binds = root.addChild("bind");
+    button(binds, "ok", tapto(ref, [](settings& x) { x.bind(); }));
+    s.binds = ObjRef(binds);
+
+    Object& sw = root.addChild("switch");
+    s.emaillogin1 = field(sw, "email", false);
+    s.passlogin1 = field(sw, "password", true);
+    button(sw, "ok", tapto(ref, [](settings& x) { x.switchacc(); }));
+    button(root, "server", tapto(ref, [](settings& x) { x.changeserver(); }));
+    button(root, "signout", tapto(st.acc, [](accounts& a) { a.singoutdad(); }));
+
+    s.uid = Ref<Label>(root.addChild("uid").add<Label>());
+    Object& error = root.addChild("error");
+    error.setActive(false);
+    error.add<Animation>().clips["default"] = 2;
+    error.addChild("text").add<Label>();
+    s.error = ObjRef(error);
+    Object& overlap = root.addChild("preventoverlap");
+    overlap.setActive(false);
+    overlap.add<Button>();
+    s.preventoverlap = ObjRef(overlap);
+
+    Object& out = root.addChild("links");
+    button(out, "community", tapto(ref, [](settings& x) { x.joindiscord(); }));
+    button(out, "terms", tapto(ref, [](settings& x) { x.tos(); }));
+    button(out, "store", tapto(ref, [](settings& x) { x.rate(); }));
+
+    Object& lang = root.addChild("language");
+    button(lang, "english", tapto(st.trans, [](translation& t) { t.changelang(0); }));
+    button(lang, "turkish", tapto(st.trans, [](translation& t) { t.changelang(3); }));
+    return ref;
+}
+
+}  // namespace gm

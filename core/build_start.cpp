@@ -1,0 +1,157 @@
+#include "core/build_start.h"
+
+#include "battle/battlesys.h"
+#include "battle/build_battle.h"
+#include "core/accounts.h"
+#include "core/build_settings.h"
+#include "core/build_helpers.h"
+#include "core/records.h"
+#include "core/scenetransition.h"
+#include "core/settings.h"
+#include "core/ygettconstant.h"
+#include "events/events.h"
+#include "platform/engine.h"
+#include "platform/media.h"
+#include "platform/widgets.h"
+#include "texts/translation.h"
+
+namespace gm {
+
+namespace {
+
+Object& hidden(Object& parent, const std::string& name) {
+    Object& o = parent.addChild(name);
+    o.setActive(false);
+    return o;
+}
+
+Object& panel(Object& parent, const std::string& name) {
+    Object& p = hidden(parent, name);
+    p.add<Animation>().clips["default"] = 2;
+    p.addChild("text").add<Label>();
+    return p;
+}
+
+// Account settings that are data, not code.
+void readaccounts(accounts& acc, DataFiles& files) {
+    DataReader cfg("settings.json", files.load("settings.json"));
+    acc.lista = cfg.at("lista").text();
+    if (acc.lista.size() < 2) cfg.at("lista").fail("needs at least two entries");
+    // Drawn characters end up in e-mail addresses.
+    for (size_t i = 0; i + 1 < acc.lista.size(); ++i) {
+        const unsigned char c = acc.lista[i];
+        if (!isalnum(c) && c != '-' && c != '_') cfg.at("lista").fail("letters, digits, - and _ only");
+    }
+    acc.guestdomain = cfg.at("guestdomain").text();
+    if (acc.guestdomain.empty()) cfg.at("guestdomain").fail("must not be empty");
+    DataReader staff = cfg.at("staff");
+    for (size_t i = 0; i < staff.size(); ++i) acc.staff.push_back(staff.at(i).text());
+}
+
+}  // namespace
+
+StartScene buildStart(Scene& scene) {
+    Engine& engine = scene.engine();
+    DataFiles& files = engine.data();
+    DataReader cfg("settings.json", files.load("settings.json"));
+    StartScene st;
+
+    st.server = Ref<data>(scene.create("server").add<data>());
+    st.local = Ref<data1>(scene.create("local").add<data1>());
+
+    Object& texts = scene.create("texts");
+    ygettconstant& yget = texts.add<ygettconstant>();
+    yget.local = st.local;
+    yget.load(files);
+    st.yget = Ref<ygettconstant>(yget);
+    translation& trans = texts.add<translation>();
+    trans.local = st.local;
+    st.trans = Ref<translation>(trans);
+
+    st.ev = Ref<events>(scene.create("events").add<events>());
+
+    // --- start screen ---
+    Object& start = scene.create("start");
+    st.startob = ObjRef(start);
+    scenetransition& sce = start.add<scenetransition>();
+    accounts& acc = start.add<accounts>();
+    st.sce = Ref<scenetransition>(sce);
+    st.acc = Ref<accounts>(acc);
+
+    sce.version = cfg.at("version").integer();
+    sce.local = st.local;
+    sce.server = st.server;
+    sce.yget = st.yget;
+    sce.acc = st.acc;
+    sce.pic = "play-ready";
+    sce.showloading = Ref<Label>(start.addChild("loading").add<Label>());
+    sce.showversion = Ref<Label>(start.addChild("version").add<Label>());
+    Object& news = hidden(start, "news");
+    sce.notice = Ref<Animation>(news.add<Animation>());
+    news.get<Animation>()->clips["default"] = 5;
+    sce.shownews = Ref<Label>(news.addChild("text").add<Label>());
+    Object& error = panel(start, "error");
+    sce.error = ObjRef(error);
+    Object& stands = start.addChild("stands");
+    sce.stands = {ObjRef(stands.addChild("0")), ObjRef(stands.addChild("1"))};
+
+    Object& servers = start.addChild("servers");
+    DataReader names = cfg.at("servers");
+    for (size_t i = 0; i < names.size(); ++i) {
+        const int q = static_cast<int>(i) + 1;
+        Object& b = hidden(servers, serverkey(q));
+        b.add<Label>(names.at(i).text());
+        b.add<Button>(tapto(st.acc, [q](accounts& a) { a.serverset(q); }));
+        sce.obs.push_back(ObjRef(b));
+        sce.newz.push_back(ObjRef(hidden(b, "new")));
+        Object& full = hidden(b, "full");
+        full.add<Label>();
+        sce.full.push_back(ObjRef(full));
+    }
+
+    Object& play = start.addChild("play");
+    play.add<Image>("play-waiting");
+    Button& playbtn = play.add<Button>(tapto(st.sce, [](scenetransition& s) { s.finisho(); }));
+    playbtn.interactable = false;
+    sce.but = Ref<Button>(playbtn);
+    Object& blocker = start.addChild("blocker");
+    blocker.add<Button>();   // swallows taps meant for the play button
+    sce.butz = ObjRef(blocker);
+    sce.testserver = ObjRef(hidden(start, "testserver"));
+
+    readaccounts(acc, files);
+    acc.server = st.server;
+    acc.local = st.local;
+    acc.error = ObjRef(error);
+    acc.sce = st.sce;
+    acc.yget = st.yget;
+    acc.showserver = Ref<Label>(start.addChild("servername").add<Label>());
+    start.addChild("login").add<Button>(tapto(st.acc, [](accounts& a) { a.loginn(); }));
+    Object& overlap = hidden(start, "preventoverlap");
+    overlap.add<Button>();
+    acc.preventoverlap = ObjRef(overlap);
+    Object& lock = hidden(start, "banlogin");
+    lock.add<Button>();
+    acc.banlogin = ObjRef(lock);
+    acc.tzt = ObjRef(hidden(start, "staff"));
+    Object& menu = hidden(start, "language");
+    acc.transmenu = ObjRef(menu);
+    const std::pair<const char*, int> languages[] = {{"english", 0}, {"turkish", 3}};
+    for (auto [name, y] : languages) {
+        ObjRef m(menu);
+        menu.addChild(name).add<Button>(tapto(st.trans, [m, y](translation& t) {
+            t.changelang(y);
+            show(m, false);
+        }));
+    }
+
+    // --- settings screen and battle screen ---
+    st.sett = buildSettings(scene, st, ObjRef(lock));
+    acc.sett = st.sett;
+    st.settingsob = ObjRef(st.sett->object());
+    st.bm = buildBattle(scene, st.sett);
+    sce.bm = st.bm;
+    return st;
+}
+
+}  // namespace gm

@@ -1,0 +1,53 @@
+#pragma once
+// Builds the start screen and what it needs from the first frame on: the session and local
+// records, the numbered texts, the language switch, time keys, the settings screen and the
+// battle screen with its hero templates.
+//
+// Scene objects (paths from the root):
+//   server: data (session record); local: data1 (local record)
+//   texts: ygettconstant and translation; events: events
+//   start: scenetransition and accounts; children loading, version, servername,
+//     news (animation) / news/text, error (animation) / error/text, stands/0, stands/1,
+//     servers/server<N> (button with its name label; children new, full with a label),
+//     play (button), blocker (play blocker), testserver, login (sign-in retry),
+//     preventoverlap, banlogin (lock screen), staff (staff marker),
+//     language (first-start language menu) with buttons english, turkish
+//   settings (hidden panel): settings; children musicon, musicoff, sfxon, sfxoff,
+//     account/email, account/password, account/changepass, bind (panel) / bind/ok,
+//     switch/email, switch/password, switch/ok, server, signout, uid, error / error/text,
+//     preventoverlap, links/community, links/terms, links/store, language/english,
+//     language/turkish
+//   battle (hidden): battlesys; children templates, auto, autoswitch, speed0..speed2
+#include "platform/scene.h"
+
+namespace gm {
+
+class accounts;
+class battlesys;
+class data;
+class data1;
+class events;
+class scenetransition;
+class settings;
+class translation;
+class ygettconstant;
+
+struct StartScene {
+    Ref<data> server;
+    Ref<data1> local;
+    Ref<ygettconstant> yget;
+    Ref<translation> trans;
+    Ref<events> ev;
+    Ref<accounts> acc;
+    Ref<scenetransition> sce;
+    Ref<settings> sett;
+    Ref<battlesys> bm;
+    ObjRef startob;
+    ObjRef settingsob;
+};
+
+// The hub builder sets what the start screen reaches of the hub afterwards:
+// sce->data (database), sce->ch and trans->ch (checko).
+StartScene buildStart(Scene& scene);
+
+}  // namespace gm

@@ -1,0 +1,64 @@
+#pragma once
+// The start screen: decoration and version, the service state of the operators (maintenance,
+// required version, servers and full servers, notice, news), the device ban check, the
+// server buttons and the play button that hands over to the hub load.
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+#include "platform/db.h"
+#include "platform/media.h"
+#include "platform/scene.h"
+#include "platform/widgets.h"
+
+namespace gm {
+
+class accounts;
+class battlesys;
+class checko;
+class database;
+class ygettconstant;
+
+class scenetransition : public Comp<scenetransition> {
+public:
+    int version = 0;                  // this build; a higher `versionz` asks for an update
+    int maxs = 1;
+    int ctr = 0;
+    Snapshot snpz;
+    std::vector<ObjRef> obs;          // server buttons; button i is server i+1, with a label
+    std::vector<ObjRef> newz;
+    std::vector<ObjRef> full;         // full marks, each with a label
+    ObjRef testserver;
+    ObjRef butz;
+    Ref<Button> but;
+    std::string pic;
+    Ref<Label> showloading, showversion, shownews;
+    Ref<Animation> notice;
+    ObjRef error;
+    std::vector<ObjRef> stands;
+    Ref<accounts> acc;
+    Ref<checko> ch;
+    Ref<database> data;
+    Ref<battlesys> bm;
+    Ref<data1> local;
+    Ref<gm::data> server;
+    Ref<ygettconstant> yget;
+
+    void start() override;
+
+    void responcez();
+    void getdata();
+    void delz();
+    void checkbanned();
+    void finisho();
+    std::string ygetz(int x) const;
+
+    // The name on server button q (1-based); empty when there is no such button.
+    std::string servername(int q) const;
+
+private:
+    std::string text(int n) const;
+    bool playing_ = false;            // a play is being checked or the hub load has begun
+};
+
+}  // namespace gm

@@ -1,0 +1,158 @@
+#include "core/settings.h"
+
+#include "core/accounts.h"
+#include "core/messagepanel.h"
+#include "core/pathseg.h"
+#include "core/ygettconstant.h"
+#include "platform/engine.h"
+
+namespace gm {
+
+std::string settings::text(int n) const { return yget ? yget->gettext(n) : std::string(); }
+
+void settings::setmix(Mixer* m, const char* name, float db) {
+    if (m) m->setFloat(name, db);
+}
+
+void settings::start() {
+    if (!check) go();
+}
+
+void settings::update(float) {
+    if (uid) uid->setText("User ID " + server->stringo[0]);
+}
+
+void settings::go() {
+    const bool sfxoff = local->i(1) != 0;
+    show(ob4, sfxoff);
+    show(ob3, !sfxoff);
+    setmix(sfx, "sfx", sfxoff ? kOff : kSfxOn);
+    const bool musicoff = local->i(0) != 0;
+    show(ob1, !musicoff);
+    show(ob2, musicoff);
+    setmix(music, "music", musicoff ? kOff : kMusicOn);
+}
+
+void settings::musicon() {
+    show(ob1);
+    show(ob2, false);
+    setmix(music, "music", kMusicOn);
+    local->i(0) = 0;
+    writer();
+}
+
+void settings::musicoff() {
+    show(ob1, false);
+    show(ob2);
+    setmix(music, "music", kOff);
+    local->i(0) = 1;
+    writer();
+}
+
+void settings::sfxon() {
+    show(ob3);
+    show(ob4, false);
+    setmix(sfx, "sfx", kSfxOn);
+    local->i(1) = 0;
+    writer();
+}
+
+void settings::sfxoff() {
+    show(ob3, false);
+    show(ob4);
+    setmix(sfx, "sfx", kOff);
+    local->i(1) = 1;
+    writer();
+}
+
+void settings::bind() {
+    if (server->into[0] != 1) {
+        showmessage(error, text(1077));
+        return;
+    }
+    const std::string mail = emaillogin ? emaillogin->text() : std::string();
+    const std::string password = passlogin ? passlogin->text() : std::string();
+    if (utf8Length(mail) <= 5 || utf8Length(password) <= 5) {
+        showmessage(error, text(1075));
+        return;
+    }
+    if (!engine().hasAuth()) return;
+    show(preventoverlap);
+    engine().auth().changeEmail(mail, safe([this, mail](const AuthResult& r) {
+        if (!r.ok) {
+            show(preventoverlap, false);
+            showmessage(error, text(1076));
+            accounts::countfailure(engine(), *local, banlogin);
+            writer();
+            return;
+        }
+        local->s(0) = mail;
+        // Saved before the password is asked for: the account now signs in only with this
+        // e-mail, whatever happens to the password change.
+        writer();
+        updtpass();
+    }));
+}
+
+void settings::updtpass() {
+    const std::string password = passlogin ? passlogin->text() : std::string();
+    if (!engine().hasAuth()) return;
+    show(preventoverlap);
+    engine().auth().changePassword(password, safe([this, password](const AuthResult& r) {
+        show(preventoverlap, false);
+        if (!r.ok) {
+            showmessage(error, text(1081));
+            return;
+        }
+        local->storepassword(engine().credentials(), password);
+        showmessage(error, text(1082));
+        show(binds, false);
+        writer();
+        const std::string& id = server->stringo[0];
+        if (id.size() > 6) childseg(engine().db().child("emailpass"), id).child("email").set(local->s(0));
+    }));
+}
+
+void settings::switchacc() {
+    const std::string mail = emaillogin1 ? emaillogin1->text() : std::string();
+    const std::string password = passlogin1 ? passlogin1->text() : std::string();
+    if (mail.empty() || password.empty()) {
+        showmessage(error, text(1078));
+        server->into[0] = 0;
+        return;
+    }
+    if (!engine().hasAuth()) return;
+    show(preventoverlap);
+    engine().auth().signIn(mail, password, safe([this, mail, password](const AuthResult& r) {
+        if (!r.ok) {
+            show(preventoverlap, false);
+            showmessage(error, text(1079));
+            accounts::countfailure(engine(), *local, banlogin);
+            writer();
+            server->into[0] = 0;
+            return;
+        }
+        local->i(2) = 0;
+        server->into[0] = 1;
+        show(preventoverlap, false);
+        local->s(0) = mail;
+        server->stringo[0] = r.uid;
+        local->storepassword(engine().credentials(), password);
+        writer();
+        showmessage(error, text(1080));
+        engine().reloadScene();
+    }));
+}
+
+void settings::changeserver() {
+    server->into[0] = 0;
+    engine().reloadScene();
+}
+
+void settings::writer() { local->write(engine().device()); }
+
+void settings::joindiscord() { engine().device().openUrl(communityurl); }
+void settings::tos() { engine().device().openUrl(tosurl); }
+void settings::rate() { engine().device().openUrl(storeurl); }
+
+}  // namespace gm

@@ -1,0 +1,59 @@
+#pragma once
+// The settings screen: music and sound-effect switches, binding a guest account to an
+// e-mail and password, password change, account and server switch, the outside links.
+#include <string>
+
+#include "core/records.h"
+#include "platform/media.h"
+#include "platform/scene.h"
+#include "platform/widgets.h"
+
+namespace gm {
+
+class ygettconstant;
+
+class settings : public Comp<settings> {
+public:
+    // Mixer attenuations in decibels.
+    static constexpr float kMusicOn = -2, kSfxOn = 0, kOff = -80;
+
+    Mixer* music = nullptr;
+    Mixer* sfx = nullptr;
+    ObjRef ob1, ob2, ob3, ob4;
+    Ref<InputField> emaillogin, passlogin;
+    Ref<InputField> emaillogin1, passlogin1;
+    ObjRef binds;
+    Ref<Label> uid;
+    ObjRef error;
+    ObjRef preventoverlap;
+    ObjRef banlogin;
+    bool check = false;
+    Ref<data> server;
+    Ref<data1> local;
+    Ref<ygettconstant> yget;
+    // Outside links (settings data).
+    std::string communityurl, tosurl, storeurl;
+
+    void start() override;
+    void update(float dt) override;
+
+    void go();
+    void musicon();
+    void musicoff();
+    void sfxon();
+    void sfxoff();
+    void bind();
+    void updtpass();
+    void switchacc();
+    void changeserver();
+    void writer();
+    void joindiscord();
+    void tos();
+    void rate();
+
+private:
+    std::string text(int n) const;
+    void setmix(Mixer* m, const char* name, float db);
+};
+
+}  // namespace gm
