@@ -51,7 +51,8 @@ class StartWorld {
 public:
     explicit StartWorld(UtcTime start = {2026, 3, 7, 9, 5, 2})
         : dir(std::filesystem::temp_directory_path() / ("gm-start-" + secure::text("0123456789abcdef", 12))),
-          db(EmbeddedDb::openInMemory()) {
+          db(EmbeddedDb::openInMemory()),
+          ops(db->connect(opsLoop)) {
         std::string err;
         accountsStore = EmbeddedAuthStore::open(dir / "signin", AuthSettings{true}, &err);
         if (!accountsStore) throw std::runtime_error(err);
@@ -123,20 +124,20 @@ public:
         return engine->credentials().get(data1::kPasswordKey).value_or("");
     }
 
-    // The operators' and other players' side of the database.
+    // The operators' and other players' side of the database, on a connection of its own.
     void put(const std::string& path, Json v) {
         bool done = false;
-        engine->db().child(path).set(std::move(v), [&](const DbResult&) { done = true; });
-        for (int i = 0; i < 10 && !done; ++i) engine->advanceFrames(1);
+        DbRef(ops).child(path).set(std::move(v), [&](const DbResult&) { done = true; });
+        for (int i = 0; i < 10 && !done; ++i) opsLoop.advanceFrames(1);
     }
     Snapshot get(const std::string& path) {
         Snapshot out;
         bool done = false;
-        engine->db().child(path).get([&](const DbResult&, const Snapshot& s) {
+        DbRef(ops).child(path).get([&](const DbResult&, const Snapshot& s) {
             out = s;
             done = true;
         });
-        for (int i = 0; i < 10 && !done; ++i) engine->advanceFrames(1);
+        for (int i = 0; i < 10 && !done; ++i) opsLoop.advanceFrames(1);
         return out;
     }
     // A phone's file "local" before the app opens.
@@ -156,6 +157,8 @@ public:
 
     std::filesystem::path dir;
     std::shared_ptr<EmbeddedDb> db;
+    Loop opsLoop;
+    std::shared_ptr<DbClient> ops;
     std::shared_ptr<EmbeddedAuthStore> accountsStore;
     std::shared_ptr<CountingClient> client;
     std::unique_ptr<Engine> engine;
