@@ -84,7 +84,6 @@ StartScene buildStart(Scene& scene) {
     sce.yget = st.yget;
     sce.acc = st.acc;
     sce.pic = "play-ready";
-    sce.showloading = Ref<Label>(start.addChild("loading").add<Label>());
     sce.showversion = Ref<Label>(start.addChild("version").add<Label>());
     Object& news = hidden(start, "news");
     sce.notice = Ref<Animation>(news.add<Animation>());
@@ -112,6 +111,8 @@ StartScene buildStart(Scene& scene) {
     Object& play = start.addChild("play");
     play.add<Image>("play-waiting");
     Button& playbtn = play.add<Button>(tapto(st.sce, [](scenetransition& s) { s.finisho(); }));
+    // The loading line is the play button's caption ("TAP TO START" once servers are shown).
+    sce.showloading = Ref<Label>(play.addChild("loading").add<Label>());
     playbtn.interactable = false;
     sce.but = Ref<Button>(playbtn);
     Object& blocker = start.addChild("blocker");
