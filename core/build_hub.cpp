@@ -230,6 +230,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     roster.data = db;
 
     tm.data = db;
+    tm.yget = start.yget;
     tm.signin = db.signin;
     tm.missions = db.missions;
     tm.dungeon = db.dungeon;

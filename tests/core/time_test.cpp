@@ -147,3 +147,40 @@ TEST(ResetValues, DayAndMonthCodes) {
 
 }  // namespace
 }  // namespace gm
+
+namespace gm {
+namespace {
+
+TEST(LastOnline, TextByTheGapSinceLastSeen) {
+    struct Case {
+        UtcTime now;
+        int y, m, d, h, mi;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{2026, 3, 7, 11, 5, 0}, 0, 0, 0, 0, 0, ">7 days ago"},             // no last-seen record
+        {{2026, 3, 7, 11, 5, 0}, 2026, 3, 7, 10, 50, "15 minutes ago"},
+        {{2026, 3, 7, 11, 45, 0}, 2026, 3, 7, 10, 30, "1 hour ago"},
+        {{2026, 3, 7, 13, 0, 0}, 2026, 3, 7, 10, 0, "2 hours ago"},
+        {{2026, 3, 8, 5, 0, 0}, 2026, 3, 7, 20, 0, "8 hours ago"},
+        {{2026, 3, 8, 0, 3, 0}, 2026, 3, 7, 23, 58, "Online"},
+        {{2026, 3, 7, 9, 0, 0}, 2026, 3, 7, 10, 0, "N/A"},
+        {{2026, 3, 7, 10, 7, 0}, 2026, 3, 7, 10, 0, "Online"},
+        {{2026, 3, 7, 10, 8, 0}, 2026, 3, 7, 10, 0, "8 minutes ago"},
+        {{2026, 3, 8, 12, 0, 0}, 2026, 3, 7, 11, 0, "1 day ago"},
+        {{2026, 3, 9, 12, 0, 0}, 2026, 3, 7, 11, 0, "2 days ago"},
+        {{2026, 3, 14, 12, 0, 0}, 2026, 3, 7, 11, 0, ">7 days ago"},
+        {{2026, 3, 2, 12, 0, 0}, 2026, 2, 27, 11, 0, "3 days ago"},          // February has 28 days
+        {{2026, 1, 3, 12, 0, 0}, 2025, 12, 30, 11, 0, "4 days ago"},         // over the year end
+        {{2026, 1, 1, 0, 20, 0}, 2025, 12, 31, 23, 50, "30 minutes ago"},
+        {{2026, 5, 7, 12, 0, 0}, 2026, 3, 7, 11, 0, ">7 days ago"},
+    };
+    for (const Case& c : cases) {
+        test::HubWorld w(EmbeddedDb::openInMemory(), c.now);
+        EXPECT_EQ(w.comp<time>("mainob/time").onlinecalc(c.y, c.m, c.d, c.h, c.mi), c.text)
+            << c.now.day << " " << c.now.hour << ":" << c.now.minute;
+    }
+}
+
+}  // namespace
+}  // namespace gm
