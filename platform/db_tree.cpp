@@ -157,7 +157,9 @@ void DbTree::query(const std::vector<std::string>& path, const QuerySpec& q, con
             e = b;   // start after end: nothing
         take(b, e, [](auto it) { return it->first; });
     } else {
-        const std::string name = q.order == QuerySpec::Order::Value ? std::string() : "/" + joinPath(child);
+        // "" for order by value; "/a/b" for order by child a/b.
+        std::string name;
+        for (const auto& seg : child) name.append("/").append(seg);
         auto& slot = node->indexes[name];
         if (!slot) {
             slot = std::make_unique<ChildIndex>();
