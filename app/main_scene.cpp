@@ -11,7 +11,7 @@ namespace gm {
 
 void buildMainScene(Scene& scene) {
     StartScene start = buildStart(scene);
-    hubparts hub = buildHub(scene, *start.server, *start.local, start.startob.get());
+    hubparts hub = buildHub(scene, start);
     start.sce->data = hub.hub;
     start.sce->ch = hub.watcher;
     start.trans->ch = hub.watcher;

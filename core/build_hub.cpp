@@ -5,6 +5,8 @@
 #include "coop/klair.h"
 #include "coop/worldbattle.h"
 #include "coop/worldboss.h"
+#include "battle/battlesys.h"
+#include "core/build_start.h"
 #include "core/checko.h"
 #include "core/copy.h"
 #include "core/database.h"
@@ -84,7 +86,9 @@ T& feature(Object& hub, const std::string& name) {
 
 }  // namespace
 
-hubparts buildHub(Scene& scene, data& server, data1& local, Object* startob) {
+hubparts buildHub(Scene& scene, const StartScene& start) {
+    data& server = *start.server;
+    data1& local = *start.local;
     // Blocking screens, over everything.
     Object& maintenance = hidden(scene, "maintenance");
     Label& showm = maintenance.addChild("showm").add<Label>();
@@ -94,7 +98,6 @@ hubparts buildHub(Scene& scene, data& server, data1& local, Object* startob) {
 
     Object& ban = panel(scene, "ban", "Loading...");
     Object& error = panel(scene, "error", "");
-    Object& batob = hidden(scene, "batob");
     Object& nowifi = hidden(scene, "nowifi");
 
     Object& mainob = hidden(scene, "mainob");
@@ -137,6 +140,7 @@ hubparts buildHub(Scene& scene, data& server, data1& local, Object* startob) {
     roster.heroc = heroc;
     roster.main = main;
     roster.lineup = lu;
+    roster.yget = start.yget;
     auto& pw = feature<power>(mainob, "power");
 
     auto& watcher = feature<checko>(mainob, "checko");
@@ -163,9 +167,9 @@ hubparts buildHub(Scene& scene, data& server, data1& local, Object* startob) {
     writer.inv = inv;
 
     db.server = server;
-    db.startob = startob;
+    db.startob = start.startob;
     db.mainob = mainob;
-    db.batob = batob;
+    if (start.bm) db.batob = &start.bm->object();
     db.ban = ban;
     db.error = error;
     db.ntoice = ntoice;
@@ -180,6 +184,7 @@ hubparts buildHub(Scene& scene, data& server, data1& local, Object* startob) {
     db.voidz = feature<voidz>(mainob, "voidz");
     db.xhero = feature<xhero>(mainob, "xhero");
     db.idlebattle = feature<idlebattle>(mainob, "idlebattle");
+    db.idlebattle->bm = start.bm;
     db.idlestuff = feature<idlestuff>(mainob, "idlestuff");
     db.journey = feature<journey>(mainob, "journey");
     db.dungeon = feature<dungeon>(mainob, "dungeon");
@@ -225,6 +230,7 @@ hubparts buildHub(Scene& scene, data& server, data1& local, Object* startob) {
     roster.data = db;
 
     tm.data = db;
+    tm.yget = start.yget;
     tm.signin = db.signin;
     tm.missions = db.missions;
     tm.dungeon = db.dungeon;

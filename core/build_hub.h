@@ -6,17 +6,17 @@
 
 namespace gm {
 
-class data;
-class data1;
 class database;
 class checko;
+struct StartScene;
 
 struct hubparts {
     Ref<database> hub;        // object "database"
     Ref<checko> watcher;      // object "mainob/checko"
 };
 
-// `startob` is the start screen that the hub replaces.
-hubparts buildHub(Scene& scene, data& server, data1& local, Object* startob);
+// Takes from the start screen the records, the texts, the battle screen (the battle
+// view and the idle battles' controller) and the start screen that the hub replaces.
+hubparts buildHub(Scene& scene, const StartScene& start);
 
 }  // namespace gm

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/battlesys.h"
 #include "coop/worldboss.h"
 #include "core/checko.h"
 #include "core/copy.h"
@@ -18,6 +19,7 @@
 #include "heroes/heroinv.h"
 #include "heroes/lineup.h"
 #include "modes/idle/hiring.h"
+#include "modes/idle/idlebattle.h"
 #include "modes/ladders/trial.h"
 #include "platform/engine.h"
 #include "progression/milestone.h"
@@ -146,6 +148,7 @@ void database::profileloaded(const Snapshot& s) {
     if (newevents) step("newevents::updtcollz", [&] { newevents->updtcollz(); });
     if (hiring) step("hiring::saver", [&] { hiring->saver(); });
     if (Purchaser) step("Purchaser::rdy", [&] { Purchaser->rdy(); });
+    if (idlebattle && idlebattle->bm) step("battlesys::goz", [&] { idlebattle->bm->goz(); });
     if (heroinv) step("heroinv::setui", [&] { heroinv->setui(); });
     if (missions) step("missions::goes", [&] { missions->goes(); });
     if (zeventz) step("zeventz::master", [&] { zeventz->master(); });

@@ -8,6 +8,7 @@
 #include "coop/worldbattle.h"
 #include "coop/worldboss.h"
 #include "core/database.h"
+#include "core/ygettconstant.h"
 #include "events/ads.h"
 #include "events/newevents.h"
 #include "guilds/guildboss.h"
@@ -155,6 +156,31 @@ void time::go() {
         save("timeoha", oneheroarmy->timeoha);
         hook("oneheroarmy::resetmode", [&] { oneheroarmy->resetmode(); });
     }
+}
+
+std::string time::onlinecalc(int y, int m, int d, int h, int mi) const {
+    auto T = [this](int n) { return yget ? yget->gettext(n) : std::string(); };
+    const UtcTime now = engine().clock().now();
+    const int Y = now.year, M = now.month, D = now.day, H = now.hour, Mi = now.minute;
+    const std::string week = ">7 " + T(1180);
+    auto days = [&](int k) { return k <= 6 ? std::to_string(k) + " " + T(1180) : week; };
+    auto hours = [&](int n) { return n == 1 ? "1 " + T(1183) : std::to_string(n) + T(1181); };
+    auto minutes = [&](int n) { return n < 8 ? T(1184) : std::to_string(n) + T(1185); };
+    auto onehour = [&] { return Mi > mi ? "1 " + T(1183) : minutes(60 - mi + Mi); };
+
+    if (Y >= y + 2 || M >= m + 2 || (M < m && M + 12 >= m + 2)) return week;
+    if (D >= d + 2) return days(D - d);
+    if (D < d && D >= 2) return days(D + daysInMonth(m == 12 ? Y - 1 : Y, m) - d);
+    if (D != d) {   // the next day
+        if (H >= h) return "1 " + T(1182);
+        if (h == 23 && H == 0) return onehour();
+        return hours(23 + H - h);
+    }
+    if (H >= h + 2) return hours(H - h - 1);
+    if (H == h + 1) return onehour();
+    if (H == h) return minutes(Mi - mi);
+    if (h == 23 && H == 0) return onehour();
+    return "N/A";
 }
 
 }  // namespace gm

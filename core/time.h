@@ -1,6 +1,8 @@
 #pragma once
 // The daily and monthly cycle, run once per hub load: a new UTC day refills the daily
 // chances and clears the daily flags; a new month first closes the monthly seasons.
+#include <string>
+
 #include "platform/scene.h"
 
 namespace gm {
@@ -27,6 +29,7 @@ class darkrift;
 class ascentower;
 class battlepass;
 class klair;
+class ygettconstant;
 
 class time : public Comp<time> {
 public:
@@ -55,9 +58,13 @@ public:
     Ref<gm::battlepass> battlepass;
     Ref<gm::klair> klair;
     Ref<database> data;
+    Ref<ygettconstant> yget;
 
     // The reset; the hub load calls it once, after the record and before the profile.
     void go();
+
+    // A guild member's last-online text from their last-seen UTC time (all 0 for none).
+    std::string onlinecalc(int year, int month, int day, int hour, int minute) const;
 
     // Day code YYMMDD and month code YYYYMM of a UTC date.
     static int daycode(int year, int month, int day) { return (year - 2000) * 10000 + month * 100 + day; }

@@ -20,7 +20,7 @@ bool runes::isopen(int index, int herolvl) {
     return herolvl > (index == 0 ? 100 : 300);
 }
 
-std::string runes::getperc(int lvl) {
+std::string runes::getperctext(int lvl) {
     const float p = static_cast<float>(lvl) * 0.25f;
     // The number drops its leading zero below 1, so low levels put "+0" in front.
     return (lvl < 4 ? "+0" : "+") + fmtUpTo(p, 2) + "%";

@@ -20,7 +20,7 @@ public:
     static bool isopen(int index, int herolvl);
     // The detail panel's percentage, "+0.25%" at level 1 .. "+100%" at 400, without the
     // rune's name text that follows it.
-    static std::string getperc(int lvl);
+    static std::string getperctext(int lvl);
 };
 
 }  // namespace gm

@@ -5,6 +5,7 @@
 
 #include "core/database.h"
 #include "core/herochoice.h"
+#include "core/ygettconstant.h"
 #include "heroes/lineup.h"
 #include "heroes/mainhero.h"
 #include "heroes/smhero.h"
@@ -94,7 +95,7 @@ smhero* heroinv::cell(int slot) const {
     return heroes[static_cast<size_t>(slot)].get();
 }
 
-std::string heroinv::lvtext() const { return "Lv. "; }
+std::string heroinv::lvtext() const { return yget ? yget->gettext(1006) : std::string(); }
 
 void heroinv::settexts(int slot) {
     smhero* c = cell(slot);

@@ -114,7 +114,7 @@ TEST_F(HubLoad, HooksRunInTwoGroupsAroundTheRosterFill) {
         "update::open", "signin::openzz", "database::getmoredata", "funds::notfi", "newuserchallenges::notf",
         "battlepass::notfi", "chats::open", "trial::transaltorf", "milestone::stater",
         "worldboss::updtwb", "newevents::open", "voidz::dvfrvrs", "chestcap::showui", "newevents::updtad",
-        "newevents::updtcollz", "hiring::saver", "Purchaser::rdy", "heroinv::setui", "missions::goes",
+        "newevents::updtcollz", "hiring::saver", "Purchaser::rdy", "battlesys::goz", "heroinv::setui", "missions::goes",
         "zeventz::master", "lineup::pofs",
     };
     EXPECT_EQ(steps, expected);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/main_scene.h"
 #include "core/checko.h"
@@ -15,19 +16,52 @@
 
 namespace gm::test {
 
-inline EngineOptions hubOptions(const UtcTime& start) {
+inline EngineOptions hubOptions(const UtcTime& start, uint64_t seed) {
     EngineOptions o;
+    o.seed = seed;
     o.dataDir = std::filesystem::temp_directory_path() / ("gm-hub-" + secure::text("0123456789abcdef", 12));
     o.start = start;
     return o;
 }
 
+// Forwards to the real connection and notes every set, so tests can read the write order.
+class RecordingClient : public DbClient {
+public:
+    explicit RecordingClient(std::shared_ptr<DbClient> inner) : inner_(std::move(inner)) {}
+    void get(const std::vector<std::string>& path, const QuerySpec* q, GetFn done) override {
+        if (reads) reads->push_back(join(path));
+        inner_->get(path, q, std::move(done));
+    }
+    void set(const std::vector<std::string>& path, Json value, DoneFn done) override {
+        if (log) log->push_back(join(path));
+        inner_->set(path, std::move(value), std::move(done));
+    }
+    ListenerId listen(const std::vector<std::string>& path, const QuerySpec* q, ListenFn fn) override {
+        return inner_->listen(path, q, std::move(fn));
+    }
+    void unlisten(ListenerId id) override { inner_->unlisten(id); }
+    void post(std::function<void()> fn) override { inner_->post(std::move(fn)); }
+    std::vector<std::string>* log = nullptr;
+    std::vector<std::string>* reads = nullptr;
+
+private:
+    static std::string join(const std::vector<std::string>& path) {
+        std::string joined;
+        for (const auto& seg : path) joined += (joined.empty() ? "" : "/") + seg;
+        return joined;
+    }
+    std::shared_ptr<DbClient> inner_;
+};
+
 class HubWorld {
 public:
     explicit HubWorld(std::shared_ptr<EmbeddedDb> shared = EmbeddedDb::openInMemory(),
-                      UtcTime start = {2026, 3, 7, 9, 5, 2})
-        : db(std::move(shared)), engine(hubOptions(start)) {
-        engine.setDatabase(db->connect(engine.loop()));
+                      UtcTime start = {2026, 3, 7, 9, 5, 2}, uint64_t seed = 1)
+        : db(std::move(shared)), engine(hubOptions(start, seed)) {
+        auto client = std::make_shared<RecordingClient>(db->connect(engine.loop()));
+        client->log = &sets;
+        client->reads = &reads;
+        engine.setDatabase(client);
         engine.setSceneBuilder(buildMainScene);
         engine.buildScene();
         signin("uid1", "server3");
@@ -93,6 +127,8 @@ public:
     }
 
     std::shared_ptr<EmbeddedDb> db;
+    std::vector<std::string> sets;    // every path this instance set, in order
+    std::vector<std::string> reads;   // every path it read
     mutable Engine engine;
 };
 

@@ -59,7 +59,7 @@ TEST(Runes, PercentageText) {
         {0, "+0%"},    {1, "+0.25%"}, {2, "+0.5%"},  {3, "+0.75%"},   {4, "+1%"},
         {5, "+1.25%"}, {6, "+1.5%"},  {50, "+12.5%"}, {399, "+99.75%"}, {400, "+100%"},
     };
-    for (const auto& c : cases) EXPECT_EQ(runes::getperc(c.lvl), c.text) << c.lvl;
+    for (const auto& c : cases) EXPECT_EQ(runes::getperctext(c.lvl), c.text) << c.lvl;
 }
 
 }  // namespace

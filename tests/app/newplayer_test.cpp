@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "app/testworld.h"
+#include "core/herochoice.h"
+#include "core/records.h"
+
+namespace gm {
+namespace {
+
+// A fresh phone: guest sign-in, play, and the hub's first screen for a new player.
+TEST(NewPlayer, GuestPlaysAndSeesTheCharacterChoice) {
+    TestWorldOptions o;
+    o.start = {2026, 3, 7, 9, 5, 2};
+    TestWorld w(o);
+    ASSERT_TRUE(w.advanceUntil([&] { return w.get<data>("server")->into[0] == 1; }));
+    ASSERT_TRUE(w.advanceUntil([&] { return w.get<Button>("start/play")->usable(); }));
+    w.tap("start/play");
+    ASSERT_TRUE(w.advanceUntil([&] { return w.shown("mainob"); }));
+    w.advanceFrames(2);
+    EXPECT_FALSE(w.shown("start"));
+    EXPECT_FALSE(w.shown("ban"));
+    EXPECT_TRUE(w.shown("mainob/herochoice/charchoice"));
+    EXPECT_EQ(w.get<herochoice>("mainob/herochoice")->tutorailstate, 0);
+
+    // The load claimed the account and ran the first daily reset.
+    const std::string uid = w.get<data>("server")->stringo[0];
+    const std::string server = w.get<data>("server")->stringo[1];
+    Snapshot checker, fulltime;
+    w.db().child("serverXs").child(server).child("users").child(uid).get([&](const DbResult&, const Snapshot& s) {
+        checker = s.child("checker");
+        fulltime = s.child("fulltime");
+    });
+    w.advanceSeconds(1);
+    EXPECT_TRUE(checker.exists());
+    EXPECT_EQ(fulltime.text(), "260307");
+    w.advanceSeconds(20);
+    EXPECT_FALSE(w.shown("closer"));
+    EXPECT_FALSE(w.shown("nowifi"));
+    EXPECT_FALSE(w.shown("error"));
+}
+
+}  // namespace
+}  // namespace gm
