@@ -5,6 +5,15 @@
 //
 // The client side (DbRef, Query, Snapshot) is the same for every backend; a backend
 // implements DbClient for one game instance (embedded: platform/db_embedded.h).
+//
+// Behaviour every backend keeps:
+// - A client's writes apply in the order issued and are seen at once by its own reads and
+//   listeners; a write is answered Completed only once the store has it durably.
+// - Listeners fire once on a later frame with the current data (absent too), then once
+//   per change of what they see; a query listener gets its whole window each time. After
+//   unlisten, no event arrives, not even one already queued.
+// - A refused request (bad path, bad value, bad query) fails on a later frame like any
+//   other; nothing is written. A DbRef without a client does nothing.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -2,6 +2,8 @@
 // The embedded database: the tree in memory for reads, every change stored durably in
 // SQLite (WAL) in the app data folder. One EmbeddedDb per data folder and process; each
 // game instance connects with its own loop, so several instances can share one database.
+// Single-threaded: every instance's loop runs on the thread that opened it. Files in the
+// data folder: database.sqlite (+ -wal, -shm) and database.lock.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,7 +14,12 @@ namespace gm {
 
 class Loop;
 
-// Fault injection for tests: the next `count` requests whose path starts with `prefix`.
+// Fault injection for tests: the next `count` requests at or under the path `prefix`
+// ("" for all). Fail and Unfinished answer on the next frame without applying a write;
+// Hang never answers and applies nothing; Delay applies a write at once (so later writes
+// keep their order) and answers after `seconds` of the loop's game time. For a listener,
+// Fail / Unfinished deliver one such event and nothing more, Hang attaches nothing, and
+// Delay attaches it after the delay.
 struct DbFault {
     enum class Kind { Fail, Hang, Unfinished, Delay } kind = Kind::Fail;
     double seconds = 0;      // Delay: answer after this much game time

@@ -110,16 +110,19 @@ bool DbTree::write(const std::vector<std::string>& path, const Json& v) {
         chain.push_back(it->second.get());
     }
     fill(*chain.back(), v);
-    // Indexes of every ancestor see their changed child.
-    for (size_t i = 0; i < path.size(); ++i) {
-        DbNode* n = chain[i];
-        if (n->indexes.empty()) continue;
-        for (auto& [name, idx] : n->indexes) idx->update(path[i], chain[i + 1]);
-    }
     // A node left without children disappears, and so may its parents.
+    size_t gone = path.size() + 1;   // chain[gone..] were removed
     for (size_t i = path.size(); i > 0; --i) {
         if (!chain[i]->empty()) break;
         chain[i - 1]->kids.erase(path[i - 1]);
+        gone = i;
+    }
+    // Indexes of every remaining ancestor see their changed child.
+    for (size_t i = 0; i < path.size() && i < gone; ++i) {
+        DbNode* n = chain[i];
+        if (n->indexes.empty()) continue;
+        const DbNode* kid = i + 1 < gone ? chain[i + 1] : nullptr;
+        for (auto& [name, idx] : n->indexes) idx->update(path[i], kid);
     }
     return true;
 }
@@ -157,7 +160,9 @@ void DbTree::query(const std::vector<std::string>& path, const QuerySpec& q, con
             e = b;   // start after end: nothing
         take(b, e, [](auto it) { return it->first; });
     } else {
-        const std::string name = q.order == QuerySpec::Order::Value ? std::string() : "/" + joinPath(child);
+        // "" for order by value; "/a/b" for order by child a/b.
+        std::string name;
+        for (const auto& seg : child) name.append("/").append(seg);
         auto& slot = node->indexes[name];
         if (!slot) {
             slot = std::make_unique<ChildIndex>();

@@ -385,6 +385,21 @@ TEST_F(DbClientTest, FaultsFailHangCancelOrDelay) {
     a.frames(2);
     write(a.root.child("room/x"), 1);
     EXPECT_EQ(events, (std::vector<Outcome>{Outcome::Completed, Outcome::Failed, Outcome::Completed}));
+
+    // A refused listener gets one event and no more; a delayed one attaches late.
+    std::vector<Outcome> refused, late;
+    db->injectFault("lobby", {DbFault::Kind::Unfinished, 0, 1});
+    a.root.child("lobby").listen([&](const DbResult& r, const Snapshot&) { refused.push_back(r.outcome); });
+    db->injectFault("lobby", {DbFault::Kind::Delay, 2.0, 1});
+    a.root.child("lobby").listen([&](const DbResult& r, const Snapshot& s) {
+        late.push_back(r.outcome);
+        EXPECT_EQ(s.toInt(), 7);
+    });
+    write(a.root.child("lobby"), 7);
+    EXPECT_EQ(refused, (std::vector<Outcome>{Outcome::Unfinished}));
+    EXPECT_TRUE(late.empty());
+    a.loop.advanceSeconds(2.1);
+    EXPECT_EQ(late, (std::vector<Outcome>{Outcome::Completed}));
 }
 
 TEST_F(DbClientTest, DestroyedClientGetsNoEvents) {

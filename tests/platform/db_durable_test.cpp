@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
 
@@ -31,7 +32,7 @@ Snapshot readNow(const std::shared_ptr<EmbeddedDb>& db, const std::string& path)
     Loop loop;
     auto client = db->connect(loop);
     Snapshot out;
-    DbRef(client).child(path).get([&](const DbResult& r, const Snapshot& s) {
+    (path.empty() ? DbRef(client) : DbRef(client).child(path)).get([&](const DbResult& r, const Snapshot& s) {
         EXPECT_TRUE(r.completed()) << r.reason;
         out = s;
     });
@@ -66,6 +67,42 @@ TEST(DbDurable, ReopenedFolderReadsTheStoredTreeBack) {
     EXPECT_EQ(readNow(db, "treethen").json(), R"("leaf")");
     EXPECT_FALSE(readNow(db, "gone").exists());
     EXPECT_TRUE(readNow(db, "P/u1/gold").value().is_number_integer());
+}
+
+// Random writes at every depth (leaves becoming trees and back, removals) store exactly the
+// tree that memory holds.
+TEST(DbDurable, StoredTreeMatchesMemoryAfterRandomWrites) {
+    TempDir dir;
+    std::string err;
+    std::string before;
+    std::mt19937 rng(11);
+    auto pick = [&](int n) { return static_cast<int>(rng() % n); };
+    const char* names[] = {"a", "b", "10", "9"};
+    {
+        auto db = EmbeddedDb::open(dir.path, &err);
+        ASSERT_TRUE(db) << err;
+        Loop loop;
+        auto client = db->connect(loop);
+        DbRef root(client);
+        for (int step = 0; step < 400; ++step) {
+            DbRef ref = root;
+            const int depth = 1 + pick(3);
+            for (int d = 0; d < depth; ++d) ref = ref.child(names[pick(4)]);
+            switch (pick(4)) {
+                case 0: ref.set(pick(100)); break;
+                case 1: ref.set(Json{{names[pick(4)], pick(3)}, {names[pick(4)], "t"}}); break;
+                case 2: ref.remove(); break;
+                default: ref.set(pick(2) == 0); break;
+            }
+            if (pick(3) == 0) loop.advanceFrames(2);
+        }
+        loop.advanceFrames(2);
+        before = readNow(db, "").json();
+    }
+    auto db = EmbeddedDb::open(dir.path, &err);
+    ASSERT_TRUE(db) << err;
+    EXPECT_GT(before.size(), 20u);
+    EXPECT_EQ(readNow(db, "").json(), before);
 }
 
 TEST(DbDurable, SecondOpenerOfAFolderIsToldItIsInUse) {

@@ -1,0 +1,89 @@
+#include "battle/herotemplates.h"
+
+#include <array>
+#include <map>
+#include <string>
+
+#include "platform/media.h"
+
+namespace gm {
+
+namespace {
+
+constexpr const char* kFile = "heroes.json";
+constexpr size_t kKinds = 55;
+
+struct templatedata {
+    std::string name;
+    float health = 0, attack = 0, defence = 0, speed = 0;
+    std::array<std::string, 3> models;
+};
+
+float positive(const DataReader& r) {
+    const float v = r.number();
+    if (!(v > 0)) r.fail("must be above 0");
+    return v;
+}
+
+// The whole file is checked before anything is built, so a bad file leaves the scene as it was.
+std::vector<templatedata> readTemplates(DataFiles& files) {
+    DataReader list = DataReader(kFile, files.load(kFile)).at("heroes");
+    if (!list.raw().is_array()) list.fail("expected a list of hero templates");
+    if (list.size() != kKinds)
+        list.fail("expected " + std::to_string(kKinds) + " hero templates, found " + std::to_string(list.size()));
+    std::vector<templatedata> out;
+    std::map<std::string, size_t> kindOf;
+    for (size_t k = 0; k < list.size(); ++k) {
+        DataReader e = list.at(k);
+        if (e.at("herokind").integer() != static_cast<int>(k))
+            e.at("herokind").fail("expected hero kind " + std::to_string(k) + " (templates in kind order)");
+        templatedata t;
+        t.name = e.at("name").text();
+        if (t.name.empty()) e.at("name").fail("empty display name");
+        if (auto [it, fresh] = kindOf.emplace(t.name, k); !fresh)
+            e.at("name").fail("display name \"" + t.name + "\" is already hero kind " + std::to_string(it->second));
+        t.health = positive(e.at("health"));
+        t.attack = positive(e.at("attack"));
+        t.defence = positive(e.at("defence"));
+        t.speed = positive(e.at("speed"));
+        DataReader models = e.at("models");
+        if (!models.raw().is_array() || models.size() != t.models.size())
+            models.fail("expected three display models (forms 0, 1, 2)");
+        for (size_t f = 0; f < t.models.size(); ++f) {
+            t.models[f] = models.at(f).text();
+            if (t.models[f].empty()) models.at(f).fail("empty model name");
+        }
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<Ref<hero>> buildHeroTemplates(Scene& scene, Object& parent, DataFiles& files) {
+    const std::vector<templatedata> data = readTemplates(files);
+    std::vector<Ref<hero>> out;
+    out.reserve(data.size());
+    for (const templatedata& t : data) {
+        // Templates are never shown themselves; units and figures are copies of them.
+        Object& obj = scene.create(t.name, &parent);
+        obj.setActive(false);
+        hero& h = obj.add<hero>();
+        h.heroname = t.name;
+        h.maxhealth = t.health;
+        h.dmg = t.attack;
+        h.defence = t.defence;
+        h.speed = t.speed;
+        for (const std::string& model : t.models) {
+            // Looks start hidden: set-up shows the one of the unit's form.
+            Object& look = obj.addChild(model);
+            look.add<Animator>();
+            look.setActive(false);
+            h.anis.emplace_back(look);
+        }
+        out.emplace_back(h);
+    }
+    return out;
+}
+
+}  // namespace gm

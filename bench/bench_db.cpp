@@ -1,0 +1,111 @@
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/db_embedded.h"
+#include "platform/loop.h"
+
+namespace gm {
+namespace {
+
+struct TempDir {
+    TempDir() {
+        char tmpl[] = "/tmp/gm_bench_XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
+
+// Durable writes answered one frame later; `perFrame` writes share each frame's commit.
+void BM_DurableWrites(benchmark::State& state) {
+    const int perFrame = static_cast<int>(state.range(0));
+    TempDir dir;
+    std::string err;
+    auto db = EmbeddedDb::open(dir.path, &err);
+    Loop loop;
+    auto client = db->connect(loop);
+    DbRef rec = DbRef(client).child("P/uid1");
+    int64_t n = 0, done = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < perFrame; ++i)
+            rec.child("k" + std::to_string(i)).set(static_cast<double>(n++) + 0.5, [&](const DbResult& r) {
+                done += r.completed();
+            });
+        loop.advanceFrames(2);
+    }
+    if (done != n) state.SkipWithError("a write did not complete");
+    state.SetItemsProcessed(n);
+}
+BENCHMARK(BM_DurableWrites)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadPlayerRecord(benchmark::State& state) {
+    auto db = EmbeddedDb::openInMemory();
+    Loop loop;
+    auto client = db->connect(loop);
+    Json rec = Json::object();
+    for (int i = 0; i < 140; ++i) rec["key" + std::to_string(i)] = i * 1.25;
+    for (int s = 0; s < 50; ++s)
+        for (int f = 0; f < 18; ++f) rec["hero"][std::to_string(s)]["f" + std::to_string(f)] = s * f;
+    DbRef ref = DbRef(client).child("serverXs/1/U/uid1");
+    ref.set(rec);
+    loop.advanceFrames(2);
+    size_t keys = 0;
+    for (auto _ : state) {
+        ref.get([&](const DbResult&, const Snapshot& s) { keys += s.childCount(); });
+        loop.advanceFrames(1);
+    }
+    benchmark::DoNotOptimize(keys);
+}
+BENCHMARK(BM_ReadPlayerRecord)->Unit(benchmark::kMicrosecond);
+
+// Top 50 by child over a board; an ordered index makes 100,000 cost about as much as 10,000.
+void BM_TopByChild(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    auto db = EmbeddedDb::openInMemory();
+    Loop loop;
+    auto client = db->connect(loop);
+    DbRef board = DbRef(client).child("serverXs/1/power");
+    Json all = Json::object();
+    for (int i = 0; i < n; ++i)
+        all["u" + std::to_string(i)] = Json{{"value", (i * 7919) % 100003}, {"name", "p"}, {"prof", 1}};
+    board.set(all);
+    loop.advanceFrames(2);
+    Query top = board.orderByChild("value").limitToLast(50);
+    size_t rows = 0;
+    top.get([&](const DbResult&, const Snapshot& s) { rows = s.childCount(); });   // builds the index
+    loop.advanceFrames(1);
+    int i = 0;
+    for (auto _ : state) {
+        // A player's score changes between reads, as on a live board.
+        board.child("u" + std::to_string(i++ % n) + "/value").set(i);
+        top.get([&](const DbResult&, const Snapshot& s) { rows = s.childCount(); });
+        loop.advanceFrames(1);
+    }
+    if (rows != 50) state.SkipWithError("wrong window");
+}
+BENCHMARK(BM_TopByChild)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_ChangeToListeners(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    auto db = EmbeddedDb::openInMemory();
+    Loop loop;
+    auto client = db->connect(loop);
+    DbRef node = DbRef(client).child("serverXs/1/sarenanew");
+    int64_t events = 0;
+    for (int i = 0; i < n; ++i) node.listen([&](const DbResult&, const Snapshot&) { ++events; });
+    loop.advanceFrames(2);
+    int v = 0;
+    for (auto _ : state) {
+        node.set("news " + std::to_string(v++));
+        loop.advanceFrames(1);
+    }
+    if (events != static_cast<int64_t>(n) * (v + 1)) state.SkipWithError("missed events");
+    state.SetItemsProcessed(events);
+}
+BENCHMARK(BM_ChangeToListeners)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace gm

@@ -1,0 +1,33 @@
+#pragma once
+// The hero screen. Holds the progression rules every team builder shares: the level cap
+// at an account level, the cost tier of a kind, the rank of a level and the stat formula,
+// and the refund of a hero that reset and break pay.
+#include "heroes/herorefund.h"
+#include "platform/scene.h"
+
+namespace gm {
+
+class heroinv;
+
+class mainhero : public Comp<mainhero> {
+public:
+    // Highest hero level allowed at account level `level` (compared as a float);
+    // 0 above 300.
+    static int getmax(float level);
+    // Progression cost multiplier of a hero kind.
+    static int getcosttier(int index);
+    // Rank of a hero level: 1 + (lvl - 1) div 50, and 1 for levels of 0 or below.
+    static int calcrank(int lvl);
+
+    // How a hundredth of the base stat is taken: the player's own battle team and the
+    // lineup power divide by 100, the hero screen and other players' teams multiply by
+    // 0.01. The two can differ in the last bit, and both are what players have seen.
+    enum class hundredth { divide, multiply };
+    // A hero's stat in 32-bit floats: base + base/100 x lvl x rank x 0.5 + item bonus.
+    static float herostat(float base, int lvl, int itembonus, hundredth h = hundredth::divide);
+
+    // What reset and break pay back for the hero in `slot` of `roster`.
+    static herorefund getrefund(const heroinv& roster, int slot);
+};
+
+}  // namespace gm
