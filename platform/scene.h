@@ -213,17 +213,21 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* p) { reset(p); }
     Ref(T& p) { reset(&p); }
-    Ref(const Ref& o) : obj_(o.obj_), ptr_(o.ptr_) { note(); }
-    Ref(Ref&& o) noexcept : obj_(std::move(o.obj_)), ptr_(o.ptr_) { note(); }
+    Ref(const Ref& o) : obj_(o.obj_), ptr_(o.ptr_), comp_(o.comp_), back_(o.back_) { note(); }
+    Ref(Ref&& o) noexcept : obj_(std::move(o.obj_)), ptr_(o.ptr_), comp_(o.comp_), back_(o.back_) { note(); }
     Ref& operator=(const Ref& o) {
         obj_ = o.obj_;
         ptr_ = o.ptr_;
+        comp_ = o.comp_;
+        back_ = o.back_;
         note();
         return *this;
     }
     Ref& operator=(Ref&& o) noexcept {
         obj_ = std::move(o.obj_);
         ptr_ = o.ptr_;
+        comp_ = o.comp_;
+        back_ = o.back_;
         note();
         return *this;
     }
@@ -234,10 +238,13 @@ public:
         ptr_ = p;
         if (!p) {
             obj_.reset();
+            comp_ = nullptr;
         } else if constexpr (std::is_same_v<T, Object>) {
             obj_ = p->weak_from_this();
         } else {
             obj_ = p->object().weak_from_this();
+            comp_ = p;
+            back_ = [](Component* c) { return static_cast<T*>(c); };
         }
         note();
     }
@@ -272,13 +279,21 @@ private:
             auto it = ctx.objects.find(r->ptr_);
             if (it != ctx.objects.end()) r->reset(it->second);
         } else {
-            auto it = ctx.components.find(static_cast<const Component*>(r->ptr_));
-            if (it != ctx.components.end()) r->reset(static_cast<T*>(it->second));
+            auto it = ctx.components.find(r->comp_);
+            if (it != ctx.components.end() && r->back_) {
+                r->ptr_ = r->back_(it->second);
+                r->comp_ = it->second;
+                r->obj_ = it->second->object().weak_from_this();
+                r->note();
+            }
         }
     }
 
     std::weak_ptr<Object> obj_;
     T* ptr_ = nullptr;
+    // Taken where T is complete, so that copying a Ref never needs T's definition.
+    const Component* comp_ = nullptr;
+    T* (*back_)(Component*) = nullptr;
 };
 using ObjRef = Ref<Object>;
 
