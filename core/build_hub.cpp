@@ -6,6 +6,7 @@
 #include "coop/worldbattle.h"
 #include "coop/worldboss.h"
 #include "battle/battlesys.h"
+#include "core/build_account.h"
 #include "core/build_start.h"
 #include "core/checko.h"
 #include "core/copy.h"
@@ -106,21 +107,6 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
 
     auto& heroc = feature<herochoice>(mainob, "herochoice");
     heroc.bannedob = banned;
-    Object& hc = heroc.object();
-    heroc.idles = hc.addChild("idles");
-    heroc.maintuts = hidden(scene, "maintuts", &hc);
-    heroc.charchoice = hidden(scene, "charchoice", &hc);
-    // The five starting heroes, the B-grade kinds 10 to 14, by their display names.
-    for (int q = 0; q < 5; ++q) {
-        Object& b = heroc.charchoice->addChild("choice" + std::to_string(q));
-        b.add<Button>([&heroc, q] { heroc.choosechar(q); });
-        const size_t kind = static_cast<size_t>(10 + q);
-        if (start.bm && kind < start.bm->herotemplates.size() && start.bm->herotemplates[kind])
-            b.addChild("name").add<Label>(start.bm->herotemplates[kind]->heroname);
-    }
-    heroc.tos = hidden(scene, "tos", &hc);
-    heroc.tut = hidden(scene, "tut", &hc);
-
     auto& inv = feature<inventory>(mainob, "inventory");
     auto& tm = feature<time>(mainob, "time");
     auto& main = feature<mainhero>(mainob, "mainhero");
@@ -261,6 +247,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     tm.battlepass = db.battlepass;
     tm.klair = db.klair;
 
+    buildAccount(scene, start, db, main, pw);
     return {db, watcher};
 }
 

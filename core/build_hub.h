@@ -12,7 +12,7 @@
 //     the blocking screens
 //   mainob (hidden until the load ends): the hub, with
 //     ntoice / ntoice/shownotf: the notice panel and its text
-//     herochoice, with children idles, maintuts, charchoice, tos, tut
+//     herochoice, guide, menus, skillsdisc: see build_account.h
 //     checko, time, inventory, heroinv (heroparent/cell0..cell49: smhero cells with children
 //       pic, showlvl, showaeaken, choosenone, equipped, breakoob, breakhnadler), mainhero
 //       (showcount), lineup, power, voidz, xhero

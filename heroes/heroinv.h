@@ -59,6 +59,11 @@ public:
     void setui();
     void updtpic(int slot);
     void updattxt(int slot);
+    // The grid edits the defence lineup, or the attack lineup again; built with the lineups.
+    void gotodefense() {}
+    void backtoattack() {}
+    // The raised gift hero of the tutorial's end; built with the fixed grants.
+    void gods() {}
 
 private:
     std::string lvtext() const;   // text 1006

@@ -15,6 +15,9 @@ public:
     // Built with the lineup screen: places the cells after the load; picks slot p for a position.
     void pofs() {}
     void rdy(int /*p*/) {}
+    // Open the attack or the defence lineup editor; built with the lineup screen.
+    void open() {}
+    void opendefense() {}
 };
 
 }  // namespace gm

@@ -7,6 +7,9 @@ namespace gm {
 class vip : public Comp<vip> {
 public:
     int vippacks = 0;         // VIP packs claimed
+
+    // The notice dot of the next claimable VIP pack; built with the VIP screen.
+    void notf() {}
 };
 
 }  // namespace gm

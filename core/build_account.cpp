@@ -1,0 +1,354 @@
+#include "core/build_account.h"
+
+#include <string>
+
+#include "battle/battlesys.h"
+#include "core/build_helpers.h"
+#include "core/build_start.h"
+#include "core/checko.h"
+#include "core/database.h"
+#include "core/guide.h"
+#include "core/herochoice.h"
+#include "core/menus.h"
+#include "gear/skillsdisc.h"
+#include "heroes/heroinv.h"
+#include "heroes/lineup.h"
+#include "heroes/mainhero.h"
+#include "heroes/power.h"
+#include "platform/engine.h"
+#include "platform/media.h"
+#include "platform/widgets.h"
+
+namespace gm {
+
+namespace {
+
+constexpr const char* kFile = "profile.json";
+
+Object& hidden(Object& parent, const std::string& name) {
+    Object& o = parent.addChild(name);
+    o.setActive(false);
+    return o;
+}
+
+Label& label(Object& parent, const std::string& name, const std::string& text = "") {
+    return parent.addChild(name).add<Label>(text);
+}
+
+// A control with its caption.
+Object& button(Object& parent, const std::string& name, const std::string& caption, Fn tap) {
+    Object& b = parent.addChild(name);
+    b.add<Button>(std::move(tap));
+    if (!caption.empty()) b.addChild("text").add<Label>(caption);
+    return b;
+}
+
+// A close control that hides `panel`.
+void closer(Object& panel, const std::string& caption) {
+    ObjRef p(panel);
+    button(panel, "close", caption, [p] { show(p, false); });
+}
+
+struct profiledata {
+    DataReader texts;
+    int namelimit = 0;
+    int firstlockedpic = 15;
+    std::string text(const std::string& key) const { return texts.at(key).text(); }
+};
+
+// Tracks, frames and titles into the component; the panel texts back.
+profiledata readprofile(herochoice& heroc, DataFiles& files) {
+    DataReader cfg(kFile, files.load(kFile));
+    DataReader tracks = cfg.at("tracks");
+    if (tracks.size() == 0) tracks.fail("needs at least one track");
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        DataReader t = tracks.at(i);
+        heroc.musicnames.push_back(t.at("name").text());
+        heroc.clips.push_back(t.at("clip").text());
+        const float v = t.at("volume").number();
+        if (v < 0 || v > 1) t.at("volume").fail("must be 0..1");
+        heroc.vols.push_back(v);
+    }
+    // One unlock flag per track; track 0 is always open.
+    heroc.music.assign(tracks.size(), 0);
+    heroc.music[0] = 1;
+
+    DataReader frames = cfg.at("frames");
+    if (frames.size() < 3 + heroc.frames.size()) frames.fail("needs the 3 free frames and one per frame flag");
+    for (size_t i = 0; i < frames.size(); ++i) heroc.framepics.push_back(frames.at(i).text());
+
+    DataReader titles = cfg.at("titles");
+    if (titles.size() != herochoice::kTitles) titles.fail("needs one name per title (12)");
+
+    profiledata pd{cfg.at("texts")};
+    pd.namelimit = cfg.at("namelimit").integer();
+    if (pd.namelimit < 0) cfg.at("namelimit").fail("must be 0 or more");
+    pd.firstlockedpic = cfg.at("firstlockedpic").integer();
+    if (pd.firstlockedpic < 0 || pd.firstlockedpic + static_cast<int>(heroc.profs.size()) > herochoice::kPictures)
+        cfg.at("firstlockedpic").fail("the picture locks must fall on pictures 0..24");
+    return pd;
+}
+
+std::string titlename(DataFiles& files, int i) {
+    return DataReader(kFile, files.load(kFile)).at("titles").at(static_cast<size_t>(i)).text();
+}
+
+// An entry of a choice list; with a lock overlay the entry cannot be reached while it shows.
+Object& entry(Object& parent, const std::string& name, const std::string& caption, ObjRef* lock,
+              const std::string& lockcaption, std::function<void()> choose) {
+    Object& e = parent.addChild(name);
+    e.addChild("text").add<Label>(caption);
+    ObjRef overlay;
+    if (lock) {
+        Object& l = e.addChild("lock");
+        l.add<Label>(lockcaption);
+        overlay = ObjRef(l);
+        *lock = overlay;
+    }
+    e.add<Button>([overlay, choose = std::move(choose)] {
+        if (!shown(overlay)) choose();
+    });
+    return e;
+}
+
+void buildprofile(Object& hc, herochoice& heroc, const profiledata& pd, DataFiles& files, const StartScene& start) {
+    Ref<herochoice> h(heroc);
+    Object& p = hc.addChild("profile");
+    heroc.shwowpic = p.addChild("pic").add<Image>();
+    heroc.showframe = p.addChild("frame").add<Image>();
+    heroc.showname = label(p, "name");
+    label(p, "lvlcap", pd.text("level"));
+    heroc.showlvl = label(p, "lvl");
+    Object& bar = p.addChild("exp");
+    heroc.expbar = bar.add<Image>();
+    heroc.showexp = label(bar, "text");
+    heroc.showvip = label(p, "vip");
+    Object& titles = p.addChild("titles");
+    for (int i = 0; i < herochoice::kTitles; ++i)
+        heroc.titleobs.emplace_back(hidden(titles, "title" + std::to_string(i)).add<Label>(titlename(files, i)).object());
+    heroc.showqaz = ObjRef(hidden(p, "qaz"));
+    Object& lvlup = p.addChild("lvlup");
+    heroc.lvlani = lvlup.add<Animation>();
+    heroc.lvlsound = lvlup.add<AudioSource>();
+    Object& books = p.addChild("books");
+    label(books, "caption", pd.text("books"));
+    heroc.showbooks = label(books, "value");
+    Object& chests = p.addChild("chests");
+    label(chests, "caption", pd.text("chests"));
+    heroc.showchests = label(chests, "value");
+
+    // Profile card.
+    Object& card = hidden(hc, "card");
+    for (int i = 0; i < 6; ++i) heroc.allshows.emplace_back(label(card, "line" + std::to_string(i)));
+    heroc.showz = card.addChild("pic").add<Image>();
+    heroc.showz2 = card.addChild("frame").add<Image>();
+    closer(card, pd.text("close"));
+    ObjRef cardref(card);
+    button(p, "card", pd.text("card"), [h, cardref] {
+        show(cardref);
+        if (h) h->open();
+    });
+
+    // Customisation: track, pictures, frames, titles.
+    Object& cust = hidden(hc, "customise");
+    heroc.showtxt = label(cust, "track");
+    button(cust, "nexttrack", pd.text("nexttrack"), tapto(h, [](herochoice& c) { c.changemusic(); }));
+    Object& pics = cust.addChild("pics");
+    heroc.lockedpics.resize(heroc.profs.size());
+    for (int i = 0; i < herochoice::kPictures; ++i) {
+        const int flag = i - pd.firstlockedpic;
+        const bool lockable = flag >= 0 && flag < static_cast<int>(heroc.lockedpics.size());
+        std::string caption = "Picture " + std::to_string(i + 1);
+        if (start.bm && static_cast<size_t>(i) < start.bm->herotemplates.size() && start.bm->herotemplates[i])
+            caption = start.bm->herotemplates[i]->heroname;
+        entry(pics, "pic" + std::to_string(i), caption, lockable ? &heroc.lockedpics[static_cast<size_t>(flag)] : nullptr,
+              pd.text("locked"), [h, i] {
+                  if (h) h->setpic(i);
+              });
+    }
+    Object& frames = cust.addChild("frames");
+    heroc.lockedframes.resize(heroc.frames.size());
+    for (int i = 0; i < static_cast<int>(heroc.framepics.size()); ++i) {
+        const int flag = i - 3;
+        const bool lockable = flag >= 0 && flag < static_cast<int>(heroc.lockedframes.size());
+        entry(frames, "frame" + std::to_string(i), pd.text("frame") + std::to_string(i + 1),
+              lockable ? &heroc.lockedframes[static_cast<size_t>(flag)] : nullptr, pd.text("locked"), [h, i] {
+                  if (h) h->setframe(i);
+              });
+    }
+    Object& tsel = cust.addChild("titles");
+    heroc.lockedtitles.resize(herochoice::kTitles);
+    for (int i = 0; i < herochoice::kTitles; ++i)
+        entry(tsel, "title" + std::to_string(i), titlename(files, i), &heroc.lockedtitles[static_cast<size_t>(i)],
+              pd.text("locked"), [h, i] {
+                  if (h) h->setitle(i);
+              });
+    closer(cust, pd.text("close"));
+    ObjRef custref(cust);
+    button(p, "customise", pd.text("customise"), [h, custref] {
+        show(custref);
+        if (h) h->openpics();
+    });
+
+    // Rename.
+    Object& rn = hidden(hc, "namechange");
+    heroc.input2 = rn.addChild("input").add<InputField>();
+    heroc.input2->characterLimit = pd.namelimit;
+    heroc.freechanceob = ObjRef(rn.addChild("free"));
+    heroc.freechanceob->add<Label>(pd.text("freerename"));
+    heroc.paydias = ObjRef(hidden(rn, "paid"));
+    heroc.paydias->add<Label>(pd.text("paidrename"));
+    button(rn, "ok", pd.text("changename"), tapto(h, [](herochoice& c) { c.changename2(); }));
+    closer(rn, pd.text("close"));
+    ObjRef rnref(rn);
+    button(p, "rename", pd.text("rename"), [rnref] { show(rnref); });
+}
+
+void buildtutorial(Object& hc, herochoice& heroc, const profiledata& pd, const StartScene& start) {
+    Ref<herochoice> h(heroc);
+    heroc.maintuts = ObjRef(hidden(hc, "maintuts"));
+
+    Object& cc = hidden(hc, "charchoice");
+    heroc.charchoice = ObjRef(cc);
+    // The five starting heroes, the B-grade kinds 10 to 14, by their display names.
+    for (int q = 0; q < 5; ++q) {
+        Object& b = cc.addChild("choice" + std::to_string(q));
+        b.add<Button>(tapto(h, [q](herochoice& c) { c.choosechar(q); }));
+        const size_t kind = static_cast<size_t>(10 + q);
+        if (start.bm && kind < start.bm->herotemplates.size() && start.bm->herotemplates[kind])
+            b.addChild("name").add<Label>(start.bm->herotemplates[kind]->heroname);
+        heroc.obs.emplace_back(hidden(b, "chosen"));
+        heroc.obs.back()->add<Label>(pd.text("chosen"));
+    }
+    for (int s = 0; s < 3; ++s) heroc.skills.emplace_back(cc.addChild("icon" + std::to_string(s)).add<Image>());
+    for (int s = 0; s < 3; ++s) heroc.showksills.emplace_back(label(cc, "skill" + std::to_string(s)));
+    heroc.shownama = label(cc, "heroname");
+    for (const char* stat : {"health", "attack", "defence", "speed"})
+        heroc.skills12.emplace_back(cc.addChild(stat).add<Image>());
+
+    Object& nm = hidden(hc, "nameob");
+    heroc.nameob = ObjRef(nm);
+    heroc.input = nm.addChild("input").add<InputField>();
+    heroc.input->characterLimit = pd.namelimit;
+    label(nm, "hint", pd.text("namehint"));
+    button(nm, "ok", pd.text("confirmname"), tapto(h, [](herochoice& c) { c.changename(); }));
+    ObjRef ccref(cc), nmref(nm);
+    button(cc, "ok", pd.text("choose"), [ccref, nmref] {
+        show(ccref, false);
+        show(nmref);
+    });
+
+    Object& tos = hidden(hc, "tos");
+    heroc.tos = ObjRef(tos);
+    label(tos, "text", pd.text("terms"));
+    ObjRef tosref(tos);
+    button(tos, "accept", pd.text("accept"), [h, tosref] {
+        show(tosref, false);
+        if (h) h->startut();
+    });
+
+    Object& tut = hidden(hc, "tut");
+    heroc.tut = ObjRef(tut);
+    label(tut, "text", pd.text("tutorial"));
+    ObjRef tutref(tut);
+    button(tut, "finish", pd.text("finish"), [h, tutref] {
+        if (h) h->finishtuts();
+        show(tutref, false);
+    });
+    heroc.rew = hc.addChild("rew").add<Animation>();
+
+    Object& error = hidden(hc, "error");
+    Animation& anim = error.add<Animation>();
+    anim.clips["default"] = 2;
+    anim.clips["check"] = 2;
+    error.addChild("text").add<Label>();
+    heroc.error = ObjRef(error);
+
+    // The music player plays from the scene's start; the hub start pauses or switches it.
+    AudioSource& music = hc.addChild("music").add<AudioSource>();
+    music.loop = true;
+    if (!heroc.clips.empty()) {
+        music.clip = heroc.clips[0];
+        music.volume = heroc.vols[0];
+    }
+    music.play();
+    heroc.mainad = music;
+}
+
+void buildguide(guide& g, const profiledata& pd) {
+    Object& go = g.object();
+    for (int k = 0; k < guide::kGates; ++k) {
+        Object& gate = go.addChild("gate" + std::to_string(k));
+        g.locks.emplace_back(gate.addChild("locked"));
+        g.unlocks.emplace_back(hidden(gate, "unlocked"));
+    }
+    Object& panel = hidden(go, "panel");
+    for (int k = 0; k < guide::kSteps; ++k) {
+        Object& row = panel.addChild("step" + std::to_string(k));
+        const std::string lv = pd.text("step") + std::to_string(guide::kStepLevels[static_cast<size_t>(k)]);
+        g.lockas.emplace_back(row.addChild("locked").add<Label>(lv + pd.text("steplocked")).object());
+        g.unlockas.emplace_back(hidden(row, "unlocked").add<Label>(lv + pd.text("stepopen")).object());
+    }
+    for (int i = 0; i < 8; ++i) g.extender.emplace_back(hidden(panel, "extra" + std::to_string(i)));
+    closer(panel, pd.text("close"));
+    ObjRef panelref(panel);
+    Object& open = go.addChild("open");
+    open.addChild("text").add<Label>(pd.text("guide"));
+    Object& dot = hidden(open, "notfi");
+    dot.add<Label>(pd.text("notice"));
+    g.notfi = ObjRef(dot);
+    // Looking at the guide clears the notice.
+    ObjRef dotref(dot);
+    open.add<Button>([panelref, dotref] {
+        show(panelref);
+        show(dotref, false);
+    });
+}
+
+}  // namespace
+
+void buildAccount(Scene& scene, const StartScene& start, database& db, mainhero& main, power& pw) {
+    DataFiles& files = scene.engine().data();
+    herochoice& heroc = *db.heroc;
+    Object& mainob = *db.mainob;
+    Object& hc = heroc.object();
+    const profiledata pd = readprofile(heroc, files);
+
+    heroc.data = db;
+    heroc.server = start.server;
+    heroc.local = start.local;
+    heroc.inventory = db.inventory;
+    heroc.heroinv = db.heroinv;
+    heroc.mainhero = main;
+    heroc.bm = start.bm;
+    heroc.checko = db.checko;
+    heroc.power = pw;
+    heroc.idlebattle = db.idlebattle;
+    heroc.Purchaser = db.Purchaser;
+    heroc.vip = db.vip;
+    heroc.funds = db.funds;
+    heroc.medalshop = db.medalshop;
+    heroc.zeventz = db.zeventz;
+    heroc.yget = start.yget;
+
+    skillsdisc& skills = mainob.addChild("skillsdisc").add<skillsdisc>();
+    skills.local = start.local;
+    skills.loadskills(files);
+    heroc.skillsdisc = skills;
+
+    heroc.idles = ObjRef(hc.addChild("idles"));
+    buildtutorial(hc, heroc, pd, start);
+    buildprofile(hc, heroc, pd, files, start);
+
+    menus& tabs = mainob.addChild("menus").add<menus>();
+    guide& g = mainob.addChild("guide").add<guide>();
+    g.heroc = heroc;
+    g.mainhero = main;
+    g.heroinv = db.heroinv;
+    g.lineup = db.lineup;
+    g.menus = tabs;
+    heroc.guide = g;
+    buildguide(g, pd);
+}
+
+}  // namespace gm

@@ -1,0 +1,126 @@
+// Account level: experience into levels, the reward of every level, the level board.
+#include <cmath>
+
+#include "core/database.h"
+#include "core/guide.h"
+#include "core/herochoice.h"
+#include "core/pathseg.h"
+#include "events/zeventz.h"
+#include "gear/inventory.h"
+#include "modes/idle/idlebattle.h"
+#include "platform/format.h"
+#include "shops/Purchaser.h"
+#include "shops/funds.h"
+#include "shops/medalshop.h"
+
+namespace gm {
+
+namespace {
+
+constexpr float kSecondBand = 250;   // from here each level needs twice as much
+
+// New levels at which the next hub load offers the packs of the new level band again.
+bool newband(float level) { return level == 80 || level == 120 || level == 160 || level == 250; }
+
+}  // namespace
+
+float herochoice::need(float L) { return L < kSecondBand ? L * L * 2 : L * L * 4; }
+
+void herochoice::checklvlup() { levelup(true); }
+
+void herochoice::checklvlup2() { levelup(false); }
+
+void herochoice::payreward() {
+    if (!inventory) return;
+    inventory->gold += 500;
+    inventory->diamonds += 50;
+    inventory->opgold += 1;
+    inventory->benergy += 5;
+    inventory->quartz += 200;
+}
+
+void herochoice::levelup(bool collect) {
+    if (collect && tutorailstate <= 2 && idlebattle) {
+        show(idlebattle->tuts1);
+        show(idlebattle->tuts);
+    }
+    if (level < kMaxLevel) {
+        int gained = 0;
+        if (level < kSecondBand) {
+            // Stops at 250 even with experience left: the next call goes on.
+            while (exp >= need(level) && level < kSecondBand) {
+                exp -= need(level);
+                level += 1;
+                payreward();
+                ++gained;
+                if (newband(level)) {
+                    if (Purchaser) Purchaser->checker = 0;
+                    save("vv", 0);
+                }
+            }
+        } else {
+            while (exp >= need(level) && level < kMaxLevel) {
+                exp -= need(level);
+                level += 1;
+                payreward();
+                ++gained;
+            }
+        }
+        if (gained > 0) {
+            if (level >= 50) show(showqaz);
+            if (inventory) {
+                save("benergy", inventory->benergy);
+                save("quartz", inventory->quartz);
+                save("gold", inventory->gold);
+                save("diamonds", inventory->diamonds);
+                save("opgold", inventory->opgold);
+            }
+            if (data) data->sendlvl("level", level);
+            save("exp", exp);
+            if (showlvl) showlvl->setText(std::to_string(static_cast<int>(level)));
+            if (collect) {
+                if (lvlsound) lvlsound->play();
+                if (lvlani) lvlani->play();
+            }
+            if (zeventz) zeventz->sendleveldata();
+            const int stage = idlebattle ? idlebattle->stage : 0;
+            if (stage != 1 && !(collect && stage == 2)) writeboard();
+            if (guide) guide->checklvl();
+            if (funds) funds->notfi();
+        }
+        if (level < kMaxLevel) {
+            drawexp();
+            return;
+        }
+        // Reached the cap in this call.
+        if (medalshop) medalshop->checkz();
+        if (level > kMaxLevel) {
+            level = kMaxLevel;
+            if (data) data->sendlvl("level", kMaxLevel);
+        }
+    }
+    exp = 0;
+    save("exp", exp);
+    drawexp();
+}
+
+void herochoice::drawexp() {
+    if (level >= kMaxLevel) {
+        if (expbar) expbar->setFill(1);
+        if (showexp) showexp->setText(text(1188));
+        return;
+    }
+    const float fill = exp / need(level);
+    if (expbar) expbar->setFill(fill);
+    if (showexp) showexp->setText(fmtPercent2(fill * 100.0f));
+}
+
+void herochoice::writeboard() {
+    if (uid().empty()) return;
+    const DbRef entry = childseg(serverref().child("level"), uid());
+    entry.child("value").set(Json(static_cast<int>(std::lround(level))));
+    entry.child("name").set(Json(playername));
+    entry.child("prof").set(Json(profilepic));
+}
+
+}  // namespace gm
