@@ -113,7 +113,8 @@ Object& entry(Object& parent, const std::string& name, const std::string& captio
 
 void buildprofile(Object& hc, herochoice& heroc, const profiledata& pd, DataFiles& files, const StartScene& start) {
     Ref<herochoice> h(heroc);
-    Object& p = hc.addChild("profile");
+    // The profile bar is part of the idle screen, which the first tutorial screens cover.
+    Object& p = heroc.idles->addChild("profile");
     heroc.shwowpic = p.addChild("pic").add<Image>();
     heroc.showframe = p.addChild("frame").add<Image>();
     heroc.showname = label(p, "name");
@@ -192,8 +193,10 @@ void buildprofile(Object& hc, herochoice& heroc, const profiledata& pd, DataFile
 
     // Rename.
     Object& rn = hidden(hc, "namechange");
-    heroc.input2 = rn.addChild("input").add<InputField>();
+    Object& in = rn.addChild("input");
+    heroc.input2 = in.add<InputField>();
     heroc.input2->characterLimit = pd.namelimit;
+    label(in, "hint", pd.text("namehint"));
     heroc.freechanceob = ObjRef(rn.addChild("free"));
     heroc.freechanceob->add<Label>(pd.text("freerename"));
     heroc.paydias = ObjRef(hidden(rn, "paid"));
@@ -228,9 +231,10 @@ void buildtutorial(Object& hc, herochoice& heroc, const profiledata& pd, const S
 
     Object& nm = hidden(hc, "nameob");
     heroc.nameob = ObjRef(nm);
-    heroc.input = nm.addChild("input").add<InputField>();
+    Object& in = nm.addChild("input");
+    heroc.input = in.add<InputField>();
     heroc.input->characterLimit = pd.namelimit;
-    label(nm, "hint", pd.text("namehint"));
+    label(in, "hint", pd.text("namehint"));
     button(nm, "ok", pd.text("confirmname"), tapto(h, [](herochoice& c) { c.changename(); }));
     ObjRef ccref(cc), nmref(nm);
     button(cc, "ok", pd.text("choose"), [ccref, nmref] {
@@ -275,7 +279,7 @@ void buildtutorial(Object& hc, herochoice& heroc, const profiledata& pd, const S
     heroc.mainad = music;
 }
 
-void buildguide(guide& g, const profiledata& pd) {
+void buildguide(guide& g, Object& bar, const profiledata& pd) {
     Object& go = g.object();
     for (int k = 0; k < guide::kGates; ++k) {
         Object& gate = go.addChild("gate" + std::to_string(k));
@@ -292,7 +296,7 @@ void buildguide(guide& g, const profiledata& pd) {
     for (int i = 0; i < 8; ++i) g.extender.emplace_back(hidden(panel, "extra" + std::to_string(i)));
     closer(panel, pd.text("close"));
     ObjRef panelref(panel);
-    Object& open = go.addChild("open");
+    Object& open = bar.addChild("guide");
     open.addChild("text").add<Label>(pd.text("guide"));
     Object& dot = hidden(open, "notfi");
     dot.add<Label>(pd.text("notice"));
@@ -348,7 +352,7 @@ void buildAccount(Scene& scene, const StartScene& start, database& db, mainhero&
     g.lineup = db.lineup;
     g.menus = tabs;
     heroc.guide = g;
-    buildguide(g, pd);
+    buildguide(g, *heroc.idles, pd);
 }
 
 }  // namespace gm
