@@ -193,6 +193,7 @@ void buildprofile(Object& hc, herochoice& heroc, const profiledata& pd, DataFile
 
     // Rename.
     Object& rn = hidden(hc, "namechange");
+    heroc.namechange = ObjRef(rn);
     Object& in = rn.addChild("input");
     heroc.input2 = in.add<InputField>();
     heroc.input2->characterLimit = pd.namelimit;
