@@ -68,5 +68,62 @@ TEST(NewPlayer, ScriptReachesTheCharacterChoice) {
     fs::remove_all(dir);
 }
 
+// Runs the console program on `dir`'s data folder with a script; returns its exit status.
+int runscript(const std::filesystem::path& dir, const std::string& name, const std::string& script,
+              std::string& out) {
+    std::ofstream(dir / (name + ".txt")) << script;
+    const std::string cmd = std::string(GM_BIN_DIR) + "/gravenmoor --data " + (dir / "app").string() +
+                            " --seed 3 --script " + (dir / (name + ".txt")).string() + " >" +
+                            (dir / (name + ".out")).string() + " 2>&1";
+    const int rc = std::system(cmd.c_str());
+    std::stringstream text;
+    text << std::ifstream(dir / (name + ".out")).rdbuf();
+    out = text.str();
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+// From the start screen through the character choice, the name, the terms and the
+// tutorial into the normal hub; the next start goes straight to the normal hub.
+TEST(NewPlayer, ScriptPlaysTheTutorialIntoTheHub) {
+    namespace fs = std::filesystem;
+    std::string tmpl = (fs::temp_directory_path() / "gravenmoor-tutorial-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const fs::path dir = tmpl;
+    std::string out;
+    EXPECT_EQ(runscript(dir, "first",
+                        "expect \"Login successful...\"\n"
+                        "tap \"TAP TO START\"\n"
+                        "expect \"King Arthur\"\n"
+                        "tap \"Leah\"\n"
+                        "expect \"Increase all allies speed\"\n"
+                        "tap \"Choose this hero\"\n"
+                        "tap \"Confirm name\"\n"
+                        "expect \"Name can't be empty\"\n"
+                        "type \"Your name\" \"Ana\"\n"
+                        "tap \"Confirm name\"\n"
+                        "tap \"Accept and play\"\n"
+                        "expect \"Summon books\"\n"
+                        "tap \"Finish tutorial\"\n"
+                        "expect \"31\"\n"
+                        "expect-not \"Finish tutorial\"\n"
+                        "expect \"VIP 0\"\n"
+                        "wait 3\n",
+                        out),
+              0)
+        << out;
+    EXPECT_EQ(runscript(dir, "again",
+                        "expect \"Login successful...\"\n"
+                        "tap \"TAP TO START\"\n"
+                        "expect \"Ana\"\n"
+                        "expect \"VIP 0\"\n"
+                        "expect-not \"King Arthur\"\n"
+                        "expect-not \"Accept and play\"\n"
+                        "expect-not \"Finish tutorial\"\n",
+                        out),
+              0)
+        << out;
+    fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace gm
