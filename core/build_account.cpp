@@ -115,34 +115,33 @@ void buildprofile(Object& hc, herochoice& heroc, const profiledata& pd, DataFile
     Ref<herochoice> h(heroc);
     // The profile bar is part of the idle screen, which the first tutorial screens cover.
     Object& p = heroc.idles->addChild("profile");
-    heroc.shwowpic = p.addChild("pic").add<Image>();
-    heroc.showframe = p.addChild("frame").add<Image>();
+    heroc.shwowpic = p.addChild("shwowpic").add<Image>();
+    heroc.showframe = p.addChild("showframe").add<Image>();
     heroc.showname = label(p, "name");
     label(p, "lvlcap", pd.text("level"));
     heroc.showlvl = label(p, "lvl");
     Object& bar = p.addChild("exp");
     heroc.expbar = bar.add<Image>();
     heroc.showexp = label(bar, "text");
-    heroc.showvip = label(p, "vip");
-    Object& titles = p.addChild("titles");
+    heroc.showvip = label(p, "showvip");
+    Object& titles = p.addChild("titleobs");
     for (int i = 0; i < herochoice::kTitles; ++i)
-        heroc.titleobs.emplace_back(hidden(titles, "title" + std::to_string(i)).add<Label>(titlename(files, i)).object());
-    heroc.showqaz = ObjRef(hidden(p, "qaz"));
+        heroc.titleobs.emplace_back(hidden(titles, std::to_string(i)).add<Label>(titlename(files, i)).object());
+    heroc.showqaz = ObjRef(hidden(p, "showqaz"));
     Object& lvlup = p.addChild("lvlup");
     heroc.lvlani = lvlup.add<Animation>();
     heroc.lvlsound = lvlup.add<AudioSource>();
-    Object& books = p.addChild("books");
-    label(books, "caption", pd.text("books"));
-    heroc.showbooks = label(books, "value");
-    Object& chests = p.addChild("chests");
-    label(chests, "caption", pd.text("chests"));
-    heroc.showchests = label(chests, "value");
+    label(p, "bookscap", pd.text("books"));
+    heroc.showbooks = label(p, "showbooks");
+    label(p, "chestscap", pd.text("chests"));
+    heroc.showchests = label(p, "showchests");
 
     // Profile card.
     Object& card = hidden(hc, "card");
-    for (int i = 0; i < 6; ++i) heroc.allshows.emplace_back(label(card, "line" + std::to_string(i)));
-    heroc.showz = card.addChild("pic").add<Image>();
-    heroc.showz2 = card.addChild("frame").add<Image>();
+    Object& lines = card.addChild("allshows");
+    for (int i = 0; i < 6; ++i) heroc.allshows.emplace_back(label(lines, std::to_string(i)));
+    heroc.showz = card.addChild("showz").add<Image>();
+    heroc.showz2 = card.addChild("showz2").add<Image>();
     closer(card, pd.text("close"));
     ObjRef cardref(card);
     button(p, "card", pd.text("card"), [h, cardref] {
@@ -152,7 +151,7 @@ void buildprofile(Object& hc, herochoice& heroc, const profiledata& pd, DataFile
 
     // Customisation: track, pictures, frames, titles.
     Object& cust = hidden(hc, "customise");
-    heroc.showtxt = label(cust, "track");
+    heroc.showtxt = label(cust, "showtxt");
     button(cust, "nexttrack", pd.text("nexttrack"), tapto(h, [](herochoice& c) { c.changemusic(); }));
     Object& pics = cust.addChild("pics");
     heroc.lockedpics.resize(heroc.profs.size());
@@ -194,13 +193,13 @@ void buildprofile(Object& hc, herochoice& heroc, const profiledata& pd, DataFile
     // Rename.
     Object& rn = hidden(hc, "namechange");
     heroc.namechange = ObjRef(rn);
-    Object& in = rn.addChild("input");
+    Object& in = rn.addChild("input2");
     heroc.input2 = in.add<InputField>();
     heroc.input2->characterLimit = pd.namelimit;
     label(in, "hint", pd.text("namehint"));
-    heroc.freechanceob = ObjRef(rn.addChild("free"));
+    heroc.freechanceob = ObjRef(rn.addChild("freechanceob"));
     heroc.freechanceob->add<Label>(pd.text("freerename"));
-    heroc.paydias = ObjRef(hidden(rn, "paid"));
+    heroc.paydias = ObjRef(hidden(rn, "paydias"));
     heroc.paydias->add<Label>(pd.text("paidrename"));
     button(rn, "ok", pd.text("changename"), tapto(h, [](herochoice& c) { c.changename2(); }));
     closer(rn, pd.text("close"));
@@ -221,14 +220,17 @@ void buildtutorial(Object& hc, herochoice& heroc, const profiledata& pd, const S
         const size_t kind = static_cast<size_t>(10 + q);
         if (start.bm && kind < start.bm->herotemplates.size() && start.bm->herotemplates[kind])
             b.addChild("name").add<Label>(start.bm->herotemplates[kind]->heroname);
-        heroc.obs.emplace_back(hidden(b, "chosen"));
+        heroc.obs.emplace_back(hidden(b, "obs"));
         heroc.obs.back()->add<Label>(pd.text("chosen"));
     }
-    for (int s = 0; s < 3; ++s) heroc.skills.emplace_back(cc.addChild("icon" + std::to_string(s)).add<Image>());
-    for (int s = 0; s < 3; ++s) heroc.showksills.emplace_back(label(cc, "skill" + std::to_string(s)));
-    heroc.shownama = label(cc, "heroname");
+    Object& icons = cc.addChild("skills");
+    for (int s = 0; s < 3; ++s) heroc.skills.emplace_back(icons.addChild(std::to_string(s)).add<Image>());
+    Object& texts = cc.addChild("showksills");
+    for (int s = 0; s < 3; ++s) heroc.showksills.emplace_back(label(texts, std::to_string(s)));
+    heroc.shownama = label(cc, "shownama");
+    Object& bars = cc.addChild("skills12");
     for (const char* stat : {"health", "attack", "defence", "speed"})
-        heroc.skills12.emplace_back(cc.addChild(stat).add<Image>());
+        heroc.skills12.emplace_back(bars.addChild(stat).add<Image>());
 
     Object& nm = hidden(hc, "nameob");
     heroc.nameob = ObjRef(nm);
@@ -270,7 +272,7 @@ void buildtutorial(Object& hc, herochoice& heroc, const profiledata& pd, const S
     heroc.error = ObjRef(error);
 
     // The music player plays from the scene's start; the hub start pauses or switches it.
-    AudioSource& music = hc.addChild("music").add<AudioSource>();
+    AudioSource& music = hc.addChild("mainad").add<AudioSource>();
     music.loop = true;
     if (!heroc.clips.empty()) {
         music.clip = heroc.clips[0];
@@ -294,7 +296,8 @@ void buildguide(guide& g, Object& bar, const profiledata& pd) {
         g.lockas.emplace_back(row.addChild("locked").add<Label>(lv + pd.text("steplocked")).object());
         g.unlockas.emplace_back(hidden(row, "unlocked").add<Label>(lv + pd.text("stepopen")).object());
     }
-    for (int i = 0; i < 8; ++i) g.extender.emplace_back(hidden(panel, "extra" + std::to_string(i)));
+    Object& extras = panel.addChild("extender");
+    for (int i = 0; i < 8; ++i) g.extender.emplace_back(hidden(extras, std::to_string(i)));
     closer(panel, pd.text("close"));
     ObjRef panelref(panel);
     Object& open = bar.addChild("guide");

@@ -201,7 +201,7 @@ TEST_F(AccountLevel, ReachingThreeHundredEmptiesTheExperienceAndShowsMax) {
     EXPECT_EQ(w.get(w.player("forshow/level")).toInt(), 300);
     EXPECT_EQ(bar(), "Max");
     EXPECT_EQ(w.comp<Image>("mainob/herochoice/idles/profile/exp").fill(), 1);
-    EXPECT_TRUE(w.shown("mainob/herochoice/idles/profile/qaz"));
+    EXPECT_TRUE(w.shown("mainob/herochoice/idles/profile/showqaz"));
 }
 
 TEST_F(AccountLevel, AtThreeHundredEveryCallEmptiesTheExperienceAndPaysNothing) {

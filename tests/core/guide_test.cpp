@@ -73,7 +73,7 @@ TEST(Guide, WhatIsReachedAtHubStartOpensWithoutNotice) {
     for (int k : {10, 11, 12, 13, 15, 16, 17, 18, 20, 21}) EXPECT_FALSE(gw.gateopen(k)) << k;
     for (int k = 0; k <= 4; ++k) EXPECT_TRUE(gw.stepopen(k)) << k;
     EXPECT_FALSE(gw.stepopen(5));
-    EXPECT_TRUE(gw.w.find("mainob/guide/panel/extra0")->activeSelf());
+    EXPECT_TRUE(gw.w.find("mainob/guide/panel/extender/0")->activeSelf());
     EXPECT_FALSE(gw.notice());
 }
 
@@ -87,8 +87,8 @@ TEST(Guide, ALevelUpToThirtyOpensItsGatesAndRaisesTheNotice) {
     EXPECT_EQ(gw.heroc().level, 30);
     for (int k : {9, 14, 19}) EXPECT_TRUE(gw.gateopen(k)) << k;
     EXPECT_TRUE(gw.stepopen(4));
-    EXPECT_TRUE(gw.w.find("mainob/guide/panel/extra0")->activeSelf());
-    EXPECT_FALSE(gw.w.find("mainob/guide/panel/extra1")->activeSelf());
+    EXPECT_TRUE(gw.w.find("mainob/guide/panel/extender/0")->activeSelf());
+    EXPECT_FALSE(gw.w.find("mainob/guide/panel/extender/1")->activeSelf());
     EXPECT_TRUE(gw.notice());
     // Opening the level guide clears it.
     gw.w.comp<Button>("mainob/herochoice/idles/guide").tap();

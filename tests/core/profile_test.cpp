@@ -53,10 +53,10 @@ TEST(VipLabel, ThresholdsOfTheVipLevels) {
 }
 
 TEST_F(Profile, VipLabelAtHubStartAndAfterAChange) {
-    EXPECT_EQ(w.comp<Label>(std::string(kHc) + "/idles/profile/vip").text(), "VIP 0");
+    EXPECT_EQ(w.comp<Label>(std::string(kHc) + "/idles/profile/showvip").text(), "VIP 0");
     w.comp<Purchaser>("mainob/Purchaser").vip = 20;
     heroc().updtvip();
-    EXPECT_EQ(w.comp<Label>(std::string(kHc) + "/idles/profile/vip").text(), "VIP 1");
+    EXPECT_EQ(w.comp<Label>(std::string(kHc) + "/idles/profile/showvip").text(), "VIP 1");
 }
 
 TEST(ProfileStart, LoadedVipPointsShowAtHubStart) {
@@ -65,7 +65,7 @@ TEST(ProfileStart, LoadedVipPointsShowAtHubStart) {
     w.put(w.user("vip"), 25000);
     ASSERT_TRUE(w.load());
     w.engine.advanceFrames(2);
-    EXPECT_EQ(w.comp<Label>(std::string(kHc) + "/idles/profile/vip").text(), "VIP 10");
+    EXPECT_EQ(w.comp<Label>(std::string(kHc) + "/idles/profile/showvip").text(), "VIP 10");
 }
 
 TEST_F(Profile, NextTrackStaysOnTheOnlyUnlockedTrack) {
@@ -81,11 +81,11 @@ TEST_F(Profile, NextTrackSkipsLockedTracksAndWraps) {
     tap("idles/profile/customise");
     tap("customise/nexttrack");
     EXPECT_EQ(heroc().currentmusic, 2);
-    auto& player = w.comp<AudioSource>(std::string(kHc) + "/music");
+    auto& player = w.comp<AudioSource>(std::string(kHc) + "/mainad");
     EXPECT_EQ(player.clip, heroc().clips[2]);
     EXPECT_EQ(player.volume, heroc().vols[2]);
     EXPECT_TRUE(player.isPlaying());
-    EXPECT_EQ(w.comp<Label>(std::string(kHc) + "/customise/track").text(), "Track: " + heroc().musicnames[2]);
+    EXPECT_EQ(w.comp<Label>(std::string(kHc) + "/customise/showtxt").text(), "Track: " + heroc().musicnames[2]);
     tap("customise/nexttrack");
     EXPECT_EQ(heroc().currentmusic, 0);
     w.engine.advanceSeconds(0.5);
@@ -109,7 +109,7 @@ TEST(ProfileStart, StoredTrackPlaysAtHubStartWithoutASave) {
     other.sets.clear();
     ASSERT_TRUE(other.load());
     other.engine.advanceFrames(2);
-    auto& player = other.comp<AudioSource>(std::string(kHc) + "/music");
+    auto& player = other.comp<AudioSource>(std::string(kHc) + "/mainad");
     auto& hc = other.comp<herochoice>(kHc);
     EXPECT_EQ(player.clip, hc.clips[1]);
     EXPECT_TRUE(player.isPlaying());
@@ -132,7 +132,7 @@ TEST_F(Profile, TitleChoice) {
 
     tap("customise/titles/title3");
     EXPECT_EQ(heroc().title, 3);
-    EXPECT_TRUE(w.shown(std::string(kHc) + "/idles/profile/titles/title3"));
+    EXPECT_TRUE(w.shown(std::string(kHc) + "/idles/profile/titleobs/3"));
     w.engine.advanceSeconds(0.5);
     EXPECT_EQ(w.get(w.player("forshow/title")).text(), "3");
 
@@ -141,8 +141,8 @@ TEST_F(Profile, TitleChoice) {
     heroc().titles[5] = 1;
     heroc().setitle(3);
     heroc().setitle(5);
-    EXPECT_FALSE(w.shown(std::string(kHc) + "/idles/profile/titles/title3"));
-    EXPECT_TRUE(w.shown(std::string(kHc) + "/idles/profile/titles/title5"));
+    EXPECT_FALSE(w.shown(std::string(kHc) + "/idles/profile/titleobs/3"));
+    EXPECT_TRUE(w.shown(std::string(kHc) + "/idles/profile/titleobs/5"));
     w.engine.advanceSeconds(0.5);
     EXPECT_EQ(w.sets, std::vector<std::string>{w.player("forshow/title")});
 }
@@ -152,8 +152,8 @@ TEST_F(Profile, PictureChoice) {
     heroc().pics[24] = "pic-24";
     heroc().setpic(24);
     EXPECT_EQ(heroc().profilepic, 24);
-    EXPECT_EQ(w.comp<Image>(std::string(kHc) + "/idles/profile/pic").sprite, "pic-24");
-    EXPECT_EQ(w.comp<Image>(std::string(kHc) + "/card/pic").sprite, "pic-24");
+    EXPECT_EQ(w.comp<Image>(std::string(kHc) + "/idles/profile/shwowpic").sprite, "pic-24");
+    EXPECT_EQ(w.comp<Image>(std::string(kHc) + "/card/showz").sprite, "pic-24");
     w.engine.advanceSeconds(0.5);
     EXPECT_EQ(w.get(w.player("forshow/pic")).text(), "24");
     heroc().setpic(25);
@@ -188,7 +188,7 @@ TEST_F(Profile, FrameChoice) {
         EXPECT_EQ(heroc().framespic, c.taken ? c.frame : -5) << c.frame;
         EXPECT_EQ(error(), c.taken ? "" : "Frame is locked, increase your vip level to unlock it") << c.frame;
     }
-    EXPECT_EQ(w.comp<Image>(std::string(kHc) + "/idles/profile/frame").sprite, heroc().framepics[12]);
+    EXPECT_EQ(w.comp<Image>(std::string(kHc) + "/idles/profile/showframe").sprite, heroc().framepics[12]);
     w.engine.advanceSeconds(0.5);
     EXPECT_EQ(w.get(w.player("forshow/frame")).text(), "12");
 }
@@ -198,7 +198,7 @@ TEST_F(Profile, ProfileCard) {
     w.find("local")->get<data1>()->i(4) = 3;
     w.engine.clock().set({2026, 3, 7, 9, 5, 2});
     tap("idles/profile/card");
-    const std::string card = std::string(kHc) + "/card/line";
+    const std::string card = std::string(kHc) + "/card/allshows/";
     EXPECT_TRUE(w.shown(std::string(kHc) + "/card"));
     EXPECT_EQ(w.comp<Label>(card + "0").text(), "Ana");
     EXPECT_EQ(w.comp<Label>(card + "1").text(), "Lv. 42");
@@ -217,8 +217,8 @@ TEST_F(Profile, HubCountersLeaveOutTheSunBookAndTheUTicket) {
     inv.bdiamonds = 1, inv.ticketa = 2, inv.tickets = 4, inv.ticketss = 8, inv.ticketsss = 16;
     inv.idlez1 = 32, inv.idlez2 = 64, inv.idlez3 = 128, inv.ticketu = 1000;
     w.engine.advanceFrames(1);
-    EXPECT_EQ(w.comp<Label>(std::string(kHc) + "/idles/profile/books/value").text(), "7");
-    EXPECT_EQ(w.comp<Label>(std::string(kHc) + "/idles/profile/chests/value").text(), "255");
+    EXPECT_EQ(w.comp<Label>(std::string(kHc) + "/idles/profile/showbooks").text(), "7");
+    EXPECT_EQ(w.comp<Label>(std::string(kHc) + "/idles/profile/showchests").text(), "255");
 }
 
 }  // namespace

@@ -67,8 +67,8 @@ TEST_F(Tutorial, NewPlayerSeesTheCharacterChoiceWithTheFirstHero) {
     EXPECT_TRUE(w.shown(path("charchoice")));
     EXPECT_TRUE(w.shown(path("maintuts")));
     EXPECT_FALSE(w.shown(path("idles")));
-    EXPECT_TRUE(w.comp<AudioSource>(path("music")).paused());
-    EXPECT_TRUE(w.shown(path("charchoice/choice0/chosen")));
+    EXPECT_TRUE(w.comp<AudioSource>(path("mainad")).paused());
+    EXPECT_TRUE(w.shown(path("charchoice/choice0/obs")));
     EXPECT_EQ(heroc().savchar, 10);
 }
 
@@ -77,15 +77,15 @@ TEST_F(Tutorial, ChoosingAHeroShowsItsSkillsNameAndStats) {
     tap("charchoice/choice3");
     EXPECT_EQ(heroc().savchar, 13);
     for (int q = 0; q < 5; ++q)
-        EXPECT_EQ(w.shown(path("charchoice/choice" + std::to_string(q) + "/chosen")), q == 3) << q;
+        EXPECT_EQ(w.shown(path("charchoice/choice" + std::to_string(q) + "/obs")), q == 3) << q;
     const hero& t = *w.comp<battlesys>("battle").herotemplates[13];
-    EXPECT_EQ(w.comp<Label>(path("charchoice/heroname")).text(), t.heroname);
+    EXPECT_EQ(w.comp<Label>(path("charchoice/shownama")).text(), t.heroname);
     const skillsdisc& texts = w.comp<skillsdisc>("mainob/skillsdisc");
-    EXPECT_EQ(w.comp<Label>(path("charchoice/skill0")).text(), texts.skill1(13));
-    EXPECT_EQ(w.comp<Label>(path("charchoice/skill2")).text(), texts.skill3(13));
+    EXPECT_EQ(w.comp<Label>(path("charchoice/showksills/0")).text(), texts.skill1(13));
+    EXPECT_EQ(w.comp<Label>(path("charchoice/showksills/2")).text(), texts.skill3(13));
     EXPECT_FALSE(texts.skill1(13).empty());
-    EXPECT_FLOAT_EQ(w.comp<Image>(path("charchoice/health")).fill(), std::min(1.0f, t.maxhealth / 700));
-    EXPECT_FLOAT_EQ(w.comp<Image>(path("charchoice/speed")).fill(), std::min(1.0f, t.speed / 200));
+    EXPECT_FLOAT_EQ(w.comp<Image>(path("charchoice/skills12/health")).fill(), std::min(1.0f, t.maxhealth / 700));
+    EXPECT_FLOAT_EQ(w.comp<Image>(path("charchoice/skills12/speed")).fill(), std::min(1.0f, t.speed / 200));
 }
 
 TEST_F(Tutorial, BlankNamesAreRefused) {
@@ -168,7 +168,7 @@ TEST_F(Tutorial, AcceptingTheTermsStartsTheTutorialWithItsWallet) {
     EXPECT_TRUE(w.shown(path("idles")));
     EXPECT_FALSE(w.shown(path("maintuts")));
     EXPECT_FALSE(w.shown(path("tos")));
-    EXPECT_FALSE(w.comp<AudioSource>(path("music")).paused());
+    EXPECT_FALSE(w.comp<AudioSource>(path("mainad")).paused());
     w.engine.advanceSeconds(0.5);
     EXPECT_EQ(w.get(w.user("tutorailstate")).toInt(), 2);
     EXPECT_EQ(w.get(w.player("forshow/pic")).toInt(), heroc().profilepic);
@@ -262,7 +262,7 @@ TEST_F(Tutorial, AfterTheTutorialTheHubStartsTheMusicAndRecordsTheDevice) {
     loadin(3);
     EXPECT_TRUE(w.shown(path("idles")));
     EXPECT_FALSE(w.shown(path("maintuts")));
-    EXPECT_TRUE(w.comp<AudioSource>(path("music")).isPlaying());
+    EXPECT_TRUE(w.comp<AudioSource>(path("mainad")).isPlaying());
     w.engine.advanceSeconds(0.5);
     EXPECT_EQ(w.get(w.player("id")).text(), w.engine.device().deviceId());
 }
@@ -270,9 +270,9 @@ TEST_F(Tutorial, AfterTheTutorialTheHubStartsTheMusicAndRecordsTheDevice) {
 TEST_F(Tutorial, RenameIsFreeOnceThenCostsTwentyGoldBars) {
     loadin(3);
     tap("idles/profile/rename");
-    EXPECT_TRUE(w.shown(path("namechange/free")));
-    EXPECT_FALSE(w.shown(path("namechange/paid")));
-    type("namechange/input", "Bo");
+    EXPECT_TRUE(w.shown(path("namechange/freechanceob")));
+    EXPECT_FALSE(w.shown(path("namechange/paydias")));
+    type("namechange/input2", "Bo");
     tap("namechange/ok");
     w.engine.advanceSeconds(0.5);
     EXPECT_EQ(heroc().freechance, 1);
@@ -281,15 +281,15 @@ TEST_F(Tutorial, RenameIsFreeOnceThenCostsTwentyGoldBars) {
     EXPECT_EQ(error(), "Name changed succesfully");
     EXPECT_FALSE(w.shown(path("namechange")));
     EXPECT_EQ(w.comp<Label>(path("idles/profile/name")).text(), "Bo");
-    EXPECT_EQ(w.comp<Label>(path("card/line0")).text(), "Bo");
+    EXPECT_EQ(w.comp<Label>(path("card/allshows/0")).text(), "Bo");
     EXPECT_EQ(w.get(w.user("freechance")).toInt(), 1);
     EXPECT_EQ(w.get(w.player("forshow/name")).text(), "Bo");
 
     tap("idles/profile/rename");
-    EXPECT_FALSE(w.shown(path("namechange/free")));
-    EXPECT_TRUE(w.shown(path("namechange/paid")));
+    EXPECT_FALSE(w.shown(path("namechange/freechanceob")));
+    EXPECT_TRUE(w.shown(path("namechange/paydias")));
     inv().opgold = 19;
-    type("namechange/input", "Cy");
+    type("namechange/input2", "Cy");
     tap("namechange/ok");
     EXPECT_EQ(error(), "Not enough Gold bars");
     EXPECT_EQ(w.comp<Animation>(path("error")).current(), "check");
@@ -312,13 +312,13 @@ TEST_F(Tutorial, AnUnconfirmedRenameChargesNothing) {
     loadin(3);
     tap("idles/profile/rename");
     w.db->injectFault(w.player("forshow/name"), {DbFault::Kind::Fail});
-    type("namechange/input", "Dee");
+    type("namechange/input2", "Dee");
     tap("namechange/ok");
     w.engine.advanceSeconds(0.5);
     EXPECT_EQ(inv().opgold, 25);
     EXPECT_TRUE(heroc().playername.empty());
     EXPECT_TRUE(w.shown(path("namechange")));
-    type("namechange/input", "   ");
+    type("namechange/input2", "   ");
     tap("namechange/ok");
     EXPECT_EQ(error(), "Name can't be empty");
 }
