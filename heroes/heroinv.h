@@ -60,11 +60,19 @@ public:
     void updtpic(int slot);
     void updattxt(int slot);
 
+    // In-lineup markers of the grid cells; a slot without a cell does nothing.
+    void equipped(int slot);
+    void notequipped(int slot);
+    // Every hero's marker against the attack / the defence positions.
+    void backtoattack();
+    void gotodefense();
+
 private:
     std::string lvtext() const;   // text 1006
     void settexts(int slot);
     void order();
     smhero* cell(int slot) const;
+    void markagainst(const std::vector<int>& positions);
 };
 
 }  // namespace gm
