@@ -15,7 +15,7 @@
 //     herochoice, with children idles, maintuts, charchoice, tos, tut
 //     checko, time, inventory, heroinv (heroparent/cell0..cell49: smhero cells with children
 //       pic, showlvl, showaeaken, choosenone, equipped, breakoob, breakhnadler), mainhero
-//       (showcount), lineup, power, voidz, xhero
+//       (showcount), lineup, power, voidz, xhero (lineup and power: heroes/build_lineup.h)
 //     one object per feature component, named after its class: idlebattle, idlestuff,
 //       journey, dungeon, mines, darkrift, hiring, update, signin, missions, milestone,
 //       newuserchallenges, summon, trial, tower, training, xbattle, duels, ascentower,
