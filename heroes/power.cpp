@@ -20,6 +20,11 @@
 
 namespace gm {
 
+namespace {
+constexpr int kPowerLabel = 1069;    // "Power: "
+constexpr int kPowerChange = 1090;   // "Power"
+}  // namespace
+
 float power::lineuppower(std::span<const int> lineupindex, const gm::heroinv& roster,
                          std::span<const Ref<hero>> templates) {
     float sum = 0;
@@ -48,11 +53,6 @@ float power::lineuppower(std::span<const int> lineupindex, const gm::heroinv& ro
     }
     return sum;
 }
-
-namespace {
-constexpr int kPowerLabel = 1069;    // "Power: "
-constexpr int kPowerChange = 1090;   // "Power"
-}  // namespace
 
 std::string power::text(int n) const { return yget ? yget->gettext(n) : std::string(); }
 
@@ -115,7 +115,8 @@ void power::showchange() {
 
 // Three separate writes, not awaited: value, name, picture.
 void power::sendboard(int value) {
-    if (!reference || !data || !data->server || !data->inventory) return;
+    if (!reference) reference = engine().db();   // a change before the first computation
+    if (!data || !data->server || !data->inventory || !heroc) return;
     const std::string& uid = data->server->stringo[0];
     if (uid.empty()) return;
     const DbRef entry = childseg(reference->child("serverXs").child(data->inventory->servername).child("power"), uid);
