@@ -15,6 +15,7 @@ public:
     // Built with the lineup screen: places the cells after the load; picks slot p for a position.
     void pofs() {}
     void rdy(int /*p*/) {}
+    void setz() {}
 };
 
 }  // namespace gm
