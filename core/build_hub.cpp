@@ -24,6 +24,7 @@
 #include "guilds/guildnhandler.h"
 #include "guilds/guildwar.h"
 #include "guilds/war2.h"
+#include "heroes/build_awaken.h"
 #include "heroes/heroinv.h"
 #include "heroes/lineup.h"
 #include "heroes/mainhero.h"
@@ -236,6 +237,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
 
     inv.data = db;
     roster.data = db;
+    buildAwaken(mainob, db, main, pw, start.yget);
 
     tm.data = db;
     tm.yget = start.yget;
