@@ -16,6 +16,7 @@
 //     checko, time, inventory, heroinv (heroparent/cell0..cell49: smhero cells with children
 //       pic, showlvl, showaeaken, choosenone, equipped, breakoob, breakhnadler), mainhero
 //       (showcount), lineup, power, voidz, xhero
+//     transskills, awakenstuff: heroes/build_awaken.h
 //     one object per feature component, named after its class: idlebattle, idlestuff,
 //       journey, dungeon, mines, darkrift, hiring, update, signin, missions, milestone,
 //       newuserchallenges, summon, trial, tower, training, xbattle, duels, ascentower,

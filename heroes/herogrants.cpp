@@ -24,7 +24,7 @@ void heroinv::choosep(int p) {
     static constexpr int kinds[] = {5, 8, 7};
     if (p < 0 || p > 2) return;
     // Paid once: a second tap or a second offer of the panel grants nothing.
-    if (heroc && heroc->partnerch == 1) {
+    if (heroc && heroc->partnerch != 0) {
         if (main) showmessage(main->error, partnertaken);
         return;
     }
