@@ -83,7 +83,7 @@ protected:
     void stored(int failures, int lockday) {
         w.localfile(R"({"into":[0,0,)" + std::to_string(failures) + "," + std::to_string(lockday) +
                     R"(,1,0,0,0],"stringo":["player@mail.test",""]})");
-        CredentialStore(w.phone() / "credentials").put(data1::kPasswordKey, "wrong-password");
+        w.storedpassword("wrong-password");
     }
 };
 
@@ -139,7 +139,7 @@ TEST_F(Lockout, RetriesCountButStartTheServiceReadOnlyOnce) {
 
 TEST_F(Lockout, SuccessfulSignInResetsTheCount) {
     stored(9, 0);
-    CredentialStore(w.phone() / "credentials").put(data1::kPasswordKey, "right-password");
+    w.storedpassword("right-password");
     w.open();
     EXPECT_EQ(w.server().into[0], 1);
     EXPECT_EQ(w.stored().into[2], 0);
@@ -181,7 +181,7 @@ TEST(Accounts, SignOutClearsTheSignedInFlag) {
     w.find("settings")->setActive(true);
     w.tap("settings/signout");
     EXPECT_EQ(w.server().into[0], 0);
-    EXPECT_EQ(w.engine->auth().currentUid(), "");
+    EXPECT_EQ(w.engine().auth().currentUid(), "");
 }
 
 }  // namespace

@@ -14,12 +14,12 @@ protected:
     StartWorld w;
     void SetUp() override { openpanel(); }
     void openpanel(double seconds = 1) {
-        if (!w.engine) w.open(seconds);
+        if (!w.world) w.open(seconds);
         w.find("settings")->setActive(true);
     }
-    void type(const std::string& path, const std::string& text) { w.comp<InputField>(path).setText(text); }
+    void type(const std::string& path, const std::string& text) { w.type(path, text); }
     std::string message() const { return w.label("settings/error/text"); }
-    float mix(const char* name) const { return w.engine->mixer().getFloat(name); }
+    float mix(const char* name) const { return w.engine().mixer().getFloat(name); }
     void bind(const std::string& email, const std::string& pass) {
         type("settings/account/email", email);
         type("settings/account/password", pass);
@@ -187,7 +187,7 @@ TEST_F(Settings, ChangingServerReloadsTheStartScreen) {
 
 TEST_F(Settings, OutsideLinksAndUserId) {
     for (const char* l : {"settings/links/community", "settings/links/terms", "settings/links/store"}) w.tap(l);
-    EXPECT_EQ(w.engine->device().opened(),
+    EXPECT_EQ(w.engine().device().opened(),
               (std::vector<std::string>{"https://gravenmoor.invalid/community", "https://gravenmoor.invalid/terms",
                                         "https://gravenmoor.invalid/store"}));
     w.run(0.1);
