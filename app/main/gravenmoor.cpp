@@ -1,6 +1,127 @@
-#include <iostream>
+// The game in the terminal, on the embedded database of its app data folder.
+#include <unistd.h>
 
-int main() {
-    std::cout << "GRAVENMOOR\n";
-    return 0;
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/console.h"
+#include "app/main_scene.h"
+#include "platform/auth_embedded.h"
+#include "platform/db_embedded.h"
+#include "platform/random.h"
+
+namespace {
+
+constexpr const char* kUsage = R"(Usage: gravenmoor [--data DIR] [--seed N] [--script FILE]
+
+  --data DIR     app data folder (default $XDG_DATA_HOME/gravenmoor or ~/.local/share/gravenmoor)
+  --seed N       seed of the game's random source
+  --script FILE  run the commands of FILE in virtual time instead of reading the keyboard;
+                 exit status 1 when a command or an expect fails, 2 when FILE does not parse
+)";
+
+int usage(const std::string& problem) {
+    std::cerr << "gravenmoor: " << problem << "\n" << kUsage;
+    return 2;
+}
+
+std::filesystem::path defaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') return std::filesystem::path(xdg) / "gravenmoor";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "gravenmoor";
+    return {};
+}
+
+gm::UtcTime utcNow() {
+    using namespace std::chrono;
+    return gm::fromEpoch(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::filesystem::path dataDir;
+    std::string scriptFile;
+    std::optional<uint64_t> seed;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (arg != "--data" && arg != "--seed" && arg != "--script") return usage("unknown option " + arg);
+        if (i + 1 >= argc) return usage(arg + " needs a value");
+        const std::string value = argv[++i];
+        if (arg == "--data") {
+            dataDir = value;
+        } else if (arg == "--script") {
+            scriptFile = value;
+        } else {
+            uint64_t n = 0;
+            auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+            if (ec != std::errc() || p != value.data() + value.size()) return usage("--seed takes a whole number");
+            seed = n;
+        }
+    }
+    if (dataDir.empty()) dataDir = defaultDataDir();
+    if (dataDir.empty()) return usage("no data folder: give --data DIR or set HOME");
+
+    std::vector<gm::ScriptLine> script;
+    if (!scriptFile.empty()) {
+        std::ifstream in(scriptFile, std::ios::binary);
+        if (!in) {
+            std::cerr << "gravenmoor: cannot read the script " << scriptFile << "\n";
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!gm::parseScript(text.str(), script, &error)) {
+            std::cerr << "gravenmoor: " << scriptFile << ":" << error << "\n";
+            return 2;
+        }
+    }
+
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    std::string error;
+    auto db = gm::EmbeddedDb::open(dataDir, &error);
+    if (!db) {
+        std::cerr << "gravenmoor: cannot open the database in " << dataDir.string() << ": " << error << "\n";
+        return 1;
+    }
+    auto auth = gm::EmbeddedAuthStore::open(dataDir, gm::AuthSettings{}, &error);
+    if (!auth) {
+        std::cerr << "gravenmoor: cannot open the sign-in service in " << dataDir.string() << ": " << error << "\n";
+        return 1;
+    }
+
+    gm::EngineOptions opts;
+    opts.dataDir = dataDir;
+    opts.seed = seed ? *seed : (uint64_t(gm::secure::uniform(UINT32_MAX)) << 32 | gm::secure::uniform(UINT32_MAX));
+    // A script runs in virtual time from now; the keyboard game reads the device's clock.
+    opts.virtualTime = !scriptFile.empty();
+    opts.start = utcNow();
+    gm::Engine engine(opts);
+    engine.device().useDesktopOpener = true;
+    engine.setDatabase(db->connect(engine.loop()));
+    engine.setAuth(auth->connect(engine.loop()));
+    engine.setSceneBuilder(gm::buildMainScene);
+    try {
+        engine.buildScene();
+    } catch (const std::exception& e) {
+        std::cerr << "gravenmoor: " << e.what() << "\n";
+        return 1;
+    }
+
+    gm::Console console(engine, std::cout, std::cerr);
+    if (!scriptFile.empty()) return console.runScript(script, scriptFile);
+    return console.runInteractive(STDIN_FILENO, isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
 }

@@ -1,0 +1,228 @@
+#include "app/console.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <ostream>
+
+namespace gm {
+
+namespace {
+
+constexpr const char* kHelp =
+    "Type a number to tap it, or: tap|press|release C, type C \"TEXT\", wait SECONDS, screen, quit\n"
+    "(C: a number, \"CAPTION\" or an object path)";
+
+std::string controlLine(const Control& c) {
+    return (c.number ? "[" + std::to_string(c.number) + "] " : std::string("[-] ")) +
+           (c.caption.empty() ? c.object->name() : c.caption);
+}
+
+}  // namespace
+
+Console::Console(Engine& engine, std::ostream& out, std::ostream& err) : engine_(engine), out_(out), err_(err) {}
+
+void Console::step() {
+    const int fps = engine_.loop().targetFrameRate() > 0 ? engine_.loop().targetFrameRate() : 60;
+    engine_.frameMicros(Loop::toMicros(1.0 / fps));
+}
+
+bool Console::stopped() const { return quit_ || engine_.device().quitRequested(); }
+
+void Console::printScreen(const Screen& s) {
+    out_ << s.text << std::flush;
+    shown_ = s.text;
+}
+
+std::optional<Control> Console::resolve(const ControlName& name, bool mustBeUsable, std::string& message) const {
+    const Screen s = readScreen(engine_.scene());
+    auto fits = [&](const Control& c) { return c.number > 0 || !mustBeUsable; };
+    switch (name.kind) {
+        case ControlName::Kind::Number:
+            if (const Control* c = s.numbered(name.number)) return *c;
+            message = "there is no control " + std::to_string(name.number) + " on the screen";
+            return std::nullopt;
+        case ControlName::Kind::Caption: {
+            std::vector<const Control*> exact, partial;
+            bool unusable = false;
+            for (auto& c : s.controls) {
+                const bool match = c.caption == name.text, contains = c.caption.find(name.text) != std::string::npos;
+                if (!contains) continue;
+                if (!fits(c)) {
+                    unusable = true;
+                    continue;
+                }
+                (match ? exact : partial).push_back(&c);
+            }
+            if (exact.size() == 1) return *exact[0];
+            if (exact.empty() && partial.size() == 1) return *partial[0];
+            const auto& several = exact.empty() ? partial : exact;
+            if (!several.empty()) {
+                message = "\"" + name.text + "\" could be";
+                for (auto* c : several) message += " " + controlLine(*c) + ";";
+                message.back() = '.';
+                message += " Name it by its number.";
+            } else {
+                message = unusable ? "the control \"" + name.text + "\" cannot be used now"
+                                   : "there is no control \"" + name.text + "\" on the screen";
+            }
+            return std::nullopt;
+        }
+        case ControlName::Kind::Path: {
+            for (auto& c : s.controls)
+                if (c.object->path() == name.text) {
+                    if (fits(c)) return c;
+                    message = "the control at " + name.text + " cannot be used now";
+                    return std::nullopt;
+                }
+            const Object* o = engine_.scene().find(name.text);
+            message = !o ? "there is no object " + name.text
+                      : !o->get<Button>() && !o->get<InputField>() ? name.text + " is not a control"
+                                                                   : "the control at " + name.text + " is not shown";
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+Console::Outcome Console::useControl(const Command& cmd, const Control& c) {
+    using V = Command::Verb;
+    const std::string what = controlLine(c);
+    if (cmd.verb == V::Type) {
+        if (!c.input) return {false, what + " is not an input field"};
+        c.input->setText(cmd.text);
+        for (auto handlers = c.input->onEndEdit; auto& h : handlers)
+            if (h) h();
+        return {};
+    }
+    if (!c.button) return {false, what + " is an input field: use type"};
+    if (cmd.verb == V::Tap) c.button->tap();
+    if (cmd.verb == V::Press) c.button->press();
+    if (cmd.verb == V::Release) {
+        if (!c.button->held()) return {false, what + " is not held"};
+        c.button->release();
+    }
+    return {};
+}
+
+Console::Outcome Console::execute(const Command& cmd, bool script) {
+    using V = Command::Verb;
+    Loop& loop = engine_.loop();
+    const int64_t deadline = loop.unscaledMicros() + Loop::toMicros(kWaitSeconds);
+    switch (cmd.verb) {
+        case V::None: return {};
+        case V::Quit: quit_ = true; return {};
+        case V::Screen:   // at the keyboard every command redraws anyway
+            if (script) printScreen(readScreen(engine_.scene()));
+            return {};
+        case V::Wait:
+            if (script)
+                engine_.advanceSeconds(cmd.seconds, 1.0f / (loop.targetFrameRate() > 0 ? loop.targetFrameRate() : 60));
+            else
+                busyUntil_ = loop.unscaledMicros() + Loop::toMicros(cmd.seconds);
+            return {};
+        case V::Expect:
+            for (;;) {
+                if (readScreen(engine_.scene()).showsText(cmd.text)) return {true, "\"" + cmd.text + "\" is shown"};
+                if (!script || loop.unscaledMicros() >= deadline || stopped())
+                    return {false, "\"" + cmd.text + "\" is not shown" +
+                                       (script ? " after " + std::to_string(int(kWaitSeconds)) + " s" : "")};
+                step();
+            }
+        case V::ExpectNot:
+            if (readScreen(engine_.scene()).showsText(cmd.text)) return {false, "\"" + cmd.text + "\" is shown"};
+            return {true, "\"" + cmd.text + "\" is not shown"};
+        case V::Tap:
+        case V::Press:
+        case V::Release:
+        case V::Type: {
+            const bool usable = cmd.verb != V::Release;
+            const bool waits = script && cmd.control.kind != ControlName::Kind::Number;
+            std::string why;
+            std::optional<Control> c;
+            while (!(c = resolve(cmd.control, usable, why))) {
+                if (!waits || loop.unscaledMicros() >= deadline || stopped()) return {false, why};
+                step();
+            }
+            Outcome o = useControl(cmd, *c);
+            // A finger acts once a frame: let the game answer before the next command.
+            if (o.ok && script) step();
+            return o;
+        }
+    }
+    return {};
+}
+
+int Console::runScript(const std::vector<ScriptLine>& lines, const std::string& name) {
+    for (const ScriptLine& l : lines) {
+        if (stopped()) break;
+        const Screen s = readScreen(engine_.scene());
+        if (s.text != shown_) printScreen(s);
+        out_ << "> " << l.command.source << "\n" << std::flush;
+        const Outcome o = execute(l.command, true);
+        if (!o.ok) {
+            err_ << name << ":" << l.line << ": " << l.command.source << ": " << o.message << "\n" << std::flush;
+            printScreen(readScreen(engine_.scene()));
+            return 1;
+        }
+    }
+    if (engine_.device().quitRequested()) out_ << "(the game quit)\n";
+    const Screen s = readScreen(engine_.scene());
+    if (!quit_ && s.text != shown_) printScreen(s);
+    return 0;
+}
+
+int Console::runInteractive(int fd, bool tty, Engine::FramePacer pacer) {
+    std::string input, message = kHelp;
+    bool eof = false, dirty = true;
+    auto draw = [&](const Screen& s) {
+        if (tty) out_ << "\x1b[H\x1b[2J";
+        out_ << s.text;
+        if (!message.empty()) out_ << "\n" << message << "\n";
+        if (tty) out_ << "> ";
+        out_ << std::flush;
+        shown_ = s.text;
+        dirty = false;
+    };
+    auto perFrame = [&] {
+        while (!eof) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 0) <= 0) break;
+            char buf[4096];
+            const ssize_t n = read(fd, buf, sizeof buf);
+            if (n <= 0) {
+                eof = true;
+                if (!input.empty() && input.back() != '\n') input += '\n';
+                break;
+            }
+            input.append(buf, static_cast<size_t>(n));
+        }
+        // One command a frame, none while a `wait` runs.
+        const size_t nl = input.find('\n');
+        if (nl != std::string::npos && engine_.loop().unscaledMicros() >= busyUntil_) {
+            const std::string line = input.substr(0, nl);
+            input.erase(0, nl + 1);
+            std::string why;
+            auto cmd = parseCommand(line, &why);
+            if (!cmd) {
+                message = why + "\n" + kHelp;
+            } else if (cmd->verb != Command::Verb::None) {
+                const Outcome o = execute(*cmd, false);
+                message = o.message;
+            }
+            dirty = true;
+        }
+        const Screen s = readScreen(engine_.scene());
+        if (dirty || s.text != shown_) draw(s);
+    };
+    draw(readScreen(engine_.scene()));
+    auto done = [&] {
+        return stopped() ||
+               (eof && input.empty() && engine_.loop().unscaledMicros() >= busyUntil_);
+    };
+    engine_.runRealtime(done, perFrame, std::move(pacer));
+    if (tty) out_ << "\n";
+    return 0;
+}
+
+}  // namespace gm

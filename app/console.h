@@ -1,0 +1,55 @@
+#pragma once
+// The console front end: shows the screen (app/console_screen.h) and carries out the
+// commands of app/console_commands.h, from the keyboard in real time or from a script in
+// virtual time.
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/console_commands.h"
+#include "app/console_screen.h"
+#include "platform/engine.h"
+
+namespace gm {
+
+class Console {
+public:
+    // How long `expect` and a control named by caption or path are waited for in a script.
+    static constexpr double kWaitSeconds = 10;
+
+    Console(Engine& engine, std::ostream& out, std::ostream& err);
+
+    // Runs a parsed script in virtual time, printing the screen whenever it changed before
+    // a command, and each command. 0 when every command succeeded (or the game quit); 1
+    // when one failed, with the reason on `err` and the screen on `out`.
+    int runScript(const std::vector<ScriptLine>& lines, const std::string& name);
+
+    // Reads commands from `fd` (the keyboard) and runs the game in real time until `quit`,
+    // the end of the input or the game quits; returns 0. On a terminal (`tty`) the screen
+    // is redrawn in place. `pacer` as in Engine::runRealtime (tests pass their own).
+    int runInteractive(int fd, bool tty, Engine::FramePacer pacer = {});
+
+private:
+    struct Outcome {
+        bool ok = true;
+        std::string message;   // why it failed, or what a keyboard command found
+    };
+    // Finds a control on the current screen; `message` says why none fits.
+    std::optional<Control> resolve(const ControlName& name, bool mustBeUsable, std::string& message) const;
+    // Runs one command. `script`: wait for captions, paths and expected texts, in virtual time.
+    Outcome execute(const Command& cmd, bool script);
+    Outcome useControl(const Command& cmd, const Control& c);
+    void step();                       // one virtual frame at the frame-rate cap
+    bool stopped() const;
+    void printScreen(const Screen& s);
+
+    Engine& engine_;
+    std::ostream& out_;
+    std::ostream& err_;
+    bool quit_ = false;
+    int64_t busyUntil_ = 0;            // keyboard `wait`: unscaled microseconds
+    std::string shown_;                // the screen text last printed
+};
+
+}  // namespace gm

@@ -1,0 +1,145 @@
+#include "app/console_screen.h"
+
+#include <algorithm>
+#include <array>
+
+namespace gm {
+
+namespace {
+
+constexpr std::array<std::string_view, 13> kTags = {"color", "b", "i", "u", "s", "size", "alpha", "mark",
+                                                    "sup", "sub", "font", "align", "nobr"};
+
+// Length of a rich-text tag at the start of `s` ("<color=#FF0000>", "</b>"), 0 if none.
+size_t tagLength(std::string_view s) {
+    const size_t close = s.find('>');
+    if (s.size() < 3 || s[0] != '<' || close == std::string_view::npos) return 0;
+    std::string_view inner = s.substr(1, close - 1);
+    if (!inner.empty() && inner[0] == '/') inner.remove_prefix(1);
+    const size_t end = inner.find_first_of("= ");
+    const std::string_view name = inner.substr(0, end);
+    return std::find(kTags.begin(), kTags.end(), name) != kTags.end() ? close + 1 : 0;
+}
+
+std::string oneLine(std::string s) {
+    std::replace(s.begin(), s.end(), '\n', ' ');
+    return s;
+}
+
+void addLines(std::string& out, const std::string& text, const std::string& indent) {
+    size_t start = 0;
+    for (;;) {
+        const size_t nl = text.find('\n', start);
+        out += indent + text.substr(start, nl - start) + "\n";
+        if (nl == std::string::npos) return;
+        start = nl + 1;
+    }
+}
+
+struct Reader {
+    Screen screen;
+    std::string body;
+    int next = 1;
+
+    // Shown, enabled labels of a subtree, in scene order.
+    void labelsOf(const Object& o, std::vector<std::string>& out) {
+        if (!o.activeSelf()) return;
+        for (auto& c : o.components())
+            if (auto* l = dynamic_cast<const Label*>(c.get()); l && l->enabled) {
+                std::string t = visibleText(l->text());
+                if (!t.empty()) out.push_back(std::move(t));
+            }
+        for (auto& ch : o.children()) labelsOf(*ch, out);
+    }
+
+    void control(Object& o, Button* b, InputField* f) {
+        std::vector<std::string> texts;
+        labelsOf(o, texts);
+        Control c;
+        c.object = &o;
+        c.button = b;
+        c.input = f;
+        for (auto& t : texts) {
+            c.caption += (c.caption.empty() ? "" : " ") + oneLine(t);
+            screen.labels.push_back(t);
+        }
+        const bool usable = b ? b->usable() : f->enabled;
+        if (usable) c.number = next++;
+        std::string line = "  " + (usable ? "[" + std::to_string(c.number) + "] " : std::string("[-] "));
+        if (f)
+            line += (c.caption.empty() ? o.name() : c.caption) + ": " + (f->text().empty() ? "____" : f->shown());
+        else
+            line += c.caption.empty() ? o.name() : c.caption;
+        body += line + "\n";
+        screen.controls.push_back(std::move(c));
+    }
+
+    void visit(Object& o) {
+        if (!o.activeSelf()) return;
+        Button* b = o.get<Button>();
+        InputField* f = o.get<InputField>();
+        if (b || f) return control(o, b, f);   // its labels are its caption
+        for (auto& c : o.components())
+            if (auto* l = dynamic_cast<const Label*>(c.get()); l && l->enabled) {
+                std::string t = visibleText(l->text());
+                if (t.empty()) continue;
+                addLines(body, t, "  ");
+                screen.labels.push_back(std::move(t));
+            }
+        for (auto& ch : o.children()) visit(*ch);
+    }
+};
+
+}  // namespace
+
+std::string visibleText(std::string_view rich) {
+    std::string out;
+    out.reserve(rich.size());
+    for (size_t i = 0; i < rich.size();) {
+        if (rich[i] == '<') {
+            const std::string_view rest = rich.substr(i);
+            if (rest.starts_with("<br>") || rest.starts_with("<br/>") || rest.starts_with("<br />")) {
+                out += '\n';
+                i += rest.find('>') + 1;
+                continue;
+            }
+            if (const size_t n = tagLength(rest)) {
+                i += n;
+                continue;
+            }
+        }
+        out += rich[i++];
+    }
+    return out;
+}
+
+const Control* Screen::numbered(int n) const {
+    for (auto& c : controls)
+        if (c.number == n && n > 0) return &c;
+    return nullptr;
+}
+
+bool Screen::showsText(std::string_view needle) const {
+    for (auto& l : labels)
+        if (l.find(needle) != std::string::npos) return true;
+    return false;
+}
+
+Screen readScreen(const Scene& scene) {
+    // Panels drawn later (a higher sorting order) come last, next to the prompt.
+    std::vector<Object*> panels;
+    for (auto& o : scene.root().children())
+        if (o->activeSelf()) panels.push_back(o.get());
+    std::stable_sort(panels.begin(), panels.end(),
+                     [](const Object* a, const Object* b) { return a->sortingOrder < b->sortingOrder; });
+    Reader r;
+    for (Object* p : panels) {
+        r.body.clear();
+        r.visit(*p);
+        if (!r.body.empty()) r.screen.text += "== " + p->name() + " ==\n" + r.body;
+    }
+    if (r.screen.text.empty()) r.screen.text = "(nothing shown)\n";
+    return std::move(r.screen);
+}
+
+}  // namespace gm

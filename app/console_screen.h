@@ -1,0 +1,34 @@
+#pragma once
+// What a player sees, as text: each shown top-level panel with its labels and controls.
+// Controls that can be used are numbered in screen order; others show "[-]".
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene.h"
+#include "platform/widgets.h"
+
+namespace gm {
+
+struct Control {
+    int number = 0;                 // 0: shown but cannot be used
+    Object* object = nullptr;
+    Button* button = nullptr;       // one of button and input is set
+    InputField* input = nullptr;
+    std::string caption;            // the visible text of its labels, on one line
+};
+
+struct Screen {
+    std::string text;                     // as printed
+    std::vector<Control> controls;        // in screen order
+    std::vector<std::string> labels;      // visible text of every shown label, captions too
+    const Control* numbered(int n) const;
+    bool showsText(std::string_view needle) const;   // some label contains it
+};
+
+Screen readScreen(const Scene& scene);
+
+// A label's text as the player sees it: colour, size and style tags removed, <br> a line break.
+std::string visibleText(std::string_view rich);
+
+}  // namespace gm
