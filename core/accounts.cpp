@@ -108,7 +108,10 @@ void accounts::login() {
     }));
 }
 
+bool accounts::covered() const { return shown(preventoverlap) || shown(banlogin); }
+
 void accounts::loginn() {
+    if (covered()) return;
     once = 1;
     login();
 }
@@ -121,6 +124,7 @@ void accounts::singoutdad() {
 void accounts::writer() { local->write(engine().device()); }
 
 void accounts::serverset(int q) {
+    if (covered()) return;
     if (showserver && sce) showserver->setText(sce->servername(q));
     local->i(4) = q;
     writer();

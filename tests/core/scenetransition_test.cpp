@@ -179,6 +179,10 @@ TEST_F(StartScreen, BanCheckHidesThePlayBlockerOnlyForAKnownCleanDevice) {
     w.put("ban/" + w.engine().device().deviceId(), true);
     w.reopen(w.now);
     EXPECT_TRUE(w.shown("start/blocker"));
+    w.sce().finisho();
+    w.run(0.5);
+    EXPECT_EQ(w.loading(), "TAP TO START");
+    EXPECT_FALSE(w.shown("mainob"));
 
     w.put("ban/" + w.engine().device().deviceId(), nullptr);
     w.db->injectFault("ban", {DbFault::Kind::Fail});

@@ -112,11 +112,16 @@ TEST_F(Settings, FailedEmailChangeCountsTowardTheLock) {
     EXPECT_EQ(message(), "Error email is invalid");
     EXPECT_EQ(w.stored().into[2], 14);
     EXPECT_EQ(w.local().stringo[0], guest);
-    EXPECT_FALSE(w.shown("start/banlogin"));
+    EXPECT_FALSE(w.shown("banlogin"));
     bind("taken@mail.test", "123456");
-    EXPECT_TRUE(w.shown("start/banlogin"));
+    EXPECT_TRUE(w.shown("banlogin"));
     EXPECT_EQ(w.stored().into[3], 7);
     EXPECT_EQ(w.stored().into[2], 0);
+    // The lock screen covers the settings screen too.
+    type("settings/account/email", "free@mail.test");
+    w.sett().bind();
+    w.run(0.5);
+    EXPECT_EQ(w.local().stringo[0], guest);
 }
 
 TEST_F(Settings, PasswordChangeAlone) {
