@@ -42,9 +42,14 @@ Ref<settings> buildSettings(Scene& scene, const StartScene& st, const ObjRef& ba
     s.local = st.local;
     s.yget = st.yget;
     s.banlogin = banlogin;
-    s.communityurl = links.at("community").text();
-    s.tosurl = links.at("terms").text();
-    s.storeurl = links.at("store").text();
+    auto url = [&](const char* key) {
+        std::string u = links.at(key).text();
+        if (u.rfind("https://", 0) != 0 && u.rfind("http://", 0) != 0) links.at(key).fail("must be a web address");
+        return u;
+    };
+    s.communityurl = url("community");
+    s.tosurl = url("terms");
+    s.storeurl = url("store");
 
     // The control shown while a sound is on switches it off, and the other way round.
     s.ob1 = ObjRef(button(root, "musicon", tapto(ref, [](settings& x) { x.musicoff(); })));

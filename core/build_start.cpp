@@ -45,7 +45,8 @@ void readaccounts(accounts& acc, DataFiles& files) {
         if (!isalnum(c) && c != '-' && c != '_') cfg.at("lista").fail("letters, digits, - and _ only");
     }
     acc.guestdomain = cfg.at("guestdomain").text();
-    if (acc.guestdomain.empty()) cfg.at("guestdomain").fail("must not be empty");
+    if (acc.guestdomain.empty() || acc.guestdomain.find_first_of("@ \t\r\n") != std::string::npos)
+        cfg.at("guestdomain").fail("must be a mail domain");
     DataReader staff = cfg.at("staff");
     for (size_t i = 0; i < staff.size(); ++i) acc.staff.push_back(staff.at(i).text());
 }
@@ -127,7 +128,9 @@ StartScene buildStart(Scene& scene) {
     acc.sce = st.sce;
     acc.yget = st.yget;
     acc.showserver = Ref<Label>(start.addChild("servername").add<Label>());
-    start.addChild("login").add<Button>(tapto(st.acc, [](accounts& a) { a.loginn(); }));
+    Object& retry = start.addChild("login");
+    retry.add<Label>("Login");
+    retry.add<Button>(tapto(st.acc, [](accounts& a) { a.loginn(); }));
     acc.preventoverlap = ObjRef(hidden(start, "preventoverlap"));
     // The lock screen covers the hub too: a failed binding on the settings screen shows it.
     Object& lock = scene.create("banlogin");

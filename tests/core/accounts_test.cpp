@@ -5,6 +5,7 @@
 #include <regex>
 #include <set>
 
+#include "core/ygettconstant.h"
 #include "startworld.h"
 
 namespace gm {
@@ -43,6 +44,19 @@ TEST(Accounts, FirstStartMakesAGuestAndKeepsThePasswordOnlyInTheStorage) {
     EXPECT_FALSE(w.shown("start/language"));
     EXPECT_EQ(w.server().into[0], 1);
     EXPECT_EQ(w.uid(), uid);
+}
+
+TEST(Accounts, FileWithoutAnEmailMakesAGuestWithoutTheLanguageMenu) {
+    StartWorld w;
+    w.localfile(R"({"into":[1,0,0,0,0,0,0,3]})");
+    w.open(0.001);
+    EXPECT_EQ(w.loading(), w.acc().yget->gettext(1095));
+    EXPECT_FLOAT_EQ(w.engine().mixer().getFloat("music"), -80);
+    w.run(1);
+    EXPECT_FALSE(w.shown("start/language"));
+    EXPECT_EQ(w.server().into[0], 1);
+    EXPECT_NE(w.stored().stringo.at(0), "");
+    EXPECT_EQ(w.stored().into[7], 3);
 }
 
 TEST(Accounts, GuestNamesAndPasswordsUseTheListWithoutItsLastEntry) {
