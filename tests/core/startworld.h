@@ -58,6 +58,7 @@ public:
         if (!accountsStore) throw std::runtime_error(err);
     }
     ~StartWorld() {
+        client.reset();   // its connection runs on the world's loop
         world.reset();
         accountsStore.reset();
         std::error_code ec;
@@ -86,6 +87,7 @@ public:
     // Closes the app and opens it again at `at`.
     void reopen(UtcTime at, double seconds = 1) {
         if (world) carry(world->dataDir(), phone());
+        client.reset();
         world.reset();
         now = at;
         open(seconds);
