@@ -10,8 +10,8 @@
 //   start: scenetransition and accounts; children version, servername,
 //     news (animation) / news/text, error (animation) / error/text, stands/0, stands/1,
 //     servers/server<N> (button with its name label; children new, full with a label),
-//     play (button) / play/loading (the loading line), blocker (play blocker), testserver, login (sign-in retry),
-//     preventoverlap, staff (staff marker),
+//     play (button) / play/loading (the loading line, its caption), blocker (play blocker),
+//     testserver, login (sign-in retry), preventoverlap, staff (staff marker),
 //     language (first-start language menu) with buttons english, turkish
 //   settings (hidden panel): settings; children musicon, musicoff, sfxon, sfxoff,
 //     account/email, account/password, account/changepass, bind (panel) / bind/ok,
