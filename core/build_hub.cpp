@@ -110,6 +110,14 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     heroc.idles = hc.addChild("idles");
     heroc.maintuts = hidden(scene, "maintuts", &hc);
     heroc.charchoice = hidden(scene, "charchoice", &hc);
+    // The five starting heroes, the B-grade kinds 10 to 14, by their display names.
+    for (int q = 0; q < 5; ++q) {
+        Object& b = heroc.charchoice->addChild("choice" + std::to_string(q));
+        b.add<Button>([&heroc, q] { heroc.choosechar(q); });
+        const size_t kind = static_cast<size_t>(10 + q);
+        if (start.bm && kind < start.bm->herotemplates.size() && start.bm->herotemplates[kind])
+            b.addChild("name").add<Label>(start.bm->herotemplates[kind]->heroname);
+    }
     heroc.tos = hidden(scene, "tos", &hc);
     heroc.tut = hidden(scene, "tut", &hc);
 

@@ -71,6 +71,7 @@ public:
     virtual void onDestroy() {}
 
     // Delayed calls by operation name, in scaled time; dropped when the object is destroyed.
+    // They run while the object is hidden too.
     void invoke(std::string name, double delay, Fn fn);
     void invokeRepeating(std::string name, double first, double period, Fn fn);
     void cancelInvoke(std::string_view name);

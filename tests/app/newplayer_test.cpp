@@ -1,4 +1,12 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "app/testworld.h"
 #include "core/herochoice.h"
@@ -37,6 +45,27 @@ TEST(NewPlayer, GuestPlaysAndSeesTheCharacterChoice) {
     EXPECT_FALSE(w.shown("closer"));
     EXPECT_FALSE(w.shown("nowifi"));
     EXPECT_FALSE(w.shown("error"));
+}
+
+// The same through the console program on a fresh data folder.
+TEST(NewPlayer, ScriptReachesTheCharacterChoice) {
+    namespace fs = std::filesystem;
+    std::string tmpl = (fs::temp_directory_path() / "gravenmoor-newplayer-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const fs::path dir = tmpl;
+    std::ofstream(dir / "script.txt") << "expect \"Login successful...\"\n"
+                                         "tap \"TAP TO START\"\n"
+                                         "expect \"King Arthur\"\n"
+                                         "expect-not \"Loading...\"\n";
+    const std::string cmd = std::string(GM_BIN_DIR) + "/gravenmoor --data " + (dir / "app").string() +
+                            " --seed 3 --script " + (dir / "script.txt").string() + " >" +
+                            (dir / "out.txt").string() + " 2>&1";
+    const int rc = std::system(cmd.c_str());
+    std::stringstream out;
+    out << std::ifstream(dir / "out.txt").rdbuf();
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << out.str();
+    EXPECT_NE(out.str().find("== mainob =="), std::string::npos) << out.str();
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -265,6 +265,30 @@ TEST_F(SceneTest, InstantiatePointsReferencesIntoTheCopy) {
     EXPECT_TRUE(cu->hpLabel);
 }
 
+}  // namespace
+
+class remote : public Comp<remote> {};
+std::vector<Ref<remote>> copiesOf(const Ref<remote>& r);   // in a file that only declares remote
+
+namespace {
+
+TEST_F(SceneTest, ReferencesCopiedWhereTheirTargetIsOnlyDeclaredStayRight) {
+    Object& tmpl = scene.create("tmpl");
+    remote& r = tmpl.add<remote>();
+    auto copies = copiesOf(Ref<remote>(r));
+    ASSERT_EQ(copies.size(), 3u);
+    EXPECT_EQ(copies[1].get(), &r);
+    EXPECT_EQ(copies[2].get(), &r);
+    struct holder : Comp<holder> {
+        Ref<remote> target;
+    };
+    tmpl.add<holder>().target = r;
+    Object& copy = scene.instantiate(tmpl);
+    EXPECT_EQ(copy.get<holder>()->target.get(), copy.get<remote>());
+    scene.destroy(&tmpl);
+    EXPECT_FALSE(copies[1]);
+}
+
 TEST_F(SceneTest, ReloadRebuildsTheSceneAndResetsTheTimeScale) {
     int builds = 0;
     engine.setSceneBuilder([&](Scene& s) {
