@@ -42,8 +42,9 @@ void accounts::start() {
 }
 
 void accounts::guestquicklogin() {
-    // The last entry of the list is never drawn; a list of one entry has nothing to draw.
-    const std::string alphabet = lista.size() > 1 ? lista.substr(0, lista.size() - 1) : lista;
+    // The last entry of the list is never drawn.
+    const std::string alphabet = lista.empty() ? std::string() : lista.substr(0, lista.size() - 1);
+    if (alphabet.empty()) return;   // the settings file is checked for this at start
     const size_t n = 6 + secure::uniform(14);   // 6..19
     email = secure::text(alphabet, n) + "@" + guestdomain;
     pass = secure::text(alphabet, n);

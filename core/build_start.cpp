@@ -99,6 +99,7 @@ StartScene buildStart(Scene& scene) {
 
     Object& servers = start.addChild("servers");
     DataReader names = cfg.at("servers");
+    if (names.size() == 0) names.fail("needs at least one server");
     for (size_t i = 0; i < names.size(); ++i) {
         const int q = static_cast<int>(i) + 1;
         Object& b = hidden(servers, serverkey(q));

@@ -26,6 +26,7 @@ TEST(StartSettings, BadEntriesNameFileAndEntry) {
         {R"("guestdomain": "guest.gravenmoor.invalid")", R"("guestdomain": "a@b")", "settings.json: guestdomain"},
         {R"("terms": "https://gravenmoor.invalid/terms")", R"("terms": "file:///etc/passwd")", "settings.json: links.terms"},
         {R"("version": 1)", R"("version": "1")", "settings.json: version"},
+        {R"("servers": [)", R"("servers": [], "x": [)", "settings.json: servers"},
     };
     const fs::path dir = fs::temp_directory_path() / ("gm-settings-" + secure::text("0123456789abcdef", 12));
     for (const Case& c : cases) {
