@@ -163,9 +163,11 @@ TEST_F(Grants, FullRosterRefusesEveryGrantAndChangesNothing) {
     r.packmadness2();
     EXPECT_EQ(r.heroesindex[49], 33);
     w.sets.clear();
-    for (auto run : {&heroinv::gods, &heroinv::packmadness, &heroinv::packmadness3}) {
+    const std::function<void()> grants[] = {[this] { r.gods(); }, [this] { r.packmadness(); },
+                                            [this] { r.packmadness3(); }};
+    for (const auto& run : grants) {
         main.error->setActive(false);
-        (r.*run)();
+        run();
         EXPECT_TRUE(main.error->activeSelf());
         EXPECT_EQ(errortext(), "Hero inventory is full");
     }
