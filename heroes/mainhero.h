@@ -3,6 +3,10 @@
 // at an account level, the cost tier of a kind, the rank of a level and the stat formula,
 // and the refund of a hero that reset and break pay.
 #include "heroes/herorefund.h"
+#include <string>
+#include <vector>
+
+#include "platform/media.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
 
@@ -32,6 +36,9 @@ public:
 
     int heroindex = 0;        // the roster slot every action of the screen works on
     Ref<Label> showcount;     // "<heroes>/50"
+    Ref<Animation> error;     // the error panel: an animation with a child text label
+    // Skill icons (sprite names) of skills 1, 2 and 3, indexed by hero kind.
+    std::vector<std::string> skills1, skills2, skills3;
 
     // Opens slot q on the hero screen; built with the screen.
     void choosehero(int /*q*/) {}
