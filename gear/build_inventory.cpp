@@ -6,6 +6,7 @@
 #include "core/build_helpers.h"
 #include "core/build_start.h"
 #include "core/database.h"
+#include "core/messagepanel.h"
 #include "gear/inventory.h"
 #include "gear/skillsdisc.h"
 #include "gear/smallhero.h"
@@ -32,10 +33,11 @@ Ref<Label> label(Object& parent, const std::string& name) { return parent.addChi
 void errorpanel(mainhero& main) {
     if (main.error) return;
     Object& e = main.object().addChild("error");
-    Animation& a = e.add<Animation>();
-    a.clips["default"] = 1.5f;
+    e.setActive(false);
+    e.add<Animation>().clips["default"] = 2;
+    e.add<messagehide>();
     e.addChild("text").add<Label>();
-    main.error = a;
+    main.error = e;
 }
 
 skillsdisc& buildCatalogue(Scene& scene, const StartScene& start, Object& mainob, database& db, mainhero& main,

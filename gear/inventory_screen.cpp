@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/database.h"
+#include "core/messagepanel.h"
 #include "core/ygettconstant.h"
 #include "coop/raidshow.h"
 #include "gear/inventory.h"
@@ -188,9 +189,7 @@ void inventory::switchhero(int slot) {
 }
 
 void inventory::refuse(int textnumber) {
-    if (!main || !main->error) return;
-    if (Label* l = main->error->object().getInChildren<Label>()) l->setText(text(textnumber));
-    main->error->play();
+    if (main) showmessage(main->error, text(textnumber));
 }
 
 void inventory::challengehook(int step) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/media.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
 
@@ -36,7 +35,7 @@ public:
 
     int heroindex = 0;        // the roster slot every action of the screen works on
     Ref<Label> showcount;     // "<heroes>/50"
-    Ref<Animation> error;     // the error panel: an animation with a child text label
+    ObjRef error;             // the error panel: an animation with a text label (showmessage)
     // Skill icons (sprite names) of skills 1, 2 and 3, indexed by hero kind.
     std::vector<std::string> skills1, skills2, skills3;
 

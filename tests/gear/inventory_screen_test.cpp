@@ -306,6 +306,7 @@ TEST_F(InventoryScreen, AFullRosterOrNoTicketRefusesWithHeroInventoryIsFull) {
     inv.openbook();
     EXPECT_EQ(errortext(), "Hero inventory is full");
     EXPECT_TRUE(w.comp<Animation>("mainob/mainhero/error").isPlaying());
+    EXPECT_TRUE(w.shown("mainob/mainhero/error"));
     EXPECT_FALSE(w.shown("mainob/skillsdisc/shows"));
 
     fillroster(50);
