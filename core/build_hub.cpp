@@ -3,6 +3,7 @@
 #include <string>
 
 #include "coop/klair.h"
+#include "coop/raidshow.h"
 #include "coop/worldbattle.h"
 #include "coop/worldboss.h"
 #include "battle/battlesys.h"
@@ -18,6 +19,7 @@
 #include "events/newevents.h"
 #include "events/rechmad.h"
 #include "events/zeventz.h"
+#include "gear/build_inventory.h"
 #include "gear/inventory.h"
 #include "gear/voidz.h"
 #include "guilds/guildboss.h"
@@ -238,6 +240,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     inv.data = db;
     roster.data = db;
     buildAwaken(mainob, db, main, pw, start.yget);
+    buildInventory(scene, start, mainob, db, main, pw, feature<raidshow>(mainob, "raidshow"));
 
     tm.data = db;
     tm.yget = start.yget;

@@ -22,7 +22,8 @@
 //       newuserchallenges, summon, trial, tower, training, xbattle, duels, ascentower,
 //       oneheroarmy, worldboss, worldbattle, klair, chats, sarena, referral, guildboss,
 //       guildwar, guildnhandler, war2, newevents, chestcap, rechmad, ads, zeventz,
-//       Purchaser, vip, medalshop, sshop, funds, battlepass
+//       Purchaser, vip, medalshop, sshop, funds, battlepass, raidshow
+//     the inventory screen and the hero catalogue: gear/build_inventory.h
 //   The battle view is the start screen's battle object ("battle").
 #include "platform/scene.h"
 

@@ -2,6 +2,7 @@
 // The hero screen. Holds the progression rules every team builder shares: the level cap
 // at an account level, the cost tier of a kind, the rank of a level and the stat formula,
 // and the refund of a hero that reset and break pay.
+#include <string>
 #include <vector>
 
 #include "heroes/herorefund.h"
@@ -38,6 +39,8 @@ public:
     std::vector<Ref<Button>> buttonso;    // level-up, upstar, transcend, awaken (label a child text)
     std::vector<ObjRef> stars;            // star i stands for form i + 3
     ObjRef error;                         // error pop-up: an animation with a child label
+    // Skill icons (sprite names) of skills 1, 2 and 3, indexed by hero kind.
+    std::vector<std::string> skills1, skills2, skills3;
 
     // Opens slot q on the hero screen; built with the screen.
     void choosehero(int /*q*/) {}
