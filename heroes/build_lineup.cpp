@@ -5,7 +5,7 @@
 #include "core/build_helpers.h"
 #include "core/build_start.h"
 #include "core/database.h"
-#include "heroes/awakenstuff.h"
+#include "core/messagepanel.h"
 #include "heroes/heroinv.h"
 #include "heroes/lineup.h"
 #include "heroes/power.h"
@@ -97,6 +97,7 @@ void buildPanel(Object& root, lineup& lu, const DataReader& file) {
     lu.showcount = panel.addChild("showcount").add<Label>();
     Object& error = hidden(panel, "error");
     error.add<Animation>().clips["default"] = 2;
+    error.add<messagehide>();
     error.addChild("text").add<Label>();
     lu.error = error;
     lu.equipaud = panel.addChild("equipaud").add<AudioSource>();
@@ -117,6 +118,7 @@ void buildPower(power& pw, const DataReader& file) {
     Object& ani = hidden(root, "ani");
     auto& anim = ani.add<Animation>();
     anim.clips["default"] = r.at("popup").number();
+    ani.add<messagehide>();
     pw.ani = anim;
     pw.powertxt = ani.addChild("powertxt").add<Label>();
     pw.showf = ani.addChild("showf").add<Image>();
@@ -124,7 +126,7 @@ void buildPower(power& pw, const DataReader& file) {
 
 }  // namespace
 
-void buildLineup(Scene& scene, database& hub, power& pw, const StartScene& start) {
+void buildLineup(Scene& scene, database& hub, power& pw, const StartScene& start, const Ref<awakenstuff>& titles) {
     const DataReader file(kFile, scene.engine().data().load(kFile));
     lineup& lu = *hub.lineup;
     lu.heroinv = hub.heroinv;
@@ -141,7 +143,7 @@ void buildLineup(Scene& scene, database& hub, power& pw, const StartScene& start
     pw.heroc = hub.heroc;
     pw.data = hub;
     pw.yget = start.yget;
-    if (hub.mainob) pw.awakenstuff = hub.mainob->addChild("awakenstuff").add<awakenstuff>();
+    pw.awakenstuff = titles;
     buildPower(pw, file);
 }
 

@@ -10,20 +10,21 @@
 //         choosenone, unequip (button: empty the position)),
 //       attack, defense (buttons: the two views), back (button: leaves the screen),
 //       syncob (hidden: shown with the defence view) / syncob/switch (button) and
-//       syncob/syncon (sync mark), ban (blocker), showcount, error (animation) / error/text,
+//       syncob/syncon (sync mark), ban (blocker), showcount, error (message panel) / error/text,
 //       equipaud, unequipaud
-//   mainob/power: power; children showpower, ani (hidden; animation: the change pop-up) with
+//   mainob/power: power; children showpower, ani (hidden; the change pop-up, hidden once played) with
 //     ani/powertxt and ani/showf
-//   mainob/awakenstuff: awakenstuff
 #include "platform/scene.h"
 
 namespace gm {
 
+class awakenstuff;
 class database;
 class power;
 struct StartScene;
 
-// Takes the hub with its references already set (roster, lineup, account, funds).
-void buildLineup(Scene& scene, database& hub, power& pw, const StartScene& start);
+// Takes the hub with its references already set (roster, lineup, account, funds) and the
+// power titles that each power change checks.
+void buildLineup(Scene& scene, database& hub, power& pw, const StartScene& start, const Ref<awakenstuff>& titles);
 
 }  // namespace gm

@@ -68,10 +68,6 @@ void power::start() {
     if (showpower) showpower->setText(text(kPowerLabel) + fmtWhole(powerval));
 }
 
-void power::update(float) {
-    if (ani && ani->object().activeSelf() && !ani->isPlaying()) ani->object().setActive(false);
-}
-
 void power::calcpower() {
     const float old = powerval;
     powerval = compute();

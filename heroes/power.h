@@ -58,8 +58,6 @@ public:
 
     // The first computation: shows the power, writes nothing.
     void start() override;
-    // Hides the pop-up once it has played.
-    void update(float dt) override;
 
 private:
     float compute() const;
