@@ -9,6 +9,7 @@
 #include "core/database.h"
 #include "core/guide.h"
 #include "core/herochoice.h"
+#include "core/messagepanel.h"
 #include "core/menus.h"
 #include "gear/skillsdisc.h"
 #include "heroes/heroinv.h"
@@ -268,6 +269,7 @@ void buildtutorial(Object& hc, herochoice& heroc, const profiledata& pd, const S
     Animation& anim = error.add<Animation>();
     anim.clips["default"] = 2;
     anim.clips["check"] = 2;
+    error.add<messagehide>();
     error.addChild("text").add<Label>();
     heroc.error = ObjRef(error);
 
@@ -339,10 +341,8 @@ void buildAccount(Scene& scene, const StartScene& start, database& db, mainhero&
     heroc.zeventz = db.zeventz;
     heroc.yget = start.yget;
 
-    skillsdisc& skills = mainob.addChild("skillsdisc").add<skillsdisc>();
-    skills.local = start.local;
-    skills.loadskills(files);
-    heroc.skillsdisc = skills;
+    // The hero catalogue answers the skill texts of the character choice.
+    if (Object* catalogue = mainob.child("skillsdisc")) heroc.skillsdisc = catalogue->get<skillsdisc>();
 
     heroc.idles = ObjRef(hc.addChild("idles"));
     buildtutorial(hc, heroc, pd, start);

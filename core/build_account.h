@@ -19,7 +19,8 @@
 //     nameob: input, ok; tos: text, accept; tut: text, finish; rew; error / error/text; mainad
 //   guide (guide): gate0..21 / locked, unlocked; panel: step0..15 / locked, unlocked;
 //     extender/0..7, close
-//   menus (menus), skillsdisc (the skill texts)
+//   menus (menus)
+// The character choice takes its skill texts from the hero catalogue (mainob/skillsdisc).
 #include "platform/scene.h"
 
 namespace gm {

@@ -8,8 +8,9 @@ class zeventz : public Comp<zeventz> {
 public:
     // Reads the race state and sets up the race panels; built with the races.
     void master() {}
-    // The player's entry on the level race board; built with the races.
+    // The player's entries on the level and power race boards; built with the races.
     void sendleveldata() {}
+    void sendpowerdata() {}
 };
 
 }  // namespace gm

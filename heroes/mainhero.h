@@ -35,15 +35,19 @@ public:
 
     int heroindex = 0;        // the roster slot every action of the screen works on
     Ref<Label> showcount;     // "<heroes>/50"
-    // Skill icons of skills 1, 2 and 3, indexed by hero kind.
+    std::vector<Ref<Label>> showres;      // wallet labels: gold, upstar, upform, magma, awakenbooks
+    std::vector<Ref<Button>> buttonso;    // level-up, upstar, transcend, awaken (label a child text)
+    std::vector<ObjRef> stars;            // star i stands for form i + 3
+    ObjRef error;                         // error pop-up: an animation with a child label
+    // Skill icons (sprite names) of skills 1, 2 and 3, indexed by hero kind.
     std::vector<std::string> skills1, skills2, skills3;
     ObjRef back1, back2;      // the screen's two back controls
 
-    // Opens the hero screen; built with the screen.
-    void open() {}
-
     // Opens slot q on the hero screen; built with the screen.
     void choosehero(int /*q*/) {}
+    void choosefirst() {}
+    void open() {}
+    void polz() {}
 };
 
 }  // namespace gm

@@ -188,7 +188,7 @@ TEST_F(Tutorial, AReloadDuringTheTutorialGivesItsWalletAgain) {
     EXPECT_EQ(position(w.player("id")), -1);   // the device id waits for the end of the tutorial
 }
 
-TEST(TutorialEnd, PaysTheStartingRewardsAndStampsTheDay) {
+TEST(TutorialEnd, PaysTheStartingRewardsStampsTheDayAndUploadsTheTutorialHero) {
     HubWorld w(EmbeddedDb::openInMemory(), {2026, 1, 5, 22, 30, 0});
     w.put(w.user("tutorailstate"), 2);
     w.put(w.user("stage"), 4);
@@ -196,6 +196,12 @@ TEST(TutorialEnd, PaysTheStartingRewardsAndStampsTheDay) {
     w.put(w.player("hero/0/heroeslvl"), 1);
     ASSERT_TRUE(w.load());
     w.engine.advanceFrames(2);
+    // The hero summoned during the tutorial lives only in memory so far.
+    heroinv& roster = w.comp<heroinv>("mainob/heroinv");
+    roster.addhero(3);
+    roster.heroeslvl[1] = 4;
+    w.engine.advanceSeconds(0.5);
+    EXPECT_FALSE(w.get(w.player("hero/1")).exists());
     w.sets.clear();
     auto& inv = w.comp<inventory>("mainob/inventory");
     w.comp<Button>(std::string(kHc) + "/tut/finish").tap();
@@ -216,14 +222,18 @@ TEST(TutorialEnd, PaysTheStartingRewardsAndStampsTheDay) {
     EXPECT_EQ(w.get(w.user("stage")).toInt(), 4);
     EXPECT_EQ(w.get(w.user("gold")).toInt(), 10040);
     EXPECT_EQ(w.get(w.user("tutorailstate")).toInt(), 3);
-    // No hero was gained during the tutorial: slot 1 is written as empty.
-    EXPECT_EQ(w.get(w.player("hero/1/heroesindex")).toInt(), -1);
+    const Snapshot slot = w.get(w.player("hero/1"));
+    EXPECT_EQ(slot.child("heroesindex").toInt(), 3);
+    EXPECT_EQ(slot.child("heroeslvl").toInt(), 4);
+    EXPECT_EQ(slot.child("heroesform").toInt(), 0);
+    EXPECT_EQ(slot.child("eq4").toInt(), 1);
     std::vector<std::string> order;
     for (const char* k : {"tutorailstate", "benergy", "diamonds", "gold", "upform", "upstar", "book1", "book2",
                           "stage", "datecreated"})
         order.push_back(w.user(k));
     for (const char* k : {"heroesform", "heroeslvl", "heroesindex", "eq1", "eq2", "eq3", "eq4"})
         order.push_back(w.player(std::string("hero/1/") + k));
+    order.push_back(w.player("hero/2/heroesindex"));   // the gift comes last
     int last = -1;
     for (auto& p : order) {
         const int at = static_cast<int>(std::find(w.sets.begin(), w.sets.end(), p) - w.sets.begin());
@@ -239,23 +249,25 @@ TEST(TutorialEnd, DateCodes) {
     EXPECT_EQ(herochoice::datecode(2031, 10, 31), 1311031);
 }
 
-// Runs once the fixed grants are built: the tutorial's end ends with heroinv::gods.
-TEST(TutorialEnd, DISABLED_GrantsTheGiftHeroRaised) {
+// Without a hero of the tutorial, slot 1 goes out empty and the raised gift hero takes it.
+TEST(TutorialEnd, GrantsTheGiftHeroRaised) {
     HubWorld w;
     w.put(w.user("tutorailstate"), 2);
     w.put(w.player("hero/0/heroesindex"), 11);
-    w.put(w.player("hero/1/heroesindex"), 3);
     ASSERT_TRUE(w.load());
     w.engine.advanceFrames(2);
+    w.sets.clear();
     w.comp<herochoice>(kHc).finishtuts();
     const heroinv& r = w.comp<heroinv>("mainob/heroinv");
-    EXPECT_EQ(r.heroesindex[2], 13);
-    EXPECT_EQ(r.heroeslvl[2], 150);
-    EXPECT_EQ(r.heroesform[2], 1);
-    EXPECT_EQ(r.eq1[2], 50);
-    EXPECT_EQ(r.herorunes1[2], 50);
+    EXPECT_EQ(r.heroesindex[1], 13);
+    EXPECT_EQ(r.heroeslvl[1], 150);
+    EXPECT_EQ(r.heroesform[1], 1);
+    EXPECT_EQ(r.eq1[1], 50);
+    EXPECT_EQ(r.herorunes1[1], 50);
+    EXPECT_EQ(std::count(w.sets.begin(), w.sets.end(), w.player("hero/1/heroesindex")), 2);
     w.engine.advanceSeconds(0.5);
-    EXPECT_EQ(w.get(w.player("hero/2/heroeslvl")).toInt(), 150);
+    EXPECT_EQ(w.get(w.player("hero/1/heroesindex")).toInt(), 13);
+    EXPECT_EQ(w.get(w.player("hero/1/heroeslvl")).toInt(), 150);
 }
 
 TEST_F(Tutorial, AfterTheTutorialTheHubStartsTheMusicAndRecordsTheDevice) {
