@@ -24,6 +24,7 @@
 #include "guilds/guildnhandler.h"
 #include "guilds/guildwar.h"
 #include "guilds/war2.h"
+#include "heroes/build_xhero.h"
 #include "heroes/heroinv.h"
 #include "heroes/lineup.h"
 #include "heroes/mainhero.h"
@@ -190,7 +191,9 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     db.heroinv = roster;
     db.lineup = lu;
     db.voidz = feature<voidz>(mainob, "voidz");
-    db.xhero = feature<xhero>(mainob, "xhero");
+    auto& forge = feature<xhero>(mainob, "xhero");
+    db.xhero = forge;
+    buildXhero(forge, start, db, inv, roster);
     db.idlebattle = feature<idlebattle>(mainob, "idlebattle");
     db.idlebattle->bm = start.bm;
     db.idlestuff = feature<idlestuff>(mainob, "idlestuff");
