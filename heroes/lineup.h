@@ -15,6 +15,8 @@ public:
     // Built with the lineup screen: places the cells after the load; picks slot p for a position.
     void pofs() {}
     void rdy(int /*p*/) {}
+    // Draws the attack lineup; built with the lineup screen.
+    void setz() {}
 };
 
 }  // namespace gm
