@@ -24,6 +24,7 @@
 #include "guilds/guildnhandler.h"
 #include "guilds/guildwar.h"
 #include "guilds/war2.h"
+#include "heroes/build_herotools.h"
 #include "heroes/build_xhero.h"
 #include "heroes/heroinv.h"
 #include "heroes/lineup.h"
@@ -194,6 +195,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     auto& forge = feature<xhero>(mainob, "xhero");
     db.xhero = forge;
     buildXhero(forge, start, db, inv, roster);
+    buildHerotools(main, start, db, inv, roster, lu, pw);
     db.idlebattle = feature<idlebattle>(mainob, "idlebattle");
     db.idlebattle->bm = start.bm;
     db.idlestuff = feature<idlestuff>(mainob, "idlestuff");
