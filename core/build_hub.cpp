@@ -3,6 +3,7 @@
 #include <string>
 
 #include "coop/klair.h"
+#include "coop/raidshow.h"
 #include "coop/worldbattle.h"
 #include "coop/worldboss.h"
 #include "battle/battlesys.h"
@@ -18,13 +19,16 @@
 #include "events/newevents.h"
 #include "events/rechmad.h"
 #include "events/zeventz.h"
+#include "gear/build_inventory.h"
 #include "gear/inventory.h"
 #include "gear/voidz.h"
 #include "guilds/guildboss.h"
 #include "guilds/guildnhandler.h"
 #include "guilds/guildwar.h"
 #include "guilds/war2.h"
+#include "heroes/build_awaken.h"
 #include "heroes/build_herotools.h"
+#include "heroes/build_lineup.h"
 #include "heroes/build_xhero.h"
 #include "heroes/heroinv.h"
 #include "heroes/lineup.h"
@@ -195,7 +199,6 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     auto& forge = feature<xhero>(mainob, "xhero");
     db.xhero = forge;
     buildXhero(forge, start, db, inv, roster);
-    buildHerotools(main, start, db, inv, roster, lu, pw);
     db.idlebattle = feature<idlebattle>(mainob, "idlebattle");
     db.idlebattle->bm = start.bm;
     db.idlestuff = feature<idlestuff>(mainob, "idlestuff");
@@ -241,6 +244,9 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
 
     inv.data = db;
     roster.data = db;
+    const awakenparts awaken = buildAwaken(mainob, db, main, pw, start.yget);
+    buildInventory(scene, start, mainob, db, main, pw, feature<raidshow>(mainob, "raidshow"));
+    buildHerotools(main, start, db, inv, roster, lu, pw);
 
     tm.data = db;
     tm.yget = start.yget;
@@ -266,6 +272,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     tm.battlepass = db.battlepass;
     tm.klair = db.klair;
 
+    buildLineup(scene, db, pw, start, awaken.awaken);
     return {db, watcher};
 }
 

@@ -5,6 +5,7 @@
 #include "core/build_helpers.h"
 #include "core/build_start.h"
 #include "core/database.h"
+#include "core/messagepanel.h"
 #include "gear/inventory.h"
 #include "heroes/heroinv.h"
 #include "heroes/lineup.h"
@@ -49,6 +50,7 @@ void buildHerotools(mainhero& main, const StartScene& start, database& data, inv
     if (!main.error) {
         Object& e = hidden(root, "error");
         e.add<Animation>().clips["default"] = 2;
+        e.add<messagehide>();
         e.addChild("text").add<Label>();
         main.error = e;
     }

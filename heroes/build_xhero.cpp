@@ -5,6 +5,7 @@
 #include "core/build_helpers.h"
 #include "core/build_start.h"
 #include "core/database.h"
+#include "core/messagepanel.h"
 #include "gear/inventory.h"
 #include "heroes/heroinv.h"
 #include "heroes/xhero.h"
@@ -79,6 +80,7 @@ void buildXhero(xhero& forge, const StartScene& start, database& data, inventory
 
     Object& error = hidden(screen, "error");
     error.add<Animation>().clips["default"] = 2;
+    error.add<messagehide>();
     error.addChild("text").add<Label>();
     forge.error = error;
 

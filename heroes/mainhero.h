@@ -3,6 +3,7 @@
 // at an account level, the cost tier of a kind, the rank of a level and the stat formula,
 // and the refund of a hero that reset and break pay.
 #include <set>
+#include <string>
 #include <vector>
 
 #include "heroes/herorefund.h"
@@ -43,8 +44,12 @@ public:
 
     int heroindex = 0;        // the roster slot every action of the screen works on
     Ref<Label> showcount;     // "<heroes>/50"
-
-    ObjRef error;             // the error panel: an animation with a text label (showmessage)
+    std::vector<Ref<Label>> showres;      // wallet labels: gold, upstar, upform, magma, awakenbooks
+    std::vector<Ref<Button>> buttonso;    // level-up, upstar, transcend, awaken (label a child text)
+    std::vector<ObjRef> stars;            // star i stands for form i + 3
+    ObjRef error;                         // error pop-up: an animation with a child label
+    // Skill icons (sprite names) of skills 1, 2 and 3, indexed by hero kind.
+    std::vector<std::string> skills1, skills2, skills3;
 
     // Used by reset and break.
     Ref<gm::heroinv> heroinv;
@@ -54,7 +59,6 @@ public:
     Ref<gm::voidz> voidz;
     Ref<gm::lineup> lineup;
     Ref<ygettconstant> yget;
-    std::vector<Ref<Label>> showres;     // wallet: gold, upstar, upform, magma, awakenbooks
     std::vector<Ref<Label>> showreset;   // reset preview, 10 amounts
     std::vector<Ref<Label>> showbreak;   // break preview, 12 amounts
     Ref<AudioSource> resetaud, breakaud;
@@ -62,8 +66,9 @@ public:
 
     // Opens slot q on the hero screen; built with the screen.
     void choosehero(int /*q*/) {}
-    // Selects the first slot holding a hero; built with the screen.
     void choosefirst() {}
+    void open() {}
+    void polz() {}
 
     // Reset of the selected hero to level 1 for 500 diamonds, paying back its refund.
     void calcreset();

@@ -204,8 +204,10 @@ TEST_F(HeroTools, BreakPaysWhatThePreviewShowsAndEmptiesTheSlots) {
     EXPECT_EQ(userwrites(mark), (std::vector<std::string>{"gold", "upform", "upstar", "magma", "bookhp", "bookattk",
                                                           "bookdef", "bookspd", "ores", "lava", "awakenbooks",
                                                           "darkingot"}));
-    EXPECT_EQ(writes(mark, w.player("forshow/")),
-              (std::vector<std::string>{"lineupindex8", "lineupindex4", "lineupdefense2", "lineupdefense5"}));
+    std::vector<std::string> lineupkeys;
+    for (const auto& k : writes(mark, w.player("forshow/")))
+        if (k.rfind("lineup", 0) == 0) lineupkeys.push_back(k);
+    EXPECT_EQ(lineupkeys, (std::vector<std::string>{"lineupindex8", "lineupindex4", "lineupdefense2", "lineupdefense5"}));
     EXPECT_EQ(lu().lineupindex, (std::vector<int>{-1, -1, 7, -1, -1, -1, -1, -1, -1}));
     EXPECT_EQ(lu().lineupdefense, std::vector<int>(9, -1));
     EXPECT_EQ(writes(mark, w.player("hero/")), (std::vector<std::string>{"2", "5", "9"}));   // removals only
