@@ -18,6 +18,7 @@
 #include "events/newevents.h"
 #include "events/rechmad.h"
 #include "events/zeventz.h"
+#include "gear/build_gear.h"
 #include "gear/inventory.h"
 #include "gear/voidz.h"
 #include "guilds/guildboss.h"
@@ -233,6 +234,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     db.battlepass = feature<battlepass>(mainob, "battlepass");
     auto& arena = feature<sarena>(mainob, "sarena");
     auto& wr = feature<war2>(mainob, "war2");
+    buildGear(mainob, {db, roster, inv, main, pw, db.newuserchallenges, heroc, start.yget});
 
     inv.data = db;
     roster.data = db;

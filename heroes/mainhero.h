@@ -35,6 +35,8 @@ public:
 
     // Opens slot q on the hero screen; built with the screen.
     void choosehero(int /*q*/) {}
+    // Refreshes the stat labels and the power of the selected slot; built with the screen.
+    void polz() {}
 };
 
 }  // namespace gm

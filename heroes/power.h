@@ -19,6 +19,9 @@ public:
                              std::span<const Ref<hero>> templates);
 
     float powerval = 0;       // the attack lineup's power
+
+    // Recomputes the power, shows its change and publishes it; built with the power display.
+    void calcpower() {}
 };
 
 }  // namespace gm

@@ -1,0 +1,42 @@
+#pragma once
+// The gear panels of the hero screen: items, runes and the void artifact, with the
+// artifact stock screen. Their sprites and colours come from gear.json.
+//
+// Scene objects (paths below the hub "mainob"):
+//   items: items; children item0..item3 (item buttons: frame image, children icon, level),
+//     details (hidden detail panel: frame, icon, stock, level, bonus, gain, cost,
+//     costicon0, costicon1, upgrade, evolve, max, close), upaud, evolveaud, uppar, evpar,
+//     error (animation) / error/text
+#include "platform/scene.h"
+
+namespace gm {
+
+class database;
+class heroinv;
+class herochoice;
+class inventory;
+class items;
+class mainhero;
+class newuserchallenges;
+class power;
+class ygettconstant;
+
+struct gearrefs {
+    Ref<database> data;
+    Ref<heroinv> roster;
+    Ref<inventory> inv;
+    Ref<mainhero> main;
+    Ref<gm::power> power;
+    Ref<newuserchallenges> newuser;
+    Ref<herochoice> heroc;
+    Ref<ygettconstant> yget;
+};
+
+struct gearparts {
+    Ref<gm::items> items;
+};
+
+// Reads gear.json (throws DataError naming the file and entry when it is malformed).
+gearparts buildGear(Object& mainob, const gearrefs& refs);
+
+}  // namespace gm
