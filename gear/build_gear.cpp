@@ -5,6 +5,7 @@
 
 #include "core/build_helpers.h"
 #include "gear/items.h"
+#include "gear/runes.h"
 #include "platform/datafiles.h"
 #include "platform/engine.h"
 #include "platform/media.h"
@@ -126,12 +127,76 @@ void builditems(Object& mainob, const gearrefs& refs, const DataReader& cfg, gea
     it.error = errorpanel(o);
 }
 
+void buildrunes(Object& mainob, const gearrefs& refs, const DataReader& cfg, gearparts& out) {
+    Object& o = mainob.addChild("runes");
+    auto& ru = o.add<runes>();
+    Ref<runes> self(ru);
+    out.runes = self;
+    ru.heroinv = refs.roster;
+    ru.inv = refs.inv;
+    ru.data = refs.data;
+    ru.newuser = refs.newuser;
+    ru.yget = refs.yget;
+
+    ru.bgs = sprites(cfg.at("bgs"), 9);
+    DataReader icons = cfg.at("icons");
+    if (icons.size() != 2) icons.fail("needs one list per rune");
+    ru.icons1 = sprites(icons.at(0), 9);
+    ru.icons2 = sprites(icons.at(1), 9);
+    ru.orange = colour(cfg.at("orange"));
+
+    Object& details = hidden(o, "details");
+    ru.runestats = details;
+    for (int r = 0; r < 2; ++r) {
+        Object& rune = o.addChild("rune" + std::to_string(r + 1));
+        Object& lock = hidden(rune, "locked");
+        lock.add<Label>("LOCKED");
+        Object& unlock = hidden(rune, "unlock");
+        unlock.add<Button>(tapto(self, [r](runes& t) { r == 0 ? t.unlock() : t.unlock2(); }));
+        Object& group = hidden(rune, "shown");
+        Ref<Image> frame = group.add<Image>();
+        Ref<Image> icon = image(group, "icon");
+        Ref<Label> lv = label(group, "level");
+        group.add<Button>([self, r, d = ObjRef(details)] {
+            if (!self) return;
+            show(d);
+            self->showequipment(r);
+        });
+        Ref<Particles> fx = rune.addChild("unpar").add<Particles>();
+        (r == 0 ? ru.locked : ru.locked2) = lock;
+        (r == 0 ? ru.unlockob : ru.unlockob2) = unlock;
+        (r == 0 ? ru.showsz : ru.showsz2) = group;
+        (r == 0 ? ru.showbgs : ru.showbgs2) = frame;
+        (r == 0 ? ru.showicons : ru.showicons2) = icon;
+        (r == 0 ? ru.shows2 : ru.shows3) = lv;
+        (r == 0 ? ru.unpar : ru.unpar2) = fx;
+    }
+    // Detail panel.
+    ru.showspic[0] = image(details, "frame");
+    ru.showspic[1] = image(details, "icon");
+    const char* names[4] = {"stock", "level", "percent", "cost"};
+    for (size_t i = 0; i < 4; ++i) ru.shows[i] = label(details, names[i]);
+    ru.shows[3]->setText("0");   // read back as a number before the first cost is set
+    Object& up = details.addChild("upgrade");
+    holdbutton(up, self);
+    ru.upgrade = up;
+    Object& mx = hidden(details, "max");
+    mx.add<Label>("MAX");
+    ru.max = mx;
+    details.addChild("close").add<Button>(tapto(self, [](runes& t) { t.close(); }));
+
+    ru.upaud = o.addChild("upaud").add<AudioSource>();
+    ru.uppar = o.addChild("uppar").add<Particles>();
+    ru.error = errorpanel(o);
+}
+
 }  // namespace
 
 gearparts buildGear(Object& mainob, const gearrefs& refs) {
     DataReader cfg(kFile, mainob.scene().engine().data().load(kFile));
     gearparts out;
     builditems(mainob, refs, cfg.at("items"), out);
+    buildrunes(mainob, refs, cfg.at("runes"), out);
     return out;
 }
 

@@ -7,6 +7,10 @@
 //     details (hidden detail panel: frame, icon, stock, level, bonus, gain, cost,
 //     costicon0, costicon1, upgrade, evolve, max, close), upaud, evolveaud, uppar, evpar,
 //     error (animation) / error/text
+//   runes: runes; children rune1 and rune2 (each: locked marker, unlock control, shown
+//     group (frame image, button; children icon, level), unpar), details (hidden detail
+//     panel: frame, icon, stock, level, percent, cost, upgrade, max, close), upaud, uppar,
+//     error (animation) / error/text
 #include "platform/scene.h"
 
 namespace gm {
@@ -19,6 +23,7 @@ class items;
 class mainhero;
 class newuserchallenges;
 class power;
+class runes;
 class ygettconstant;
 
 struct gearrefs {
@@ -34,6 +39,7 @@ struct gearrefs {
 
 struct gearparts {
     Ref<gm::items> items;
+    Ref<gm::runes> runes;
 };
 
 // Reads gear.json (throws DataError naming the file and entry when it is malformed).
