@@ -234,7 +234,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     db.battlepass = feature<battlepass>(mainob, "battlepass");
     auto& arena = feature<sarena>(mainob, "sarena");
     auto& wr = feature<war2>(mainob, "war2");
-    buildGear(mainob, {db, roster, inv, main, pw, db.newuserchallenges, heroc, start.yget});
+    buildGear(mainob, {db, roster, inv, main, pw, db.newuserchallenges, heroc, start.yget, db.voidz});
 
     inv.data = db;
     roster.data = db;

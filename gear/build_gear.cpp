@@ -6,6 +6,7 @@
 #include "core/build_helpers.h"
 #include "gear/items.h"
 #include "gear/runes.h"
+#include "gear/voidz.h"
 #include "platform/datafiles.h"
 #include "platform/engine.h"
 #include "platform/media.h"
@@ -190,6 +191,101 @@ void buildrunes(Object& mainob, const gearrefs& refs, const DataReader& cfg, gea
     ru.error = errorpanel(o);
 }
 
+void buildvoidz(const gearrefs& refs, const DataReader& cfg) {
+    voidz& v = *refs.voidz;
+    Object& o = v.object();
+    Ref<voidz> self(v);
+    v.data = refs.data;
+    v.heroinv = refs.roster;
+    v.heroc = refs.heroc;
+    v.main = refs.main;
+    v.inv = refs.inv;
+    v.bgs = sprites(cfg.at("bgs"), 4);
+    v.voidpics = sprites(cfg.at("voidpics"), voidz::kinds);
+
+    Object& stock = hidden(o, "stock");
+    Object& menuz = hidden(o, "details");
+    Object& sell = hidden(o, "sell");
+    v.menuz = menuz;
+
+    // The artifact slot of the hero screen: the worn artifact opens its details, the
+    // empty slot the stock.
+    Object& slot = o.addChild("slot");
+    Object& eq = hidden(slot, "equipped");
+    v.equipped = eq;
+    v.showbg = eq.add<Image>();
+    v.showpic = image(eq, "pic");
+    v.star = hidden(eq, "star");
+    Object& uneq = hidden(slot, "unequipped");
+    v.unequipped = uneq;
+    uneq.add<Button>([st = ObjRef(stock)] { show(st); });
+
+    // Details panel.
+    v.bg1 = image(menuz, "frame");
+    v.pic1 = image(menuz, "pic");
+    v.starob = hidden(menuz, "star");
+    v.showstats1 = label(menuz, "stats");
+    Object& actions = hidden(menuz, "actions");
+    v.parentbutz = actions;
+    Object& equip = actions.addChild("equip");
+    equip.add<Button>(tapto(self, [](voidz& t) {
+        t.equipvoid();
+        show(t.menuz, false);
+    }));
+    v.equip = equip;
+    // `back` offers the sale of the shown kind.
+    Object& back = actions.addChild("back");
+    back.add<Label>("SELL");
+    back.add<Button>(tapto(self, [s = ObjRef(sell)](voidz& t) {
+        t.sellf();
+        if (t.voidzowned[static_cast<size_t>(t.choosenone)] >= 1) show(s);
+    }));
+    v.back = back;
+    Object& unequip = hidden(actions, "unequip");
+    unequip.add<Button>(tapto(self, [](voidz& t) {
+        t.unequipvoid();
+        show(t.menuz, false);
+    }));
+    menuz.addChild("close").add<Button>([m = ObjRef(menuz)] { show(m, false); });
+    eq.add<Button>(tapto(self, [u = ObjRef(unequip)](voidz& t) {
+        show(t.menuz);
+        show(u);
+        t.showequipped();
+    }));
+
+    // Stock screen: one tile per kind, its owned look with the count, its none-owned look.
+    Object& tiles = stock.addChild("tiles");
+    v.showamparent = tiles;
+    for (int i = 0; i < voidz::kinds; ++i) {
+        Object& tile = tiles.addChild("tile" + std::to_string(i));
+        Object& own = hidden(tile, "havesome");
+        own.add<Image>(v.voidpics[static_cast<size_t>(i)]);
+        own.addChild("count").add<Label>("x0");
+        Object& none = hidden(tile, "nosome");
+        none.add<Image>(v.voidpics[static_cast<size_t>(i)]).color = Color{0.3f, 0.3f, 0.3f, 1};
+        v.havesome.emplace_back(own);
+        v.nosome.emplace_back(none);
+        for (Object* look : {&own, &none})
+            look->add<Button>(tapto(self, [i, u = ObjRef(unequip)](voidz& t) {
+                show(u, false);
+                t.showstuff(i);
+            }));
+    }
+    stock.addChild("close").add<Button>([st = ObjRef(stock)] { show(st, false); });
+
+    // Sale confirmation.
+    v.showsellam = label(sell, "price");
+    sell.addChild("confirm").add<Button>(tapto(self, [s = ObjRef(sell)](voidz& t) {
+        t.confirmsellf();
+        show(s, false);
+        t.showstuff(t.choosenone);
+    }));
+    sell.addChild("cancel").add<Button>([s = ObjRef(sell)] { show(s, false); });
+
+    v.sellaud = o.addChild("sellaud").add<AudioSource>();
+    v.error = errorpanel(o);
+}
+
 }  // namespace
 
 gearparts buildGear(Object& mainob, const gearrefs& refs) {
@@ -197,6 +293,7 @@ gearparts buildGear(Object& mainob, const gearrefs& refs) {
     gearparts out;
     builditems(mainob, refs, cfg.at("items"), out);
     buildrunes(mainob, refs, cfg.at("runes"), out);
+    if (refs.voidz) buildvoidz(refs, cfg.at("voidz"));
     return out;
 }
 

@@ -11,6 +11,12 @@
 //     group (frame image, button; children icon, level), unpar), details (hidden detail
 //     panel: frame, icon, stock, level, percent, cost, upgrade, max, close), upaud, uppar,
 //     error (animation) / error/text
+//   voidz (the component object given): voidz; children slot/equipped (the worn artifact:
+//     frame image, button; children pic, star), slot/unequipped (button: opens the stock),
+//     stock (hidden stock screen: tiles/tile0..tile31, each with havesome (button; child
+//     count) and nosome (button); close), details (hidden details panel: frame, pic, star,
+//     stats, actions (equip, back (sale), unequip), close), sell (hidden sale confirmation:
+//     price, confirm, cancel), sellaud, error (animation) / error/text
 #include "platform/scene.h"
 
 namespace gm {
@@ -24,6 +30,7 @@ class mainhero;
 class newuserchallenges;
 class power;
 class runes;
+class voidz;
 class ygettconstant;
 
 struct gearrefs {
@@ -35,6 +42,7 @@ struct gearrefs {
     Ref<newuserchallenges> newuser;
     Ref<herochoice> heroc;
     Ref<ygettconstant> yget;
+    Ref<gm::voidz> voidz;     // built on its object
 };
 
 struct gearparts {
