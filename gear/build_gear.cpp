@@ -66,7 +66,7 @@ Button& holdbutton(Object& o, const Ref<T>& owner) {
 }
 
 void builditems(Object& mainob, const gearrefs& refs, const DataReader& cfg, gearparts& out) {
-    Object& o = mainob.addChild("items");
+    Object& o = hidden(mainob, "items");
     auto& it = o.add<items>();
     Ref<items> self(it);
     out.items = self;
@@ -129,7 +129,7 @@ void builditems(Object& mainob, const gearrefs& refs, const DataReader& cfg, gea
 }
 
 void buildrunes(Object& mainob, const gearrefs& refs, const DataReader& cfg, gearparts& out) {
-    Object& o = mainob.addChild("runes");
+    Object& o = hidden(mainob, "runes");
     auto& ru = o.add<runes>();
     Ref<runes> self(ru);
     out.runes = self;
@@ -210,7 +210,7 @@ void buildvoidz(const gearrefs& refs, const DataReader& cfg) {
 
     // The artifact slot of the hero screen: the worn artifact opens its details, the
     // empty slot the stock.
-    Object& slot = o.addChild("slot");
+    Object& slot = hidden(o, "slot");
     Object& eq = hidden(slot, "equipped");
     v.equipped = eq;
     v.showbg = eq.add<Image>();

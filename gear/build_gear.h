@@ -1,17 +1,19 @@
 #pragma once
 // The gear panels of the hero screen: items, runes and the void artifact, with the
-// artifact stock screen. Their sprites and colours come from gear.json.
+// artifact stock screen. Their sprites and colours come from gear.json. The item panel,
+// the rune panel and the artifact slot belong to the hero screen and start hidden: the
+// hero screen shows them with itself.
 //
 // Scene objects (paths below the hub "mainob"):
-//   items: items; children item0..item3 (item buttons: frame image, children icon, level),
+//   items (hidden): items; children item0..item3 (item buttons: frame image, children icon, level),
 //     details (hidden detail panel: frame, icon, stock, level, bonus, gain, cost,
 //     costicon0, costicon1, upgrade, evolve, max, close), upaud, evolveaud, uppar, evpar,
 //     error (animation) / error/text
-//   runes: runes; children rune1 and rune2 (each: locked marker, unlock control, shown
+//   runes (hidden): runes; children rune1 and rune2 (each: locked marker, unlock control, shown
 //     group (frame image, button; children icon, level), unpar), details (hidden detail
 //     panel: frame, icon, stock, level, percent, cost, upgrade, max, close), upaud, uppar,
 //     error (animation) / error/text
-//   voidz (the component object given): voidz; children slot/equipped (the worn artifact:
+//   voidz (the component object given): voidz; children slot (hidden), slot/equipped (the worn artifact:
 //     frame image, button; children pic, star), slot/unequipped (button: opens the stock),
 //     stock (hidden stock screen: tiles/tile0..tile31, each with havesome (button; child
 //     count) and nosome (button); close), details (hidden details panel: frame, pic, star,

@@ -17,6 +17,8 @@ class GearWorld : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(w.load());
+        // The hero screen is open, with its gear panels.
+        for (const char* p : {"mainob/items", "mainob/runes", "mainob/voidz/slot"}) w.find(p)->setActive(true);
         w.engine.advanceSeconds(1);
         w.sets.clear();
     }

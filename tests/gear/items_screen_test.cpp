@@ -236,6 +236,15 @@ TEST_F(ItemScreen, HoldEndsWhenItsControlIsHiddenOrDestroyed) {
     EXPECT_EQ(writes(kKeys), (std::vector<std::string>{"bookhp", "0/eq1"}));
     EXPECT_EQ(stored(w.player("hero/0/eq1")), reached);
 
+    // The hero screen closes with its panels.
+    button("mainob/items/item0").tap();
+    hold(0.6);
+    w.find("mainob/items")->setActive(false);
+    EXPECT_EQ(writes(kKeys), (std::vector<std::string>{"bookhp", "0/eq1"}));
+    EXPECT_FALSE(it.hold.held());
+    EXPECT_EQ(stored(w.player("hero/0/eq1")), roster.eq1[0]);
+    w.find("mainob/items")->setActive(true);
+
     button("mainob/items/item0").tap();
     hold(0.6);
     w.engine.scene().destroy(w.find(std::string(D) + "upgrade"));
