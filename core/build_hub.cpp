@@ -3,6 +3,7 @@
 #include <string>
 
 #include "coop/klair.h"
+#include "coop/raidshow.h"
 #include "coop/worldbattle.h"
 #include "coop/worldboss.h"
 #include "battle/battlesys.h"
@@ -19,12 +20,15 @@
 #include "events/rechmad.h"
 #include "events/zeventz.h"
 #include "gear/build_gear.h"
+#include "gear/build_inventory.h"
 #include "gear/inventory.h"
 #include "gear/voidz.h"
 #include "guilds/guildboss.h"
 #include "guilds/guildnhandler.h"
 #include "guilds/guildwar.h"
 #include "guilds/war2.h"
+#include "heroes/build_awaken.h"
+#include "heroes/build_lineup.h"
 #include "heroes/heroinv.h"
 #include "heroes/lineup.h"
 #include "heroes/mainhero.h"
@@ -238,6 +242,8 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
 
     inv.data = db;
     roster.data = db;
+    const awakenparts awaken = buildAwaken(mainob, db, main, pw, start.yget);
+    buildInventory(scene, start, mainob, db, main, pw, feature<raidshow>(mainob, "raidshow"));
 
     tm.data = db;
     tm.yget = start.yget;
@@ -263,6 +269,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     tm.battlepass = db.battlepass;
     tm.klair = db.klair;
 
+    buildLineup(scene, db, pw, start, awaken.awaken);
     return {db, watcher};
 }
 

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "core/build_helpers.h"
+#include "core/messagepanel.h"
 #include "gear/items.h"
 #include "gear/runes.h"
 #include "gear/voidz.h"
+#include "heroes/mainhero.h"
 #include "platform/datafiles.h"
 #include "platform/engine.h"
 #include "platform/media.h"
@@ -24,11 +26,18 @@ Object& hidden(Object& parent, const std::string& name) {
     return o;
 }
 
-ObjRef errorpanel(Object& parent) {
-    Object& p = hidden(parent, "error");
-    p.add<Animation>().clips["default"] = 1;
-    p.addChild("text").add<Label>();
-    return p;
+// The hero screen's error panel, shared by every refusal of the hero screen area; made
+// by whichever builder of that area runs first.
+ObjRef heroerror(const Ref<mainhero>& main) {
+    if (!main) return {};
+    if (!main->error) {
+        Object& e = hidden(main->object(), "error");
+        e.add<Animation>().clips["default"] = 2;
+        e.add<messagehide>();
+        e.addChild("text").add<Label>();
+        main->error = e;
+    }
+    return main->error;
 }
 
 Ref<Label> label(Object& parent, const std::string& name, std::string text = {}) {
@@ -125,7 +134,7 @@ void builditems(Object& mainob, const gearrefs& refs, const DataReader& cfg, gea
     it.evolveaud = o.addChild("evolveaud").add<AudioSource>();
     it.uppar = o.addChild("uppar").add<Particles>();
     it.evpar = o.addChild("evpar").add<Particles>();
-    it.error = errorpanel(o);
+    it.error = heroerror(refs.main);
 }
 
 void buildrunes(Object& mainob, const gearrefs& refs, const DataReader& cfg, gearparts& out) {
@@ -188,7 +197,7 @@ void buildrunes(Object& mainob, const gearrefs& refs, const DataReader& cfg, gea
 
     ru.upaud = o.addChild("upaud").add<AudioSource>();
     ru.uppar = o.addChild("uppar").add<Particles>();
-    ru.error = errorpanel(o);
+    ru.error = heroerror(refs.main);
 }
 
 void buildvoidz(const gearrefs& refs, const DataReader& cfg) {
@@ -283,7 +292,7 @@ void buildvoidz(const gearrefs& refs, const DataReader& cfg) {
     sell.addChild("cancel").add<Button>([s = ObjRef(sell)] { show(s, false); });
 
     v.sellaud = o.addChild("sellaud").add<AudioSource>();
-    v.error = errorpanel(o);
+    v.error = heroerror(refs.main);
 }
 
 }  // namespace

@@ -5,20 +5,20 @@
 // hero screen shows them with itself.
 //
 // Scene objects (paths below the hub "mainob"):
-//   items (hidden): items; children item0..item3 (item buttons: frame image, children icon, level),
-//     details (hidden detail panel: frame, icon, stock, level, bonus, gain, cost,
-//     costicon0, costicon1, upgrade, evolve, max, close), upaud, evolveaud, uppar, evpar,
-//     error (animation) / error/text
-//   runes (hidden): runes; children rune1 and rune2 (each: locked marker, unlock control, shown
-//     group (frame image, button; children icon, level), unpar), details (hidden detail
-//     panel: frame, icon, stock, level, percent, cost, upgrade, max, close), upaud, uppar,
-//     error (animation) / error/text
-//   voidz (the component object given): voidz; children slot (hidden), slot/equipped (the worn artifact:
-//     frame image, button; children pic, star), slot/unequipped (button: opens the stock),
+//   items (hidden): items; children item0..item3 (item buttons: frame image, children
+//     icon, level), details (hidden detail panel: frame, icon, stock, level, bonus, gain, cost,
+//     costicon0, costicon1, upgrade, evolve, max, close), upaud, evolveaud, uppar, evpar
+//   runes (hidden): runes; children rune1 and rune2 (each: locked marker, unlock control,
+//     shown group (frame image, button; children icon, level), unpar), details (hidden
+//     detail panel: frame, icon, stock, level, percent, cost, upgrade, max, close), upaud, uppar
+//   voidz (the component object given): voidz; children slot (hidden), slot/equipped (the
+//     worn artifact: frame image, button; children pic, star), slot/unequipped (button: opens the stock),
 //     stock (hidden stock screen: tiles/tile0..tile31, each with havesome (button; child
 //     count) and nosome (button); close), details (hidden details panel: frame, pic, star,
 //     stats, actions (equip, back (sale), unequip), close), sell (hidden sale confirmation:
-//     price, confirm, cancel), sellaud, error (animation) / error/text
+//     price, confirm, cancel), sellaud
+//   mainhero/error (animation) / mainhero/error/text: the hero screen's error panel, where
+//     the refusals of all three show
 #include "platform/scene.h"
 
 namespace gm {

@@ -2,6 +2,9 @@
 // The hero screen. Holds the progression rules every team builder shares: the level cap
 // at an account level, the cost tier of a kind, the rank of a level and the stat formula,
 // and the refund of a hero that reset and break pay.
+#include <string>
+#include <vector>
+
 #include "heroes/herorefund.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
@@ -32,10 +35,17 @@ public:
 
     int heroindex = 0;        // the roster slot every action of the screen works on
     Ref<Label> showcount;     // "<heroes>/50"
+    std::vector<Ref<Label>> showres;      // wallet labels: gold, upstar, upform, magma, awakenbooks
+    std::vector<Ref<Button>> buttonso;    // level-up, upstar, transcend, awaken (label a child text)
+    std::vector<ObjRef> stars;            // star i stands for form i + 3
+    ObjRef error;                         // error pop-up: an animation with a child label
+    // Skill icons (sprite names) of skills 1, 2 and 3, indexed by hero kind.
+    std::vector<std::string> skills1, skills2, skills3;
 
     // Opens slot q on the hero screen; built with the screen.
     void choosehero(int /*q*/) {}
-    // Refreshes the stat labels and the power of the selected slot; built with the screen.
+    void choosefirst() {}
+    void open() {}
     void polz() {}
 };
 

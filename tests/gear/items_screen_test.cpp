@@ -3,8 +3,13 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+
+#include "battle/battlesys.h"
 #include "gear/items.h"
 #include "gearworld.h"
+#include "heroes/lineup.h"
+#include "heroes/power.h"
 #include "platform/media.h"
 #include "progression/newuserchallenges.h"
 
@@ -30,8 +35,8 @@ protected:
         ASSERT_TRUE(w.shown("mainob/items/details"));
     }
     bool errorshown(const std::string& text) {
-        auto& a = w.comp<Animation>("mainob/items/error");
-        return w.shown("mainob/items/error") && a.isPlaying() && label("mainob/items/error/text") == text;
+        auto& a = w.comp<Animation>("mainob/mainhero/error");
+        return w.shown("mainob/mainhero/error") && a.isPlaying() && label("mainob/mainhero/error/text") == text;
     }
     void hold(double seconds) {
         button(std::string(D) + "upgrade").press();
@@ -275,6 +280,37 @@ TEST_F(ItemScreen, HoldSavesItsHeroBeforeThePanelMovesToAnother) {
     EXPECT_EQ(stored(w.player("hero/0/eq1")), reached);
     w.engine.advanceSeconds(1);
     EXPECT_EQ(roster.eq1[1], 1);
+}
+
+TEST_F(ItemScreen, PowerFollowsEveryItemChangeOnce) {
+    auto& pw = w.comp<power>("mainob/power");
+    auto& lu = w.comp<lineup>("mainob/lineup");
+    const auto& templates = w.comp<battlesys>("battle").herotemplates;
+    auto expected = [&] { return power::lineuppower(lu.lineupindex, roster, templates); };
+    auto powerwrites = [&] {
+        w.engine.advanceFrames(1);
+        const auto n = std::count(w.sets.begin(), w.sets.end(), w.player("forshow/power"));
+        w.sets.clear();
+        return n;
+    };
+    inv.bookhp = 1000;
+    open(kB, 0, 30);
+    lu.lineupindex[4] = 0;
+    pw.calcpower();
+    powerwrites();
+
+    button(std::string(D) + "upgrade").tap();
+    EXPECT_EQ(pw.powerval, expected());
+    EXPECT_EQ(powerwrites(), 1);
+    hold(2);   // 31 up to 39, then the hold ends
+    EXPECT_EQ(roster.eq1[0], 39);
+    EXPECT_EQ(pw.powerval, expected());
+    EXPECT_EQ(powerwrites(), 1);
+    button(std::string(D) + "upgrade").release();
+    button(std::string(D) + "evolve").tap();
+    EXPECT_EQ(roster.eq1[0], 40);
+    EXPECT_EQ(pw.powerval, expected());
+    EXPECT_EQ(powerwrites(), 1);
 }
 
 }  // namespace

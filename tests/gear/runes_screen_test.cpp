@@ -169,8 +169,8 @@ TEST_F(RuneScreen, UpgradeToANewStepChangesFrameAndCost) {
     upgrade().tap();
     EXPECT_EQ(roster.herorunes1[0], 50);
     EXPECT_EQ(inv.ores, 19);
-    EXPECT_EQ(label("mainob/runes/error/text"), "Not enough ores");
-    EXPECT_TRUE(w.comp<Animation>("mainob/runes/error").isPlaying());
+    EXPECT_EQ(label("mainob/mainhero/error/text"), "Not enough ores");
+    EXPECT_TRUE(w.comp<Animation>("mainob/mainhero/error").isPlaying());
 }
 
 TEST_F(RuneScreen, UpgradeMeetsTheNewPlayerStep) {
@@ -219,11 +219,11 @@ TEST_F(RuneScreen, HoldThatRunsOutOfOresShowsTheMessageOnceAndWritesOnce) {
     EXPECT_EQ(roster.herorunes1[0], 13);
     EXPECT_EQ(inv.ores, 5);
     EXPECT_FALSE(ru.hold.held());
-    EXPECT_EQ(label("mainob/runes/error/text"), "Not enough ores");
+    EXPECT_EQ(label("mainob/mainhero/error/text"), "Not enough ores");
     EXPECT_EQ(writes(kKeys), (std::vector<std::string>{"ores", "0/herorunes1"}));
-    w.engine.advanceSeconds(1);
+    w.engine.advanceSeconds(2.5);
     EXPECT_TRUE(writes(kKeys).empty());   // the hold is over: no more tries, no more messages
-    EXPECT_FALSE(w.comp<Animation>("mainob/runes/error").isPlaying());
+    EXPECT_FALSE(w.shown("mainob/mainhero/error"));
 }
 
 TEST_F(RuneScreen, HeldUpgradeWritesOnceAtRelease) {

@@ -41,8 +41,8 @@ protected:
         button(std::string(V) + "details/actions/equip").tap();
     }
     bool refused() {
-        return w.shown(std::string(V) + "error") && label(std::string(V) + "error/text") == "Not enough Artifacts" &&
-               w.comp<Animation>(std::string(V) + "error").isPlaying();
+        return w.shown("mainob/mainhero/error") && label("mainob/mainhero/error/text") == "Not enough Artifacts" &&
+               w.comp<Animation>("mainob/mainhero/error").isPlaying();
     }
 };
 
