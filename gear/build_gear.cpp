@@ -94,9 +94,6 @@ void builditems(Object& mainob, const gearrefs& refs, const DataReader& cfg, gea
     it.icons2 = sprites(icons.at(1), 14);
     it.icons3 = sprites(icons.at(2), 14);
     it.icons4 = sprites(icons.at(3), 14);
-    DataReader bookicons = cfg.at("bookicons");
-    if (bookicons.size() != 4) bookicons.fail("needs one icon per item kind");
-    for (size_t k = 0; k < 4; ++k) it.bookicons[k] = bookicons.at(k).text();
     it.orange = colour(cfg.at("orange"));
 
     Object& details = hidden(o, "details");

@@ -152,8 +152,10 @@ void items::showequipment(int x) {
     setsprite(showspic[1], showicons[x]);
     saveditem = x;
     checker1();
+    // The books of kind x are wallet counters 7..10.
+    const size_t icon = static_cast<size_t>(7 + x);
     for (const auto& img : showcostnres)
-        if (img) img->sprite = bookicons[x];
+        if (img) img->sprite = inv && icon < inv->pics.size() ? inv->pics[icon] : std::string();
 }
 
 void items::checker1() {

@@ -49,17 +49,15 @@ public:
     Ref<newuserchallenges> newuser;
     Ref<ygettconstant> yget;
 
-    // Scene data: frame sprites by item step, icon sprites by step for kinds 0..3, and the
-    // icons of the four book counters (wallet icons 7..10).
+    // Scene data: frame sprites by item step, icon sprites by step for kinds 0..3.
     std::vector<std::string> bgs, icons1, icons2, icons3, icons4;
-    std::array<std::string, 4> bookicons;
     Color orange;
 
     std::array<Ref<Image>, 4> showbgs, showicons;   // the four item buttons
     std::array<Ref<Label>, 4> shows2;               // their level labels
     std::array<Ref<Label>, 5> shows;     // detail panel: stock, level, bonus, gain, cost
     std::array<Ref<Image>, 2> showspic;  // detail panel frame and icon
-    std::array<Ref<Image>, 2> showcostnres;
+    std::array<Ref<Image>, 2> showcostnres;   // the book counter's wallet icon
     ObjRef upgrade, evolve, max;
     Ref<AudioSource> upaud, evolveaud;
     Ref<Particles> uppar, evpar;

@@ -76,7 +76,8 @@ TEST_F(ItemScreen, DetailPanelByLevelAndGrade) {
         EXPECT_EQ(w.shown(std::string(D) + "evolve"), c.evolve);
         EXPECT_EQ(w.shown(std::string(D) + "max"), c.max);
         EXPECT_EQ(w.comp<Label>(std::string(D) + "cost").color == (Color{1, 0, 0, 1}), c.red);
-        EXPECT_EQ(w.comp<Image>(std::string(D) + "costicon0").sprite, "resource_" + std::to_string(7 + c.kind));
+        EXPECT_EQ(w.comp<Image>(std::string(D) + "costicon0").sprite, inv.pics.at(static_cast<size_t>(7 + c.kind)));
+        EXPECT_EQ(w.comp<Image>(std::string(D) + "costicon1").sprite, std::string("icon-") + kKeys[c.kind]);
     }
 }
 
