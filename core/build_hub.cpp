@@ -20,6 +20,7 @@
 #include "events/newevents.h"
 #include "events/rechmad.h"
 #include "events/zeventz.h"
+#include "gear/build_gear.h"
 #include "gear/build_inventory.h"
 #include "gear/inventory.h"
 #include "gear/voidz.h"
@@ -227,6 +228,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     db.battlepass = feature<battlepass>(mainob, "battlepass");
     auto& arena = feature<sarena>(mainob, "sarena");
     auto& wr = feature<war2>(mainob, "war2");
+    buildGear(mainob, {db, roster, inv, main, pw, db.newuserchallenges, heroc, start.yget, db.voidz});
 
     inv.data = db;
     roster.data = db;

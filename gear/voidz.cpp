@@ -1,5 +1,12 @@
 #include "gear/voidz.h"
 
+#include "core/database.h"
+#include "core/herochoice.h"
+#include "core/messagepanel.h"
+#include "gear/inventory.h"
+#include "heroes/heroinv.h"
+#include "heroes/mainhero.h"
+
 namespace gm {
 namespace {
 
@@ -12,6 +19,18 @@ constexpr int kPerc[8][4] = {
 constexpr int kSell[8] = {100, 500, 500, 2500, 2000, 10000, 8000, 40000};
 
 bool valid(int kind) { return kind >= 0 && kind < voidz::kinds; }
+
+constexpr const char* kStatNames[4] = {"Health ", "Attack ", "Defense ", "Speed "};
+constexpr const char* kNone = "Not enough Artifacts";
+
+std::string pick(const std::vector<std::string>& list, int i) {
+    return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)] : std::string();
+}
+
+template <class T>
+const T* at(const std::vector<T>& list, int i) {
+    return i >= 0 && static_cast<size_t>(i) < list.size() ? &list[static_cast<size_t>(i)] : nullptr;
+}
 
 std::string statText(int kind, int stat) {
     if (!valid(kind) || kind % 4 != stat) return {};
@@ -57,6 +76,179 @@ bool voidz::kindopen(int kind, float level) {
     if (!valid(kind)) return false;
     static constexpr float from[4] = {0, 100, 180, 250};
     return kind < 8 || level >= from[kind / 8];
+}
+
+// --- stock ---
+
+void voidz::savecount(int kind) {
+    if (data) data->sendnormaldata("void/voidzowned" + std::to_string(kind), voidzowned[static_cast<size_t>(kind)]);
+}
+
+void voidz::addvoid(int kind) {
+    if (!valid(kind)) return;
+    const int n = ++voidzowned[static_cast<size_t>(kind)];
+    savecount(kind);
+    if (auto* l = at(showams, kind); l && *l) (*l)->setText("x" + std::to_string(n));
+    // The level gate of the stock screen waits for its next full redraw.
+    if (n == 1) {
+        if (auto* o = at(havesome, kind)) show(*o);
+        if (auto* o = at(nosome, kind)) show(*o, false);
+    }
+}
+
+void voidz::deductvoid(int kind) {
+    if (!valid(kind) || voidzowned[static_cast<size_t>(kind)] < 1) return;
+    const int n = --voidzowned[static_cast<size_t>(kind)];
+    savecount(kind);
+    if (n <= 0) {
+        if (auto* o = at(havesome, kind)) show(*o, false);
+        if (auto* o = at(nosome, kind)) show(*o);
+    } else if (auto* l = at(showams, kind); l && *l) {
+        (*l)->setText("x" + std::to_string(n));
+    }
+}
+
+void voidz::refuse() {
+    showmessage(error, kNone);
+}
+
+// --- hero screen ---
+
+int voidz::selected() const {
+    if (!main || !heroinv) return -1;
+    const int s = main->heroindex;
+    return s >= 0 && s < gm::heroinv::slots ? s : -1;
+}
+
+void voidz::drawkind(const Ref<Image>& frame, const Ref<Image>& pic, const ObjRef& staro, int kind) {
+    if (frame) frame->sprite = pick(bgs, getier(kind));
+    if (pic) pic->sprite = pick(voidpics, kind);
+    show(staro, getlevel(kind) % 2 == 1);
+}
+
+void voidz::getvoidz(int slot) {
+    if (!heroinv || slot < 0 || slot >= gm::heroinv::slots) return;
+    if (!heroc || !slotopen(heroc->level)) {
+        show(equipped, false);
+        show(unequipped, false);
+        return;
+    }
+    const int k = heroinv->voidf[static_cast<size_t>(slot)];
+    if (k < 0) {
+        show(unequipped);
+        show(equipped, false);
+        return;
+    }
+    drawkind(showbg, showpic, star, k);
+    show(unequipped, false);
+    show(equipped);
+}
+
+void voidz::equipvoid() {
+    const int s = selected();
+    const int k = choosenone;
+    // An empty slot would swallow the artifact.
+    if (s < 0 || heroinv->heroesindex[static_cast<size_t>(s)] < 0 || !valid(k)) return;
+    if (voidzowned[static_cast<size_t>(k)] < 1) {
+        refuse();
+        return;
+    }
+    int& held = heroinv->voidf[static_cast<size_t>(s)];
+    if (held >= 0) addvoid(held);
+    held = k;
+    deductvoid(k);
+    if (data) data->sendherodata(std::to_string(s), "voidf", held);
+    if (main) main->polz();
+    getvoidz(s);
+}
+
+void voidz::unequipvoid() {
+    const int s = selected();
+    if (s < 0) return;
+    int& held = heroinv->voidf[static_cast<size_t>(s)];
+    if (held < 0) return;
+    addvoid(held);
+    held = -1;
+    if (data) data->sendherodata(std::to_string(s), "voidf", held);
+    getvoidz(s);
+    if (main) main->polz();
+}
+
+std::string voidz::stattext(int kind) const {
+    static std::string (*const bystat[4])(int) = {getstatshp, getstatsdps, getstatsdef, getstatsspd};
+    const int stat = reducer(kind);
+    if (stat < 0 || stat > 3) return {};
+    return kStatNames[stat] + bystat[stat](kind);
+}
+
+void voidz::showequipped() {
+    const int s = selected();
+    if (s < 0) return;
+    const int k = heroinv->voidf[static_cast<size_t>(s)];
+    if (k < 0) return;
+    drawkind(bg1, pic1, starob, k);
+    if (showstats1) showstats1->setText(stattext(k));
+    show(parentbutz);
+    show(equip, false);
+    show(back, false);
+}
+
+// --- stock screen ---
+
+void voidz::showstuff(int kind) {
+    if (!valid(kind)) return;
+    show(starob, getlevel(kind) % 2 == 1);
+    if (voidzowned[static_cast<size_t>(kind)] < 1) {
+        show(parentbutz, false);
+    } else {
+        show(equip);
+        show(back);
+        show(parentbutz);
+    }
+    show(menuz);
+    choosenone = kind;
+    drawkind(bg1, pic1, ObjRef(), kind);
+    if (showstats1) showstats1->setText(stattext(kind));
+}
+
+void voidz::sellf() {
+    if (!valid(choosenone) || voidzowned[static_cast<size_t>(choosenone)] < 1) {
+        refuse();
+        return;
+    }
+    if (showsellam) showsellam->setText("x" + std::to_string(getgsell(choosenone)));
+}
+
+void voidz::confirmsellf() {
+    if (!valid(choosenone) || voidzowned[static_cast<size_t>(choosenone)] < 1) {
+        refuse();
+        return;
+    }
+    if (sellaud) sellaud->play();
+    deductvoid(choosenone);
+    if (!inv) return;
+    inv->ancrunes += getgsell(choosenone);
+    if (data) data->sendnormaldata("ancrunes", inv->ancrunes);
+}
+
+void voidz::dvfrvrs() {
+    showams.clear();
+    if (showamparent)
+        for (Label* l : showamparent->getAllInChildren<Label>()) showams.emplace_back(l);
+    setui();
+}
+
+void voidz::setui() {
+    const float level = heroc ? heroc->level : 0;
+    for (int i = 0; i < kinds; ++i) {
+        const ObjRef* own = at(havesome, i);
+        const ObjRef* none = at(nosome, i);
+        const int n = voidzowned[static_cast<size_t>(i)];
+        const bool open = kindopen(i, level);
+        if (own) show(*own, open && n >= 1);
+        if (none) show(*none, open && n < 1);
+        if (auto* l = at(showams, i); l && *l && open && n >= 1) (*l)->setText("x" + std::to_string(n));
+    }
 }
 
 }  // namespace gm

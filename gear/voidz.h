@@ -1,13 +1,22 @@
 #pragma once
-// Void artifacts: the kind tables. A kind 0..31 raises stat kind mod 4 (health, attack,
-// defence, speed) at level kind div 4 by a fixed percentage; kinds outside 0..31 give
-// nothing.
+// Void artifacts: the kind tables, the stock counted per kind, the artifact slot of the
+// hero screen and the stock screen with its details panel. A kind 0..31 raises stat
+// kind mod 4 (health, attack, defence, speed) at level kind div 4 by a fixed percentage;
+// kinds outside 0..31 give nothing. An artifact on a hero is not counted in the stock.
 #include <string>
 #include <vector>
 
+#include "platform/media.h"
 #include "platform/scene.h"
+#include "platform/widgets.h"
 
 namespace gm {
+
+class database;
+class herochoice;
+class heroinv;
+class inventory;
+class mainhero;
 
 class voidz : public Comp<voidz> {
 public:
@@ -37,13 +46,52 @@ public:
     static bool kindopen(int kind, float level);
 
     std::vector<int> voidzowned = std::vector<int>(kinds, 0);   // player keys void/voidzowned<i>
+    int choosenone = 0;       // kind last picked on the stock screen
 
-    // Binds the stock labels after the load; built with the artifact screen.
-    void dvfrvrs() {}
-    // One more artifact of `kind` in the stock, written; built with the artifact screen.
-    void addvoid(int /*kind*/) {}
-    // Takes the selected hero's artifact back into the stock; built with the artifact screen.
-    void unequipvoid() {}
+    Ref<database> data;
+    Ref<gm::heroinv> heroinv;
+    Ref<herochoice> heroc;    // the account level
+    Ref<mainhero> main;       // the selected slot and its stat labels
+    Ref<inventory> inv;       // ancient stones
+
+    // Stock screen: count labels (bound at load from `showamparent`), owned and none-owned
+    // looks by kind.
+    ObjRef showamparent;
+    std::vector<Ref<Label>> showams;
+    std::vector<ObjRef> havesome, nosome;
+    // The hero screen's artifact slot.
+    Ref<Image> showbg, showpic;
+    ObjRef star, equipped, unequipped;
+    // Details panel.
+    ObjRef menuz;
+    Ref<Image> bg1, pic1;
+    Ref<Label> showstats1;
+    ObjRef starob, parentbutz, equip, back;
+    Ref<Label> showsellam;
+    Ref<AudioSource> sellaud;
+    ObjRef error;
+    // Scene data: frames by frame grade, pictures by kind.
+    std::vector<std::string> bgs, voidpics;
+
+    void addvoid(int kind);
+    void deductvoid(int kind);
+    void getvoidz(int slot);
+    void equipvoid();
+    void unequipvoid();
+    void showequipped();
+    void showstuff(int kind);
+    void sellf();
+    void confirmsellf();
+    // After the player record is in memory: binds the count labels, redraws the stock.
+    void dvfrvrs();
+    void setui();
+
+private:
+    int selected() const;               // the hero screen's slot, -1 when there is none
+    void savecount(int kind);
+    void drawkind(const Ref<Image>& frame, const Ref<Image>& pic, const ObjRef& staro, int kind);
+    std::string stattext(int kind) const;
+    void refuse();
 };
 
 }  // namespace gm

@@ -1,0 +1,306 @@
+#include "gear/build_gear.h"
+
+#include <string>
+#include <vector>
+
+#include "core/build_helpers.h"
+#include "core/messagepanel.h"
+#include "gear/items.h"
+#include "gear/runes.h"
+#include "gear/voidz.h"
+#include "heroes/mainhero.h"
+#include "platform/datafiles.h"
+#include "platform/engine.h"
+#include "platform/media.h"
+#include "platform/widgets.h"
+
+namespace gm {
+
+namespace {
+
+constexpr const char* kFile = "gear.json";
+
+Object& hidden(Object& parent, const std::string& name) {
+    Object& o = parent.addChild(name);
+    o.setActive(false);
+    return o;
+}
+
+// The hero screen's error panel, shared by every refusal of the hero screen area; made
+// by whichever builder of that area runs first.
+ObjRef heroerror(const Ref<mainhero>& main) {
+    if (!main) return {};
+    if (!main->error) {
+        Object& e = hidden(main->object(), "error");
+        e.add<Animation>().clips["default"] = 2;
+        e.add<messagehide>();
+        e.addChild("text").add<Label>();
+        main->error = e;
+    }
+    return main->error;
+}
+
+Ref<Label> label(Object& parent, const std::string& name, std::string text = {}) {
+    return parent.addChild(name).add<Label>(std::move(text));
+}
+
+Ref<Image> image(Object& parent, const std::string& name) {
+    return parent.addChild(name).add<Image>();
+}
+
+std::vector<std::string> sprites(const DataReader& list, size_t atleast) {
+    if (list.size() < atleast) list.fail("needs at least " + std::to_string(atleast) + " sprites");
+    std::vector<std::string> out;
+    for (size_t i = 0; i < list.size(); ++i) out.push_back(list.at(i).text());
+    return out;
+}
+
+Color colour(const DataReader& c) {
+    if (c.size() != 4) c.fail("needs red, green, blue and alpha");
+    int v[4];
+    for (size_t i = 0; i < 4; ++i) {
+        v[i] = c.at(i).integer();
+        if (v[i] < 0 || v[i] > 255) c.at(i).fail("must lie in 0..255");
+    }
+    return Color::rgba8(v[0], v[1], v[2], v[3]);
+}
+
+// A hold-to-repeat control: press arms the hold, release ends it, a tap runs one step.
+template <class T>
+Button& holdbutton(Object& o, const Ref<T>& owner) {
+    auto& b = o.add<Button>(tapto(owner, [](T& t) { t.upgradeitem(); }));
+    b.onPress.push_back(tapto(owner, [](T& t) { t.openlvlup(); }));
+    b.onRelease.push_back(tapto(owner, [](T& t) { t.closelvlup(); }));
+    return b;
+}
+
+void builditems(Object& mainob, const gearrefs& refs, const DataReader& cfg, gearparts& out) {
+    Object& o = hidden(mainob, "items");
+    auto& it = o.add<items>();
+    Ref<items> self(it);
+    out.items = self;
+    it.main = refs.main;
+    it.heroinv = refs.roster;
+    it.inv = refs.inv;
+    it.data = refs.data;
+    it.power = refs.power;
+    it.newuser = refs.newuser;
+    it.yget = refs.yget;
+
+    it.bgs = sprites(cfg.at("bgs"), 14);
+    DataReader icons = cfg.at("icons");
+    if (icons.size() != 4) icons.fail("needs one list per item kind");
+    it.icons1 = sprites(icons.at(0), 14);
+    it.icons2 = sprites(icons.at(1), 14);
+    it.icons3 = sprites(icons.at(2), 14);
+    it.icons4 = sprites(icons.at(3), 14);
+    it.orange = colour(cfg.at("orange"));
+
+    Object& details = hidden(o, "details");
+    for (int k = 0; k < 4; ++k) {
+        Object& b = o.addChild("item" + std::to_string(k));
+        it.showbgs[k] = b.add<Image>();
+        it.showicons[k] = image(b, "icon");
+        it.shows2[k] = label(b, "level");
+        b.add<Button>([self, k, d = ObjRef(details)] {
+            if (!self) return;
+            show(d);
+            self->showequipment(k);
+        });
+    }
+    // Detail panel.
+    it.showspic[0] = image(details, "frame");
+    it.showspic[1] = image(details, "icon");
+    const char* names[5] = {"stock", "level", "bonus", "gain", "cost"};
+    for (size_t i = 0; i < 5; ++i) it.shows[i] = label(details, names[i]);
+    it.shows[4]->setText("0");   // read back as a number before the first cost is set
+    it.showcostnres[0] = image(details, "costicon0");
+    it.showcostnres[1] = image(details, "costicon1");
+    Object& up = details.addChild("upgrade");
+    holdbutton(up, self);
+    it.upgrade = up;
+    Object& ev = details.addChild("evolve");
+    ev.add<Button>(tapto(self, [](items& t) { t.evolveitem(); }));
+    it.evolve = ev;
+    Object& mx = hidden(details, "max");
+    mx.add<Label>("MAX");
+    it.max = mx;
+    details.addChild("close").add<Button>([d = ObjRef(details)] { show(d, false); });
+
+    it.upaud = o.addChild("upaud").add<AudioSource>();
+    it.evolveaud = o.addChild("evolveaud").add<AudioSource>();
+    it.uppar = o.addChild("uppar").add<Particles>();
+    it.evpar = o.addChild("evpar").add<Particles>();
+    it.error = heroerror(refs.main);
+}
+
+void buildrunes(Object& mainob, const gearrefs& refs, const DataReader& cfg, gearparts& out) {
+    Object& o = hidden(mainob, "runes");
+    auto& ru = o.add<runes>();
+    Ref<runes> self(ru);
+    out.runes = self;
+    ru.heroinv = refs.roster;
+    ru.inv = refs.inv;
+    ru.data = refs.data;
+    ru.newuser = refs.newuser;
+    ru.yget = refs.yget;
+
+    ru.bgs = sprites(cfg.at("bgs"), 9);
+    DataReader icons = cfg.at("icons");
+    if (icons.size() != 2) icons.fail("needs one list per rune");
+    ru.icons1 = sprites(icons.at(0), 9);
+    ru.icons2 = sprites(icons.at(1), 9);
+    ru.orange = colour(cfg.at("orange"));
+
+    Object& details = hidden(o, "details");
+    ru.runestats = details;
+    for (int r = 0; r < 2; ++r) {
+        Object& rune = o.addChild("rune" + std::to_string(r + 1));
+        Object& lock = hidden(rune, "locked");
+        lock.add<Label>("LOCKED");
+        Object& unlock = hidden(rune, "unlock");
+        unlock.add<Button>(tapto(self, [r](runes& t) { r == 0 ? t.unlock() : t.unlock2(); }));
+        Object& group = hidden(rune, "shown");
+        Ref<Image> frame = group.add<Image>();
+        Ref<Image> icon = image(group, "icon");
+        Ref<Label> lv = label(group, "level");
+        group.add<Button>([self, r, d = ObjRef(details)] {
+            if (!self) return;
+            show(d);
+            self->showequipment(r);
+        });
+        Ref<Particles> fx = rune.addChild("unpar").add<Particles>();
+        (r == 0 ? ru.locked : ru.locked2) = lock;
+        (r == 0 ? ru.unlockob : ru.unlockob2) = unlock;
+        (r == 0 ? ru.showsz : ru.showsz2) = group;
+        (r == 0 ? ru.showbgs : ru.showbgs2) = frame;
+        (r == 0 ? ru.showicons : ru.showicons2) = icon;
+        (r == 0 ? ru.shows2 : ru.shows3) = lv;
+        (r == 0 ? ru.unpar : ru.unpar2) = fx;
+    }
+    // Detail panel.
+    ru.showspic[0] = image(details, "frame");
+    ru.showspic[1] = image(details, "icon");
+    const char* names[4] = {"stock", "level", "percent", "cost"};
+    for (size_t i = 0; i < 4; ++i) ru.shows[i] = label(details, names[i]);
+    ru.shows[3]->setText("0");   // read back as a number before the first cost is set
+    Object& up = details.addChild("upgrade");
+    holdbutton(up, self);
+    ru.upgrade = up;
+    Object& mx = hidden(details, "max");
+    mx.add<Label>("MAX");
+    ru.max = mx;
+    details.addChild("close").add<Button>(tapto(self, [](runes& t) { t.close(); }));
+
+    ru.upaud = o.addChild("upaud").add<AudioSource>();
+    ru.uppar = o.addChild("uppar").add<Particles>();
+    ru.error = heroerror(refs.main);
+}
+
+void buildvoidz(const gearrefs& refs, const DataReader& cfg) {
+    voidz& v = *refs.voidz;
+    Object& o = v.object();
+    Ref<voidz> self(v);
+    v.data = refs.data;
+    v.heroinv = refs.roster;
+    v.heroc = refs.heroc;
+    v.main = refs.main;
+    v.inv = refs.inv;
+    v.bgs = sprites(cfg.at("bgs"), 4);
+    v.voidpics = sprites(cfg.at("voidpics"), voidz::kinds);
+
+    Object& stock = hidden(o, "stock");
+    Object& menuz = hidden(o, "details");
+    Object& sell = hidden(o, "sell");
+    v.menuz = menuz;
+
+    // The artifact slot of the hero screen: the worn artifact opens its details, the
+    // empty slot the stock.
+    Object& slot = hidden(o, "slot");
+    Object& eq = hidden(slot, "equipped");
+    v.equipped = eq;
+    v.showbg = eq.add<Image>();
+    v.showpic = image(eq, "pic");
+    v.star = hidden(eq, "star");
+    Object& uneq = hidden(slot, "unequipped");
+    v.unequipped = uneq;
+    uneq.add<Button>([st = ObjRef(stock)] { show(st); });
+
+    // Details panel.
+    v.bg1 = image(menuz, "frame");
+    v.pic1 = image(menuz, "pic");
+    v.starob = hidden(menuz, "star");
+    v.showstats1 = label(menuz, "stats");
+    Object& actions = hidden(menuz, "actions");
+    v.parentbutz = actions;
+    Object& equip = actions.addChild("equip");
+    equip.add<Button>(tapto(self, [](voidz& t) {
+        t.equipvoid();
+        show(t.menuz, false);
+    }));
+    v.equip = equip;
+    // `back` offers the sale of the shown kind.
+    Object& back = actions.addChild("back");
+    back.add<Label>("SELL");
+    back.add<Button>(tapto(self, [s = ObjRef(sell)](voidz& t) {
+        t.sellf();
+        if (t.voidzowned[static_cast<size_t>(t.choosenone)] >= 1) show(s);
+    }));
+    v.back = back;
+    Object& unequip = hidden(actions, "unequip");
+    unequip.add<Button>(tapto(self, [](voidz& t) {
+        t.unequipvoid();
+        show(t.menuz, false);
+    }));
+    menuz.addChild("close").add<Button>([m = ObjRef(menuz)] { show(m, false); });
+    eq.add<Button>(tapto(self, [u = ObjRef(unequip)](voidz& t) {
+        show(t.menuz);
+        show(u);
+        t.showequipped();
+    }));
+
+    // Stock screen: one tile per kind, its owned look with the count, its none-owned look.
+    Object& tiles = stock.addChild("tiles");
+    v.showamparent = tiles;
+    for (int i = 0; i < voidz::kinds; ++i) {
+        Object& tile = tiles.addChild("tile" + std::to_string(i));
+        Object& own = hidden(tile, "havesome");
+        own.add<Image>(v.voidpics[static_cast<size_t>(i)]);
+        own.addChild("count").add<Label>("x0");
+        Object& none = hidden(tile, "nosome");
+        none.add<Image>(v.voidpics[static_cast<size_t>(i)]).color = Color{0.3f, 0.3f, 0.3f, 1};
+        v.havesome.emplace_back(own);
+        v.nosome.emplace_back(none);
+        for (Object* look : {&own, &none})
+            look->add<Button>(tapto(self, [i, u = ObjRef(unequip)](voidz& t) {
+                show(u, false);
+                t.showstuff(i);
+            }));
+    }
+    stock.addChild("close").add<Button>([st = ObjRef(stock)] { show(st, false); });
+
+    // Sale confirmation.
+    v.showsellam = label(sell, "price");
+    sell.addChild("confirm").add<Button>(tapto(self, [s = ObjRef(sell)](voidz& t) {
+        t.confirmsellf();
+        show(s, false);
+        t.showstuff(t.choosenone);
+    }));
+    sell.addChild("cancel").add<Button>([s = ObjRef(sell)] { show(s, false); });
+
+    v.sellaud = o.addChild("sellaud").add<AudioSource>();
+    v.error = heroerror(refs.main);
+}
+
+}  // namespace
+
+gearparts buildGear(Object& mainob, const gearrefs& refs) {
+    DataReader cfg(kFile, mainob.scene().engine().data().load(kFile));
+    gearparts out;
+    builditems(mainob, refs, cfg.at("items"), out);
+    buildrunes(mainob, refs, cfg.at("runes"), out);
+    if (refs.voidz) buildvoidz(refs, cfg.at("voidz"));
+    return out;
+}
+
+}  // namespace gm
