@@ -19,6 +19,9 @@ public:
     // Books of the item's kind for the level after lvl: 5 x step + 5 by upgrade,
     // 50 x step + 50 by evolve.
     static int getcost(int lvl);
+
+    // Shows the items of roster slot `target`; built with the item panel.
+    void showui(int /*target*/) {}
 };
 
 }  // namespace gm

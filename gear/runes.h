@@ -21,6 +21,9 @@ public:
     // The detail panel's percentage, "+0.25%" at level 1 .. "+100%" at 400, without the
     // rune's name text that follows it.
     static std::string getperctext(int lvl);
+
+    // Fills the rune panel for roster slot `target`; built with the rune panel.
+    void showui(int /*target*/) {}
 };
 
 }  // namespace gm

@@ -40,6 +40,8 @@ public:
 
     // Binds the stock labels after the load; built with the artifact screen.
     void dvfrvrs() {}
+    // Draws the artifact slot of roster slot `slot`; built with the artifact screen.
+    void getvoidz(int /*slot*/) {}
 };
 
 }  // namespace gm

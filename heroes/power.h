@@ -19,6 +19,9 @@ public:
                              std::span<const Ref<hero>> templates);
 
     float powerval = 0;       // the attack lineup's power
+
+    // Recomputes and shows the power after a lineup or hero change; built with the lineups.
+    void calcpower() {}
 };
 
 }  // namespace gm
