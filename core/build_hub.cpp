@@ -24,6 +24,7 @@
 #include "guilds/guildnhandler.h"
 #include "guilds/guildwar.h"
 #include "guilds/war2.h"
+#include "heroes/build_mainhero.h"
 #include "heroes/heroinv.h"
 #include "heroes/lineup.h"
 #include "heroes/mainhero.h"
@@ -124,7 +125,6 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     auto& inv = feature<inventory>(mainob, "inventory");
     auto& tm = feature<time>(mainob, "time");
     auto& main = feature<mainhero>(mainob, "mainhero");
-    main.showcount = main.object().addChild("showcount").add<Label>();
     auto& lu = feature<lineup>(mainob, "lineup");
     auto& roster = feature<heroinv>(mainob, "heroinv");
     Object& grid = roster.object().addChild("heroparent");
@@ -234,6 +234,8 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     auto& arena = feature<sarena>(mainob, "sarena");
     auto& wr = feature<war2>(mainob, "war2");
 
+    buildHeroScreen(scene, start, mainob, main,
+                    {db, heroc, inv, roster, pw, lu, *db.voidz, *db.missions, *db.newuserchallenges});
     inv.data = db;
     roster.data = db;
 
@@ -261,6 +263,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     tm.battlepass = db.battlepass;
     tm.klair = db.klair;
 
+    linkHeroScreen(scene, start, mainob, main);
     return {db, watcher};
 }
 
