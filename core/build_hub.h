@@ -15,7 +15,8 @@
 //     herochoice, with children idles, maintuts, charchoice, tos, tut
 //     checko, time, inventory, heroinv (heroparent/cell0..cell49: smhero cells with children
 //       pic, showlvl, showaeaken, choosenone, equipped, breakoob, breakhnadler), mainhero
-//       (showcount), lineup, power, voidz, xhero
+//       (the hero screen, paths in heroes/build_mainhero.h), openheroes (its opener),
+//       lineup, power, voidz, xhero, skillsdisc
 //     one object per feature component, named after its class: idlebattle, idlestuff,
 //       journey, dungeon, mines, darkrift, hiring, update, signin, missions, milestone,
 //       newuserchallenges, summon, trial, tower, training, xbattle, duels, ascentower,
