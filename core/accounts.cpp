@@ -42,8 +42,9 @@ void accounts::start() {
 }
 
 void accounts::guestquicklogin() {
-    // The last entry of the list is never drawn; a list of one entry has nothing to draw.
-    const std::string alphabet = lista.size() > 1 ? lista.substr(0, lista.size() - 1) : lista;
+    // The last entry of the list is never drawn.
+    const std::string alphabet = lista.empty() ? std::string() : lista.substr(0, lista.size() - 1);
+    if (alphabet.empty()) return;   // the settings file is checked for this at start
     const size_t n = 6 + secure::uniform(14);   // 6..19
     email = secure::text(alphabet, n) + "@" + guestdomain;
     pass = secure::text(alphabet, n);
@@ -108,7 +109,10 @@ void accounts::login() {
     }));
 }
 
+bool accounts::covered() const { return shown(preventoverlap) || shown(banlogin); }
+
 void accounts::loginn() {
+    if (covered()) return;
     once = 1;
     login();
 }
@@ -121,6 +125,7 @@ void accounts::singoutdad() {
 void accounts::writer() { local->write(engine().device()); }
 
 void accounts::serverset(int q) {
+    if (covered()) return;
     if (showserver && sce) showserver->setText(sce->servername(q));
     local->i(4) = q;
     writer();

@@ -48,6 +48,9 @@ public:
     void writer();
     void serverset(int q);
 
+    // The sign-in blocker and the lock screen cover the start screen's controls.
+    bool covered() const;
+
     // A failed sign-in or e-mail change: counts toward the lock, shows the lock screen on
     // the kLockAfter-th in a row. Shared with the settings screen.
     static void countfailure(Engine& engine, data1& local, const ObjRef& banlogin);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "coop/klair.h"
+#include "coop/raidshow.h"
 #include "coop/worldbattle.h"
 #include "coop/worldboss.h"
 #include "battle/battlesys.h"
@@ -18,12 +19,15 @@
 #include "events/newevents.h"
 #include "events/rechmad.h"
 #include "events/zeventz.h"
+#include "gear/build_inventory.h"
 #include "gear/inventory.h"
 #include "gear/voidz.h"
 #include "guilds/guildboss.h"
 #include "guilds/guildnhandler.h"
 #include "guilds/guildwar.h"
 #include "guilds/war2.h"
+#include "heroes/build_awaken.h"
+#include "heroes/build_lineup.h"
 #include "heroes/build_mainhero.h"
 #include "heroes/heroinv.h"
 #include "heroes/lineup.h"
@@ -125,6 +129,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     auto& inv = feature<inventory>(mainob, "inventory");
     auto& tm = feature<time>(mainob, "time");
     auto& main = feature<mainhero>(mainob, "mainhero");
+    main.showcount = main.object().addChild("showcount").add<Label>();
     auto& lu = feature<lineup>(mainob, "lineup");
     auto& roster = feature<heroinv>(mainob, "heroinv");
     Object& grid = roster.object().addChild("heroparent");
@@ -234,10 +239,12 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     auto& arena = feature<sarena>(mainob, "sarena");
     auto& wr = feature<war2>(mainob, "war2");
 
-    buildHeroScreen(scene, start, mainob, main,
+    buildHeroScreen(start, mainob, main,
                     {db, heroc, inv, roster, pw, lu, *db.voidz, *db.missions, *db.newuserchallenges});
     inv.data = db;
     roster.data = db;
+    const awakenparts awaken = buildAwaken(mainob, db, main, pw, start.yget);
+    buildInventory(scene, start, mainob, db, main, pw, feature<raidshow>(mainob, "raidshow"));
 
     tm.data = db;
     tm.yget = start.yget;
@@ -263,7 +270,8 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     tm.battlepass = db.battlepass;
     tm.klair = db.klair;
 
-    linkHeroScreen(scene, start, mainob, main);
+    buildLineup(scene, db, pw, start, awaken.awaken);
+    linkHeroScreen(mainob, main);
     return {db, watcher};
 }
 

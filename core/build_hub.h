@@ -16,13 +16,15 @@
 //     checko, time, inventory, heroinv (heroparent/cell0..cell49: smhero cells with children
 //       pic, showlvl, showaeaken, choosenone, equipped, breakoob, breakhnadler), mainhero
 //       (the hero screen, paths in heroes/build_mainhero.h), openheroes (its opener),
-//       lineup, power, voidz, xhero, skillsdisc
+//       lineup, power, voidz, xhero (lineup and power: heroes/build_lineup.h)
+//     transskills, awakenstuff: heroes/build_awaken.h
 //     one object per feature component, named after its class: idlebattle, idlestuff,
 //       journey, dungeon, mines, darkrift, hiring, update, signin, missions, milestone,
 //       newuserchallenges, summon, trial, tower, training, xbattle, duels, ascentower,
 //       oneheroarmy, worldboss, worldbattle, klair, chats, sarena, referral, guildboss,
 //       guildwar, guildnhandler, war2, newevents, chestcap, rechmad, ads, zeventz,
-//       Purchaser, vip, medalshop, sshop, funds, battlepass
+//       Purchaser, vip, medalshop, sshop, funds, battlepass, raidshow
+//     the inventory screen and the hero catalogue: gear/build_inventory.h
 //   The battle view is the start screen's battle object ("battle").
 #include "platform/scene.h"
 

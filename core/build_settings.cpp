@@ -2,6 +2,7 @@
 
 #include "core/accounts.h"
 #include "core/build_helpers.h"
+#include "core/messagepanel.h"
 #include "core/records.h"
 #include "core/settings.h"
 #include "platform/engine.h"
@@ -41,9 +42,14 @@ Ref<settings> buildSettings(Scene& scene, const StartScene& st, const ObjRef& ba
     s.local = st.local;
     s.yget = st.yget;
     s.banlogin = banlogin;
-    s.communityurl = links.at("community").text();
-    s.tosurl = links.at("terms").text();
-    s.storeurl = links.at("store").text();
+    auto url = [&](const char* key) {
+        std::string u = links.at(key).text();
+        if (u.rfind("https://", 0) != 0 && u.rfind("http://", 0) != 0) links.at(key).fail("must be a web address");
+        return u;
+    };
+    s.communityurl = url("community");
+    s.tosurl = url("terms");
+    s.storeurl = url("store");
 
     // The control shown while a sound is on switches it off, and the other way round.
     s.ob1 = ObjRef(button(root, "musicon", tapto(ref, [](settings& x) { x.musicoff(); })));
@@ -70,11 +76,11 @@ Ref<settings> buildSettings(Scene& scene, const StartScene& st, const ObjRef& ba
     Object& error = root.addChild("error");
     error.setActive(false);
     error.add<Animation>().clips["default"] = 2;
+    error.add<messagehide>();
     error.addChild("text").add<Label>();
     s.error = ObjRef(error);
     Object& overlap = root.addChild("preventoverlap");
     overlap.setActive(false);
-    overlap.add<Button>();
     s.preventoverlap = ObjRef(overlap);
 
     Object& out = root.addChild("links");
@@ -83,8 +89,8 @@ Ref<settings> buildSettings(Scene& scene, const StartScene& st, const ObjRef& ba
     button(out, "store", tapto(ref, [](settings& x) { x.rate(); }));
 
     Object& lang = root.addChild("language");
-    button(lang, "english", tapto(st.trans, [](translation& t) { t.changelang(0); }));
-    button(lang, "turkish", tapto(st.trans, [](translation& t) { t.changelang(3); }));
+    button(lang, "english", tapto(st.trans, [](translation& t) { t.changelang(0); })).add<Label>("English");
+    button(lang, "turkish", tapto(st.trans, [](translation& t) { t.changelang(3); })).add<Label>("Türkçe");
     return ref;
 }
 

@@ -4,6 +4,7 @@
 #include "battle/build_battle.h"
 #include "core/accounts.h"
 #include "core/build_settings.h"
+#include "core/messagepanel.h"
 #include "core/build_helpers.h"
 #include "core/records.h"
 #include "core/scenetransition.h"
@@ -28,6 +29,7 @@ Object& hidden(Object& parent, const std::string& name) {
 Object& panel(Object& parent, const std::string& name) {
     Object& p = hidden(parent, name);
     p.add<Animation>().clips["default"] = 2;
+    p.add<messagehide>();
     p.addChild("text").add<Label>();
     return p;
 }
@@ -43,7 +45,8 @@ void readaccounts(accounts& acc, DataFiles& files) {
         if (!isalnum(c) && c != '-' && c != '_') cfg.at("lista").fail("letters, digits, - and _ only");
     }
     acc.guestdomain = cfg.at("guestdomain").text();
-    if (acc.guestdomain.empty()) cfg.at("guestdomain").fail("must not be empty");
+    if (acc.guestdomain.empty() || acc.guestdomain.find_first_of("@ \t\r\n") != std::string::npos)
+        cfg.at("guestdomain").fail("must be a mail domain");
     DataReader staff = cfg.at("staff");
     for (size_t i = 0; i < staff.size(); ++i) acc.staff.push_back(staff.at(i).text());
 }
@@ -96,6 +99,7 @@ StartScene buildStart(Scene& scene) {
 
     Object& servers = start.addChild("servers");
     DataReader names = cfg.at("servers");
+    if (names.size() == 0) names.fail("needs at least one server");
     for (size_t i = 0; i < names.size(); ++i) {
         const int q = static_cast<int>(i) + 1;
         Object& b = hidden(servers, serverkey(q));
@@ -115,9 +119,7 @@ StartScene buildStart(Scene& scene) {
     sce.showloading = Ref<Label>(play.addChild("loading").add<Label>());
     playbtn.interactable = false;
     sce.but = Ref<Button>(playbtn);
-    Object& blocker = start.addChild("blocker");
-    blocker.add<Button>();   // swallows taps meant for the play button
-    sce.butz = ObjRef(blocker);
+    sce.butz = ObjRef(start.addChild("blocker"));
     sce.testserver = ObjRef(hidden(start, "testserver"));
 
     readaccounts(acc, files);
@@ -127,20 +129,28 @@ StartScene buildStart(Scene& scene) {
     acc.sce = st.sce;
     acc.yget = st.yget;
     acc.showserver = Ref<Label>(start.addChild("servername").add<Label>());
-    start.addChild("login").add<Button>(tapto(st.acc, [](accounts& a) { a.loginn(); }));
-    Object& overlap = hidden(start, "preventoverlap");
-    overlap.add<Button>();
-    acc.preventoverlap = ObjRef(overlap);
-    Object& lock = hidden(start, "banlogin");
-    lock.add<Button>();
+    Object& retry = start.addChild("login");
+    retry.add<Label>("Login");
+    retry.add<Button>(tapto(st.acc, [](accounts& a) { a.loginn(); }));
+    acc.preventoverlap = ObjRef(hidden(start, "preventoverlap"));
+    // The lock screen covers the hub too: a failed binding on the settings screen shows it.
+    Object& lock = scene.create("banlogin");
+    lock.setActive(false);
+    lock.addChild("text").add<Label>("Too many failed sign-ins. Please try again tomorrow.");
     acc.banlogin = ObjRef(lock);
     acc.tzt = ObjRef(hidden(start, "staff"));
     Object& menu = hidden(start, "language");
     acc.transmenu = ObjRef(menu);
-    const std::pair<const char*, int> languages[] = {{"english", 0}, {"turkish", 3}};
-    for (auto [name, y] : languages) {
+    struct Choice {
+        const char* name;
+        const char* caption;
+        int y;
+    };
+    for (const Choice& c : {Choice{"english", "English", 0}, Choice{"turkish", "Türkçe", 3}}) {
         ObjRef m(menu);
-        menu.addChild(name).add<Button>(tapto(st.trans, [m, y](translation& t) {
+        Object& b = menu.addChild(c.name);
+        b.add<Label>(c.caption);
+        b.add<Button>(tapto(st.trans, [m, y = c.y](translation& t) {
             t.changelang(y);
             show(m, false);
         }));

@@ -6,11 +6,12 @@
 // Scene objects (paths from the root):
 //   server: data (session record); local: data1 (local record)
 //   texts: ygettconstant and translation; events: events
+//   banlogin: the sign-in lock screen (over the start screen and the hub)
 //   start: scenetransition and accounts; children version, servername,
 //     news (animation) / news/text, error (animation) / error/text, stands/0, stands/1,
 //     servers/server<N> (button with its name label; children new, full with a label),
-//     play (button) / play/loading (the loading line), blocker (play blocker), testserver, login (sign-in retry),
-//     preventoverlap, banlogin (lock screen), staff (staff marker),
+//     play (button) / play/loading (the loading line, its caption), blocker (play blocker),
+//     testserver, login (sign-in retry), preventoverlap, staff (staff marker),
 //     language (first-start language menu) with buttons english, turkish
 //   settings (hidden panel): settings; children musicon, musicoff, sfxon, sfxoff,
 //     account/email, account/password, account/changepass, bind (panel) / bind/ok,

@@ -8,6 +8,14 @@
 
 namespace gm {
 
+// Hides its panel once the panel's animation has played.
+class messagehide : public Comp<messagehide> {
+public:
+    void update(float) override {
+        if (auto* anim = object().get<Animation>(); anim && !anim->isPlaying()) object().setActive(false);
+    }
+};
+
 // Puts `text` into the panel's label and plays the panel's animation.
 inline void showmessage(const ObjRef& panel, const std::string& text) {
     if (!panel) return;

@@ -117,10 +117,13 @@ void scenetransition::delz() {
 }
 
 void scenetransition::finisho() {
+    if (acc && acc->covered()) return;
     if (server->into[0] != 1) {
         showmessage(error, "Please login first");
         return;
     }
+    // The play blocker stays over the button until the ban check passes.
+    if (shown(butz)) return;
     if (playing_) return;
     playing_ = true;
     server->stringo[1] = serverkey(local->i(4));

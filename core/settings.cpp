@@ -66,6 +66,7 @@ void settings::sfxoff() {
 }
 
 void settings::bind() {
+    if (covered()) return;
     if (server->into[0] != 1) {
         showmessage(error, text(1077));
         return;
@@ -90,11 +91,13 @@ void settings::bind() {
         // Saved before the password is asked for: the account now signs in only with this
         // e-mail, whatever happens to the password change.
         writer();
+        show(preventoverlap, false);   // the password change puts it up again
         updtpass();
     }));
 }
 
 void settings::updtpass() {
+    if (covered()) return;
     const std::string password = passlogin ? passlogin->text() : std::string();
     if (!engine().hasAuth()) return;
     show(preventoverlap);
@@ -114,6 +117,7 @@ void settings::updtpass() {
 }
 
 void settings::switchacc() {
+    if (covered()) return;
     const std::string mail = emaillogin1 ? emaillogin1->text() : std::string();
     const std::string password = passlogin1 ? passlogin1->text() : std::string();
     if (mail.empty() || password.empty()) {

@@ -53,6 +53,7 @@ public:
 
 private:
     std::string text(int n) const;
+    bool covered() const { return shown(preventoverlap) || shown(banlogin); }
     void setmix(Mixer* m, const char* name, float db);
 };
 

@@ -19,6 +19,8 @@ public:
     void open() {}
     void updtad() {}
     void updtcollz() {}
+    // Marks the hero-collection goals the roster now meets.
+    void checkheroes() {}
 };
 
 }  // namespace gm

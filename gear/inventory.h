@@ -2,14 +2,30 @@
 // The wallet: 33 resource counters, each kept under the player-record key of its name,
 // and the server key of the signed-in server. Payers change the counters and save the
 // changed key themselves.
+//
+// It also runs the inventory screen: a grid of the counters 0..30 with the name, source
+// and use of the chosen one, and the open buttons of the consumables (gems books, idle
+// scrolls, hero tickets, the magic book).
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/media.h"
 #include "platform/scene.h"
+#include "platform/widgets.h"
 
 namespace gm {
 
 class database;
+class heroinv;
+class idlestuff;
+class journey;
+class mainhero;
+class newuserchallenges;
+class raidshow;
+class skillsdisc;
+class smallhero;
+class ygettconstant;
 
 class inventory : public Comp<inventory> {
 public:
@@ -29,6 +45,51 @@ public:
     static std::string_view keyof(int n);
     // Counter N (0..30) by the index of the resource table; null outside that range.
     int* counterat(int n);
+
+    // --- the inventory screen ---
+    std::vector<Ref<smallhero>> sm;       // cell N shows counter N
+    Ref<AudioSource> aud;                 // a gems book or scroll used
+    std::vector<Ref<Label>> showchoosen;  // detail labels: 0 count, 1 name, 2 source, 3 use
+    Ref<Image> pic;                       // detail icon
+    std::vector<std::string> pics;        // icons by counter index
+    ObjRef openob;                        // the open buttons
+    Ref<Animation> ani;                   // reward pop-up
+    Ref<Image> pico;                      // its icon
+    Ref<gm::skillsdisc> skilld;           // the hero catalogue
+    Ref<Label> showamount;                // the pop-up's amount
+    ObjRef shows;                         // the catalogue panel
+    Ref<gm::mainhero> main;               // its error panel shows refusals
+    ObjRef invob;                         // the inventory panel
+    Ref<gm::idlestuff> idles;
+    Ref<gm::journey> jour;
+    Ref<gm::newuserchallenges> newuser;
+    Ref<gm::heroinv> heroinv;
+    Ref<AudioSource> aud2;                // the catalogue or the hero pick opened
+    Ref<gm::ygettconstant> ygettconstant;
+    ObjRef changeob, sumob;               // the catalogue's switch and summon confirms
+    Ref<gm::raidshow> raidshow;           // hero pick dialog
+    // Replaces idlestuff::Upd for the scrolls when set, so tests see the stamp the
+    // accrual starts from.
+    Fn accrual;
+
+    void open();
+    void choose(int N);
+    void openbook();
+    void openallbook();
+    // The hero pick dialog's choice of roster slot `slot` for a magic-book switch.
+    void switchhero(int slot);
+
+private:
+    std::string text(int n) const;
+    int usable() const;   // counter index of the consumable named in detail label 1, or -1
+    void use(int N, bool all);
+    void gems(bool all);
+    void scroll(int N, bool all);
+    void ticket(int N);
+    void magicbook();
+    void refuse(int textnumber);
+    void challengehook(int step);
+    void showcount(int N);
 };
 
 }  // namespace gm

@@ -7,6 +7,7 @@
 #include "core/build_start.h"
 #include "core/database.h"
 #include "core/herochoice.h"
+#include "core/messagepanel.h"
 #include "core/ygettconstant.h"
 #include "gear/inventory.h"
 #include "gear/items.h"
@@ -18,7 +19,6 @@
 #include "heroes/mainhero.h"
 #include "heroes/power.h"
 #include "heroes/transskills.h"
-#include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
 #include "progression/missions.h"
@@ -38,6 +38,15 @@ Object& hidden(Object& parent, const std::string& name) {
     return o;
 }
 
+// The first selection runs when the screen is first shown.
+class heroobsetup : public Comp<heroobsetup> {
+public:
+    Ref<mainhero> main;
+    void start() override {
+        if (main) main->choosefirst();
+    }
+};
+
 template <class T>
 T* feature(Object& mainob, const char* name) {
     Object* o = mainob.child(name);
@@ -46,12 +55,17 @@ T* feature(Object& mainob, const char* name) {
 
 }  // namespace
 
-void buildHeroScreen(Scene& scene, const StartScene& start, Object& mainob, mainhero& main,
-                     const heroscreenlinks& links) {
-    (void)scene;
-    Object& screen = main.object();
-    screen.setActive(false);
+void buildHeroScreen(const StartScene& start, Object& mainob, mainhero& main, const heroscreenlinks& links) {
     Ref<mainhero> ref(main);
+    // The error panel stays outside the screen: the roster and inventory refusals use it too.
+    Object& error = hidden(main.object(), "error");
+    error.add<Animation>().clips["default"] = 2;
+    error.add<messagehide>();
+    error.addChild("text").add<Label>();
+    main.error = error;
+    Object& screen = hidden(main.object(), "heroob");
+    screen.add<heroobsetup>().main = ref;
+    const ObjRef screenref(screen);
 
     main.heroinv = links.roster;
     main.bm = start.bm;
@@ -65,25 +79,21 @@ void buildHeroScreen(Scene& scene, const StartScene& start, Object& mainob, main
     main.voidz = links.vz;
     main.lineup = links.lu;
 
-    Button& opener = mainob.addChild("openheroes").add<Button>(tapto(ref, [](mainhero& m) {
-        m.object().setActive(true);
+    Button& opener = mainob.addChild("openheroes").add<Button>(tapto(ref, [screenref](mainhero& m) {
+        show(screenref);
         m.open();
     }));
     opener.object().addChild("text").add<Label>(start.yget ? start.yget->gettext(1119) : std::string());
 
-    main.showcount = screen.addChild("showcount").add<Label>();
     main.back1 = screen.addChild("back1");
     main.back2 = hidden(screen, "back2");
     Object& close = screen.addChild("close");
-    close.add<Button>(tapto(ref, [](mainhero& m) { m.object().setActive(false); }));
+    close.add<Button>([screenref] { show(screenref, false); });
     close.addChild("text").add<Label>("X");
 
     Object& res = screen.addChild("showres");
     for (int i = 0; i < 5; ++i) main.showres.emplace_back(res.addChild(std::to_string(i)).add<Label>());
     main.nohero = hidden(screen, "nohero");
-    Object& error = hidden(screen, "error");
-    main.error = error.add<Animation>();
-    error.addChild("text").add<Label>();
     Object& fx = hidden(screen, "upstar");
     fx.add<Particles>();
     main.upstar = fx;
@@ -137,17 +147,11 @@ void buildHeroScreen(Scene& scene, const StartScene& start, Object& mainob, main
     main.banz = hidden(dfs, "banz");
 }
 
-void linkHeroScreen(Scene& scene, const StartScene& start, Object& mainob, mainhero& main) {
+void linkHeroScreen(Object& mainob, mainhero& main) {
     main.items = feature<items>(mainob, "items");
     main.runes = feature<runes>(mainob, "runes");
     main.trans = feature<transskills>(mainob, "transskills");
-    skillsdisc* skills = feature<skillsdisc>(mainob, "skillsdisc");
-    if (!skills) {
-        skills = &mainob.addChild("skillsdisc").add<skillsdisc>();
-        skills->local = start.local;
-        skills->loadskills(scene.engine().data());
-    }
-    main.skilld = skills;
+    main.skilld = feature<skillsdisc>(mainob, "skillsdisc");
 }
 
 }  // namespace gm

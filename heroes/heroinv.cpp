@@ -121,6 +121,31 @@ void heroinv::updattxt(int slot) {
     order();
 }
 
+void heroinv::equipped(int slot) {
+    if (smhero* c = cell(slot)) show(c->equipped);
+}
+
+void heroinv::notequipped(int slot) {
+    if (smhero* c = cell(slot)) show(c->equipped, false);
+}
+
+void heroinv::markagainst(const std::vector<int>& positions) {
+    const int n = std::min<int>(static_cast<int>(heroes.size()), slots);
+    for (int i = 0; i < n; ++i) {
+        if (heroesindex[static_cast<size_t>(i)] < 0) continue;
+        notequipped(i);
+        if (std::find(positions.begin(), positions.end(), i) != positions.end()) equipped(i);
+    }
+}
+
+void heroinv::backtoattack() {
+    if (lineup) markagainst(lineup->lineupindex);
+}
+
+void heroinv::gotodefense() {
+    if (lineup) markagainst(lineup->lineupdefense);
+}
+
 void heroinv::order() {
     std::vector<int> byrank(std::min<size_t>(heroes.size(), slots));
     std::iota(byrank.begin(), byrank.end(), 0);

@@ -60,11 +60,36 @@ public:
     void updtpic(int slot);
     void updattxt(int slot);
 
+    // In-lineup markers of the grid cells; a slot without a cell does nothing.
+    void equipped(int slot);
+    void notequipped(int slot);
+    // Every hero's marker against the attack / the defence positions.
+    void backtoattack();
+    void gotodefense();
+
+    // Fixed grants: a raised hero into the first free slot, written at once whatever the
+    // tutorial state. The tutorial gift and the partner also take a lineup position.
+    void gods();
+    void choosep(int p);
+    void packmadness();
+    void packmadness1();
+    void packmadness2();
+    void packmadness3();
+
 private:
+    struct fixedgrant {
+        int kind, level, items, rune, form;   // rune 0: left as the slot holds it
+        int position;                         // -1: no lineup position
+        bool partner;
+    };
+    void grant(const fixedgrant& g);
+    void place(std::vector<int>& positions, int p, int slot, const char* key);
+
     std::string lvtext() const;   // text 1006
     void settexts(int slot);
     void order();
     smhero* cell(int slot) const;
+    void markagainst(const std::vector<int>& positions);
 };
 
 }  // namespace gm

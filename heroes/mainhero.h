@@ -85,7 +85,7 @@ public:
     Ref<gm::voidz> voidz;
     Ref<transskills> trans;
     Ref<gm::lineup> lineup;
-    Ref<Animation> error;                 // the error panel: an animation with a child label
+    ObjRef error;                         // the error panel: an animation with a child label
     ObjRef dfs;                           // shown while a hero is selected
     ObjRef nohero;                        // the no-hero notice
     Ref<Label> showcount;                 // "<heroes>/50"
@@ -113,8 +113,6 @@ public:
     void transcendhero();
     void polzo();
 
-    // The first selection, once the screen is first shown.
-    void start() override;
     // The repeat step of a held level-up.
     void update(float dt) override;
     // A hold still running when the screen goes away keeps what it gained.

@@ -122,9 +122,7 @@ void mainhero::showmodel() {
     tempob = ObjRef(m);
 }
 
-void mainhero::showerror(int n) {
-    if (error) showmessage(ObjRef(error->object()), text(n));
-}
+void mainhero::showerror(int n) { showmessage(error, text(n)); }
 
 void mainhero::choosehero(int index) {
     // A hold works on one slot from its press to its end.
@@ -182,8 +180,6 @@ void mainhero::choosefirst() {
     }
     show(dfs, false);
 }
-
-void mainhero::start() { choosefirst(); }
 
 void mainhero::open() {
     show(back1);

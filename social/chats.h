@@ -10,6 +10,8 @@ public:
 
     // Starts the feed and the chat polls; built with the chat screens.
     void open() {}
+    // Opens the profile of the sender of feed row `index`.
+    void senddatachat(int /*index*/) {}
 };
 
 }  // namespace gm

@@ -5,6 +5,7 @@
 #include <regex>
 #include <set>
 
+#include "core/ygettconstant.h"
 #include "startworld.h"
 
 namespace gm {
@@ -31,6 +32,9 @@ TEST(Accounts, FirstStartMakesAGuestAndKeepsThePasswordOnlyInTheStorage) {
     EXPECT_EQ(w.get("emailpass/" + uid).childCount(), 1u);
     EXPECT_FALSE(w.get("emailpass/" + uid).json().find(pass) != std::string::npos);
     EXPECT_EQ(w.message(), "Login successful...");
+    EXPECT_TRUE(w.shown("start/error"));
+    w.run(2);
+    EXPECT_FALSE(w.shown("start/error"));   // the message goes with its animation
     EXPECT_TRUE(w.acc().pass.empty());
 
     // The next start signs in with the stored account, without the language menu.
@@ -40,6 +44,19 @@ TEST(Accounts, FirstStartMakesAGuestAndKeepsThePasswordOnlyInTheStorage) {
     EXPECT_FALSE(w.shown("start/language"));
     EXPECT_EQ(w.server().into[0], 1);
     EXPECT_EQ(w.uid(), uid);
+}
+
+TEST(Accounts, FileWithoutAnEmailMakesAGuestWithoutTheLanguageMenu) {
+    StartWorld w;
+    w.localfile(R"({"into":[1,0,0,0,0,0,0,3]})");
+    w.open(0.001);
+    EXPECT_EQ(w.loading(), w.acc().yget->gettext(1095));
+    EXPECT_FLOAT_EQ(w.engine().mixer().getFloat("music"), -80);
+    w.run(1);
+    EXPECT_FALSE(w.shown("start/language"));
+    EXPECT_EQ(w.server().into[0], 1);
+    EXPECT_NE(w.stored().stringo.at(0), "");
+    EXPECT_EQ(w.stored().into[7], 3);
 }
 
 TEST(Accounts, GuestNamesAndPasswordsUseTheListWithoutItsLastEntry) {
@@ -83,7 +100,7 @@ protected:
     void stored(int failures, int lockday) {
         w.localfile(R"({"into":[0,0,)" + std::to_string(failures) + "," + std::to_string(lockday) +
                     R"(,1,0,0,0],"stringo":["player@mail.test",""]})");
-        CredentialStore(w.phone() / "credentials").put(data1::kPasswordKey, "wrong-password");
+        w.storedpassword("wrong-password");
     }
 };
 
@@ -91,17 +108,19 @@ TEST_F(Lockout, FifteenthFailureInARowLocksForThatDayOfTheMonth) {
     stored(13, 0);
     w.open();
     EXPECT_EQ(w.message(), "Error email or password is invalid");
-    EXPECT_FALSE(w.shown("start/banlogin"));
+    EXPECT_FALSE(w.shown("banlogin"));
     EXPECT_EQ(w.stored().into[2], 14);
 
     w.reopen({2026, 3, 7, 18, 0, 0});
-    EXPECT_TRUE(w.shown("start/banlogin"));
+    EXPECT_TRUE(w.shown("banlogin"));
     EXPECT_EQ(w.stored().into[2], 0);
     EXPECT_EQ(w.stored().into[3], 7);
-    // A failed sign-in still offers the servers; play then refuses.
+    // A failed sign-in still offers the servers, but the lock screen covers them.
     EXPECT_EQ(w.loading(), "TAP TO START");
     w.sce().finisho();
-    EXPECT_EQ(w.message(), "Please login first");
+    w.acc().serverset(2);
+    EXPECT_EQ(w.message(), "Error email or password is invalid");
+    EXPECT_EQ(w.local().into[4], 1);
 }
 
 TEST_F(Lockout, LockShowsOnEveryStartOnThatDayOfTheMonthUntilAnotherDay) {
@@ -118,7 +137,7 @@ TEST_F(Lockout, LockShowsOnEveryStartOnThatDayOfTheMonthUntilAnotherDay) {
         SCOPED_TRACE(c.at.month * 100 + c.at.day);
         stored(0, 3);
         w.reopen(c.at);
-        EXPECT_EQ(w.shown("start/banlogin"), c.locked);
+        EXPECT_EQ(w.shown("banlogin"), c.locked);
         // The failure of this start saves the record: the lock day is kept or cleared.
         EXPECT_EQ(w.stored().into[3], c.locked ? 3 : 0);
     }
@@ -132,14 +151,14 @@ TEST_F(Lockout, RetriesCountButStartTheServiceReadOnlyOnce) {
         w.run(0.1);
     }
     EXPECT_EQ(w.client->reads["appdata"], reads);
-    EXPECT_TRUE(w.shown("start/banlogin"));
+    EXPECT_TRUE(w.shown("banlogin"));
     EXPECT_EQ(w.local().into[2], 0);
     EXPECT_EQ(w.local().into[3], 7);
 }
 
 TEST_F(Lockout, SuccessfulSignInResetsTheCount) {
     stored(9, 0);
-    CredentialStore(w.phone() / "credentials").put(data1::kPasswordKey, "right-password");
+    w.storedpassword("right-password");
     w.open();
     EXPECT_EQ(w.server().into[0], 1);
     EXPECT_EQ(w.stored().into[2], 0);
@@ -181,7 +200,7 @@ TEST(Accounts, SignOutClearsTheSignedInFlag) {
     w.find("settings")->setActive(true);
     w.tap("settings/signout");
     EXPECT_EQ(w.server().into[0], 0);
-    EXPECT_EQ(w.engine->auth().currentUid(), "");
+    EXPECT_EQ(w.engine().auth().currentUid(), "");
 }
 
 }  // namespace

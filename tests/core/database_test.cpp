@@ -196,6 +196,7 @@ TEST_F(HubLoad, HeroSlotsLoadByTheirRules) {
 }
 
 TEST_F(HubLoad, PublicProfileLoadsItsKeys) {
+    w.put(w.user("sync"), 1);   // a following defence lineup would be copied over at the load's end
     w.put(w.player("forshow"), Json{{"level", 42}, {"name", "Ann"}, {"pic", 5}, {"frame", 2},
                                     {"lineupindex0", 3}, {"lineupindex8", 7}, {"lineupdefense4", 1}, {"power", 999}});
     ASSERT_TRUE(w.load());

@@ -176,11 +176,15 @@ TEST_F(StartScreen, BanCheckHidesThePlayBlockerOnlyForAKnownCleanDevice) {
     w.open();
     EXPECT_FALSE(w.shown("start/blocker"));
 
-    w.put("ban/" + w.engine->device().deviceId(), true);
+    w.put("ban/" + w.engine().device().deviceId(), true);
     w.reopen(w.now);
     EXPECT_TRUE(w.shown("start/blocker"));
+    w.sce().finisho();
+    w.run(0.5);
+    EXPECT_EQ(w.loading(), "TAP TO START");
+    EXPECT_FALSE(w.shown("mainob"));
 
-    w.put("ban/" + w.engine->device().deviceId(), nullptr);
+    w.put("ban/" + w.engine().device().deviceId(), nullptr);
     w.db->injectFault("ban", {DbFault::Kind::Fail});
     w.reopen(w.now);
     EXPECT_TRUE(w.shown("start/blocker"));
@@ -189,9 +193,9 @@ TEST_F(StartScreen, BanCheckHidesThePlayBlockerOnlyForAKnownCleanDevice) {
 TEST_F(StartScreen, DeviceIdThatIsNoSingleSegmentIsAFailedBanRead) {
     for (const char* id : {"a/b", "a.b", "x#"}) {
         SCOPED_TRACE(id);
-        Device(w.phone(), "1.0.0").writeFile("device-id", id);
+        w.phonefile("device-id", id);
         w.reopen(w.now);
-        EXPECT_EQ(w.engine->device().deviceId(), id);
+        EXPECT_EQ(w.engine().device().deviceId(), id);
         EXPECT_TRUE(w.shown("start/blocker"));
         EXPECT_EQ(w.server().into[0], 1);
     }
@@ -234,7 +238,7 @@ TEST_F(StartScreen, PlayHandsOverToTheHubLoadOnce) {
 TEST_F(StartScreen, DecorationVersionAndFrameCap) {
     w.open();
     EXPECT_EQ(w.label("start/version"), "Version 1.0.0");
-    EXPECT_EQ(w.engine->loop().targetFrameRate(), 60);
+    EXPECT_EQ(w.engine().loop().targetFrameRate(), 60);
     for (int i = 0; i < 2; ++i) {
         Object* stand = w.find("start/stands/" + std::to_string(i));
         ASSERT_EQ(stand->childCount(), 1u);

@@ -14,12 +14,12 @@ protected:
     StartWorld w;
     void SetUp() override { openpanel(); }
     void openpanel(double seconds = 1) {
-        if (!w.engine) w.open(seconds);
+        if (!w.world) w.open(seconds);
         w.find("settings")->setActive(true);
     }
-    void type(const std::string& path, const std::string& text) { w.comp<InputField>(path).setText(text); }
+    void type(const std::string& path, const std::string& text) { w.type(path, text); }
     std::string message() const { return w.label("settings/error/text"); }
-    float mix(const char* name) const { return w.engine->mixer().getFloat(name); }
+    float mix(const char* name) const { return w.engine().mixer().getFloat(name); }
     void bind(const std::string& email, const std::string& pass) {
         type("settings/account/email", email);
         type("settings/account/password", pass);
@@ -112,11 +112,16 @@ TEST_F(Settings, FailedEmailChangeCountsTowardTheLock) {
     EXPECT_EQ(message(), "Error email is invalid");
     EXPECT_EQ(w.stored().into[2], 14);
     EXPECT_EQ(w.local().stringo[0], guest);
-    EXPECT_FALSE(w.shown("start/banlogin"));
+    EXPECT_FALSE(w.shown("banlogin"));
     bind("taken@mail.test", "123456");
-    EXPECT_TRUE(w.shown("start/banlogin"));
+    EXPECT_TRUE(w.shown("banlogin"));
     EXPECT_EQ(w.stored().into[3], 7);
     EXPECT_EQ(w.stored().into[2], 0);
+    // The lock screen covers the settings screen too.
+    type("settings/account/email", "free@mail.test");
+    w.sett().bind();
+    w.run(0.5);
+    EXPECT_EQ(w.local().stringo[0], guest);
 }
 
 TEST_F(Settings, PasswordChangeAlone) {
@@ -187,7 +192,7 @@ TEST_F(Settings, ChangingServerReloadsTheStartScreen) {
 
 TEST_F(Settings, OutsideLinksAndUserId) {
     for (const char* l : {"settings/links/community", "settings/links/terms", "settings/links/store"}) w.tap(l);
-    EXPECT_EQ(w.engine->device().opened(),
+    EXPECT_EQ(w.engine().device().opened(),
               (std::vector<std::string>{"https://gravenmoor.invalid/community", "https://gravenmoor.invalid/terms",
                                         "https://gravenmoor.invalid/store"}));
     w.run(0.1);

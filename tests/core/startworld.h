@@ -1,22 +1,20 @@
 #pragma once
-// A phone running the Main scene from its first frame, with the embedded database and
-// sign-in service, in virtual time. Restarting keeps the phone's data folder and the
-// servers' data, as a player closing and reopening the app.
+// One phone on the test world, opened and closed like a player opens and closes the app:
+// each open is a fresh game instance that finds the files the last one left in the app
+// data folder ("local", the device id, the credential storage), on the same database and
+// sign-in service.
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
-#include "app/main_scene.h"
+#include "app/testworld.h"
 #include "core/accounts.h"
 #include "core/records.h"
 #include "core/scenetransition.h"
 #include "core/settings.h"
-#include "platform/auth_embedded.h"
-#include "platform/db_embedded.h"
-#include "platform/engine.h"
 #include "platform/random.h"
-#include "platform/widgets.h"
 
 namespace gm::test {
 
@@ -52,14 +50,16 @@ public:
     explicit StartWorld(UtcTime start = {2026, 3, 7, 9, 5, 2})
         : dir(std::filesystem::temp_directory_path() / ("gm-start-" + secure::text("0123456789abcdef", 12))),
           db(EmbeddedDb::openInMemory()),
-          ops(db->connect(opsLoop)) {
+          ops(db->connect(opsLoop)),
+          now(start) {
+        std::filesystem::create_directories(phone());
         std::string err;
         accountsStore = EmbeddedAuthStore::open(dir / "signin", AuthSettings{true}, &err);
         if (!accountsStore) throw std::runtime_error(err);
-        now = start;
     }
     ~StartWorld() {
-        engine.reset();
+        client.reset();   // its connection runs on the world's loop
+        world.reset();
         accountsStore.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
@@ -67,42 +67,54 @@ public:
     StartWorld(const StartWorld&) = delete;
     StartWorld& operator=(const StartWorld&) = delete;
 
+    // The phone's data folder between two runs of the app.
     std::filesystem::path phone() const { return dir / "phone"; }
 
     // Opens the app; `seconds` of game time run.
     void open(double seconds = 1) {
-        EngineOptions o;
-        o.dataDir = phone();
+        TestWorldOptions o;
         o.start = now;
-        engine = std::make_unique<Engine>(o);
-        client = std::make_shared<CountingClient>(db->connect(engine->loop()));
-        engine->setDatabase(client);
-        engine->setAuth(accountsStore->connect(engine->loop()));
-        engine->setSceneBuilder(buildMainScene);
-        engine->buildScene();
-        run(seconds);
+        o.db = db;
+        o.auth = accountsStore;
+        o.build = false;
+        world = std::make_unique<TestWorld>(o);
+        carry(phone(), world->dataDir());
+        client = std::make_shared<CountingClient>(db->connect(world->loop()));
+        world->engine().setDatabase(client);
+        world->build();
+        run(seconds - 1.0 / 60);
     }
     // Closes the app and opens it again at `at`.
     void reopen(UtcTime at, double seconds = 1) {
-        engine.reset();
+        if (world) carry(world->dataDir(), phone());
+        client.reset();
+        world.reset();
         now = at;
         open(seconds);
     }
-    void run(double seconds) { engine->advanceSeconds(seconds); }
-
-    Object* find(std::string_view path) const { return engine->scene().find(path); }
-    bool shown(std::string_view path) const {
-        Object* o = find(path);
-        return o && o->activeInHierarchy();
+    void run(double seconds) {
+        if (seconds > 0) world->advanceSeconds(seconds);
     }
+
+    Engine& engine() const { return world->engine(); }
+    Object* find(std::string_view path) const { return world->find(path); }
+    bool shown(std::string_view path) const { return world->shown(path); }
     template <class T>
     T& comp(std::string_view path) const {
         Object* o = find(path);
         if (!o || !o->get<T>()) throw std::runtime_error("no component at " + std::string(path));
         return *o->get<T>();
     }
-    std::string label(std::string_view path) const { return comp<Label>(path).text(); }
-    void tap(std::string_view path) { comp<Button>(path).tap(); }
+    std::string label(std::string_view path, std::source_location at = std::source_location::current()) const {
+        return world->label(path, at);
+    }
+    void tap(std::string_view path, std::source_location at = std::source_location::current()) {
+        world->tap(path, at);
+    }
+    void type(std::string_view path, const std::string& text,
+              std::source_location at = std::source_location::current()) {
+        world->type(path, text, at);
+    }
 
     data& server() const { return comp<data>("server"); }
     data1& local() const { return comp<data1>("local"); }
@@ -112,17 +124,13 @@ public:
     std::string uid() const { return server().stringo[0]; }
     std::string loading() const { return label("start/play/loading"); }
     std::string message() const { return label("start/error/text"); }
-    std::string file() const {
-        return engine->device().readFile(data1::kFile).value_or("");
-    }
+    std::string file() const { return engine().device().readFile(data1::kFile).value_or(""); }
     data1 stored() const {
         data1 r;
         r.mergeJson(file());
         return r;
     }
-    std::string password() const {
-        return engine->credentials().get(data1::kPasswordKey).value_or("");
-    }
+    std::string password() const { return engine().credentials().get(data1::kPasswordKey).value_or(""); }
 
     // The operators' and other players' side of the database, on a connection of its own.
     void put(const std::string& path, Json v) {
@@ -140,11 +148,11 @@ public:
         for (int i = 0; i < 10 && !done; ++i) opsLoop.advanceFrames(1);
         return out;
     }
-    // A phone's file "local" before the app opens.
-    void localfile(const std::string& text) {
-        Device d(phone(), "1.0.0");
-        d.writeFile(data1::kFile, text);
-    }
+    // Files of the phone's data folder as the next open of the app finds them.
+    std::filesystem::path folder() const { return world ? world->dataDir() : phone(); }
+    void phonefile(const std::string& name, const std::string& text) { Device(folder(), "1.0.0").writeFile(name, text); }
+    void localfile(const std::string& text) { phonefile(data1::kFile, text); }
+    void storedpassword(const std::string& p) { CredentialStore(folder() / "credentials").put(data1::kPasswordKey, p); }
     // An account made elsewhere; returns its user id.
     std::string account(const std::string& email, const std::string& password) {
         Loop loop;
@@ -161,8 +169,19 @@ public:
     std::shared_ptr<DbClient> ops;
     std::shared_ptr<EmbeddedAuthStore> accountsStore;
     std::shared_ptr<CountingClient> client;
-    std::unique_ptr<Engine> engine;
+    std::unique_ptr<TestWorld> world;
     UtcTime now;
+
+private:
+    static void carry(const std::filesystem::path& from, const std::filesystem::path& to) {
+        namespace fs = std::filesystem;
+        for (const char* name : {data1::kFile, "device-id", "credentials"}) {
+            std::error_code ec;
+            fs::remove_all(to / name, ec);
+            if (fs::exists(from / name))
+                fs::copy(from / name, to / name, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+        }
+    }
 };
 
 }  // namespace gm::test

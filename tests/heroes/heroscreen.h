@@ -60,14 +60,17 @@ protected:
     newuserchallenges& nu() const { return w.comp<newuserchallenges>("mainob/newuserchallenges"); }
     hero& templ(int kind) const { return *w.comp<battlesys>("battle").herotemplates[static_cast<size_t>(kind)]; }
 
-    static std::string at(const std::string& path) { return "mainob/mainhero/" + path; }
+    static constexpr const char* screen = "mainob/mainhero/heroob";
+    static std::string at(const std::string& path) { return std::string(screen) + "/" + path; }
     std::string label(const std::string& path) const { return w.comp<Label>(at(path)).text(); }
     std::string stat(int i) const { return label("dfs/showstats/" + std::to_string(i)); }
     bool shown(const std::string& path) const { return w.shown(at(path)); }
     Button& button(int i) const { return w.comp<Button>(at("dfs/buttonso/" + std::to_string(i))); }
     bool buttonshown(int i) const { return shown("dfs/buttonso/" + std::to_string(i)); }
     std::string caption(int i) const { return label("dfs/buttonso/" + std::to_string(i) + "/text"); }
-    std::string errortext() const { return label("error/text"); }
+    bool errorshown() const { return w.shown("mainob/mainhero/error"); }
+    Label& errorlabel() const { return w.comp<Label>("mainob/mainhero/error/text"); }
+    std::string errortext() const { return errorlabel().text(); }
 
     // The player's writes since open(), as "gold" (player record) or "hero/0/heroeslvl".
     std::vector<std::string> writes() const {

@@ -184,6 +184,28 @@ TEST_F(HeroScreen, FirstSelectionPassesOverKindZeroAndMarksTheCell) {
     EXPECT_FALSE(w.shown("mainob/heroinv/heroparent/cell3/choosenone"));
 }
 
+TEST_F(HeroScreen, TheFirstSelectionWaitsForTheFirstOpening) {
+    // A new player gains the first hero after the hub has come up.
+    ASSERT_TRUE(w.load());
+    roster().addhero(12);
+    w.engine.advanceFrames(2);
+    EXPECT_FALSE(w.shown(screen));
+    w.comp<Button>("mainob/openheroes").tap();
+    w.engine.advanceFrames(1);
+    EXPECT_TRUE(shown("dfs"));
+    EXPECT_FALSE(shown("nohero"));
+    EXPECT_EQ(stat(0), "Leah");
+    // Closing and opening again keeps the selection.
+    roster().addhero(0);
+    m().choosehero(1);
+    w.comp<Button>(at("close")).tap();
+    w.engine.advanceFrames(1);
+    EXPECT_FALSE(w.shown(screen));
+    w.comp<Button>("mainob/openheroes").tap();
+    w.engine.advanceFrames(1);
+    EXPECT_EQ(m().heroindex, 1);
+}
+
 TEST_F(HeroScreen, ARosterOfOnlyKindZeroShowsTheNoHeroNotice) {
     open({{0, 0, 5}});
     EXPECT_TRUE(shown("nohero"));
@@ -219,7 +241,7 @@ TEST_F(HeroScreen, OpeningShowsTheWalletAndTheFirstBackground) {
     EXPECT_EQ(label("showres/4"), "8");
     EXPECT_TRUE(shown("back1"));
     EXPECT_FALSE(shown("back2"));
-    EXPECT_EQ(label("showcount"), "1/50");
+    EXPECT_EQ(w.comp<Label>("mainob/mainhero/showcount").text(), "1/50");
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_F(LevelUp, AtTheCapNeitherButtonAndNothingHappens) {
     EXPECT_EQ(inv().gold, 100000);
     EXPECT_EQ(inv().upstar, 1000);
     EXPECT_TRUE(writes().empty());
-    EXPECT_FALSE(shown("error"));
+    EXPECT_FALSE(errorshown());
 }
 
 TEST_F(LevelUp, AHoldRepeatsAfterHalfASecondThenEveryThirtiethAtMostOncePerFrame) {
@@ -91,14 +91,14 @@ TEST_F(LevelUp, AHoldWithGoldForThreeLevelsMakesThreeShowsTheShortageOnceAndSave
     w.engine.advanceSeconds(1);
     EXPECT_EQ(lvl(), 13);
     EXPECT_EQ(inv().gold, 0);
-    EXPECT_TRUE(shown("error"));
+    EXPECT_TRUE(errorshown());
     EXPECT_EQ(errortext(), "Not enough gold");
     EXPECT_FALSE(m().lvlup.held());
     EXPECT_EQ(writes(), (strings{"hero/0/heroeslvl", "gold"}));
     EXPECT_EQ(stored(w.player("hero/0/heroeslvl")), "13");
     EXPECT_EQ(stored(w.user("gold")), "0");
     // Still pressed: no further step and no second message.
-    w.comp<Label>(at("error/text")).setText("");
+    errorlabel().setText("");
     w.engine.advanceSeconds(1);
     EXPECT_EQ(errortext(), "");
     levelbutton().release();
@@ -121,14 +121,14 @@ TEST_F(LevelUp, AHoldFromFortyFiveStopsAtFiftyWithOneSave) {
     EXPECT_FALSE(levelbutton().held());
     EXPECT_TRUE(buttonshown(1));
     EXPECT_EQ(caption(1), "Upstar x2");
-    EXPECT_FALSE(shown("error"));
+    EXPECT_FALSE(errorshown());
 }
 
 TEST_F(LevelUp, AHoldEndsAndSavesWhenTheScreenIsClosedOrDestroyed) {
     open({{0, 12, 10}});
     for (bool destroy : {false, true}) {
         SCOPED_TRACE(destroy);
-        w.find("mainob/mainhero")->setActive(true);
+        w.find(screen)->setActive(true);
         roster().heroeslvl[0] = 10;
         inv().gold = 100000;
         w.sets.clear();
@@ -146,7 +146,7 @@ TEST_F(LevelUp, AHoldEndsAndSavesWhenTheScreenIsClosedOrDestroyed) {
         EXPECT_EQ(writes(), (strings{"hero/0/heroeslvl", "gold"}));
         EXPECT_EQ(stored(w.player("hero/0/heroeslvl")), std::to_string(reached));
         if (!destroy) {
-            EXPECT_FALSE(w.shown("mainob/mainhero"));
+            EXPECT_FALSE(w.shown(screen));
             EXPECT_FALSE(m().lvlup.held());
         }
     }
@@ -300,13 +300,9 @@ TEST_F(LevelUp, TranscendFromFormZeroAndTheLineupCellPicture) {
     heroc().pics[12] = "leah-form1";
     // A lineup whose positions 2 and 5 both point at slot 0: only the first takes the picture.
     lineup& lu = w.comp<lineup>("mainob/lineup");
-    for (int i = 0; i < 9; ++i) {
-        Object& c = w.find("mainob/lineup")->addChild("pos" + std::to_string(i));
-        smhero& cell = c.add<smhero>();
-        cell.pic = c.addChild("pic").add<Image>();
-        lu.sm.emplace_back(cell);
-    }
+    ASSERT_EQ(lu.sm.size(), 9u);
     lu.lineupindex[2] = lu.lineupindex[5] = 0;
+    const std::string before = lu.sm[5]->pic->sprite;
     inv().upform = 1;
     button(2).tap();
     EXPECT_EQ(roster().heroesform[0], 1);
@@ -315,7 +311,7 @@ TEST_F(LevelUp, TranscendFromFormZeroAndTheLineupCellPicture) {
     EXPECT_FALSE(shown("dfs/lockedskills/0"));
     EXPECT_TRUE(shown("dfs/lockedskills/1"));
     EXPECT_EQ(lu.sm[2]->pic->sprite, "leah-form1");
-    EXPECT_EQ(lu.sm[5]->pic->sprite, "");
+    EXPECT_EQ(lu.sm[5]->pic->sprite, before);
     EXPECT_EQ(w.comp<Image>("mainob/heroinv/heroparent/cell0/pic").sprite, "leah-form1");
 }
 
@@ -325,7 +321,7 @@ TEST_F(LevelUp, TranscendAtFormTwoDoesNothingAndShortageShowsItsText) {
     m().transcendhero();
     EXPECT_EQ(roster().heroesform[0], 2);
     EXPECT_EQ(inv().upform, 100);
-    EXPECT_FALSE(shown("error"));
+    EXPECT_FALSE(errorshown());
     inv().upform = 1;
     m().choosehero(1);
     button(2).tap();

@@ -1,0 +1,202 @@
+// The inventory screen of the wallet: the counter grid, the detail panel and the use of
+// the consumables.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+
+#include "core/database.h"
+#include "core/messagepanel.h"
+#include "core/ygettconstant.h"
+#include "coop/raidshow.h"
+#include "gear/inventory.h"
+#include "gear/skillsdisc.h"
+#include "gear/smallhero.h"
+#include "heroes/heroinv.h"
+#include "heroes/mainhero.h"
+#include "modes/idle/idlestuff.h"
+#include "modes/idle/journey.h"
+#include "platform/engine.h"
+#include "progression/newuserchallenges.h"
+
+namespace gm {
+
+namespace {
+
+// The consumables the open buttons act on, by counter index, in the order their names
+// are matched.
+constexpr std::array<int, 10> kUsable = {2, 11, 12, 13, 18, 20, 22, 23, 27, 28};
+constexpr int kGemsBook = 2, kMagicBook = 28;
+
+struct scrollkind {
+    int N, hours, step;   // counter index, idle hours, new-player step
+};
+constexpr std::array<scrollkind, 3> kScrolls = {{{11, 4, 10}, {12, 12, 18}, {13, 24, 29}}};
+
+struct ticketkind {
+    int N, first;   // counter index, first hero kind of its grade
+};
+constexpr std::array<ticketkind, 5> kTickets = {{{18, 15}, {20, 20}, {22, 25}, {23, 30}, {27, 35}}};
+
+constexpr int kGemsMin = 30, kGemsMax = 70;
+constexpr int kHeroesFull = 1071;
+
+int clampint(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+std::string inventory::text(int n) const { return ygettconstant ? ygettconstant->gettext(n) : std::string(); }
+
+void inventory::showcount(int N) {
+    const size_t n = static_cast<size_t>(N);
+    const int* c = counterat(N);
+    if (c && n < sm.size() && sm[n] && sm[n]->showlevel) sm[n]->showlevel->setText(std::to_string(*c));
+}
+
+void inventory::open() {
+    for (int N = 0; N < kIndexed; ++N) showcount(N);
+    choose(0);
+}
+
+void inventory::choose(int N) {
+    const int* c = counterat(N);
+    if (!c) return;
+    const size_t n = static_cast<size_t>(N);
+    if (pic && n < pics.size()) pic->sprite = pics[n];
+    for (size_t i = 0; i < sm.size(); ++i)
+        if (sm[i]) show(sm[i]->heroob, i == n);
+    auto detail = [this](size_t i, std::string t) {
+        if (i < showchoosen.size() && showchoosen[i]) showchoosen[i]->setText(std::move(t));
+    };
+    detail(1, text(N));
+    detail(0, n < sm.size() && sm[n] && sm[n]->showlevel ? sm[n]->showlevel->text() : std::string());
+    detail(2, text(500 + N));
+    detail(3, text(200 + N));
+    const bool usableN = std::find(kUsable.begin(), kUsable.end(), N) != kUsable.end();
+    show(openob, usableN && *c >= 1);
+}
+
+int inventory::usable() const {
+    if (showchoosen.size() < 2 || !showchoosen[1]) return -1;
+    const std::string& name = showchoosen[1]->text();
+    // A name without a text in this language matches nothing.
+    if (name.empty()) return -1;
+    for (int N : kUsable)
+        if (text(N) == name) return N;
+    return -1;
+}
+
+void inventory::openbook() { use(usable(), false); }
+
+void inventory::openallbook() { use(usable(), true); }
+
+void inventory::use(int N, bool all) {
+    if (N == kGemsBook) return gems(all);
+    if (N == kMagicBook) return magicbook();
+    for (const scrollkind& s : kScrolls)
+        if (s.N == N) return scroll(N, all);
+    for (const ticketkind& t : kTickets)
+        if (t.N == N) return ticket(N);
+}
+
+void inventory::gems(bool all) {
+    if (bdiamonds < 1) return;
+    if (ani) ani->stop();
+    if (pico && !pics.empty()) pico->sprite = pics[0];
+    const int books = all ? bdiamonds : 1;
+    int64_t amount = 0;
+    for (int i = 0; i < books; ++i) amount += engine().random().rangeInclusive(kGemsMin, kGemsMax);
+    if (showamount) showamount->setText(std::to_string(amount));
+    diamonds = clampint(diamonds + amount);
+    if (ani) ani->play();
+    bdiamonds -= books;
+    showcount(kGemsBook);
+    if (data) {
+        data->sendnormaldata("bdiamonds", bdiamonds);
+        data->sendnormaldata("diamonds", diamonds);
+    }
+    if (aud) aud->play();
+    showcount(0);
+    if (showchoosen.size() > 0 && showchoosen[0]) showchoosen[0]->setText(std::to_string(bdiamonds));
+}
+
+void inventory::scroll(int N, bool all) {
+    const scrollkind& s = *std::find_if(kScrolls.begin(), kScrolls.end(), [N](const scrollkind& k) { return k.N == N; });
+    int& count = *counterat(N);
+    if (count < 1) return;
+    auto accrue = [this, &s] {
+        if (idles) idles->hourenergy -= static_cast<float>(s.hours);
+        if (accrual)
+            accrual();
+        else if (idles)
+            idles->Upd();
+    };
+    // The journey loses the scroll's units here because the accrual adds every unit it
+    // counts to a running journey: a scroll does not advance the journey.
+    if (!all) {
+        challengehook(s.step);
+        count -= 1;
+        if (jour) jour->jtime = clampint(int64_t{jour->jtime} - 6 * s.hours);
+        accrue();
+    } else {
+        const int n = count;
+        if (jour) jour->jtime = clampint(int64_t{jour->jtime} - int64_t{n} * 6 * s.hours);
+        for (int i = 0; i < n; ++i) accrue();
+        challengehook(s.step);
+        count = 0;
+    }
+    showcount(N);
+    if (data) data->sendnormaldata(std::string(keyof(N)), count);
+    if (aud) aud->play();
+    if (showchoosen.size() > 0 && showchoosen[0]) showchoosen[0]->setText(std::to_string(count));
+}
+
+void inventory::ticket(int N) {
+    const ticketkind& t = *std::find_if(kTickets.begin(), kTickets.end(), [N](const ticketkind& k) { return k.N == N; });
+    if (*counterat(N) < 1 || !heroinv || heroinv->getcount() > gm::heroinv::slots - 1) return refuse(kHeroesFull);
+    if (skilld) {
+        skilld->multiplier = t.first;
+        skilld->savedindex = t.first;
+        skilld->choose();
+    }
+    show(invob, false);
+    show(shows);
+    if (aud2) aud2->play();
+}
+
+void inventory::magicbook() {
+    if (switchbook < 1 || !heroinv || heroinv->getcount() > gm::heroinv::slots - 1) return refuse(kHeroesFull);
+    if (raidshow) raidshow->opencharchoice();
+    if (aud2) aud2->play();
+}
+
+void inventory::switchhero(int slot) {
+    // The dialog offers only slots that hold a hero; anything else would switch nothing.
+    if (!skilld || !heroinv || slot < 0 || slot >= gm::heroinv::slots) return;
+    const int kind = heroinv->heroesindex[static_cast<size_t>(slot)];
+    if (kind < 0) return;
+    skilld->chooseonone = slot;
+    const int first = kind >= 40 ? 40 : 5 * gm::heroinv::getier(kind) - 5;
+    skilld->multiplier = first;
+    skilld->savedindex = first;
+    show(changeob);
+    show(sumob, false);
+    skilld->choose();
+    show(invob, false);
+    show(shows);
+}
+
+void inventory::refuse(int textnumber) {
+    if (main) showmessage(main->error, text(textnumber));
+}
+
+void inventory::challengehook(int step) {
+    if (!newuser || newuser->currentvalue != static_cast<float>(step) || newuser->condition != 0) return;
+    newuser->condition = 1;
+    if (data) data->sendnormaldata("condition", 1);
+    newuser->notf();
+}
+
+}  // namespace gm

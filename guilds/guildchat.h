@@ -1,0 +1,13 @@
+#pragma once
+// Guild chat.
+#include "platform/scene.h"
+
+namespace gm {
+
+class guildchat : public Comp<guildchat> {
+public:
+    // Opens the profile of the sender of chat row `index`; built with the guild screens.
+    void sendgchat(int /*index*/) {}
+};
+
+}  // namespace gm

@@ -1,0 +1,44 @@
+#pragma once
+// Awakening of SS and higher heroes up to form 9, the grade swap of two heroes' kinds,
+// and the profile titles granted by power, level, VIP points, summons and idle stage.
+#include "platform/media.h"
+#include "platform/scene.h"
+
+namespace gm {
+
+class database;
+class herochoice;
+class heroinv;
+class inventory;
+class mainhero;
+class power;
+
+class awakenstuff : public Comp<awakenstuff> {
+public:
+    static constexpr int maxform = 9;
+    static constexpr int swapprice = 500;   // gems
+
+    // Awaken books from form f to f + 1 of a kind: (cost tier - 2) x (100 f - 100).
+    static int awakencost(int kind, int form);
+
+    ObjRef par;                    // the awakening effect; an animation among its children
+    Ref<AudioSource> awakenaud, trsaud;
+    ObjRef error;                  // animation with a child label
+    Ref<gm::heroinv> heroinv;
+    Ref<inventory> inv;
+    Ref<mainhero> main;
+    Ref<database> data;
+    Ref<gm::power> power;
+    Ref<herochoice> heroc;
+
+    void awakenhero();
+    void choicetransfer(int transferto);
+    void checktitles();
+
+    void start() override { checktitles(); }
+
+private:
+    void grant(int title);
+};
+
+}  // namespace gm

@@ -1,0 +1,45 @@
+// The game program on a fresh phone, driven by a script as a player would.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace gm {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(StartScript, FreshPhoneReachesTapToStartAndPlayLoadsTheHub) {
+    std::string tmpl = (fs::temp_directory_path() / "gravenmoor-start-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const fs::path dir = tmpl;
+    std::ofstream(dir / "script.txt") << "expect \"TAP TO START\"\n"
+                                         "tap \"TAP TO START\"\n"
+                                         "expect \"Loading...\"\n";
+    const std::string cmd = std::string(GM_BIN_DIR) + "/gravenmoor --data " + (dir / "app").string() +
+                            " --seed 5 --script " + (dir / "script.txt").string() + " >" + (dir / "out.txt").string() +
+                            " 2>&1";
+    const int rc = std::system(cmd.c_str());
+    std::stringstream out;
+    out << std::ifstream(dir / "out.txt").rdbuf();
+    const std::string o = out.str();
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << o;
+    // Play is the control captioned by the loading line.
+    const size_t tap = o.find("> tap \"TAP TO START\"");
+    ASSERT_NE(tap, std::string::npos) << o;
+    EXPECT_NE(o.find("] TAP TO START"), std::string::npos) << o;
+    EXPECT_NE(o.find("] Loading...", tap), std::string::npos) << o;
+    // The guest account is on the phone: its e-mail in "local", its password apart.
+    std::stringstream local;
+    local << std::ifstream(dir / "app" / "local").rdbuf();
+    EXPECT_NE(local.str().find("@guest.gravenmoor.invalid"), std::string::npos) << local.str();
+    EXPECT_TRUE(fs::exists(dir / "app" / "credentials"));
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace gm
