@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "heroes/lineup.h"
+#include "heroes/power.h"
 #include "heroes/smhero.h"
 #include "heroscreen.h"
+#include "platform/format.h"
 #include "platform/media.h"
 
 namespace gm {
@@ -150,6 +152,23 @@ TEST_F(LevelUp, AHoldEndsAndSavesWhenTheScreenIsClosedOrDestroyed) {
             EXPECT_FALSE(m().lvlup.held());
         }
     }
+}
+
+TEST_F(LevelUp, TheLineupPowerIsRecomputedAtEachTapButOnceAtTheEndOfAHold) {
+    open({{0, 12, 10}});
+    w.comp<lineup>("mainob/lineup").lineupindex[0] = 0;
+    inv().gold = 100000;
+    levelbutton().tap();
+    EXPECT_EQ(writes(), (strings{"forshow/power", "hero/0/heroeslvl", "gold"}));
+    w.sets.clear();
+    levelbutton().press();
+    w.engine.advanceFrames(36, 1.0f / 64);   // three steps
+    EXPECT_TRUE(writes().empty());
+    levelbutton().release();
+    EXPECT_EQ(lvl(), 14);
+    EXPECT_EQ(writes(), (strings{"forshow/power", "hero/0/heroeslvl", "gold"}));
+    const float now = w.comp<power>("mainob/power").powerval;
+    EXPECT_EQ(stored(w.player("forshow/power")), std::to_string(roundHalfEven(now)));
 }
 
 TEST_F(LevelUp, APressEndedBeforeItsFirstRepeatWritesNothing) {
