@@ -27,8 +27,10 @@
 #include "guilds/guildwar.h"
 #include "guilds/war2.h"
 #include "heroes/build_awaken.h"
+#include "heroes/build_herotools.h"
 #include "heroes/build_lineup.h"
 #include "heroes/build_mainhero.h"
+#include "heroes/build_xhero.h"
 #include "heroes/heroinv.h"
 #include "heroes/lineup.h"
 #include "heroes/mainhero.h"
@@ -195,7 +197,9 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     db.heroinv = roster;
     db.lineup = lu;
     db.voidz = feature<voidz>(mainob, "voidz");
-    db.xhero = feature<xhero>(mainob, "xhero");
+    auto& forge = feature<xhero>(mainob, "xhero");
+    db.xhero = forge;
+    buildXhero(forge, start, db, inv, roster);
     db.idlebattle = feature<idlebattle>(mainob, "idlebattle");
     db.idlebattle->bm = start.bm;
     db.idlestuff = feature<idlestuff>(mainob, "idlestuff");
@@ -245,6 +249,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     roster.data = db;
     const awakenparts awaken = buildAwaken(mainob, db, main, pw, start.yget);
     buildInventory(scene, start, mainob, db, main, pw, feature<raidshow>(mainob, "raidshow"));
+    buildHerotools(main, start, db, inv, roster, lu, pw);
 
     tm.data = db;
     tm.yget = start.yget;

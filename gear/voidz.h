@@ -40,6 +40,10 @@ public:
 
     // Binds the stock labels after the load; built with the artifact screen.
     void dvfrvrs() {}
+    // One more artifact of `kind` in the stock, written; built with the artifact screen.
+    void addvoid(int /*kind*/) {}
+    // Takes the selected hero's artifact back into the stock; built with the artifact screen.
+    void unequipvoid() {}
     // Draws the artifact slot of roster slot `slot`; built with the artifact screen.
     void getvoidz(int /*slot*/) {}
 };

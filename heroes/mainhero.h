@@ -4,11 +4,13 @@
 // the progression rules every team builder shares: the level cap at an account level, the
 // cost tier of a kind, the rank of a level and the stat formula, and the refund of a hero
 // that reset and break pay.
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/holdrepeat.h"
 #include "heroes/herorefund.h"
+#include "platform/db.h"
 #include "platform/media.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
@@ -88,6 +90,10 @@ public:
     ObjRef error;                         // the error panel: an animation with a child label
     ObjRef dfs;                           // shown while a hero is selected
     ObjRef nohero;                        // the no-hero notice
+    std::vector<Ref<Label>> showreset;    // reset preview, 10 amounts
+    std::vector<Ref<Label>> showbreak;    // break preview, 12 amounts
+    Ref<AudioSource> resetaud, breakaud;
+    DbRef reference;                      // the database root, taken on first use
     Ref<Label> showcount;                 // "<heroes>/50"
     ObjRef banz;                          // shown while the transcend effect plays
     ObjRef back1, back2;                  // alternative backgrounds
@@ -112,6 +118,16 @@ public:
     void upstarhero();
     void transcendhero();
     void polzo();
+
+    // Reset of the selected hero to level 1 for 500 diamonds, paying back its refund.
+    void calcreset();
+    void resethero();
+    // Break mode of the roster grid: marked heroes leave the roster for their refund and
+    // a grade reward.
+    void openbreak();
+    void closebreak();
+    void calcs();
+    void breakheroes();
 
     // The repeat step of a held level-up.
     void update(float dt) override;
@@ -140,8 +156,22 @@ private:
     std::string text(int n) const;
     void setpowerlabel();
 
+    // What breaking one hero pays: its refund and the reward of its grade.
+    struct breakpay {
+        herorefund refund;
+        int lava = 0, darkingot = 0;
+    };
+    static breakpay breakvalue(const gm::heroinv& roster, int slot);
+    static void addup(breakpay& total, const breakpay& one);
+    bool marked(int slot) const;
+    void finishbreak(std::vector<int> removed);
+    // Adds `amount` to a wallet counter and writes it; amounts of 0 or less are skipped.
+    void payin(int& counter, const char* key, int amount, int label = -1);
+    void label(std::vector<Ref<Label>>& labels, size_t i, int amount);
+
     int lvlupsteps_ = 0;                  // level-ups made in the current hold
     int shownstats_[4] = {0, 0, 0, 0};    // the whole numbers on the stat labels
+    std::set<int> breaking_;              // slots whose stored record is being removed
 };
 
 }  // namespace gm

@@ -1,0 +1,102 @@
+#include "heroes/build_herotools.h"
+
+#include <string>
+
+#include "core/build_helpers.h"
+#include "core/build_start.h"
+#include "core/database.h"
+#include "core/messagepanel.h"
+#include "gear/inventory.h"
+#include "heroes/heroinv.h"
+#include "heroes/lineup.h"
+#include "heroes/mainhero.h"
+#include "heroes/power.h"
+#include "heroes/smhero.h"
+#include "platform/media.h"
+#include "platform/widgets.h"
+
+namespace gm {
+
+namespace {
+
+Object& hidden(Object& parent, const std::string& name) {
+    Object& o = parent.addChild(name);
+    o.setActive(false);
+    return o;
+}
+
+std::vector<Ref<Label>> labels(Object& parent, const std::string& name, int n) {
+    Object& group = parent.addChild(name);
+    std::vector<Ref<Label>> out;
+    for (int i = 0; i < n; ++i) out.emplace_back(group.addChild(std::to_string(i)).add<Label>());
+    return out;
+}
+
+}  // namespace
+
+void buildHerotools(mainhero& main, const StartScene& start, database& data, inventory& inv, heroinv& roster,
+                    lineup& lu, power& pw) {
+    Object& root = main.object();
+    const Ref<mainhero> ref(main);
+    main.heroinv = roster;
+    main.data = data;
+    main.inv = inv;
+    main.power = pw;
+    main.voidz = data.voidz;
+    main.lineup = lu;
+    main.yget = start.yget;
+
+    if (main.showres.empty()) main.showres = labels(root, "showres", 5);
+    if (!main.error) {
+        Object& e = hidden(root, "error");
+        e.add<Animation>().clips["default"] = 2;
+        e.add<messagehide>();
+        e.addChild("text").add<Label>();
+        main.error = e;
+    }
+    main.resetaud = root.addChild("resetaud").add<AudioSource>();
+    main.breakaud = root.addChild("breakaud").add<AudioSource>();
+
+    // Reset: the preview is taken when the panel opens.
+    Object& reset = hidden(root, "reset");
+    const ObjRef resetref(reset);
+    main.showreset = labels(reset, "showreset", 10);
+    root.addChild("openreset").add<Button>(tapto(ref, [resetref](mainhero& m) {
+        show(resetref);
+        m.calcreset();
+    }));
+    reset.addChild("confirm").add<Button>(tapto(ref, [resetref](mainhero& m) {
+        m.resethero();
+        show(resetref, false);
+    }));
+    reset.addChild("cancel").add<Button>([resetref] { show(resetref, false); });
+
+    // Break: the preview follows every mark and every break.
+    Object& brk = hidden(root, "breakob");
+    const ObjRef breakref(brk);
+    main.showbreak = labels(brk, "showbreak", 12);
+    root.addChild("openbreak").add<Button>(tapto(ref, [breakref](mainhero& m) {
+        show(breakref);
+        m.openbreak();
+        m.calcs();
+    }));
+    brk.addChild("confirm").add<Button>(tapto(ref, [](mainhero& m) {
+        m.breakheroes();
+        m.calcs();
+    }));
+    brk.addChild("close").add<Button>(tapto(ref, [breakref](mainhero& m) {
+        m.closebreak();
+        show(breakref, false);
+    }));
+    if (Object* grid = roster.heroparent.get())
+        for (smhero* cell : grid->getAllInChildren<smhero>(true)) {
+            if (!cell->breakhnadler) continue;
+            const ObjRef mark = cell->breakoob;
+            cell->breakhnadler->add<Button>(tapto(ref, [mark](mainhero& m) {
+                show(mark, !shown(mark));
+                m.calcs();
+            }));
+        }
+}
+
+}  // namespace gm
