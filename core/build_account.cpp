@@ -16,6 +16,7 @@
 #include "heroes/lineup.h"
 #include "heroes/mainhero.h"
 #include "heroes/power.h"
+#include "platform/build.h"
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
@@ -26,15 +27,6 @@ namespace {
 
 constexpr const char* kFile = "profile.json";
 
-Object& hidden(Object& parent, const std::string& name) {
-    Object& o = parent.addChild(name);
-    o.setActive(false);
-    return o;
-}
-
-Label& label(Object& parent, const std::string& name, const std::string& text = "") {
-    return parent.addChild(name).add<Label>(text);
-}
 
 // A control with its caption.
 Object& button(Object& parent, const std::string& name, const std::string& caption, Fn tap) {

@@ -31,6 +31,7 @@
 #include "heroes/build_awaken.h"
 #include "heroes/build_herotools.h"
 #include "heroes/build_lineup.h"
+#include "heroes/build_mainhero.h"
 #include "heroes/build_xhero.h"
 #include "heroes/heroinv.h"
 #include "heroes/lineup.h"
@@ -228,8 +229,10 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     db.battlepass = feature<battlepass>(mainob, "battlepass");
     auto& arena = feature<sarena>(mainob, "sarena");
     auto& wr = feature<war2>(mainob, "war2");
-    buildGear(mainob, {db, roster, inv, main, pw, db.newuserchallenges, heroc, start.yget, db.voidz});
 
+    buildHeroScreen(start, mainob, main,
+                    {db, heroc, inv, roster, pw, lu, *db.voidz, *db.missions, *db.newuserchallenges});
+    buildGear(mainob, {db, roster, inv, main, pw, db.newuserchallenges, heroc, start.yget, db.voidz});
     inv.data = db;
     roster.data = db;
     const awakenparts awaken = buildAwaken(mainob, db, main, pw, start.yget);
@@ -262,6 +265,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
 
     buildLineup(scene, db, pw, start, awaken.awaken);
     buildAccount(scene, start, db, main, pw);
+    linkHeroScreen(mainob, main);
     return {db, watcher};
 }
 

@@ -15,7 +15,8 @@
 //     herochoice, guide, menus, skillsdisc: see build_account.h
 //     checko, time, inventory, heroinv (heroparent/cell0..cell49: smhero cells with children
 //       pic, showlvl, showaeaken, choosenone, equipped, breakoob, breakhnadler), mainhero
-//       (showcount), lineup, power, voidz, xhero (lineup and power: heroes/build_lineup.h)
+//       (the hero screen, paths in heroes/build_mainhero.h), openheroes (its opener),
+//       lineup, power, voidz, xhero (lineup and power: heroes/build_lineup.h)
 //     transskills, awakenstuff: heroes/build_awaken.h
 //     one object per feature component, named after its class: idlebattle, idlestuff,
 //       journey, dungeon, mines, darkrift, hiring, update, signin, missions, milestone,

@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/ygettconstant.h"
 #include "events/events.h"
+#include "platform/build.h"
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
@@ -19,12 +20,6 @@
 namespace gm {
 
 namespace {
-
-Object& hidden(Object& parent, const std::string& name) {
-    Object& o = parent.addChild(name);
-    o.setActive(false);
-    return o;
-}
 
 Object& panel(Object& parent, const std::string& name) {
     Object& p = hidden(parent, name);

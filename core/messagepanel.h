@@ -2,6 +2,7 @@
 // The message panels of the screens: a panel object with an animation and a text label.
 #include <string>
 
+#include "platform/build.h"
 #include "platform/media.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
@@ -15,6 +16,16 @@ public:
         if (auto* anim = object().get<Animation>(); anim && !anim->isPlaying()) object().setActive(false);
     }
 };
+
+// A hidden message panel under `parent`: a 2 s animation, hidden again when it has played,
+// and a child label "text".
+inline Object& messagepanel(Object& parent, const std::string& name = "error") {
+    Object& e = hidden(parent, name);
+    e.add<Animation>().clips["default"] = 2;
+    e.add<messagehide>();
+    e.addChild("text").add<Label>();
+    return e;
+}
 
 // Puts `text` into the panel's label and plays the panel's animation.
 inline void showmessage(const ObjRef& panel, const std::string& text) {

@@ -9,6 +9,7 @@
 #include "gear/runes.h"
 #include "gear/voidz.h"
 #include "heroes/mainhero.h"
+#include "platform/build.h"
 #include "platform/datafiles.h"
 #include "platform/engine.h"
 #include "platform/media.h"
@@ -20,28 +21,12 @@ namespace {
 
 constexpr const char* kFile = "gear.json";
 
-Object& hidden(Object& parent, const std::string& name) {
-    Object& o = parent.addChild(name);
-    o.setActive(false);
-    return o;
-}
-
 // The hero screen's error panel, shared by every refusal of the hero screen area; made
 // by whichever builder of that area runs first.
 ObjRef heroerror(const Ref<mainhero>& main) {
     if (!main) return {};
-    if (!main->error) {
-        Object& e = hidden(main->object(), "error");
-        e.add<Animation>().clips["default"] = 2;
-        e.add<messagehide>();
-        e.addChild("text").add<Label>();
-        main->error = e;
-    }
+    if (!main->error) main->error = messagepanel(main->object());
     return main->error;
-}
-
-Ref<Label> label(Object& parent, const std::string& name, std::string text = {}) {
-    return parent.addChild(name).add<Label>(std::move(text));
 }
 
 Ref<Image> image(Object& parent, const std::string& name) {

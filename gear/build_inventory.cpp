@@ -13,6 +13,7 @@
 #include "heroes/mainhero.h"
 #include "heroes/power.h"
 #include "coop/raidshow.h"
+#include "platform/build.h"
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
@@ -21,23 +22,9 @@ namespace gm {
 
 namespace {
 
-Object& hidden(Object& parent, const std::string& name) {
-    Object& o = parent.addChild(name);
-    o.setActive(false);
-    return o;
-}
-
-Ref<Label> label(Object& parent, const std::string& name) { return parent.addChild(name).add<Label>(); }
-
 // The hero screen's error panel, shared by every refusal of the hero screen area.
 void errorpanel(mainhero& main) {
-    if (main.error) return;
-    Object& e = main.object().addChild("error");
-    e.setActive(false);
-    e.add<Animation>().clips["default"] = 2;
-    e.add<messagehide>();
-    e.addChild("text").add<Label>();
-    main.error = e;
+    if (!main.error) main.error = messagepanel(main.object());
 }
 
 skillsdisc& buildCatalogue(Scene& scene, const StartScene& start, Object& mainob, database& db, mainhero& main,

@@ -8,18 +8,13 @@
 #include "heroes/mainhero.h"
 #include "heroes/power.h"
 #include "heroes/transskills.h"
+#include "platform/build.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
 
 namespace gm {
 
 namespace {
-
-Object& hidden(Object& parent, const std::string& name) {
-    Object& o = parent.addChild(name);
-    o.setActive(false);
-    return o;
-}
 
 ObjRef errorpanel(Object& parent) {
     Object& e = hidden(parent, "error");

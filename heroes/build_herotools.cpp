@@ -12,18 +12,13 @@
 #include "heroes/mainhero.h"
 #include "heroes/power.h"
 #include "heroes/smhero.h"
+#include "platform/build.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
 
 namespace gm {
 
 namespace {
-
-Object& hidden(Object& parent, const std::string& name) {
-    Object& o = parent.addChild(name);
-    o.setActive(false);
-    return o;
-}
 
 std::vector<Ref<Label>> labels(Object& parent, const std::string& name, int n) {
     Object& group = parent.addChild(name);
@@ -47,13 +42,7 @@ void buildHerotools(mainhero& main, const StartScene& start, database& data, inv
     main.yget = start.yget;
 
     if (main.showres.empty()) main.showres = labels(root, "showres", 5);
-    if (!main.error) {
-        Object& e = hidden(root, "error");
-        e.add<Animation>().clips["default"] = 2;
-        e.add<messagehide>();
-        e.addChild("text").add<Label>();
-        main.error = e;
-    }
+    if (!main.error) main.error = messagepanel(root);
     main.resetaud = root.addChild("resetaud").add<AudioSource>();
     main.breakaud = root.addChild("breakaud").add<AudioSource>();
 

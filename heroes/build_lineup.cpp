@@ -10,6 +10,7 @@
 #include "heroes/lineup.h"
 #include "heroes/power.h"
 #include "heroes/smhero.h"
+#include "platform/build.h"
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
@@ -19,12 +20,6 @@ namespace gm {
 namespace {
 
 constexpr const char* kFile = "lineup.json";
-
-Object& hidden(Object& parent, const std::string& name) {
-    Object& o = parent.addChild(name);
-    o.setActive(false);
-    return o;
-}
 
 Object& button(Object& parent, const std::string& name, Fn fn) {
     Object& o = parent.addChild(name);

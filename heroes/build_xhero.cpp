@@ -9,18 +9,13 @@
 #include "gear/inventory.h"
 #include "heroes/heroinv.h"
 #include "heroes/xhero.h"
+#include "platform/build.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
 
 namespace gm {
 
 namespace {
-
-Object& hidden(Object& parent, const std::string& name) {
-    Object& o = parent.addChild(name);
-    o.setActive(false);
-    return o;
-}
 
 }  // namespace
 

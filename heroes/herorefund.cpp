@@ -66,7 +66,7 @@ i64 itembooks(int e) {
 
 herorefund mainhero::getrefund(const gm::heroinv& roster, int slot) {
     herorefund r;
-    if (slot < 0 || slot >= heroinv::slots) return r;
+    if (slot < 0 || slot >= gm::heroinv::slots) return r;
     const int ct = getcosttier(roster.heroesindex[slot]);
     const int lvl = roster.heroeslvl[slot];
     const int form = roster.heroesform[slot];

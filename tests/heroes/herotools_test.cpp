@@ -122,8 +122,8 @@ TEST_F(HeroTools, ResetPaysWhatThePreviewShowsAndReturnsTheHeroToLevelOne) {
     EXPECT_EQ(userwrites(mark), (std::vector<std::string>{"gold", "upform", "upstar", "magma", "bookhp", "bookattk",
                                                           "bookdef", "bookspd", "ores", "awakenbooks", "diamonds"}));
     EXPECT_EQ(w.get(w.user("diamonds")).text(), "0");
-    EXPECT_EQ(label(M + "showres/0"), std::to_string(inv().gold));
-    EXPECT_EQ(label(M + "showres/4"), std::to_string(inv().awakenbooks));
+    EXPECT_EQ(main().showres[0]->text(), std::to_string(inv().gold));
+    EXPECT_EQ(main().showres[4]->text(), std::to_string(inv().awakenbooks));
     EXPECT_EQ(writes(mark, w.player("hero/3/")),
               (std::vector<std::string>{"eq1", "eq2", "eq3", "eq4", "herorunes1", "herorunes2", "heroesform", "tskill1",
                                         "tskill2", "tskill3", "tskill4", "tskill5", "tskill6", "tskill7",
