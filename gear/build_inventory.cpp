@@ -135,7 +135,9 @@ void buildInventory(Scene& scene, const StartScene& start, Object& mainob, datab
     inv.showamount = label(reward, "amount");
     ObjRef pr(panel);
     panel.addChild("close").add<Button>([pr] { show(pr, false); });
-    o.addChild("button").add<Button>(tapto(ir, [pr](inventory& i) {
+    Object& opener = o.addChild("button");
+    opener.add<Label>("Inventory");
+    opener.add<Button>(tapto(ir, [pr](inventory& i) {
         show(pr);
         i.open();
     }));

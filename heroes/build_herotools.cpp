@@ -50,10 +50,14 @@ void buildHerotools(mainhero& main, const StartScene& start, database& data, inv
     Object& reset = hidden(root, "reset");
     const ObjRef resetref(reset);
     main.showreset = labels(reset, "showreset", 10);
-    root.addChild("openreset").add<Button>(tapto(ref, [resetref](mainhero& m) {
+    // Reset works on the selected hero, so its opener sits on the hero screen.
+    Object* screen = root.child("heroob");
+    Object& openreset = (screen ? *screen : root).addChild("openreset");
+    openreset.add<Button>(tapto(ref, [resetref](mainhero& m) {
         show(resetref);
         m.calcreset();
     }));
+    openreset.add<Label>("Reset");
     reset.addChild("confirm").add<Button>(tapto(ref, [resetref](mainhero& m) {
         m.resethero();
         show(resetref, false);
@@ -64,7 +68,9 @@ void buildHerotools(mainhero& main, const StartScene& start, database& data, inv
     Object& brk = hidden(root, "breakob");
     const ObjRef breakref(brk);
     main.showbreak = labels(brk, "showbreak", 12);
-    root.addChild("openbreak").add<Button>(tapto(ref, [breakref](mainhero& m) {
+    Object& openbreak = root.addChild("openbreak");
+    openbreak.add<Label>("Break");
+    openbreak.add<Button>(tapto(ref, [breakref](mainhero& m) {
         show(breakref);
         m.openbreak();
         m.calcs();

@@ -67,6 +67,7 @@ void buildPanel(Object& root, lineup& lu, const DataReader& file) {
         if (ref) ref->open();
         if (roster) roster->backtoattack();
     });
+    root.child("openlineup")->add<Label>("Lineup");
     button(panel, "back", [ref, roster, panelref] {
         show(panelref, false);
         if (!ref) return;

@@ -41,7 +41,9 @@ void buildXhero(xhero& forge, const StartScene& start, database& data, inventory
         return o;
     };
 
-    root.addChild("enter").add<Button>([ref, screenref] {
+    Object& enter = root.addChild("enter");
+    enter.add<Label>("X-Hero Forge");
+    enter.add<Button>([ref, screenref] {
         show(screenref);
         if (ref) ref->open();
     });

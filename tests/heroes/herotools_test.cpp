@@ -104,7 +104,8 @@ TEST_F(HeroTools, ResetPaysWhatThePreviewShowsAndReturnsTheHeroToLevelOne) {
     main().heroindex = 3;
     inv().diamonds = 500;
     inv().gold = 7;
-    tap(M + "openreset");
+    w.find(M + "heroob")->setActive(true);
+    tap(M + "heroob/openreset");
     const char* order[] = {"gold", "upstar", "upform", "ores", "bookhp", "bookattk", "bookdef", "bookspd", "magma",
                            "awakenbooks"};
     std::map<std::string, int> preview;
