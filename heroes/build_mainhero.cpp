@@ -1,5 +1,7 @@
 #include "heroes/build_mainhero.h"
 
+#include <vector>
+
 #include <string>
 
 #include "battle/battlesys.h"
@@ -143,6 +145,20 @@ void linkHeroScreen(Object& mainob, mainhero& main) {
     main.runes = feature<runes>(mainob, "runes");
     main.trans = feature<transskills>(mainob, "transskills");
     main.skilld = feature<skillsdisc>(mainob, "skillsdisc");
+
+    // The item, rune, artifact and transcend-skill panels are parts of the hero screen:
+    // they come and go with it.
+    std::vector<ObjRef> parts;
+    for (const char* path : {"items", "runes", "voidz/slot", "transskills/parent"})
+        if (Object* o = mainob.find(path)) parts.emplace_back(o);
+    for (auto& p : parts) show(p, false);
+    auto follow = [parts](bool on) {
+        for (auto& p : parts) show(p, on);
+    };
+    if (Object* opener = mainob.child("openheroes"))
+        if (auto* b = opener->get<Button>()) b->onClick.push_back([follow] { follow(true); });
+    if (Object* close = mainob.find("mainhero/heroob/close"))
+        if (auto* b = close->get<Button>()) b->onClick.push_back([follow] { follow(false); });
 }
 
 }  // namespace gm
