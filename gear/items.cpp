@@ -6,6 +6,7 @@
 #include "core/database.h"
 #include "core/messagepanel.h"
 #include "core/ygettconstant.h"
+#include "gear/gearpanel.h"
 #include "gear/inventory.h"
 #include "heroes/heroinv.h"
 #include "heroes/mainhero.h"
@@ -26,28 +27,10 @@ constexpr int kChallengeStep = 13;
 
 bool validkind(int k) { return k >= 0 && k < 4; }
 
-// Sprite of a step; levels beyond the list keep its last sprite.
-std::string pick(const std::vector<std::string>& list, int step) {
-    if (list.empty()) return {};
-    return list[static_cast<size_t>(step) < list.size() ? static_cast<size_t>(step) : list.size() - 1];
-}
-
-void settext(const Ref<Label>& l, std::string t) {
-    if (l) l->setText(std::move(t));
-}
-
-void setsprite(const Ref<Image>& to, const Ref<Image>& from) {
-    if (to && from) to->sprite = from->sprite;
-}
-
-// The number a label shows; 0 when it shows none.
-int readnumber(const Ref<Label>& l) {
-    if (!l) return 0;
-    const std::string& t = l->text();
-    int v = 0;
-    std::from_chars(t.data(), t.data() + t.size(), v);
-    return v;
-}
+using gearpanel::pick;
+using gearpanel::readnumber;
+using gearpanel::setsprite;
+using gearpanel::settext;
 
 }  // namespace
 

@@ -153,18 +153,7 @@ void mainhero::finishbreak(std::vector<int> removed) {
     if (lineup) lineup->setz();
     if (breakaud) breakaud->play();
     if (inv) {
-        const herorefund& r = t.refund;
-        payin(inv->gold, "gold", r.gold, 0);
-        payin(inv->upform, "upform", r.upform, 2);
-        payin(inv->upstar, "upstar", r.upstar, 1);
-        payin(inv->magma, "magma", r.magma, 3);
-        payin(inv->bookhp, "bookhp", r.bookhp);
-        payin(inv->bookattk, "bookattk", r.bookattk);
-        payin(inv->bookdef, "bookdef", r.bookdef);
-        payin(inv->bookspd, "bookspd", r.bookspd);
-        payin(inv->ores, "ores", r.ores);
-        payin(inv->lava, "lava", t.lava);
-        payin(inv->awakenbooks, "awakenbooks", r.awakenbooks, 4);
+        payrefund(t.refund, t.lava);
         payin(inv->darkingot, "darkingot", t.darkingot);
     }
     h.setui();

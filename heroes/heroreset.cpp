@@ -34,6 +34,20 @@ void mainhero::payin(int& counter, const char* key, int amount, int wallet) {
     if (wallet >= 0) label(showres, static_cast<size_t>(wallet), counter);
 }
 
+void mainhero::payrefund(const herorefund& r, int lava) {
+    payin(inv->gold, "gold", r.gold, 0);
+    payin(inv->upform, "upform", r.upform, 2);
+    payin(inv->upstar, "upstar", r.upstar, 1);
+    payin(inv->magma, "magma", r.magma, 3);
+    payin(inv->bookhp, "bookhp", r.bookhp);
+    payin(inv->bookattk, "bookattk", r.bookattk);
+    payin(inv->bookdef, "bookdef", r.bookdef);
+    payin(inv->bookspd, "bookspd", r.bookspd);
+    payin(inv->ores, "ores", r.ores);
+    payin(inv->lava, "lava", lava);
+    payin(inv->awakenbooks, "awakenbooks", r.awakenbooks, 4);
+}
+
 void mainhero::calcreset() {
     if (!heroinv || heroindex < 0 || heroindex >= heroinv::slots || heroinv->heroesindex[heroindex] < 0) return;
     const herorefund r = getrefund(*heroinv, heroindex);
@@ -51,16 +65,7 @@ void mainhero::resethero() {
     const int s = heroindex;
     if (s < 0 || s >= heroinv::slots || heroinv->heroesindex[s] < 0) return;
     const herorefund r = getrefund(*heroinv, s);
-    payin(inv->gold, "gold", r.gold, 0);
-    payin(inv->upform, "upform", r.upform, 2);
-    payin(inv->upstar, "upstar", r.upstar, 1);
-    payin(inv->magma, "magma", r.magma, 3);
-    payin(inv->bookhp, "bookhp", r.bookhp);
-    payin(inv->bookattk, "bookattk", r.bookattk);
-    payin(inv->bookdef, "bookdef", r.bookdef);
-    payin(inv->bookspd, "bookspd", r.bookspd);
-    payin(inv->ores, "ores", r.ores);
-    payin(inv->awakenbooks, "awakenbooks", r.awakenbooks, 4);
+    payrefund(r);
     if (voidz) voidz->unequipvoid();
 
     gm::heroinv& h = *heroinv;

@@ -167,6 +167,9 @@ private:
     void finishbreak(std::vector<int> removed);
     // Adds `amount` to a wallet counter and writes it; amounts of 0 or less are skipped.
     void payin(int& counter, const char* key, int amount, int label = -1);
+    // Pays what reset and break give back, in the order both write it; break adds its lava
+    // bars between the ores and the awaken books (wallet must be set).
+    void payrefund(const herorefund& r, int lava = 0);
     void label(std::vector<Ref<Label>>& labels, size_t i, int amount);
 
     int lvlupsteps_ = 0;                  // level-ups made in the current hold
