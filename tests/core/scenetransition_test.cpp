@@ -169,6 +169,7 @@ TEST_F(StartScreen, LanguageChoosesNoticeAndNews) {
         EXPECT_EQ(w.label("start/news/text"), c.news);
         EXPECT_EQ(w.comp<checko>("mainob/checko").showm->text(), c.notice);
         EXPECT_EQ(w.comp<Animation>("start/news").isPlaying(), *c.news != 0);
+        EXPECT_EQ(w.shown("start/news"), *c.news != 0);
     }
 }
 
