@@ -236,6 +236,12 @@ TEST_F(StartScreen, PlayHandsOverToTheHubLoadOnce) {
     EXPECT_EQ(w.client->reads["serverXs/server1/users/" + w.uid() + "/tutorailstate"], 1);
 }
 
+TEST_F(StartScreen, VersionLineIsInTheStoredLanguage) {
+    w.localfile(R"({"into":[0,0,0,0,1,0,0,3]})");
+    w.open();
+    EXPECT_EQ(w.label("start/version"), "Sürüm 1.0.0");
+}
+
 TEST_F(StartScreen, DecorationVersionAndFrameCap) {
     w.open();
     EXPECT_EQ(w.label("start/version"), "Version 1.0.0");
