@@ -1,5 +1,10 @@
 #include "core/records.h"
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/device.h"
@@ -16,9 +21,41 @@ std::string data1::toJson() const {
     return j.dump();
 }
 
+namespace {
+
+// A number the record can hold unchanged; anything else makes the member malformed rather
+// than silently wrapped or cut.
+bool fitsint(const ordered_json& v) {
+    if (v.is_number_integer()) {
+        if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX);
+        const int64_t n = v.get<int64_t>();
+        return n >= INT32_MIN && n <= INT32_MAX;
+    }
+    if (!v.is_number_float()) return false;
+    const double d = v.get<double>();
+    return std::isfinite(d) && d == std::trunc(d) && d >= INT32_MIN && d <= INT32_MAX;
+}
+
+bool fitsfloat(const ordered_json& v) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+}
+
+bool allof(const ordered_json& a, bool (*ok)(const ordered_json&)) {
+    if (!a.is_array()) return false;
+    for (const auto& v : a)
+        if (!ok(v)) return false;
+    return true;
+}
+
+}  // namespace
+
 bool data1::mergeJson(const std::string& text) {
     ordered_json j = ordered_json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return false;
+    if (j.contains("floato") && !allof(j["floato"], fitsfloat)) return false;
+    if (j.contains("into") && !allof(j["into"], fitsint)) return false;
     try {
         std::vector<float> f = floato;
         std::vector<int> n = into;

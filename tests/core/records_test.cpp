@@ -49,6 +49,13 @@ TEST_F(LocalFile, MergeReplacesPresentArraysWholeAndKeepsMissingOnes) {
         {R"({"into":[1],"stringo":[3]})", scene, none},
         {"not json", scene, none},
         {"[1,2]", scene, none},
+        // Numbers the record cannot hold unchanged: the member is malformed.
+        {R"({"into":[1,0,0,0,3000000000,0,0,0]})", scene, none},
+        {R"({"into":[1,0,0,0,-3000000000,0,0,0]})", scene, none},
+        {R"({"into":[1,0,0,0,1e10,0,0,0]})", scene, none},
+        {R"({"into":[1,0,0,0,2.5,0,0,0]})", scene, none},
+        {R"({"floato":[1e300],"into":[1]})", scene, none},
+        {R"({"into":[2147483647,-2147483648,4.0]})", {2147483647, -2147483648, 4}, none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
