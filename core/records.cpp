@@ -1,5 +1,6 @@
 #include "core/records.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -23,29 +24,37 @@ std::string data1::toJson() const {
 
 namespace {
 
-// A number the record can hold unchanged; anything else makes the member malformed rather
-// than silently wrapped or cut.
-bool fitsint(const ordered_json& v) {
+// Numbers outside what an entry holds are held at its limits (fractions cut): a stray value
+// must neither be undefined nor cost the rest of the file, such as the stored e-mail.
+// Returns false for an entry that is no number.
+bool toint(const ordered_json& v, int& out) {
+    if (v.is_number_unsigned()) {
+        out = static_cast<int>(std::min<uint64_t>(v.get<uint64_t>(), INT32_MAX));
+        return true;
+    }
     if (v.is_number_integer()) {
-        if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX);
-        const int64_t n = v.get<int64_t>();
-        return n >= INT32_MIN && n <= INT32_MAX;
+        out = static_cast<int>(std::clamp<int64_t>(v.get<int64_t>(), INT32_MIN, INT32_MAX));
+        return true;
     }
     if (!v.is_number_float()) return false;
-    const double d = v.get<double>();
-    return std::isfinite(d) && d == std::trunc(d) && d >= INT32_MIN && d <= INT32_MAX;
+    out = static_cast<int>(std::clamp(std::trunc(v.get<double>()), double(INT32_MIN), double(INT32_MAX)));
+    return true;
 }
 
-bool fitsfloat(const ordered_json& v) {
+bool tofloat(const ordered_json& v, float& out) {
     if (!v.is_number()) return false;
-    const double d = v.get<double>();
-    return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+    const double max = std::numeric_limits<float>::max();
+    out = static_cast<float>(std::clamp(v.get<double>(), -max, max));
+    return true;
 }
 
-bool allof(const ordered_json& a, bool (*ok)(const ordered_json&)) {
+template <class T>
+bool numbers(const ordered_json& a, std::vector<T>& out, bool (*conv)(const ordered_json&, T&)) {
     if (!a.is_array()) return false;
-    for (const auto& v : a)
-        if (!ok(v)) return false;
+    std::vector<T> r(a.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!conv(a[i], r[i])) return false;
+    out = std::move(r);
     return true;
 }
 
@@ -54,14 +63,12 @@ bool allof(const ordered_json& a, bool (*ok)(const ordered_json&)) {
 bool data1::mergeJson(const std::string& text) {
     ordered_json j = ordered_json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return false;
-    if (j.contains("floato") && !allof(j["floato"], fitsfloat)) return false;
-    if (j.contains("into") && !allof(j["into"], fitsint)) return false;
     try {
         std::vector<float> f = floato;
         std::vector<int> n = into;
         std::vector<std::string> s = stringo;
-        if (j.contains("floato")) f = j["floato"].get<std::vector<float>>();
-        if (j.contains("into")) n = j["into"].get<std::vector<int>>();
+        if (j.contains("floato") && !numbers(j["floato"], f, tofloat)) return false;
+        if (j.contains("into") && !numbers(j["into"], n, toint)) return false;
         if (j.contains("stringo")) s = j["stringo"].get<std::vector<std::string>>();
         floato = std::move(f);
         into = std::move(n);
