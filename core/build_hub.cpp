@@ -62,6 +62,7 @@
 #include "progression/update.h"
 #include "shops/Purchaser.h"
 #include "shops/battlepass.h"
+#include "shops/build_shop.h"
 #include "shops/build_vip.h"
 #include "shops/funds.h"
 #include "shops/medalshop.h"
@@ -267,6 +268,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildLineup(scene, db, pw, start, awaken.awaken);
     buildAccount(scene, start, db, main, pw);
     buildVip(*db.vip, db, inv, *db.Purchaser, heroc);
+    buildShop(mainob, db, inv, *db.sshop, start.yget);
     linkHeroScreen(mainob, main);
     return {db, watcher};
 }
