@@ -98,11 +98,6 @@ void hero::useskill() {
         skills->activeskill();
 }
 
-void hero::attack() {
-    // Every normal attack charges the bar, whatever the script then does.
-    skillbar += 30;
-}
-
 void hero::rdyforatk() {
     if (!bm || (extravalue != 0 && extravalue != 1)) return;
     for (const Ref<hero>& u : extravalue == 0 ? bm->enemies : bm->heroes) {

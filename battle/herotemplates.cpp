@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "battle/dispatch.h"
 #include "battle/passive.h"
 #include "battle/skill.h"
 #include "gear/smallhero.h"
@@ -88,6 +89,7 @@ void addunitparts(Object& obj, hero& h) {
     skill& sk = obj.add<skill>();
     sk.hero = h;
     h.skills = sk;
+    addscript(h);
 }
 
 }  // namespace

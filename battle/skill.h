@@ -12,8 +12,8 @@ public:
 
     // Multiplies the stat named by the carried artifact once, at set-up.
     void voidzactivate();
-    // The ultimate of the unit's script; the scripts come with the dispatch tables.
-    void activeskill() {}
+    // The ultimate of the script the unit's display name selects.
+    void activeskill();
 };
 
 }  // namespace gm
