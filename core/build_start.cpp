@@ -71,8 +71,9 @@ StartScene buildStart(Scene& scene) {
     // --- start screen ---
     Object& start = scene.create("start");
     st.startob = ObjRef(start);
-    scenetransition& sce = start.add<scenetransition>();
+    // Accounts start first: they read "local", whose language the version line is shown in.
     accounts& acc = start.add<accounts>();
+    scenetransition& sce = start.add<scenetransition>();
     st.sce = Ref<scenetransition>(sce);
     st.acc = Ref<accounts>(acc);
 

@@ -1,5 +1,11 @@
 #include "core/records.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/device.h"
@@ -16,6 +22,44 @@ std::string data1::toJson() const {
     return j.dump();
 }
 
+namespace {
+
+// Numbers outside what an entry holds are held at its limits (fractions cut): a stray value
+// must neither be undefined nor cost the rest of the file, such as the stored e-mail.
+// Returns false for an entry that is no number.
+bool toint(const ordered_json& v, int& out) {
+    if (v.is_number_unsigned()) {
+        out = static_cast<int>(std::min<uint64_t>(v.get<uint64_t>(), INT32_MAX));
+        return true;
+    }
+    if (v.is_number_integer()) {
+        out = static_cast<int>(std::clamp<int64_t>(v.get<int64_t>(), INT32_MIN, INT32_MAX));
+        return true;
+    }
+    if (!v.is_number_float()) return false;
+    out = static_cast<int>(std::clamp(std::trunc(v.get<double>()), double(INT32_MIN), double(INT32_MAX)));
+    return true;
+}
+
+bool tofloat(const ordered_json& v, float& out) {
+    if (!v.is_number()) return false;
+    const double max = std::numeric_limits<float>::max();
+    out = static_cast<float>(std::clamp(v.get<double>(), -max, max));
+    return true;
+}
+
+template <class T>
+bool numbers(const ordered_json& a, std::vector<T>& out, bool (*conv)(const ordered_json&, T&)) {
+    if (!a.is_array()) return false;
+    std::vector<T> r(a.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!conv(a[i], r[i])) return false;
+    out = std::move(r);
+    return true;
+}
+
+}  // namespace
+
 bool data1::mergeJson(const std::string& text) {
     ordered_json j = ordered_json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return false;
@@ -23,8 +67,8 @@ bool data1::mergeJson(const std::string& text) {
         std::vector<float> f = floato;
         std::vector<int> n = into;
         std::vector<std::string> s = stringo;
-        if (j.contains("floato")) f = j["floato"].get<std::vector<float>>();
-        if (j.contains("into")) n = j["into"].get<std::vector<int>>();
+        if (j.contains("floato") && !numbers(j["floato"], f, tofloat)) return false;
+        if (j.contains("into") && !numbers(j["into"], n, toint)) return false;
         if (j.contains("stringo")) s = j["stringo"].get<std::vector<std::string>>();
         floato = std::move(f);
         into = std::move(n);

@@ -79,7 +79,11 @@ void scenetransition::getdata() {
         }
         if (news && s.hasChild(news)) {
             settext(shownews, s.child(news).text());
-            if (notice) notice->play();
+            // The news panel comes into view with its animation.
+            if (notice) {
+                notice->object().setActive(true);
+                notice->play();
+            }
         }
         if (s.hasChild("state") && s.child("state").toInt() == 1 && ch) show(ch->maintenance);
         if (s.hasChild("versionz") && s.child("versionz").toInt() > version && ch) show(ch->updateob);

@@ -170,7 +170,11 @@ std::string time::onlinecalc(int y, int m, int d, int h, int mi) const {
 
     if (Y >= y + 2 || M >= m + 2 || (M < m && M + 12 >= m + 2)) return week;
     if (D >= d + 2) return days(D - d);
-    if (D < d && D >= 2) return days(D + daysInMonth(m == 12 ? Y - 1 : Y, m) - d);
+    if (D < d && D >= 2) {
+        // The stored time comes from the database: a month outside the calendar has no length.
+        if (m < 1 || m > 12) return "N/A";
+        return days(D + daysInMonth(m == 12 ? Y - 1 : Y, m) - d);
+    }
     if (D != d) {   // the next day
         if (H >= h) return "1 " + T(1182);
         if (h == 23 && H == 0) return onehour();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -49,6 +50,10 @@ TEST_F(LocalFile, MergeReplacesPresentArraysWholeAndKeepsMissingOnes) {
         {R"({"into":[1],"stringo":[3]})", scene, none},
         {"not json", scene, none},
         {"[1,2]", scene, none},
+        // Numbers beyond an entry are held at its limits, fractions cut; the rest still merges.
+        {R"({"into":[3000000000,-3000000000,1e10,-1e300,2.5,4.0],"stringo":["a@b.c",""]})",
+         {INT_MAX, INT_MIN, INT_MAX, INT_MIN, 2, 4}, {"a@b.c", ""}},
+        {R"({"floato":[1e300],"into":[1]})", {1}, none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -169,6 +169,7 @@ TEST_F(StartScreen, LanguageChoosesNoticeAndNews) {
         EXPECT_EQ(w.label("start/news/text"), c.news);
         EXPECT_EQ(w.comp<checko>("mainob/checko").showm->text(), c.notice);
         EXPECT_EQ(w.comp<Animation>("start/news").isPlaying(), *c.news != 0);
+        EXPECT_EQ(w.shown("start/news"), *c.news != 0);
     }
 }
 
@@ -233,6 +234,12 @@ TEST_F(StartScreen, PlayHandsOverToTheHubLoadOnce) {
     EXPECT_EQ(w.loading(), "Loading...");
     // One check of the record, so one hub load.
     EXPECT_EQ(w.client->reads["serverXs/server1/users/" + w.uid() + "/tutorailstate"], 1);
+}
+
+TEST_F(StartScreen, VersionLineIsInTheStoredLanguage) {
+    w.localfile(R"({"into":[0,0,0,0,1,0,0,3]})");
+    w.open();
+    EXPECT_EQ(w.label("start/version"), "Sürüm 1.0.0");
 }
 
 TEST_F(StartScreen, DecorationVersionAndFrameCap) {

@@ -175,6 +175,9 @@ TEST(LastOnline, TextByTheGapSinceLastSeen) {
         {{2026, 1, 3, 12, 0, 0}, 2025, 12, 30, 11, 0, "4 days ago"},         // over the year end
         {{2026, 1, 1, 0, 20, 0}, 2025, 12, 31, 23, 50, "30 minutes ago"},
         {{2026, 5, 7, 12, 0, 0}, 2026, 3, 7, 11, 0, ">7 days ago"},
+        // A stored month outside the calendar: no month length to count back with.
+        {{2026, 1, 3, 12, 0, 0}, 2026, 0, 20, 11, 0, "N/A"},
+        {{2026, 1, 3, 12, 0, 0}, 2025, 13, 20, 11, 0, "N/A"},
     };
     for (const Case& c : cases) {
         test::HubWorld w(EmbeddedDb::openInMemory(), c.now);
