@@ -372,6 +372,25 @@ TEST_F(BattleHub, StartBattleAppliesTheModeTable) {
     }
 }
 
+TEST_F(BattleHub, AModeOutsideTheTableGetsOnlyTheCommonSteps) {
+    place(0, 0, 1);
+    bm->readynormal();
+    bm->maxround = 7;
+    bm->aud->clip = "before";
+    bm->bg->sprite = "before";
+    bm->showwave->setText("old");
+    bm->battletype = 4;
+    bm->startbattle();
+    EXPECT_EQ(bm->maxround, 7);
+    EXPECT_EQ(bm->aud->clip, "before");
+    EXPECT_EQ(bm->bg->sprite, "before");
+    EXPECT_EQ(bm->showwave->text(), "");
+    EXPECT_EQ(bm->showrounds->text(), "Round 1");
+    EXPECT_EQ(unit(0).object().position, bm->posally[0]->position);
+    w.engine.advanceSeconds(2.05);
+    EXPECT_TRUE(bm->started);
+}
+
 TEST_F(BattleHub, WorldRaidAndLairHideTheirScreensAndRaidBindsTheBossBar) {
     Object& a = w.engine.scene().create("raidhidden");
     bm->tobeclose = {ObjRef(a)};

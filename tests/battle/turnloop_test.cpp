@@ -288,6 +288,28 @@ TEST_F(TurnLoop, RoundCapLosesTheBattle) {
     EXPECT_EQ(log.size(), 6u);
 }
 
+TEST_F(TurnLoop, ABeatenSideHoldsTheLoop) {
+    place(0, 0, 1);
+    bm->readynormal();
+    hero& e = enemy(3, 10);
+    start();
+    run(2.7);
+    ASSERT_EQ(log.size(), 1u);
+    e.health = 0;
+    run(0.5);
+    EXPECT_TRUE(bm->waiting);
+    EXPECT_EQ(bm->turntimer, 100);
+    EXPECT_EQ(bm->checkresult(), bm->varies1);
+    run(3);
+    EXPECT_EQ(log.size(), 1u);
+    // Both sides down reads as the player's team beaten; both up as the battle going on.
+    unit(0).health = 0;
+    EXPECT_EQ(bm->checkresult(), bm->varies);
+    unit(0).health = 5;
+    e.health = 5;
+    EXPECT_EQ(bm->checkresult(), bm->varies2);
+}
+
 TEST_F(TurnLoop, SlimesTakeNoNormalTurns) {
     place(0, 0, 1);
     bm->readynormal();
