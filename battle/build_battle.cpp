@@ -153,6 +153,8 @@ void buildEffects(Object& root, battlesys& bm) {
 Ref<battlesys> buildBattle(Scene& scene, const Ref<settings>& set) {
     battledata d = readBattle(scene.engine().data());
 
+    // The view's camera; billboards turn as it is turned.
+    scene.create("camera").add<Camera>();
     Object& root = scene.create("battle");
     root.setActive(false);
     battlesys& bm = root.add<battlesys>();

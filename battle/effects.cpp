@@ -25,6 +25,19 @@ void AniPlay::goes() {
     if (par) par->play();
 }
 
+void BillBoard::update(float) {
+    if (Camera* cam = scene().root().getInChildren<Camera>()) object().rotation = cam->object().rotation;
+}
+
+// The offset is set, never accumulated, so setting it each frame shows what each physics
+// step would.
+void New_UVScroller::update(float) {
+    if (Renderer* r = object().get<Renderer>()) {
+        r->offsetx = speedx * step;
+        r->offsety = speedy * step;
+    }
+}
+
 void tazo_rotate::update(float dt) {
     object().rotation.x += rotate_x * dt;
     object().rotation.y += rotate_y * dt;

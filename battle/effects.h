@@ -33,6 +33,20 @@ public:
     void goes();
 };
 
+// Turns its object as the main camera is turned, every frame.
+class BillBoard : public Comp<BillBoard> {
+public:
+    void update(float dt) override;
+};
+
+// Sets the texture offset of its renderer's material to the speeds times one physics step.
+class New_UVScroller : public Comp<New_UVScroller> {
+public:
+    static constexpr float step = 0.02f;   // length of a physics step, seconds
+    float speedx = 0, speedy = 0.5f;
+    void update(float dt) override;
+};
+
 class tazo_rotate : public Comp<tazo_rotate> {
 public:
     float rotate_x = 0, rotate_y = 0, rotate_z = 0;   // degrees per second

@@ -56,6 +56,14 @@ void hero::launch(int form, int lvl, int extrras) {
     if (healthpas)
         for (Image* i : healthpas->getAllInChildren<Image>()) bars.emplace_back(i);
     if (showlevel) showlevel->setText(fmtWhole(lvl));
+    hpz.clear();
+    skinz = {};
+    if (ani) {
+        for (Renderer* r : ani->object().getAllInChildren<Renderer>()) {
+            if (deathtype && r->skinned && !skinz) skinz = r;
+            if (!deathtype && !r->skinned) hpz.emplace_back(r);
+        }
+    }
     if (passive) passive->form = form;
     if (extravalue == 0 && sortcontrol) sortcontrol->rotation = {0, 179, 0};
     if (passive) passive->ready();
@@ -138,6 +146,21 @@ void hero::buffsanddebuffsafteraettack() {
 void hero::buffsanddebuffs() {
     showicon(1, invisible, invisible > 0);
     showicon(3, turndmgtoheal, turndmgtoheal > 0);
+}
+
+void hero::d1() {
+    const Color faded{1, 1, 1, static_cast<float>(value) / 255.0f};
+    for (const Ref<Image>& b : bars)
+        if (b) b->color = faded;
+    if (deathtype) {
+        if (skinz)
+            for (Color& c : skinz->materials) c = faded;
+    } else {
+        for (const Ref<Renderer>& r : hpz)
+            if (r) r->color = faded;
+    }
+    value -= 12;
+    if (value >= 12) invoke("d1", 0.12, [this] { d1(); });
 }
 
 void hero::update(float dt) {

@@ -48,6 +48,8 @@ public:
     Ref<hero> ctrtarget;
     int value = 255;                      // opacity of the fade-out
     std::vector<Ref<Image>> bars;
+    std::vector<Ref<Renderer>> hpz;       // the look's sprites (sprite looks)
+    Ref<Renderer> skinz;                  // the look's skinned mesh (3D looks)
     bool dead = false;
     ObjRef stunob;
     ObjRef flipob;
@@ -68,7 +70,8 @@ public:
     void ctrcalcs() {}
     void finishctr() {}
     void die(const Ref<hero>& /*killer*/) {}
-    void d1() {}
+    // One step of the fade-out after death.
+    void d1();
 
     void update(float dt) override;
 

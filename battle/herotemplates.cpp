@@ -112,6 +112,7 @@ std::vector<Ref<hero>> buildHeroTemplates(Scene& scene, Object& parent, DataFile
             // Looks start hidden: set-up shows the one of the unit's form.
             Object& look = obj.addChild(model);
             look.add<Animator>();
+            look.add<Renderer>();
             look.setActive(false);
             h.anis.emplace_back(look);
         }

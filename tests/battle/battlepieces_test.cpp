@@ -108,5 +108,61 @@ TEST_F(BattleHub, EffectComponents) {
     EXPECT_TRUE(tz.child("look2")->activeSelf());
 }
 
+TEST_F(BattleHub, BillboardsFaceTheCameraAndScrollersSetTheirOffset) {
+    Scene& scene = w.engine.scene();
+    Object* cam = scene.find("camera");
+    ASSERT_NE(cam, nullptr);
+    cam->rotation = {10, 20, 30};
+    Object& board = scene.create("board");
+    board.add<BillBoard>();
+    Object& water = scene.create("water");
+    Renderer& r = water.add<Renderer>();
+    New_UVScroller& uv = water.add<New_UVScroller>();
+    uv.speedx = 1;
+    w.engine.advanceFrames(1);
+    EXPECT_EQ(board.rotation, (Vec3{10, 20, 30}));
+    cam->rotation = {0, 90, 0};
+    w.engine.advanceSeconds(1);
+    EXPECT_EQ(board.rotation, (Vec3{0, 90, 0}));
+    // Set, not accumulated: the same offset however long it runs.
+    EXPECT_FLOAT_EQ(r.offsetx, 0.02f);
+    EXPECT_FLOAT_EQ(r.offsety, 0.01f);
+}
+
+TEST_F(BattleHub, FadeOutStepsDownTheOpacity) {
+    showscreen();
+    hero& sprites = enemy(2);
+    ASSERT_EQ(sprites.hpz.size(), 1u);
+    ASSERT_EQ(sprites.bars.size(), 2u);
+    sprites.d1();
+    EXPECT_FLOAT_EQ(sprites.hpz[0]->color.a, 1);
+    EXPECT_EQ(sprites.value, 243);
+    w.engine.advanceSeconds(0.125);
+    EXPECT_FLOAT_EQ(sprites.hpz[0]->color.a, 243 / 255.0f);
+    EXPECT_FLOAT_EQ(sprites.bars[1]->color.a, 243 / 255.0f);
+    // From 255 it would take 21 steps, the last at opacity 15.
+    w.engine.advanceSeconds(3);
+    EXPECT_EQ(sprites.value, 3);
+    EXPECT_FLOAT_EQ(sprites.hpz[0]->color.a, 15 / 255.0f);
+    EXPECT_FALSE(sprites.isInvoking("d1"));
+
+    // A 3D look fades every material of its skinned mesh.
+    Object& o = w.engine.scene().instantiate(tmpl(2).object(), bm->parentzo.get());
+    o.setActive(true);
+    hero& mesh = *o.get<hero>();
+    mesh.deathtype = true;
+    Renderer& skin = mesh.anis[0]->addChild("mesh").add<Renderer>();
+    skin.skinned = true;
+    skin.materials.assign(2, Color{});
+    mesh.bm = *bm;
+    mesh.launch(0, 1, 1);
+    ASSERT_EQ(mesh.skinz.get(), &skin);
+    EXPECT_TRUE(mesh.hpz.empty());
+    mesh.value = 100;
+    mesh.d1();
+    EXPECT_FLOAT_EQ(skin.materials[1].a, 100 / 255.0f);
+    EXPECT_EQ(mesh.anis[0]->get<Renderer>()->color.a, 1);
+}
+
 }  // namespace
 }  // namespace gm
