@@ -6,6 +6,7 @@
 #include "battle/hero.h"
 #include "battle/passive.h"
 #include "battle/skill.h"
+#include "platform/media.h"
 #include "battle/scripts/avalon.h"
 #include "battle/scripts/commonheroes.h"
 #include "battle/scripts/court.h"
@@ -33,13 +34,29 @@ void call(hero& u) {
     if (T* s = u.object().get<T>()) (s->*F)();
 }
 
-// Puts the script on a template, bound to its unit and passive component.
+// Puts the script on a template, bound to its unit and passive component, with the
+// effect objects and sounds its steps play (their looks are scene data) and, for a script
+// serving several kinds, the variant index of this kind: its place in the table's row.
 template <class T>
-void adder(hero& u) {
+void adder(hero& u, int variant) {
     if (u.object().get<T>()) return;
     T& s = u.object().add<T>();
     s.hero = u;
     s.pass = u.passive;
+    auto effect = [&](const char* name) {
+        Object& fx = u.object().addChild(name);
+        fx.template add<Particles>();
+        return ObjRef(fx);
+    };
+    if constexpr (requires { s.par; }) {
+        s.par = effect("par");
+        s.aud = u.object().addChild("aud").template add<AudioSource>();
+    }
+    if constexpr (requires { s.skillpar; }) {
+        s.skillpar = effect("skillpar");
+        s.skillaud = u.object().addChild("skillaud").template add<AudioSource>();
+    }
+    if constexpr (requires { s.index; }) s.index = variant;
 }
 
 // The normal turn of the kinds whose script has only an ultimate of its own.
@@ -49,7 +66,7 @@ void afterattack(hero& u) {
 
 struct row {
     std::vector<std::string_view> names;
-    void (*add)(hero&);
+    void (*add)(hero&, int variant);
     void (*run)(hero&);
 };
 
@@ -174,10 +191,13 @@ const std::vector<row>& ultimates() {
     return table;
 }
 
-const row* find(const std::vector<row>& table, const std::string& name) {
+const row* find(const std::vector<row>& table, const std::string& name, int* variant = nullptr) {
     for (const row& r : table)
-        for (std::string_view n : r.names)
-            if (n == name) return &r;
+        for (size_t i = 0; i < r.names.size(); ++i)
+            if (r.names[i] == name) {
+                if (variant) *variant = static_cast<int>(i);
+                return &r;
+            }
     return nullptr;
 }
 
@@ -195,8 +215,10 @@ void skill::activeskill() {
 }
 
 void addscript(hero& u) {
-    for (const auto* table : {&attacks(), &ultimates()})
-        if (const row* r = find(*table, u.heroname); r && r->add) r->add(u);
+    for (const auto* table : {&attacks(), &ultimates()}) {
+        int variant = 0;
+        if (const row* r = find(*table, u.heroname, &variant); r && r->add) r->add(u, variant);
+    }
 }
 
 }  // namespace gm

@@ -36,6 +36,15 @@ TEST_F(BattleHub, TemplatesCarryTheScriptTheirNameSelects) {
     EXPECT_NE(kind("Berserker").object().get<berserk>(), nullptr);
     EXPECT_NE(kind("Fairy King").object().get<fairyking>(), nullptr);
     EXPECT_NE(kind("Darkness Knight").object().get<darknessknight>(), nullptr);
+    // Its effects and sounds, and for shared scripts the kind's variant.
+    const kingarthur& ka = *arthur.object().get<kingarthur>();
+    EXPECT_NE(ka.par->get<Particles>(), nullptr);
+    EXPECT_NE(ka.skillpar->get<Particles>(), nullptr);
+    EXPECT_TRUE(ka.aud && ka.skillaud);
+    EXPECT_EQ(kind("Light Fairy").object().get<dheroes>()->index, 0);
+    EXPECT_EQ(kind("Ice Kitsune").object().get<dheroes>()->index, 2);
+    EXPECT_EQ(kind("Light Wizard").object().get<cheroes>()->index, 4);
+    EXPECT_EQ(kind("Berserker").object().child("par"), nullptr);   // no normal attack, no attack effect
     // A name in neither table carries none.
     EXPECT_EQ((scripts<kingarthur, dheroes, cheroes, berserk, fairyking, darknessknight>(kind("O.M."))), 0);
 
@@ -46,6 +55,7 @@ TEST_F(BattleHub, TemplatesCarryTheScriptTheirNameSelects) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->hero.get(), &unit(0));
     EXPECT_EQ(s->pass.get(), unit(0).passive.get());
+    EXPECT_EQ(s->par->parent(), &unit(0).object());
 
     // Modes' own monster templates get theirs the same way.
     Object& m = w.engine.scene().create("boss");
