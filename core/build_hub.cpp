@@ -240,12 +240,6 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     const awakenparts awaken = buildAwaken(mainob, db, main, pw, start.yget);
     buildInventory(scene, start, mainob, db, main, pw, feature<raidshow>(mainob, "raidshow"));
     buildHerotools(main, start, db, inv, roster, lu, pw);
-    if (start.bm) {
-        Object* catalogue = mainob.find("skillsdisc");
-        linkBattle(*start.bm, {ObjRef(mainob), db, heroc, gear.items, roster, lu, main,
-                               catalogue ? catalogue->get<skillsdisc>() : nullptr, start.yget, db.idlebattle, db.dungeon,
-                               db.mines, db.darkrift, db.hiring, db.training, db.trial});
-    }
 
     tm.data = db;
     tm.yget = start.yget;
@@ -274,6 +268,14 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildLineup(scene, db, pw, start, awaken.awaken);
     buildAccount(scene, start, db, main, pw);
     linkHeroScreen(mainob, main);
+    if (start.bm) {
+        Object* catalogue = mainob.find("skillsdisc");
+        // The hub's tab menu gives way to the battle menu; the hub itself stays up, so
+        // that its watchers keep running during a battle.
+        linkBattle(*start.bm, {ObjRef(mainob.find("menus")), db, heroc, gear.items, roster, lu, main,
+                               catalogue ? catalogue->get<skillsdisc>() : nullptr, start.yget, db.idlebattle, db.dungeon,
+                               db.mines, db.darkrift, db.hiring, db.training, db.trial});
+    }
     return {db, watcher};
 }
 

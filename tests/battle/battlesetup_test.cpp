@@ -368,7 +368,8 @@ TEST_F(BattleHub, StartBattleAppliesTheModeTable) {
         EXPECT_EQ(bm->round, 1);
         EXPECT_EQ(bm->showrounds->text(), "Round 1");
         EXPECT_TRUE(w.shown("battle"));
-        EXPECT_FALSE(w.find("mainob")->activeSelf());
+        EXPECT_FALSE(w.find("mainob/menus")->activeSelf());
+        EXPECT_TRUE(w.shown("mainob"));
     }
 }
 
