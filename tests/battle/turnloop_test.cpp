@@ -310,6 +310,26 @@ TEST_F(TurnLoop, ABeatenSideHoldsTheLoop) {
     EXPECT_EQ(bm->checkresult(), bm->varies2);
 }
 
+TEST_F(TurnLoop, RoundLabelInTheLanguageOrInEnglishWhenARoundEndsOnAPassedUnit) {
+    local().into[7] = 3;   // Turkish
+    place(0, 0, 1);
+    bm->readynormal();
+    unit(0).speed = 90;
+    enemy(3, 50);
+    hero& down = enemy(4, 10);
+    start();
+    EXPECT_EQ(bm->showrounds->text(), "Tur 1");
+    run(2.0 + 0.6 + 0.05);
+    down.health = 0;   // last in the acting order: the round ends while passing it
+    run(1.0);
+    EXPECT_EQ(bm->round, 2);
+    EXPECT_EQ(bm->showrounds->text(), "Round 2");
+    down.health = 5;   // now the round ends at the top of a step
+    run(1.5);
+    EXPECT_EQ(bm->round, 3);
+    EXPECT_EQ(bm->showrounds->text(), "Tur 3");
+}
+
 TEST_F(TurnLoop, SlimesTakeNoNormalTurns) {
     place(0, 0, 1);
     bm->readynormal();
