@@ -104,8 +104,10 @@ shop& buildShop(Object& mainob, database& data, inventory& inv, sshop& s, const 
     sh.shops = {ObjRef(exchange), ObjRef(spage), ObjRef(tickets)};
 
     Object* pages[] = {&items, &exchange, &spage, &tickets};
+    const char* captions[] = {"Items", "Exchange", "S-Shop", "Hero Tickets"};
     for (int i = 0; i < 4; ++i) {
         Object& tab = screen.addChild("tab" + std::to_string(i));
+        label(tab, "text", captions[i]);
         sh.menu1.emplace_back(*pages[i]);
         sh.menu2.emplace_back(hidden(tab, "on"));
         tab.add<Button>(tapto(ref, [i](shop& x) {
@@ -114,12 +116,16 @@ shop& buildShop(Object& mainob, database& data, inventory& inv, sshop& s, const 
         }));
     }
     sh.error = messagepanel(screen);
-    root.addChild("enter").add<Button>(tapto(ref, [screenref](shop& x) {
+    Object& enter = root.addChild("enter");
+    label(enter, "text", "Shop");
+    enter.add<Button>(tapto(ref, [screenref](shop& x) {
         show(screenref);
         x.switchmenu(0);
         x.openmaster();
     }));
-    screen.addChild("close").add<Button>([screenref] { show(screenref, false); });
+    Object& close = screen.addChild("close");
+    label(close, "text", "Close");
+    close.add<Button>([screenref] { show(screenref, false); });
     return sh;
 }
 

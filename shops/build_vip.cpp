@@ -52,16 +52,21 @@ void buildVip(vip& v, database& data, inventory& inv, Purchaser& purch, herochoi
     v.notobf = hidden(root, "notobf");
     Object& screen = hidden(root, "screen");
     const ObjRef screenref(screen);
-    root.addChild("enter").add<Button>([ref, screenref] {
+    Object& enter = root.addChild("enter");
+    label(enter, "text", "VIP");
+    enter.add<Button>([ref, screenref] {
         show(screenref);
         if (ref) ref->open();
     });
-    screen.addChild("close").add<Button>([screenref] { show(screenref, false); });
+    Object& close = screen.addChild("close");
+    label(close, "text", "Close");
+    close.add<Button>([screenref] { show(screenref, false); });
 
     void (vip::*const packs[])() = {&vip::pack1, &vip::pack2, &vip::pack3, &vip::pack4, &vip::pack5,
                                     &vip::pack6, &vip::pack7, &vip::pack8, &vip::pack9, &vip::pack10};
     for (int k = 1; k <= vip::kPacks; ++k) {
         Object& c = hidden(screen, "claim" + std::to_string(k));
+        label(c, "text", "Claim");
         c.add<Button>(tapto(ref, [op = packs[k - 1]](vip& x) { (x.*op)(); }));
         v.claims.emplace_back(c);
         v.claimed.emplace_back(hidden(screen, "claimed" + std::to_string(k)));
