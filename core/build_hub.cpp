@@ -54,6 +54,7 @@
 #include "modes/ladders/trial.h"
 #include "modes/ladders/xbattle.h"
 #include "platform/widgets.h"
+#include "progression/build_milestone.h"
 #include "progression/build_missions.h"
 #include "progression/milestone.h"
 #include "progression/missions.h"
@@ -231,6 +232,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     auto& arena = feature<sarena>(mainob, "sarena");
     auto& wr = feature<war2>(mainob, "war2");
     buildMissions(*db.missions, db, start.yget);
+    buildMilestone(*db.milestone, db, local);
 
     buildHeroScreen(start, mainob, main,
                     {db, heroc, inv, roster, pw, lu, *db.voidz, *db.missions, *db.newuserchallenges});
