@@ -56,6 +56,7 @@
 #include "platform/widgets.h"
 #include "progression/build_milestone.h"
 #include "progression/build_missions.h"
+#include "progression/build_newuser.h"
 #include "progression/milestone.h"
 #include "progression/missions.h"
 #include "progression/newuserchallenges.h"
@@ -233,6 +234,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     auto& wr = feature<war2>(mainob, "war2");
     buildMissions(*db.missions, db, start.yget);
     buildMilestone(*db.milestone, db, local);
+    buildNewuser(*db.newuserchallenges, db, pw);
 
     buildHeroScreen(start, mainob, main,
                     {db, heroc, inv, roster, pw, lu, *db.voidz, *db.missions, *db.newuserchallenges});
