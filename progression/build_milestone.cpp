@@ -75,6 +75,8 @@ void buildMilestone(milestone& m, database& db, const Ref<data1>& local) {
 
     Object& o = m.object();
     Object& panel = hiddenchild(o, "panel");
+    o.addChild("open").add<Button>([p = ObjRef(panel)] { show(p); });
+    panel.addChild("close").add<Button>([p = ObjRef(panel)] { show(p, false); });
     Object& ob1 = panel.addChild("ob1");
     Object& ob2 = hiddenchild(panel, "ob2");
     m.ob1 = ob1;

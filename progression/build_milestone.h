@@ -6,6 +6,7 @@
 //   panel (hidden): ob1 (phase 1: title, row0..row4), ob2 (hidden, phase 2: title,
 //     row5..row12); each row j has text and reward labels, claim (hidden button with a
 //     text label; runs claim j + 1) and claimed (hidden mark with a text label)
+//   open (button: shows the panel), panel/close (hides it)
 //   notf, notf2: the red dots (hidden)
 #include "platform/scene.h"
 

@@ -6,6 +6,7 @@
 //   panel (hidden): daily/row0..row8 and weekly/row0..row8, each a row (background image)
 //     with children claim (button, hidden), claimed (mark, hidden) and text (label);
 //     daily row i is claimed by its claim button, weekly row i likewise
+//   open (button: shows the panel), panel/close (hides it)
 //   notf, notf1 (daily red dots), notf2, notf3 (weekly red dots), all hidden; claimaud
 #include "platform/scene.h"
 

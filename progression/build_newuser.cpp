@@ -72,6 +72,8 @@ void buildNewuser(newuserchallenges& n, database& db, const Ref<power>& pw) {
     n.notfi2 = hiddenchild(o, "notfi2");
     n.claimaud = o.addChild("claimaud").add<AudioSource>();
     Object& panel = hiddenchild(o, "panel");
+    n.icon->add<Button>([p = ObjRef(panel)] { show(p); });
+    panel.addChild("close").add<Button>([p = ObjRef(panel)] { show(p, false); });
     n.fillz = panel.addChild("fill").add<Image>();
     n.fillz->setFill(0);
     Object& strip = panel.addChild("strip");

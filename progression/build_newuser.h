@@ -3,7 +3,7 @@
 // two red dots and the hub icon. Steps, goals and rewards come from newuser.json.
 //
 // Scene objects (paths below the hub object "mainob/newuserchallenges"):
-//   icon: the hub icon; notfi, notfi2: the red dots (hidden)
+//   icon: the hub icon (button: shows the panel; panel/close hides it); notfi, notfi2: the red dots (hidden)
 //   panel (hidden): fill (the bar), strip (scroll view) with child markers (marker0..
 //     marker39, each a picture with children label, done (hidden mark) and claim (hidden
 //     button: claims the current step))

@@ -208,3 +208,24 @@ TEST(WeeklyClaims, ClaimPaysTokensOnceAndCapsThem) {
 
 }  // namespace
 }  // namespace gm
+
+namespace gm {
+namespace {
+
+TEST(TrackerPanels, OpenAndCloseFromTheHub) {
+    test::TrackerWorld w;
+    ASSERT_TRUE(w.loadrecord({{"missionsseason", 260307}}));
+    const std::pair<const char*, const char*> panels[] = {{"mainob/missions/open", "mainob/missions/panel"},
+                                                          {"mainob/milestone/open", "mainob/milestone/panel"},
+                                                          {"mainob/newuserchallenges/icon", "mainob/newuserchallenges/panel"}};
+    for (const auto& [opener, panel] : panels) {
+        EXPECT_FALSE(w.shown(panel));
+        w.tap(opener);
+        EXPECT_TRUE(w.shown(panel)) << panel;
+        w.tap(std::string(panel) + "/close");
+        EXPECT_FALSE(w.shown(panel)) << panel;
+    }
+}
+
+}  // namespace
+}  // namespace gm
