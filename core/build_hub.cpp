@@ -56,6 +56,9 @@
 #include "modes/ladders/trial.h"
 #include "modes/ladders/xbattle.h"
 #include "platform/widgets.h"
+#include "progression/build_milestone.h"
+#include "progression/build_missions.h"
+#include "progression/build_newuser.h"
 #include "progression/milestone.h"
 #include "progression/missions.h"
 #include "progression/newuserchallenges.h"
@@ -233,6 +236,9 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     db.battlepass = feature<battlepass>(mainob, "battlepass");
     auto& arena = feature<sarena>(mainob, "sarena");
     auto& wr = feature<war2>(mainob, "war2");
+    buildMissions(*db.missions, db, start.yget);
+    buildMilestone(*db.milestone, db, local);
+    buildNewuser(*db.newuserchallenges, db, pw);
 
     buildHeroScreen(start, mainob, main,
                     {db, heroc, inv, roster, pw, lu, *db.voidz, *db.missions, *db.newuserchallenges});
