@@ -54,6 +54,7 @@
 #include "modes/ladders/trial.h"
 #include "modes/ladders/xbattle.h"
 #include "platform/widgets.h"
+#include "progression/build_signin.h"
 #include "progression/milestone.h"
 #include "progression/missions.h"
 #include "progression/newuserchallenges.h"
@@ -264,6 +265,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     tm.klair = db.klair;
 
     buildLineup(scene, db, pw, start, awaken.awaken);
+    buildSignin(*db.signin, db, start.yget);
     buildAccount(scene, start, db, main, pw);
     linkHeroScreen(mainob, main);
     return {db, watcher};
