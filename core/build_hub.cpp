@@ -55,6 +55,7 @@
 #include "modes/ladders/xbattle.h"
 #include "platform/widgets.h"
 #include "progression/build_signin.h"
+#include "progression/build_update.h"
 #include "progression/milestone.h"
 #include "progression/missions.h"
 #include "progression/newuserchallenges.h"
@@ -266,6 +267,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
 
     buildLineup(scene, db, pw, start, awaken.awaken);
     buildSignin(*db.signin, db, start.yget);
+    buildUpdate(*db.update, db, main, start.yget);
     buildAccount(scene, start, db, main, pw);
     linkHeroScreen(mainob, main);
     return {db, watcher};
