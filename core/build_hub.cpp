@@ -7,6 +7,7 @@
 #include "coop/worldbattle.h"
 #include "coop/worldboss.h"
 #include "battle/battlesys.h"
+#include "battle/build_battle.h"
 #include "core/build_account.h"
 #include "core/build_start.h"
 #include "core/checko.h"
@@ -23,6 +24,7 @@
 #include "gear/build_gear.h"
 #include "gear/build_inventory.h"
 #include "gear/inventory.h"
+#include "gear/skillsdisc.h"
 #include "gear/voidz.h"
 #include "guilds/guildboss.h"
 #include "guilds/guildnhandler.h"
@@ -234,7 +236,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
 
     buildHeroScreen(start, mainob, main,
                     {db, heroc, inv, roster, pw, lu, *db.voidz, *db.missions, *db.newuserchallenges});
-    buildGear(mainob, {db, roster, inv, main, pw, db.newuserchallenges, heroc, start.yget, db.voidz});
+    const gearparts gear = buildGear(mainob, {db, roster, inv, main, pw, db.newuserchallenges, heroc, start.yget, db.voidz});
     inv.data = db;
     roster.data = db;
     const awakenparts awaken = buildAwaken(mainob, db, main, pw, start.yget);
@@ -270,6 +272,14 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildUpdate(*db.update, db, main, start.yget);
     buildAccount(scene, start, db, main, pw);
     linkHeroScreen(mainob, main);
+    if (start.bm) {
+        Object* catalogue = mainob.find("skillsdisc");
+        // The hub's tab menu gives way to the battle menu; the hub itself stays up, so
+        // that its watchers keep running during a battle.
+        linkBattle(*start.bm, {ObjRef(mainob.find("menus")), db, heroc, gear.items, roster, lu, main,
+                               catalogue ? catalogue->get<skillsdisc>() : nullptr, start.yget, db.idlebattle, db.dungeon,
+                               db.mines, db.darkrift, db.hiring, db.training, db.trial});
+    }
     return {db, watcher};
 }
 
