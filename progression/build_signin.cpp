@@ -17,7 +17,9 @@ namespace {
 
 constexpr const char* kFile = "signin.json";
 
-void readdata(signin& s, DataFiles& files) {
+}  // namespace
+
+void readsignin(signin& s, DataFiles& files) {
     const DataReader cfg(kFile, files.load(kFile));
     const DataReader cal = cfg.at("calendar");
     if (cal.size() != signin::kDays) cal.fail("needs 20 entries");
@@ -46,15 +48,16 @@ void readdata(signin& s, DataFiles& files) {
         if (i > 0 && row.from <= s.viprows.back().from) e.at("from").fail("must rise from row to row");
         const DataReader a = e.at("amounts");
         if (a.size() != signin::kVipColumns) a.fail("needs 6 entries");
-        for (size_t c = 0; c < a.size(); ++c) row.amounts.push_back(a.at(c).integer());
+        for (size_t c = 0; c < a.size(); ++c) {
+            row.amounts.push_back(a.at(c).integer());
+            if (row.amounts.back() < 0) a.at(c).fail("must be 0 or above");
+        }
         s.viprows.push_back(row);
     }
 }
 
-}  // namespace
-
 void buildSignin(signin& s, database& db, const Ref<ygettconstant>& yget) {
-    readdata(s, s.scene().engine().data());
+    readsignin(s, s.scene().engine().data());
     s.inv = db.inventory;
     s.purch = db.Purchaser;
     s.mission = db.missions;

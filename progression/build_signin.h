@@ -12,11 +12,15 @@
 
 namespace gm {
 
+class DataFiles;
 class database;
 class signin;
 class ygettconstant;
 
 // Reads signin.json (rewards and VIP rows) and builds the panel under the component.
 void buildSignin(signin& s, database& db, const Ref<ygettconstant>& yget);
+
+// Reads signin.json into the component; a malformed file throws DataError naming the entry.
+void readsignin(signin& s, DataFiles& files);
 
 }  // namespace gm

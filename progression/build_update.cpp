@@ -18,7 +18,9 @@ namespace {
 
 constexpr const char* kFile = "update.json";
 
-void readdata(update& u, DataFiles& files) {
+}  // namespace
+
+void readupdate(update& u, DataFiles& files) {
     const DataReader cfg(kFile, files.load(kFile));
     const DataReader days = cfg.at("days");
     if (days.size() != update::kDays) days.fail("needs 15 entries");
@@ -43,10 +45,8 @@ void readdata(update& u, DataFiles& files) {
     }
 }
 
-}  // namespace
-
 void buildUpdate(update& u, database& db, mainhero& main, const Ref<ygettconstant>& yget) {
-    readdata(u, u.scene().engine().data());
+    readupdate(u, u.scene().engine().data());
     u.inv = db.inventory;
     u.heroinv = db.heroinv;
     u.purch = db.Purchaser;

@@ -10,6 +10,7 @@
 
 namespace gm {
 
+class DataFiles;
 class database;
 class mainhero;
 class update;
@@ -17,5 +18,8 @@ class ygettconstant;
 
 // Reads update.json (the 15 days) and builds the panel under the component.
 void buildUpdate(update& u, database& db, mainhero& main, const Ref<ygettconstant>& yget);
+
+// Reads update.json into the component; a malformed file throws DataError naming the entry.
+void readupdate(update& u, DataFiles& files);
 
 }  // namespace gm
