@@ -199,6 +199,15 @@ TEST_F(SigninCalendar, TheVipRowIsDrawnForEveryCountAndNothingForANegativeOne) {
     EXPECT_EQ(label(kPanel + "vipz/showvip"), "VIP 1 DAILY REWARDS");
     EXPECT_EQ(label(kPanel + "vipz/rew0/amount"), "1000");
 
+    // A load on the day of the last reset draws no row; opening the panel does.
+    db = EmbeddedDb::openInMemory();
+    store({{"vip", 100}, {"fulltime", 260307}});
+    loadon(7);
+    EXPECT_EQ(label(kPanel + "vipz/showvip"), "");
+    tap("mainob/signin/button");
+    EXPECT_EQ(label(kPanel + "vipz/showvip"), "VIP 2 DAILY REWARDS");
+    EXPECT_EQ(label(kPanel + "vipz/rew3/amount"), "20");
+
     db = EmbeddedDb::openInMemory();
     store({{"vip", -5}});
     loadon(7);
