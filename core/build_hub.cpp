@@ -59,6 +59,8 @@
 #include "progression/build_milestone.h"
 #include "progression/build_missions.h"
 #include "progression/build_newuser.h"
+#include "progression/build_signin.h"
+#include "progression/build_update.h"
 #include "progression/milestone.h"
 #include "progression/missions.h"
 #include "progression/newuserchallenges.h"
@@ -274,6 +276,8 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     tm.klair = db.klair;
 
     buildLineup(scene, db, pw, start, awaken.awaken);
+    buildSignin(*db.signin, db, start.yget);
+    buildUpdate(*db.update, db, main, start.yget);
     buildAccount(scene, start, db, main, pw);
     buildVip(*db.vip, db, inv, *db.Purchaser, heroc);
     buildShop(mainob, db, inv, *db.sshop, start.yget);

@@ -1,18 +1,77 @@
 #pragma once
-// The sign-in calendar with its VIP login bonus.
+// The sign-in calendar with its VIP login bonus: two claims a day on one panel. The
+// calendar steps through a cycle of 20 rewards, one step per claim, so missed days are not
+// lost; the bonus pays by the VIP points of the moment of the claim.
+#include <string>
+#include <vector>
+
+#include "platform/media.h"
 #include "platform/scene.h"
+#include "platform/widgets.h"
 
 namespace gm {
 
+class database;
+class inventory;
+class missions;
+class Purchaser;
+class smallhero;
+class ygettconstant;
+
 class signin : public Comp<signin> {
 public:
+    static constexpr int kDays = 20;
+    static constexpr int kVipColumns = 6;
+
     int claimedz = 0;         // player key "signinclaimed"
     int claimedzvip = 0;      // player key "claimedzvip"
-    int index = 0;            // player key "signin": calendar day reached
+    int index = 0;            // player key "signin": the calendar step to claim next
 
-    // Both built with the calendar screen: claim controls, and the VIP bonus part.
-    void openzz() {}
-    void open() {}
+    Ref<gm::inventory> inv;
+    Ref<gm::Purchaser> purch;
+    Ref<missions> mission;
+    Ref<database> data;
+    Ref<ygettconstant> yget;
+    Ref<AudioSource> aud;                 // played on both claims
+
+    std::vector<Ref<smallhero>> sm;       // day cells; heroob is the claimed mark
+    ObjRef parent;                        // their container
+    ObjRef claimob, claimedob, notfi, cz;
+    ObjRef vipz;                          // the VIP login-bonus section
+    ObjRef claimobvip, claimedobvip, notfi2, czvip;
+    Ref<Label> showvip;
+    std::vector<Ref<Label>> showtxts;     // six amounts of the VIP row
+    std::vector<ObjRef> rews;             // the 4th to 6th reward cells of the VIP row
+
+    // Scene data: the calendar's rewards, the energy of every claim and the VIP rows.
+    struct reward {
+        std::string key;
+        int amount = 0;
+    };
+    struct viprow {
+        int from = 0;                     // VIP points from which the row applies
+        std::vector<int> amounts;         // by column; 0 where the row pays none
+    };
+    std::vector<reward> calendar;
+    int claimenergy = 0;
+    std::vector<std::string> vipcolumns;
+    std::vector<viprow> viprows;
+
+    // The VIP level (1..10) of the row paid at `points`; 0 below the first row.
+    int viplevel(int points) const;
+
+    void claimf();
+    void claimvip();
+    void openzz();
+    void open();
+    void start() override;
+
+private:
+    void collect();
+    void markcells();
+    int step() const;                     // `index` held to the cycle
+    void save(const std::string& key, int value);
+    void playsound();
 };
 
 }  // namespace gm

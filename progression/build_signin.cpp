@@ -1,0 +1,109 @@
+#include "progression/build_signin.h"
+
+#include <string>
+
+#include "core/build_helpers.h"
+#include "core/database.h"
+#include "gear/smallhero.h"
+#include "platform/build.h"
+#include "platform/datafiles.h"
+#include "platform/engine.h"
+#include "progression/rewardcounter.h"
+#include "progression/signin.h"
+
+namespace gm {
+
+namespace {
+
+constexpr const char* kFile = "signin.json";
+
+}  // namespace
+
+void readsignin(signin& s, DataFiles& files) {
+    const DataReader cfg(kFile, files.load(kFile));
+    const DataReader cal = cfg.at("calendar");
+    if (cal.size() != signin::kDays) cal.fail("needs 20 entries");
+    s.calendar.clear();
+    for (size_t i = 0; i < cal.size(); ++i) {
+        const DataReader e = cal.at(i);
+        signin::reward r{e.at("key").text(), e.at("amount").integer()};
+        if (counterindex(r.key) < 0) e.at("key").fail("is not a wallet counter");
+        if (r.amount <= 0) e.at("amount").fail("must be above 0");
+        s.calendar.push_back(r);
+    }
+    s.claimenergy = cfg.at("claimenergy").integer();
+    const DataReader cols = cfg.at("vipcolumns");
+    if (cols.size() != signin::kVipColumns) cols.fail("needs 6 entries");
+    s.vipcolumns.clear();
+    for (size_t c = 0; c < cols.size(); ++c) {
+        s.vipcolumns.push_back(cols.at(c).text());
+        if (counterindex(s.vipcolumns.back()) < 0) cols.at(c).fail("is not a wallet counter");
+    }
+    const DataReader rows = cfg.at("vip");
+    if (rows.size() == 0) rows.fail("needs at least one row");
+    s.viprows.clear();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const DataReader e = rows.at(i);
+        signin::viprow row{e.at("from").integer(), {}};
+        if (i > 0 && row.from <= s.viprows.back().from) e.at("from").fail("must rise from row to row");
+        const DataReader a = e.at("amounts");
+        if (a.size() != signin::kVipColumns) a.fail("needs 6 entries");
+        for (size_t c = 0; c < a.size(); ++c) {
+            row.amounts.push_back(a.at(c).integer());
+            if (row.amounts.back() < 0) a.at(c).fail("must be 0 or above");
+        }
+        s.viprows.push_back(row);
+    }
+}
+
+void buildSignin(signin& s, database& db, const Ref<ygettconstant>& yget) {
+    readsignin(s, s.scene().engine().data());
+    s.inv = db.inventory;
+    s.purch = db.Purchaser;
+    s.mission = db.missions;
+    s.data = db;
+    s.yget = yget;
+    Object& o = s.object();
+    s.aud = o.add<AudioSource>();
+    const Ref<signin> self(s);
+
+    Object& panel = hidden(o, "panel");
+    const ObjRef panelr(panel);
+    Object& button = o.addChild("button");
+    // The VIP row is drawn again on every opening: the daily reset draws it only on a new day.
+    button.add<Button>(tapto(self, [panelr](signin& c) {
+        show(panelr);
+        c.open();
+    }));
+    s.notfi = hidden(button, "notfi");
+    s.notfi2 = hidden(button, "notfi2");
+
+    Object& days = panel.addChild("days");
+    for (int i = 0; i < signin::kDays; ++i) {
+        Object& c = days.addChild("cell" + std::to_string(i));
+        auto& cell = c.add<smallhero>();
+        cell.index = i;
+        cell.heroob = hidden(c, "claimed");
+    }
+    s.parent = days;
+    s.claimob = hidden(panel, "claim");
+    s.claimob->add<Button>(tapto(self, [](signin& c) { c.claimf(); }));
+    s.claimedob = hidden(panel, "claimed");
+    s.cz = hidden(panel, "cz");
+    panel.addChild("close").add<Button>([panelr] { show(panelr, false); });
+
+    Object& vipz = hidden(panel, "vipz");
+    s.vipz = vipz;
+    s.showvip = label(vipz, "showvip");
+    for (int j = 0; j < signin::kVipColumns; ++j) {
+        Object& cell = j < 3 ? vipz.addChild("rew" + std::to_string(j)) : hidden(vipz, "rew" + std::to_string(j));
+        s.showtxts.push_back(label(cell, "amount"));
+        if (j >= 3) s.rews.emplace_back(cell);
+    }
+    s.claimobvip = hidden(vipz, "claim");
+    s.claimobvip->add<Button>(tapto(self, [](signin& c) { c.claimvip(); }));
+    s.claimedobvip = hidden(vipz, "claimed");
+    s.czvip = hidden(vipz, "cz");
+}
+
+}  // namespace gm

@@ -1,0 +1,79 @@
+#include "progression/build_update.h"
+
+#include <string>
+
+#include "core/build_helpers.h"
+#include "core/database.h"
+#include "core/messagepanel.h"
+#include "heroes/mainhero.h"
+#include "platform/build.h"
+#include "platform/datafiles.h"
+#include "platform/engine.h"
+#include "progression/rewardcounter.h"
+#include "progression/update.h"
+
+namespace gm {
+
+namespace {
+
+constexpr const char* kFile = "update.json";
+
+}  // namespace
+
+void readupdate(update& u, DataFiles& files) {
+    const DataReader cfg(kFile, files.load(kFile));
+    const DataReader days = cfg.at("days");
+    if (days.size() != update::kDays) days.fail("needs 15 entries");
+    u.days.clear();
+    for (size_t i = 0; i < days.size(); ++i) {
+        const DataReader e = days.at(i);
+        update::day d;
+        const DataReader pay = e.at("pay");
+        for (size_t j = 0; j < pay.size(); ++j) {
+            const DataReader p = pay.at(j);
+            update::payment one{p.at("key").text(), p.at("amount").integer()};
+            if (counterindex(one.key) < 0) p.at("key").fail("is not a wallet counter");
+            if (one.amount <= 0) p.at("amount").fail("must be above 0");
+            d.pay.push_back(one);
+        }
+        if (e.has("hero")) {
+            d.hero = e.at("hero").integer();
+            if (d.hero < 0) e.at("hero").fail("must be a hero kind");
+        }
+        if (e.has("vip")) d.vip = e.at("vip").integer();
+        u.days.push_back(d);
+    }
+}
+
+void buildUpdate(update& u, database& db, mainhero& main, const Ref<ygettconstant>& yget) {
+    readupdate(u, u.scene().engine().data());
+    u.inv = db.inventory;
+    u.heroinv = db.heroinv;
+    u.purch = db.Purchaser;
+    u.heroc = db.heroc;
+    u.data = db;
+    u.train = db.training;
+    u.main = main;
+    u.yget = yget;
+    if (!main.error) main.error = messagepanel(main.object());
+    Object& o = u.object();
+    u.aud = o.add<AudioSource>();
+    const Ref<update> self(u);
+
+    Object& panel = hidden(o, "beginner");
+    const ObjRef panelr(panel);
+    Object& bigboss = o.addChild("bigboss");
+    bigboss.add<Button>([panelr] { show(panelr); });
+    u.bigboss = bigboss;
+    u.notfi = hidden(bigboss, "notfi");
+    panel.addChild("close").add<Button>([panelr] { show(panelr, false); });
+    u.notfi2 = hidden(panel.addChild("calendartab"), "notfi2");
+
+    Object& cal = panel.addChild("calendar");
+    for (int i = 0; i < update::kDays; ++i) u.locked.emplace_back(hidden(cal.addChild("day" + std::to_string(i)), "locked"));
+    u.claimob = hidden(cal, "claim");
+    u.claimob->add<Button>(tapto(self, [](update& c) { c.claimf(); }));
+    u.claimedob = hidden(cal, "claimed");
+}
+
+}  // namespace gm
