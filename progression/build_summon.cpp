@@ -1,0 +1,110 @@
+#include "progression/build_summon.h"
+
+#include <string>
+
+#include "core/build_start.h"
+#include "core/database.h"
+#include "core/messagepanel.h"
+#include "platform/build.h"
+#include "platform/engine.h"
+#include "platform/media.h"
+#include "platform/widgets.h"
+#include "progression/summon.h"
+
+namespace gm {
+
+void buildSummon(summon& sum, const StartScene& start, database& db) {
+    Object& root = sum.object();
+    const Ref<summon> ref(sum);
+    sum.load(root.scene().engine().data());
+    sum.inv = db.inventory;
+    sum.heroinv = db.heroinv;
+    sum.data = db;
+    sum.server = start.server;
+    sum.bm = start.bm;
+    sum.newuser = db.newuserchallenges;
+    sum.mission = db.missions;
+
+    Object& screen = hidden(root, "screen");
+    const ObjRef screenref(screen);
+    Object& ban = hidden(screen, "ban");
+    const ObjRef banref(ban);
+    // The screen's controls do nothing while a reveal runs.
+    auto control = [&](const std::string& name, Fn fn) -> Object& {
+        Object& o = screen.addChild(name);
+        o.add<Button>([banref, fn] {
+            if (!shown(banref)) fn();
+        });
+        return o;
+    };
+    auto op = [ref](void (summon::*f)()) -> Fn {
+        return [ref, f] {
+            if (ref) ((*ref).*f)();
+        };
+    };
+
+    Object& enter = root.addChild("enter");
+    enter.add<Label>("Summon");
+    enter.add<Button>([ref, screenref] {
+        show(screenref);
+        if (ref) ref->open();
+    });
+    control("exit", [screenref] { show(screenref, false); });
+
+    Object& counts = screen.addChild("showres");
+    for (int b = 0; b < summon::kBooks; ++b) sum.showres.push_back(label(counts, std::to_string(b)));
+    const std::pair<const char*, void (summon::*)()> summons[] = {
+        {"commmonsummonx1", &summon::commmonsummonx1},   {"commmonsummonx10", &summon::commmonsummonx10},
+        {"raresummonx1", &summon::raresummonx1},         {"raresummonx10", &summon::raresummonx10},
+        {"premiumsummonx1", &summon::premiumsummonx1},   {"premiumsummonx10", &summon::premiumsummonx10},
+        {"sunsummonx1", &summon::sunsummonx1},           {"sunsummonx10", &summon::sunsummonx10},
+    };
+    for (const auto& [name, f] : summons) control(name, op(f));
+
+    Object& markers = screen.addChild("autos");
+    for (int g = 0; g < summon::kBreakable; ++g) {
+        const ObjRef marker(hidden(markers, std::to_string(g)));
+        sum.autos.push_back(marker);
+        control("switch" + std::to_string(g), [ref, marker, g] {
+            if (!ref) return;
+            const bool on = !shown(marker);
+            show(marker, on);
+            if (on)
+                ref->setzon(g);
+            else
+                ref->setzoff(g);
+        });
+    }
+    sum.tut = hidden(screen, "tut");
+    sum.error = messagepanel(screen);
+
+    Object& effect = hidden(screen, "effect");
+    effect.add<Particles>().duration = 1.2f;
+    effect.add<AudioSource>().clipLength = 1.2f;
+    sum.particleffect = effect;
+
+    // The reveal panel sits above the controls and swallows their taps.
+    ban.setSiblingIndex(static_cast<int>(screen.childCount()) - 1);
+    ban.add<Button>();
+    sum.ban = banref;
+    Animator& anis = ban.addChild("anis").add<Animator>();
+    anis.lengths["sum"] = 1.27f;
+    sum.anis = anis;
+    sum.firs = hidden(ban, "firs");
+    sum.showname = label(ban, "showname");
+    Object& tier = ban.addChild("tier");
+    sum.tier = tier.add<Image>();
+    sum.showtier = label(tier, "showtier");
+    sum.effectparent = ban.addChild("effectparent");
+    sum.heroparent = ban.addChild("heroparent");
+    Object& close = hidden(ban, "close");
+    const ObjRef closeref(close);
+    close.add<Button>([ref, banref, closeref] {
+        if (ref) ref->closes();
+        show(banref, false);
+        show(closeref, false);
+    });
+    sum.close = closeref;
+}
+
+}  // namespace gm
