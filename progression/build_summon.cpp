@@ -1,17 +1,56 @@
 #include "progression/build_summon.h"
 
+#include <functional>
 #include <string>
 
+#include "core/build_helpers.h"
 #include "core/build_start.h"
 #include "core/database.h"
 #include "core/messagepanel.h"
+#include "gear/inventory.h"
 #include "platform/build.h"
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
+#include "progression/sumhelp.h"
 #include "progression/summon.h"
 
 namespace gm {
+
+namespace {
+
+// The help panel: the kinds of a grade group, stepped through one at a time.
+void buildHelp(Object& screen, const StartScene& start, database& db, const std::function<Object&(const std::string&, Fn)>& control) {
+    Object& panel = hidden(screen, "sumhelp");
+    sumhelp& help = panel.add<sumhelp>();
+    const Ref<sumhelp> ref(help);
+    help.bm = start.bm;
+    help.yget = start.yget;
+    if (db.inventory) {
+        help.main = db.inventory->main;
+        help.skill = db.inventory->skilld;
+    }
+    for (const char* n : {"name", "health", "attack", "defence", "speed", "skill1", "skill2", "skill3"})
+        help.showstats.push_back(label(panel, n));
+    for (int i = 1; i <= 3; ++i) help.skillsicons.emplace_back(panel.addChild("icon" + std::to_string(i)).add<Image>());
+    help.stand = panel.addChild("stand");
+    help.showtlvl = label(panel, "showtlvl");
+    auto button = [&panel](const std::string& name, Fn fn) { panel.addChild(name).add<Button>(std::move(fn)); };
+    button("next", tapto(ref, [](sumhelp& h) { h.next(); }));
+    button("back", tapto(ref, [](sumhelp& h) { h.back(); }));
+    button("nextt", tapto(ref, [](sumhelp& h) { h.nextt(); }));
+    // One control per grade group: D, C, B, A, S, SS, SSS, U, then the X heroes.
+    for (int m = 0; m <= sumhelp::kFirstX; m += 5)
+        button("multi" + std::to_string(m), tapto(ref, [m](sumhelp& h) { h.multi(m); }));
+    const ObjRef panelref(panel);
+    button("close", [panelref] { show(panelref, false); });
+    control("help", [ref, panelref] {
+        show(panelref);
+        if (ref) ref->choose();
+    });
+}
+
+}  // namespace
 
 void buildSummon(summon& sum, const StartScene& start, database& db) {
     Object& root = sum.object();
@@ -75,6 +114,7 @@ void buildSummon(summon& sum, const StartScene& start, database& db) {
                 ref->setzoff(g);
         });
     }
+    buildHelp(screen, start, db, control);
     sum.tut = hidden(screen, "tut");
     sum.error = messagepanel(screen);
 
