@@ -123,6 +123,7 @@ void summon::sumz(int b, int n) {
     // Given back when the spent count cannot be stored: the summon did not happen, and a
     // later write of the lowered count would lose these books for good.
     auto giveback = [this, b, n] {
+        if (!inv) return;
         count(b) += n;
         open();
         show(ban, false);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "gear/inventory.h"
 #include "heroes/heroinv.h"
 #include "modes/idle/idlebattle.h"
+#include "platform/datafiles.h"
 #include "platform/media.h"
 #include "platform/random.h"
 #include "platform/widgets.h"
@@ -476,6 +480,51 @@ TEST_F(Summoning, UnstoredSummonGivesTheBooksBackAndRevealsNothing) {
         EXPECT_FALSE(w.shown(S + "ban"));
         const std::vector<std::string> writes = userwrites(mark);
         EXPECT_EQ(std::count(writes.begin(), writes.end(), "mission5"), 0);
+    }
+}
+
+}  // namespace
+}  // namespace gm
+
+namespace gm {
+namespace {
+
+TEST(SummonFile, MalformedTablesNameTheFileAndEntry) {
+    namespace fs = std::filesystem;
+    struct Case {
+        std::function<void(nlohmann::json&)> breakIt;
+        const char* entry;
+    };
+    const Case cases[] = {
+        {[](nlohmann::json&) {}, nullptr},
+        {[](nlohmann::json& j) { j["books"].erase(3); }, "books: expected the four books"},
+        {[](nlohmann::json& j) { j["books"][1]["bands"] = {40, 30, 100, 0, 0}; }, "books[1].bands[1]"},
+        {[](nlohmann::json& j) { j["books"][2]["bands"] = {0, 35, 95, 99, 0}; }, "books[2].bands: the last band"},
+        {[](nlohmann::json& j) { j["books"][0]["bands"].erase(4); }, "books[0].bands: expected one upper roll"},
+        {[](nlohmann::json& j) { j["books"][3]["top"] = 5; }, "books[3].top: expected a grade"},
+        {[](nlohmann::json& j) { j["books"][0].erase("refusal"); }, "books[0]: missing \"refusal\""},
+        {[](nlohmann::json& j) { j["lava"][2] = -1; }, "lava[2]: expected 0 or more"},
+        {[](nlohmann::json& j) { j["bgs"].erase(0); }, "bgs: expected one background"},
+    };
+    DataFiles shipped(GM_DATA_DIR);
+    int i = 0;
+    for (const Case& c : cases) {
+        const fs::path d = fs::path(GM_BIN_DIR) / "test-data" / "summon-bad" / std::to_string(i++);
+        fs::create_directories(d);
+        nlohmann::json j = shipped.load(summon::kFile);
+        c.breakIt(j);
+        std::ofstream(d / summon::kFile) << j.dump();
+        DataFiles files(d);
+        summon s;
+        try {
+            s.load(files);
+            EXPECT_EQ(c.entry, nullptr) << "accepted a file with " << c.entry;
+        } catch (const DataError& e) {
+            const std::string msg = e.what();
+            ASSERT_NE(c.entry, nullptr) << msg;
+            EXPECT_EQ(msg.rfind("summon.json: ", 0), 0u) << msg;
+            EXPECT_NE(msg.find(c.entry), std::string::npos) << msg;
+        }
     }
 }
 
