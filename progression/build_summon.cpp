@@ -123,9 +123,9 @@ void buildSummon(summon& sum, const StartScene& start, database& db) {
     effect.add<AudioSource>().clipLength = 1.2f;
     sum.particleffect = effect;
 
-    // The reveal panel sits above the controls and swallows their taps.
+    // The reveal panel sits above the controls, which are guarded by it; it carries no
+    // control itself so that its close control stays reachable.
     ban.setSiblingIndex(static_cast<int>(screen.childCount()) - 1);
-    ban.add<Button>();
     sum.ban = banref;
     Animator& anis = ban.addChild("anis").add<Animator>();
     anis.lengths["sum"] = 1.27f;
