@@ -141,25 +141,10 @@ void summon::sumz(int b, int n) {
 
 void summon::continuation(int b, int n) {
     const book& k = books[static_cast<size_t>(b)];
-    if (newuser && newuser->currentvalue == static_cast<float>(k.step) && newuser->condition == 0) {
-        newuser->condition = 1;
-        save("condition", 1);
-        newuser->notf();
-    }
-    if (mission && mission->states.size() > kMission) {
-        int& state = mission->states[kMission];
-        if (state == 0) {
-            state = 1;
-            mission->checknotfi();
-            save("mission5", state);
-        }
-    }
-    for (int i = 0; i < n && mission && mission->weekly.size() > kMission; ++i) {
-        int& left = mission->weekly[kMission];
-        if (left <= 0) break;
-        --left;
-        mission->checknotfi2();
-        save("weekly5", left);
+    if (newuser) newuser->challengehook(k.step);
+    if (mission) {
+        mission->dailyhook(kMission);
+        for (int i = 0; i < n; ++i) mission->weeklyhook(kMission);
     }
     if (k.counted && totalsum < kTitleSummons) {
         totalsum += n;
