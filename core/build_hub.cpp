@@ -65,6 +65,7 @@
 #include "progression/missions.h"
 #include "progression/newuserchallenges.h"
 #include "progression/signin.h"
+#include "progression/build_summon.h"
 #include "progression/summon.h"
 #include "progression/update.h"
 #include "shops/Purchaser.h"
@@ -250,6 +251,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     const awakenparts awaken = buildAwaken(mainob, db, main, pw, start.yget);
     buildInventory(scene, start, mainob, db, main, pw, feature<raidshow>(mainob, "raidshow"));
     buildHerotools(main, start, db, inv, roster, lu, pw);
+    buildSummon(*db.summon, start, db);
 
     tm.data = db;
     tm.yget = start.yget;

@@ -1,0 +1,150 @@
+#include "progression/build_summon.h"
+
+#include <functional>
+#include <string>
+
+#include "core/build_helpers.h"
+#include "core/build_start.h"
+#include "core/database.h"
+#include "core/messagepanel.h"
+#include "gear/inventory.h"
+#include "platform/build.h"
+#include "platform/engine.h"
+#include "platform/media.h"
+#include "platform/widgets.h"
+#include "progression/sumhelp.h"
+#include "progression/summon.h"
+
+namespace gm {
+
+namespace {
+
+// The help panel: the kinds of a grade group, stepped through one at a time.
+void buildHelp(Object& screen, const StartScene& start, database& db, const std::function<Object&(const std::string&, Fn)>& control) {
+    Object& panel = hidden(screen, "sumhelp");
+    sumhelp& help = panel.add<sumhelp>();
+    const Ref<sumhelp> ref(help);
+    help.bm = start.bm;
+    help.yget = start.yget;
+    if (db.inventory) {
+        help.main = db.inventory->main;
+        help.skill = db.inventory->skilld;
+    }
+    for (const char* n : {"name", "health", "attack", "defence", "speed", "skill1", "skill2", "skill3"})
+        help.showstats.push_back(label(panel, n));
+    for (int i = 1; i <= 3; ++i) help.skillsicons.emplace_back(panel.addChild("icon" + std::to_string(i)).add<Image>());
+    help.stand = panel.addChild("stand");
+    help.showtlvl = label(panel, "showtlvl");
+    auto button = [&panel](const std::string& name, Fn fn) { panel.addChild(name).add<Button>(std::move(fn)); };
+    button("next", tapto(ref, [](sumhelp& h) { h.next(); }));
+    button("back", tapto(ref, [](sumhelp& h) { h.back(); }));
+    button("nextt", tapto(ref, [](sumhelp& h) { h.nextt(); }));
+    // One control per grade group: D, C, B, A, S, SS, SSS, U, then the X heroes.
+    for (int m = 0; m <= sumhelp::kFirstX; m += 5)
+        button("multi" + std::to_string(m), tapto(ref, [m](sumhelp& h) { h.multi(m); }));
+    const ObjRef panelref(panel);
+    button("close", [panelref] { show(panelref, false); });
+    control("help", [ref, panelref] {
+        show(panelref);
+        if (ref) ref->choose();
+    });
+}
+
+}  // namespace
+
+void buildSummon(summon& sum, const StartScene& start, database& db) {
+    Object& root = sum.object();
+    const Ref<summon> ref(sum);
+    sum.load(root.scene().engine().data());
+    sum.inv = db.inventory;
+    sum.heroinv = db.heroinv;
+    sum.data = db;
+    sum.server = start.server;
+    sum.bm = start.bm;
+    sum.newuser = db.newuserchallenges;
+    sum.mission = db.missions;
+
+    Object& screen = hidden(root, "screen");
+    const ObjRef screenref(screen);
+    Object& ban = hidden(screen, "ban");
+    const ObjRef banref(ban);
+    // The screen's controls do nothing while a reveal runs.
+    auto control = [&](const std::string& name, Fn fn) -> Object& {
+        Object& o = screen.addChild(name);
+        o.add<Button>([banref, fn] {
+            if (!shown(banref)) fn();
+        });
+        return o;
+    };
+    auto op = [ref](void (summon::*f)()) -> Fn {
+        return [ref, f] {
+            if (ref) ((*ref).*f)();
+        };
+    };
+
+    Object& enter = root.addChild("enter");
+    enter.add<Label>("Summon");
+    enter.add<Button>([ref, screenref] {
+        show(screenref);
+        if (ref) ref->open();
+    });
+    control("exit", [screenref] { show(screenref, false); });
+
+    Object& counts = screen.addChild("showres");
+    for (int b = 0; b < summon::kBooks; ++b) sum.showres.push_back(label(counts, std::to_string(b)));
+    const std::pair<const char*, void (summon::*)()> summons[] = {
+        {"commmonsummonx1", &summon::commmonsummonx1},   {"commmonsummonx10", &summon::commmonsummonx10},
+        {"raresummonx1", &summon::raresummonx1},         {"raresummonx10", &summon::raresummonx10},
+        {"premiumsummonx1", &summon::premiumsummonx1},   {"premiumsummonx10", &summon::premiumsummonx10},
+        {"sunsummonx1", &summon::sunsummonx1},           {"sunsummonx10", &summon::sunsummonx10},
+    };
+    for (const auto& [name, f] : summons) control(name, op(f));
+
+    Object& markers = screen.addChild("autos");
+    for (int g = 0; g < summon::kBreakable; ++g) {
+        const ObjRef marker(hidden(markers, std::to_string(g)));
+        sum.autos.push_back(marker);
+        control("switch" + std::to_string(g), [ref, marker, g] {
+            if (!ref) return;
+            const bool on = !shown(marker);
+            show(marker, on);
+            if (on)
+                ref->setzon(g);
+            else
+                ref->setzoff(g);
+        });
+    }
+    buildHelp(screen, start, db, control);
+    sum.tut = hidden(screen, "tut");
+    sum.error = messagepanel(screen);
+
+    Object& effect = hidden(screen, "effect");
+    effect.add<Particles>().duration = 1.2f;
+    effect.add<AudioSource>().clipLength = 1.2f;
+    sum.particleffect = effect;
+
+    // The reveal panel sits above the controls, which are guarded by it; it carries no
+    // control itself so that its close control stays reachable.
+    ban.setSiblingIndex(static_cast<int>(screen.childCount()) - 1);
+    sum.ban = banref;
+    Animator& anis = ban.addChild("anis").add<Animator>();
+    anis.lengths["sum"] = 1.27f;
+    sum.anis = anis;
+    sum.firs = hidden(ban, "firs");
+    sum.showname = label(ban, "showname");
+    Object& tier = ban.addChild("tier");
+    sum.tier = tier.add<Image>();
+    sum.showtier = label(tier, "showtier");
+    sum.effectparent = ban.addChild("effectparent");
+    sum.heroparent = ban.addChild("heroparent");
+    Object& close = hidden(ban, "close");
+    const ObjRef closeref(close);
+    close.add<Button>([ref, banref, closeref] {
+        if (ref) ref->closes();
+        show(banref, false);
+        show(closeref, false);
+    });
+    sum.close = closeref;
+}
+
+}  // namespace gm
