@@ -66,6 +66,7 @@
 #include "shops/medalshop.h"
 #include "shops/sshop.h"
 #include "shops/vip.h"
+#include "social/build_chats.h"
 #include "social/chats.h"
 #include "social/referral.h"
 #include "social/sarena.h"
@@ -265,6 +266,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
 
     buildLineup(scene, db, pw, start, awaken.awaken);
     buildAccount(scene, start, db, main, pw);
+    buildChats(mainob, start, db);
     linkHeroScreen(mainob, main);
     return {db, watcher};
 }
