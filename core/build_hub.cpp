@@ -67,6 +67,7 @@
 #include "shops/sshop.h"
 #include "shops/vip.h"
 #include "social/build_chats.h"
+#include "social/build_giftcodes.h"
 #include "social/chats.h"
 #include "social/referral.h"
 #include "social/sarena.h"
@@ -267,6 +268,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildLineup(scene, db, pw, start, awaken.awaken);
     buildAccount(scene, start, db, main, pw);
     buildChats(mainob, start, db);
+    buildGiftcodes(mainob, start, db);
     linkHeroScreen(mainob, main);
     return {db, watcher};
 }
