@@ -36,6 +36,7 @@ void giftcodes::refuse(int textnumber) {
 }
 
 void giftcodes::done() {
+    cancelInvoke("giveup");
     if (ban) ban->setActive(false);
 }
 
@@ -48,12 +49,19 @@ void giftcodes::check() {
         refuse(1089);
         return;
     }
+    // A read that fails or never answers writes nothing and lowers the wait panel.
+    const int a = ++attempt_;
+    invoke("giveup", kGiveUp, [this] {
+        ++attempt_;
+        done();
+    });
     reference.child("giftcodes").child("codes").child(code).get(
-        safe([this, code](const DbResult& r, const Snapshot& rewards) {
-            // A read that fails writes nothing and lowers the wait panel.
+        safe([this, a, code](const DbResult& r, const Snapshot& rewards) {
+            if (a != attempt_) return;
             if (!r.completed()) return done();
             if (!rewards.exists()) return refuse(1089);
-            flag(code).get(safe([this, code, rewards](const DbResult& r2, const Snapshot& claimed) {
+            flag(code).get(safe([this, a, code, rewards](const DbResult& r2, const Snapshot& claimed) {
+                if (a != attempt_) return;
                 if (!r2.completed()) return done();
                 if (claimed.exists()) return refuse(1088);
                 claim(code, rewards);

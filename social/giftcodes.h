@@ -22,6 +22,7 @@ class ygettconstant;
 class giftcodes : public Comp<giftcodes> {
 public:
     static constexpr int kRows = 5;
+    static constexpr double kGiveUp = 10;   // seconds a claim waits for the database
 
     Ref<InputField> input;          // the code as typed
     ObjRef shows;                   // the message panel
@@ -50,6 +51,7 @@ private:
     void claim(const std::string& code, const Snapshot& rewards);
     void done();
     DbRef flag(const std::string& code) const;   // this player's claim of `code` here
+    int attempt_ = 0;   // answers of an abandoned claim are dropped
 };
 
 }  // namespace gm

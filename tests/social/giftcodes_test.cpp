@@ -148,5 +148,26 @@ TEST_F(GiftCodes, TheWaitPanelHoldsOffASecondClaim) {
     EXPECT_FALSE(w.shown(kScreen + "/ban"));
 }
 
+TEST_F(GiftCodes, AReadThatFailsOrNeverAnswersWritesNothingAndLowersTheWaitPanel) {
+    giftcodes& gc = w.comp<giftcodes>("mainob/giftcodes");
+    const DbRef root = gc.reference;
+    gc.reference = root.child("");   // every request fails
+    claim(w, "GIFT");
+    EXPECT_FALSE(w.shown(kScreen + "/ban"));
+
+    gc.reference = DbRef();          // no answer ever comes
+    claim(w, "GIFT");
+    EXPECT_TRUE(w.shown(kScreen + "/ban"));
+    w.engine.advanceSeconds(giftcodes::kGiveUp);
+    EXPECT_FALSE(w.shown(kScreen + "/ban"));
+    EXPECT_TRUE(writes().empty());
+    EXPECT_EQ(inv.gold, 0);
+
+    // The screen works again afterwards.
+    gc.reference = root;
+    claim(w, "GIFT");
+    EXPECT_EQ(inv.gold, 5000);
+}
+
 }  // namespace
 }  // namespace gm
