@@ -1,8 +1,150 @@
 #include "battle/battlesys.h"
 
+
+#include "battle/battlepieces.h"
+#include "battle/passive.h"
+#include "core/herochoice.h"
 #include "core/settings.h"
+#include "core/ygettconstant.h"
+#include "gear/items.h"
+#include "gear/skillsdisc.h"
+#include "heroes/heroinv.h"
+#include "heroes/lineup.h"
+#include "heroes/mainhero.h"
+#include "modes/idle/hiring.h"
+#include "modes/idle/idlebattle.h"
+#include "modes/ladders/training.h"
+#include "modes/ladders/trial.h"
 
 namespace gm {
+
+namespace {
+
+bool among(int v, std::initializer_list<int> set) {
+    for (int s : set)
+        if (s == v) return true;
+    return false;
+}
+
+const std::string* at(const std::vector<std::string>& list, int i) {
+    return i >= 0 && i < static_cast<int>(list.size()) ? &list[static_cast<size_t>(i)] : nullptr;
+}
+
+}  // namespace
+
+// --- set-up ---
+
+const battlesys::moderow* battlesys::row() const {
+    for (const moderow& r : modes)
+        if (r.battletype == battletype) return &r;
+    return nullptr;
+}
+
+bool battlesys::bossbattle() const {
+    const moderow* r = row();
+    if (!r) return false;
+    switch (r->when) {
+    case moderow::bossby::idlestage: return idle && idle->stage % 50 == 0;
+    case moderow::bossby::trainstage: return train && (train->trainindex + 1) % 5 == 0;
+    case moderow::bossby::none: return r->boss;
+    }
+    return false;
+}
+
+void battlesys::readynormal() {
+    if (!lineup || !heroinv) return;
+    const gm::heroinv& inv = *heroinv;
+    const bool boss = bossbattle();
+    for (int p = 0; p < static_cast<int>(lineup->lineupindex.size()) && p < 9; ++p) {
+        const int s = lineup->lineupindex[static_cast<size_t>(p)];
+        if (s < 0 || s >= heroinv::slots) continue;
+        const int k = inv.heroesindex[s];
+        if (k < 0 || (battletype == 18 && k <= 29)) continue;
+        if (k >= static_cast<int>(herotemplates.size()) || !herotemplates[static_cast<size_t>(k)]) continue;
+        const hero& tmpl = *herotemplates[static_cast<size_t>(k)];
+        Object& obj = scene().instantiate(tmpl.object(), parentzo.get());
+        obj.setActive(true);
+        hero& u = *obj.get<hero>();
+        heroes.emplace_back(u);
+        u.bm = *this;
+        const int L = inv.heroeslvl[s];
+        u.maxhealth = mainhero::herostat(tmpl.maxhealth, L, items::getstats(0, inv.eq1[s]));
+        u.dmg = mainhero::herostat(tmpl.dmg, L, items::getstats(1, inv.eq2[s]));
+        u.defence = mainhero::herostat(tmpl.defence, L, items::getstats(2, inv.eq3[s]));
+        u.speed = mainhero::herostat(tmpl.speed, L, items::getstats(3, inv.eq4[s]));
+        u.ownindex = p;
+        if (u.sortcontrol) u.sortcontrol->sortingOrder = p + 3;
+        u.voidz = inv.voidf[s];
+        u.launch(inv.heroesform[s], L, 0);
+        const std::vector<ObjRef>& points = boss ? posally2 : posally;
+        if (p < static_cast<int>(points.size()) && points[static_cast<size_t>(p)])
+            obj.position = points[static_cast<size_t>(p)]->position;
+        u.tskill1 = inv.tskill1[s];
+        u.tskill2 = inv.tskill2[s];
+        u.tskill3 = inv.tskill3[s];
+        u.tskill4 = inv.tskill4[s];
+        u.tskill5 = inv.tskill5[s];
+        u.tskill6 = inv.tskill6[s];
+        u.tskill7 = inv.tskill7[s];
+        if (L > 100) u.dmgreduc += inv.herorunes1[s] * 0.25f / 100;
+        if (L > 300) u.dmgignore += inv.herorunes2[s] * 0.25f / 100;
+    }
+    if (hiring && hiring->choosenone >= 0 && among(battletype, {0, 2, 3, 7, 8, 9, 16, 18})) hiresum();
+    if (trial && among(battletype, {0, 2, 3, 7, 8, 9, 18})) trial->buffz();
+}
+
+void battlesys::startbattle() {
+    if (!started) {
+        show(rew5, false);
+        show(skilldisc, false);
+        if (rhero.empty()) findportraits();
+        if (showwave) showwave->setText("");
+        if (const moderow* r = row()) {
+            const bool boss = bossbattle();
+            const ObjRef& anchor = boss ? two : one;
+            if (showroundsob && anchor) showroundsob->position = anchor->position;
+            maxround = r->maxround;
+            const bool bossstage = r->when != moderow::bossby::none && boss;
+            if (aud) {
+                aud->volume = r->volume;
+                if (const std::string* c = at(clips, bossstage ? r->bossmusic : r->music)) aud->clip = *c;
+            }
+            if (bg)
+                if (const std::string* b = at(bgs, bossstage ? r->bossbackground : r->background)) bg->sprite = *b;
+            if (showwave && (r->wavetext >= 0 || !r->wave.empty()))
+                showwave->setText((r->wavetext >= 0 ? text(r->wavetext) : "") + r->wave);
+            if (r->hideclose)
+                for (const ObjRef& o : tobeclose) show(o, false);
+            if (r->bindboss && bosshp && !enemies.empty()) bosshp->setoz(enemies[0]);
+        }
+    }
+    show(marker, false);
+    round = 1;
+    if (showrounds) showrounds->setText(text(1117) + "1");
+    show(normamenu, false);
+    show(battlemenu);
+    if (const moderow* r = row(); r && r->bindboss && bosshp && !enemies.empty()) bosshp->setoz(enemies[0]);
+    if (!idle || idle->stage != 1) {
+        if (starts) {
+            starts->play();
+            if (AudioSource* a = starts->object().get<AudioSource>()) a->play();
+        }
+        const moderow* r = row();
+        const float delay = r ? r->startdelay : 2;
+        if (delay >= 0) invoke("startbat", delay, [this] { startbat(); });
+    }
+    ministart();
+    updt();
+}
+
+void battlesys::startbat() {
+    for (const Ref<hero>& u : std::vector<Ref<hero>>(heroes))
+        if (u && u->passive) u->passive->onstartbattle();
+    for (const Ref<hero>& u : std::vector<Ref<hero>>(enemies))
+        if (u && u->passive) u->passive->onstartbattle();
+    checkresult();
+    started = true;
+}
 
 void battlesys::goz() {
     data1& local = *set->local;
@@ -30,6 +172,59 @@ void battlesys::setspd() {
         }
     }
     set->writer();
+}
+
+void battlesys::updt() {
+    Loop& l = loop();
+    if (battletype == 6 || battletype == 21) {
+        l.setTimeScale(2);
+        return;
+    }
+    for (size_t i = 0; i < spds.size() && i < 3; ++i) {
+        if (shown(spds[i])) {
+            l.setTimeScale(i == 2 ? 2 : 1);
+            return;
+        }
+    }
+}
+
+// --- result ---
+
+int battlesys::checkresult() {
+    int c = varies;
+    for (const Ref<hero>& u : heroes)
+        if (gm::living(u)) {
+            c = varies1;
+            break;
+        }
+    if (c == varies1)
+        for (const Ref<hero>& u : enemies)
+            if (gm::living(u)) {
+                c = varies2;
+                break;
+            }
+    return c;
+}
+
+// --- helpers ---
+
+void battlesys::findportraits() {
+    rhero.clear();
+    if (!parent) return;
+    for (heromini* m : parent->getAllInChildren<heromini>()) {
+        m->index = static_cast<int>(rhero.size());
+        rhero.emplace_back(m);
+    }
+}
+
+int battlesys::kindof(const hero& u) const {
+    for (size_t k = 0; k < herotemplates.size(); ++k)
+        if (herotemplates[k] && herotemplates[k]->heroname == u.heroname) return static_cast<int>(k);
+    return -1;
+}
+
+std::string battlesys::text(int n) const {
+    return yget ? yget->gettext(n) : std::string();
 }
 
 }  // namespace gm

@@ -1,26 +1,151 @@
 #pragma once
-// The battle screen controller. For now: the hero kind table and the auto and speed
-// switches, which are kept in the local record.
+// The battle screen controller: sets a battle up for a mode, spawns the player's lineup as
+// units, runs the timed turn loop and keeps the auto and speed switches in the local record.
+#include <string>
 #include <vector>
 
 #include "battle/hero.h"
+#include "platform/media.h"
 #include "platform/scene.h"
+#include "platform/widgets.h"
 
 namespace gm {
 
+class bosshp;
+class darkrift;
+class database;
+class dungeon;
+class heroinv;
+class heromini;
+class herochoice;
+class hiring;
+class idlebattle;
+class items;
+class lineup;
+class mainhero;
+class mines;
 class settings;
+class skillsdisc;
+class training;
+class trial;
+class ygettconstant;
 
 class battlesys : public Comp<battlesys> {
 public:
+    // One row of the mode table (scene data).
+    struct moderow {
+        int battletype = 0;
+        int maxround = 0;
+        bool boss = false;            // `two` anchor and the boss layout
+        float volume = 0;
+        int music = 0, background = 0;
+        int wavetext = -1;            // text number put before `wave`, -1 none
+        std::string wave;
+        bool hideclose = false;       // hides `tobeclose`
+        bool bindboss = false;        // binds the boss bar to the first enemy
+        float startdelay = 2;         // below 0: the mode starts the loop itself
+        // Rows that turn into boss battles on some stages: the boss values.
+        enum class bossby { none, idlestage, trainstage } when = bossby::none;
+        int bossmusic = 0, bossbackground = 0;
+    };
+
+    // --- battle state ---
+    int battletype = 0;
+    std::vector<Ref<hero>> heroes, enemies;
     std::vector<Ref<hero>> herotemplates;   // entry k: the template of hero kind k
+    std::vector<Ref<hero>> listas;          // the acting order
+    int round = 0, maxround = 0;
+    float turntimer = 0;
+    int speedindex = 0;
+    bool started = false, waiting = false;
+    Ref<hero> attacker;
+    int varies = 1, varies1 = 2, varies2 = 0;
+
+    // --- scene links ---
+    std::vector<ObjRef> posally, posally2, posenemy, posenemy2, center;
+    ObjRef parentzo, parent;
+    std::vector<Ref<heromini>> rhero;
+    ObjRef one, two;
+    ObjRef showroundsob;
+    Ref<Label> showrounds, showwave;
+    Ref<AudioSource> aud;
+    std::vector<std::string> clips, bgs, bgss;
+    Ref<Image> bg;
+    Ref<Animation> starts;
+    ObjRef marker;
     ObjRef auto_;                           // the auto-battle indicator; auto is on while shown
     std::vector<ObjRef> spds;               // the three speed indicators; one is shown
-    Ref<settings> set;
+    ObjRef normamenu, battlemenu;
+    std::vector<ObjRef> tobeclose;
+    ObjRef rew5, ree2;
+    ObjRef skilldisc;
+    Ref<Label> showskilldisc;
+    Ref<AudioSource> tick, skillcastaud;
+    Ref<gm::bosshp> bosshp;
+    ObjRef takedmg, layers, stunob, revpar;
+    std::vector<ObjRef> awakenpars;
+    std::vector<moderow> modes;
 
+    // --- other components ---
+    Ref<database> data;
+    Ref<herochoice> heroc;
+    Ref<gm::items> items;
+    Ref<gm::heroinv> heroinv;
+    Ref<gm::lineup> lineup;
+    Ref<mainhero> main;
+    Ref<settings> set;
+    Ref<skillsdisc> skilldis;
+    Ref<ygettconstant> yget;
+    Ref<idlebattle> idle;
+    Ref<dungeon> dung;
+    Ref<gm::mines> mines;
+    Ref<darkrift> rift;
+    Ref<gm::hiring> hiring;
+    Ref<training> train;
+    Ref<gm::trial> trial;
+
+    // --- set-up ---
+    void readynormal();
+    void startbattle();
+    void startbat();
     void goz();
     void autoon();
     void autooff();
     void setspd();
+    void updt();
+
+    // --- turn loop ---
+    void update(float dt) override;
+    void orderspeed();
+    void ministart();
+    void pze2();
+    void showskills(int x);
+    void opendown(int q);
+    void delp();
+    void cancelshowskill();
+
+    // --- result and hand-back ---
+    // 0 while both sides have a living unit; the side code otherwise. Wave refills and
+    // the end operations come with the result rules.
+    int checkresult();
+    void winf() {}
+    void losef() {}
+    void clear() {}
+    // The hired mercenary joins the team; built with the hiring rules.
+    void hiresum() {}
+
+    bool bossbattle() const;
+
+private:
+    const moderow* row() const;
+    void findportraits();
+    // The ultimate conversion of full skill bars, for one side.
+    void convert(const std::vector<Ref<hero>>& side, bool skipslimes);
+    void portraits();
+    // The end of a round; true when the round cap has ended the battle.
+    bool roundend(bool literal);
+    int kindof(const hero& u) const;
+    std::string text(int n) const;
 };
 
 }  // namespace gm

@@ -1,17 +1,169 @@
 #include "battle/build_battle.h"
 
+#include "battle/battlepieces.h"
 #include "battle/battlesys.h"
 #include "battle/herotemplates.h"
 #include "platform/engine.h"
+#include "platform/media.h"
 #include "platform/widgets.h"
 
 namespace gm {
 
+namespace {
+
+constexpr const char* kFile = "battle.json";
+
+std::vector<std::string> names(const DataReader& list, size_t count) {
+    if (!list.raw().is_array() || list.size() != count)
+        list.fail("expected a list of " + std::to_string(count) + " names");
+    std::vector<std::string> out;
+    for (size_t i = 0; i < list.size(); ++i) out.push_back(list.at(i).text());
+    return out;
+}
+
+int index(const DataReader& r, size_t count) {
+    const int v = r.integer();
+    if (v < 0 || v >= static_cast<int>(count)) r.fail("expected 0 to " + std::to_string(count - 1));
+    return v;
+}
+
+struct battledata {
+    std::vector<std::string> clips, bgs, frames;
+    int portraits = 0;
+    std::vector<battlesys::moderow> modes;
+};
+
+// The whole file is checked before anything is built.
+battledata readBattle(DataFiles& files) {
+    const nlohmann::json& j = files.load(kFile);
+    DataReader doc(kFile, j);
+    battledata d;
+    d.clips = names(doc.at("clips"), 18);
+    d.bgs = names(doc.at("backgrounds"), 8);
+    d.frames = names(doc.at("gradeframes"), 8);
+    d.portraits = doc.at("portraits").integer();
+    if (d.portraits < 7) doc.at("portraits").fail("expected room for six lineup heroes and a hired one");
+    DataReader list = doc.at("modes");
+    if (!list.raw().is_array()) list.fail("expected a list of battle modes");
+    for (size_t i = 0; i < list.size(); ++i) {
+        DataReader e = list.at(i);
+        battlesys::moderow r;
+        r.battletype = e.at("battletype").integer();
+        for (const auto& seen : d.modes)
+            if (seen.battletype == r.battletype) e.at("battletype").fail("battle mode listed twice");
+        r.maxround = e.at("maxround").integer();
+        if (r.maxround < 1) e.at("maxround").fail("must be 1 or more");
+        const std::string anchor = e.at("anchor").text();
+        if (anchor != "one" && anchor != "two") e.at("anchor").fail("expected \"one\" or \"two\"");
+        r.boss = anchor == "two";
+        r.volume = e.at("volume").number();
+        if (!(r.volume >= 0 && r.volume <= 1)) e.at("volume").fail("expected 0 to 1");
+        r.music = index(e.at("music"), d.clips.size());
+        r.background = index(e.at("background"), d.bgs.size());
+        if (e.has("wavetext")) r.wavetext = e.at("wavetext").integer();
+        if (e.has("wave")) r.wave = e.at("wave").text();
+        if (e.has("hideclose")) r.hideclose = e.at("hideclose").boolean();
+        if (e.has("bindboss")) r.bindboss = e.at("bindboss").boolean();
+        if (e.has("startdelay")) {
+            DataReader s = e.at("startdelay");
+            r.startdelay = s.raw().is_null() ? -1 : s.number();
+            if (!s.raw().is_null() && !(r.startdelay >= 0)) s.fail("expected seconds, or null for a start by the mode");
+        }
+        if (e.has("bossstage")) {
+            const std::string by = e.at("bossstage").text();
+            if (by == "idle")
+                r.when = battlesys::moderow::bossby::idlestage;
+            else if (by == "training")
+                r.when = battlesys::moderow::bossby::trainstage;
+            else
+                e.at("bossstage").fail("expected \"idle\" or \"training\"");
+            r.bossmusic = index(e.at("bossmusic"), d.clips.size());
+            r.bossbackground = index(e.at("bossbackground"), d.bgs.size());
+        }
+        d.modes.push_back(r);
+    }
+    return d;
+}
+
+Object& hidden(Object& parent, const std::string& name) {
+    Object& o = parent.addChild(name);
+    o.setActive(false);
+    return o;
+}
+
+std::vector<ObjRef> points(Object& parent, const std::string& name) {
+    Object& group = parent.addChild(name);
+    std::vector<ObjRef> out;
+    for (int i = 0; i < 9; ++i) {
+        Object& p = group.addChild(std::to_string(i));
+        p.position = {static_cast<float>(i % 3), static_cast<float>(i / 3), 0};
+        out.emplace_back(p);
+    }
+    return out;
+}
+
+void buildPortraits(Object& root, battlesys& bm, int count) {
+    Object& parent = root.addChild("portraits");
+    bm.parent = parent;
+    Ref<battlesys> ref(bm);
+    for (int i = 0; i < count; ++i) {
+        Object& o = hidden(parent, "portrait" + std::to_string(i));
+        o.add<Image>();   // the grade frame
+        heromini& m = o.add<heromini>();
+        m.bm = ref;
+        m.pic = o.addChild("pic").add<Image>();
+        Object& frame = o.addChild("frame");
+        m.showmorparent = frame;
+        m.showmorale = frame.addChild("morale").add<Label>("0");
+        Object& badge = hidden(o, "badge");
+        m.breakhnadler = badge;
+        m.showlvl = badge.addChild("count").add<Label>();
+        m.choosenone = hidden(o, "ready");
+        m.breakoob = hidden(o, "defeated");
+        Button& b = o.add<Button>();
+        Ref<heromini> mr(m);
+        b.onPress.push_back([mr] {
+            if (mr) mr->down();
+        });
+        b.onRelease.push_back([mr] {
+            if (mr) mr->up();
+        });
+    }
+}
+
+void buildEffects(Object& root, battlesys& bm) {
+    Object& fx = hidden(root, "effects");
+    Object& t = fx.addChild("takedmg");
+    Object& textob = t.addChild("text");
+    textob.add<Animator>();
+    textob.add<Label>();
+    bm.takedmg = t;
+    bm.stunob = fx.addChild("stunob");
+    bm.revpar = fx.addChild("revpar");
+    for (int i = 0; i < 7; ++i) {
+        Object& a = fx.addChild("awaken" + std::to_string(i));
+        a.add<Particles>();
+        bm.awakenpars.emplace_back(a);
+    }
+    bm.layers = root.addChild("layers");
+}
+
+}  // namespace
+
 Ref<battlesys> buildBattle(Scene& scene, const Ref<settings>& set) {
+    battledata d = readBattle(scene.engine().data());
+
+    // The view's camera; billboards turn as it is turned.
+    scene.create("camera").add<Camera>();
     Object& root = scene.create("battle");
     root.setActive(false);
     battlesys& bm = root.add<battlesys>();
     bm.set = set;
+    bm.battlemenu = root;
+    bm.clips = std::move(d.clips);
+    bm.bgs = std::move(d.bgs);
+    bm.bgss = std::move(d.frames);
+    bm.modes = std::move(d.modes);
 
     Object& templates = root.addChild("templates");
     templates.setActive(false);
@@ -43,7 +195,66 @@ Ref<battlesys> buildBattle(Scene& scene, const Ref<settings>& set) {
             ref->setspd();
         });
     }
+
+    bm.parentzo = root.addChild("field");
+    bm.posally = points(root, "posally");
+    bm.posally2 = points(root, "posally2");
+    bm.posenemy = points(root, "posenemy");
+    bm.posenemy2 = points(root, "posenemy2");
+    bm.center.emplace_back(root.addChild("center"));
+    Object& one = root.addChild("one");
+    one.position = {0, 10, 0};
+    Object& two = root.addChild("two");
+    two.position = {0, 12, 0};
+    bm.one = one;
+    bm.two = two;
+    Object& roundob = root.addChild("round");
+    bm.showroundsob = roundob;
+    bm.showrounds = roundob.add<Label>();
+    bm.showwave = root.addChild("wave").add<Label>();
+    bm.aud = root.addChild("music").add<AudioSource>();
+    bm.aud->loop = true;
+    bm.bg = root.addChild("bg").add<Image>();
+    Object& starts = root.addChild("starts");
+    bm.starts = starts.add<Animation>();
+    starts.add<AudioSource>();
+    bm.marker = hidden(root, "marker");
+    buildPortraits(root, bm, d.portraits);
+    Object& popup = hidden(root, "skilldisc");
+    bm.skilldisc = popup;
+    bm.showskilldisc = popup.addChild("text").add<Label>();
+    bm.tick = root.addChild("tick").add<AudioSource>();
+    bm.skillcastaud = root.addChild("skillcast").add<AudioSource>();
+    bm.rew5 = hidden(root, "rew5");
+    bm.ree2 = hidden(root, "ree2");
+    Object& bar = hidden(root, "bosshp");
+    bosshp& boss = bar.add<bosshp>();
+    boss.ani = bar.add<Animation>();
+    boss.fillz = bar.addChild("health").add<Image>();
+    boss.fillz2 = bar.addChild("skill").add<Image>();
+    boss.fillz2->setFill(0);
+    bm.bosshp = boss;
+    buildEffects(root, bm);
     return ref;
+}
+
+void linkBattle(battlesys& bm, const battlelinks& l) {
+    bm.normamenu = l.normamenu;
+    bm.data = l.data;
+    bm.heroc = l.heroc;
+    bm.items = l.items;
+    bm.heroinv = l.heroinv;
+    bm.lineup = l.lineup;
+    bm.main = l.main;
+    bm.skilldis = l.skilldis;
+    bm.yget = l.yget;
+    bm.idle = l.idle;
+    bm.dung = l.dung;
+    bm.mines = l.mines;
+    bm.rift = l.rift;
+    bm.hiring = l.hiring;
+    bm.train = l.train;
+    bm.trial = l.trial;
 }
 
 }  // namespace gm

@@ -4,7 +4,12 @@
 #include <map>
 #include <string>
 
+#include "battle/dispatch.h"
+#include "battle/passive.h"
+#include "battle/skill.h"
+#include "gear/smallhero.h"
 #include "platform/media.h"
+#include "platform/widgets.h"
 
 namespace gm {
 
@@ -58,6 +63,35 @@ std::vector<templatedata> readTemplates(DataFiles& files) {
     return out;
 }
 
+// The pieces every unit carries: bars, level text, status icons, anchors and its
+// passive and skill components. Copies of the template get their own.
+void addunitparts(Object& obj, hero& h) {
+    Object& bars = obj.addChild("healthpas");
+    h.healthpas = bars;
+    h.showhealth = bars.addChild("health").add<Image>();
+    h.showskillbar = bars.addChild("skillbar").add<Image>();
+    h.showskillbar->setFill(0);
+    h.showlevel = obj.addChild("level").add<Label>();
+    Object& icons = obj.addChild("buffsleader");
+    h.buffsleader = icons;
+    for (const char* name : {"stun", "invincible", "stunproof", "toheal"}) {
+        Object& c = icons.addChild(name);
+        c.setActive(false);
+        smallhero& cell = c.add<smallhero>();
+        cell.showlevel = c.addChild("count").add<Label>();
+    }
+    h.hitob = obj.addChild("hitob");
+    h.stunplace = obj.addChild("stunplace");
+    h.sortcontrol = ObjRef(obj);
+    passive& p = obj.add<passive>();
+    p.hero = h;
+    h.passive = p;
+    skill& sk = obj.add<skill>();
+    sk.hero = h;
+    h.skills = sk;
+    addscript(h);
+}
+
 }  // namespace
 
 std::vector<Ref<hero>> buildHeroTemplates(Scene& scene, Object& parent, DataFiles& files) {
@@ -78,9 +112,11 @@ std::vector<Ref<hero>> buildHeroTemplates(Scene& scene, Object& parent, DataFile
             // Looks start hidden: set-up shows the one of the unit's form.
             Object& look = obj.addChild(model);
             look.add<Animator>();
+            look.add<Renderer>();
             look.setActive(false);
             h.anis.emplace_back(look);
         }
+        addunitparts(obj, h);
         out.emplace_back(h);
     }
     return out;

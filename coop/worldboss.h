@@ -10,6 +10,8 @@ public:
 
     // Red dots by the attacks left; built with the boss screen.
     void updtwb() {}
+    // Pays the ended season `season` (a weekcode) by the player's place; built with the boss.
+    void givereward(int season) { (void)season; }
 };
 
 }  // namespace gm

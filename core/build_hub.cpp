@@ -7,6 +7,7 @@
 #include "coop/worldbattle.h"
 #include "coop/worldboss.h"
 #include "battle/battlesys.h"
+#include "battle/build_battle.h"
 #include "core/build_account.h"
 #include "core/build_start.h"
 #include "core/checko.h"
@@ -23,6 +24,7 @@
 #include "gear/build_gear.h"
 #include "gear/build_inventory.h"
 #include "gear/inventory.h"
+#include "gear/skillsdisc.h"
 #include "gear/voidz.h"
 #include "guilds/guildboss.h"
 #include "guilds/guildnhandler.h"
@@ -54,6 +56,9 @@
 #include "modes/ladders/trial.h"
 #include "modes/ladders/xbattle.h"
 #include "platform/widgets.h"
+#include "progression/build_milestone.h"
+#include "progression/build_missions.h"
+#include "progression/build_newuser.h"
 #include "progression/milestone.h"
 #include "progression/missions.h"
 #include "progression/newuserchallenges.h"
@@ -62,6 +67,8 @@
 #include "progression/update.h"
 #include "shops/Purchaser.h"
 #include "shops/battlepass.h"
+#include "shops/build_shop.h"
+#include "shops/build_vip.h"
 #include "shops/funds.h"
 #include "shops/medalshop.h"
 #include "shops/sshop.h"
@@ -231,10 +238,13 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     db.battlepass = feature<battlepass>(mainob, "battlepass");
     auto& arena = feature<sarena>(mainob, "sarena");
     auto& wr = feature<war2>(mainob, "war2");
+    buildMissions(*db.missions, db, start.yget);
+    buildMilestone(*db.milestone, db, local);
+    buildNewuser(*db.newuserchallenges, db, pw);
 
     buildHeroScreen(start, mainob, main,
                     {db, heroc, inv, roster, pw, lu, *db.voidz, *db.missions, *db.newuserchallenges});
-    buildGear(mainob, {db, roster, inv, main, pw, db.newuserchallenges, heroc, start.yget, db.voidz});
+    const gearparts gear = buildGear(mainob, {db, roster, inv, main, pw, db.newuserchallenges, heroc, start.yget, db.voidz});
     inv.data = db;
     roster.data = db;
     const awakenparts awaken = buildAwaken(mainob, db, main, pw, start.yget);
@@ -267,9 +277,19 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
 
     buildLineup(scene, db, pw, start, awaken.awaken);
     buildAccount(scene, start, db, main, pw);
+    buildVip(*db.vip, db, inv, *db.Purchaser, heroc);
+    buildShop(mainob, db, inv, *db.sshop, start.yget);
     buildChats(mainob, start, db);
     buildGiftcodes(mainob, start, db);
     linkHeroScreen(mainob, main);
+    if (start.bm) {
+        Object* catalogue = mainob.find("skillsdisc");
+        // The hub's tab menu gives way to the battle menu; the hub itself stays up, so
+        // that its watchers keep running during a battle.
+        linkBattle(*start.bm, {ObjRef(mainob.find("menus")), db, heroc, gear.items, roster, lu, main,
+                               catalogue ? catalogue->get<skillsdisc>() : nullptr, start.yget, db.idlebattle, db.dungeon,
+                               db.mines, db.darkrift, db.hiring, db.training, db.trial});
+    }
     return {db, watcher};
 }
 

@@ -3,6 +3,7 @@
 // that game rules and front ends read (current state, progress, playing flags, volumes).
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/scene.h"
 
@@ -98,6 +99,19 @@ private:
     float t_ = 0;
     int plays_ = 0;
 };
+
+// What draws a look: a sprite, or a skinned mesh with its materials. Front ends read the
+// colours and the main texture offset.
+class Renderer : public Comp<Renderer> {
+public:
+    bool skinned = false;                     // a skinned mesh; otherwise a sprite
+    Color color;                              // the sprite's colour
+    std::vector<Color> materials{Color{}};    // the skinned mesh's material colours
+    float offsetx = 0, offsety = 0;           // the main material's texture offset
+};
+
+// A camera; the first one in the scene is the main camera.
+class Camera : public Comp<Camera> {};
 
 // The audio mixer: named parameters in decibels ("music", "sfx").
 class Mixer {

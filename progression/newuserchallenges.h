@@ -1,16 +1,81 @@
 #pragma once
-// The 40-step new-player chain.
+// The 40-step new-player chain. One step at a time: event steps are marked by the action
+// itself (challengehook), state steps are tested here against progress held elsewhere.
+// A met step is claimed for its fixed reward and the chain moves on.
+#include <string>
+#include <vector>
+
+#include "platform/media.h"
 #include "platform/scene.h"
+#include "platform/widgets.h"
 
 namespace gm {
 
+class database;
+class herochoice;
+class idlebattle;
+class inventory;
+class power;
+class Purchaser;
+class smallhero;
+class tower;
+class training;
+class update;
+
 class newuserchallenges : public Comp<newuserchallenges> {
 public:
-    float currentvalue = 0;   // whole number: the chain's current step
-    float condition = 0;      // 1 once the current step is met
+    static constexpr int kSteps = 40;
 
-    // Red dots and hub icon; built with the chain screen.
-    void notf() {}
+    float currentvalue = 0;   // whole number: the chain's current step, 40 when finished
+    float condition = 0;      // 1 once the current step is met and not yet claimed
+
+    // A step from newuser.json: a state goal (source and value) or an event step (no
+    // source), and its reward parts.
+    struct reward {
+        std::string key;      // a wallet counter, or "minuteenergy" or "vip"
+        int amount = 0;
+    };
+    struct step {
+        std::string label;
+        std::string source;   // "idle", "power", "level", "tower", "journey"; empty: event step
+        int value = 0;
+        std::vector<reward> rewards;
+    };
+    std::vector<step> steps;
+
+    Ref<database> data;
+    Ref<AudioSource> claimaud;
+    ObjRef notfi, notfi2;                 // red dots
+    Ref<inventory> inv;
+    Ref<idlebattle> idle;
+    Ref<herochoice> heroc;
+    std::vector<Ref<smallhero>> sm;       // markers by step, collected on first use
+    ObjRef parent;
+    Ref<gm::power> power;
+    Ref<gm::tower> tower;
+    std::string claimed, claim;           // marker pictures
+    Ref<Purchaser> purch;
+    ObjRef icon;                          // the hub icon
+    Ref<training> train;
+    Ref<gm::update> update;
+    Ref<Image> fillz;
+    Ref<ScrollView> scr;
+
+    // Sets the strip to the current step once the hub shows.
+    void start() override;
+
+    // The step an action runs for step t: marks it met when it is the current one.
+    void challengehook(int t);
+
+    void notf();        // hub icon and red dots
+    void go2();         // tests the current state step, redraws
+    void getreward();   // the current marker's claim control
+
+private:
+    int current() const { return static_cast<int>(currentvalue); }
+    bool statemet(const step& s) const;
+    void collect();
+    void save(const std::string& key, double value);
 };
 
 }  // namespace gm

@@ -14,6 +14,8 @@ public:
     // Both built with the pass screen: red dot, and the monthly close.
     void notfi() {}
     void reset() {}
+    // Redraws the pass screen; built with the pass screen.
+    void open() {}
 };
 
 }  // namespace gm

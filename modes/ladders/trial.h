@@ -14,6 +14,8 @@ public:
 
     // Turns the stored text into the trial table; built with the trial screen.
     void transaltorf() {}
+    // Adds the cleared trials' bonuses to the player's living units; built with the trials.
+    void buffz() {}
 };
 
 }  // namespace gm

@@ -71,6 +71,7 @@ TEST(PlayerRecord, EveryKeyLoadsItsStoredValue) {
     record["ban"] = 0;
     record["fulltime"] = 260307;     // today: the reset leaves the values alone
     record["arenaseason"] = 202603;
+    record["missionsseason"] = 260307;   // this week: the weekly counters are kept
     w.put(w.user(), record);
     ASSERT_TRUE(w.load());
     for (const recordkey& k : playerrecord()) {

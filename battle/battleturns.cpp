@@ -1,0 +1,201 @@
+#include "battle/battlesys.h"
+
+#include <sstream>
+
+#include "battle/battlepieces.h"
+#include "battle/passive.h"
+#include "core/herochoice.h"
+#include "gear/skillsdisc.h"
+#include "heroes/heroinv.h"
+
+namespace gm {
+
+namespace {
+
+// Up to seven significant digits, no trailing zeros: 30, 62.5, 33.33333.
+std::string general(float v) {
+    std::ostringstream o;
+    o.precision(7);
+    o << v;
+    return o.str();
+}
+
+const std::string* at(const std::vector<std::string>& list, int i) {
+    return i >= 0 && i < static_cast<int>(list.size()) ? &list[static_cast<size_t>(i)] : nullptr;
+}
+
+}  // namespace
+
+// --- turn loop ---
+
+void battlesys::convert(const std::vector<Ref<hero>>& side, bool skipslimes) {
+    for (const Ref<hero>& u : side) {
+        if (!gm::living(u)) continue;
+        if (skipslimes && u->heroname.ends_with("Slime")) continue;
+        while (u->skillbar >= 100) {
+            u->skillbar -= 100;
+            if (u->showskillbar) u->showskillbar->setFill(u->skillbar / 100);
+            ++u->skilltimes;
+        }
+    }
+}
+
+void battlesys::portraits() {
+    for (size_t i = 0; i < heroes.size() && i < rhero.size(); ++i) {
+        if (!rhero[i]) continue;
+        heromini& m = *rhero[i];
+        const Ref<hero>& u = heroes[i];
+        if (gm::living(u)) {
+            if (m.showmorale) m.showmorale->setText(general(u->skillbar));
+            show(m.breakhnadler, u->skilltimes >= 1);
+            if (u->skilltimes >= 1 && m.showlvl) m.showlvl->setText(std::to_string(u->skilltimes));
+            show(m.choosenone, u->skillbar >= 100);
+        } else {
+            show(m.breakhnadler, false);
+            show(m.choosenone, false);
+            show(m.showmorparent, false);
+            show(m.breakoob);
+        }
+    }
+}
+
+bool battlesys::roundend(bool literal) {
+    orderspeed();
+    ++round;
+    // A round that ends on a passed-over unit writes the English word, as players know it.
+    if (showrounds) showrounds->setText((literal ? std::string("Round ") : text(1117)) + std::to_string(round));
+    speedindex = 0;
+    if (round >= maxround) {
+        invoke("losef", 1, [this] { losef(); });
+        waiting = true;
+        return true;
+    }
+    return false;
+}
+
+void battlesys::update(float dt) {
+    if (!started) return;
+    if (shown(auto_) || battletype == 6 || battletype == 21) convert(heroes, false);
+    convert(enemies, true);
+    portraits();
+    if (turntimer < 0 || waiting) return;
+    turntimer -= dt;
+    if (turntimer > 0) return;
+    if (checkresult() != 0) {
+        waiting = true;
+        turntimer = 100;
+        return;
+    }
+    show(marker);
+    if (speedindex >= static_cast<int>(listas.size()) && roundend(false)) return;
+    auto mark = [this](const hero& u) {
+        if (!marker) return;
+        marker->position = u.object().position;
+        if (u.sortcontrol) marker->sortingOrder = u.sortcontrol->sortingOrder;
+    };
+    for (const Ref<hero>& u : listas) {
+        if (gm::living(u) && u->skilltimes > 0) {
+            mark(*u);
+            u->useskill();
+            turntimer += 0.5f;
+            return;
+        }
+    }
+    while (speedindex < static_cast<int>(listas.size())) {
+        const Ref<hero> u = listas[static_cast<size_t>(speedindex)];
+        if (gm::living(u) && !u->heroname.ends_with("Slime")) {
+            attacker = u;
+            if (u->extravalue != 0) {
+                u->launch();
+                mark(*u);
+                turntimer += 0.5f;
+            } else {
+                mark(*u);
+                turntimer += 0.5f;
+                u->launch();
+            }
+            ++speedindex;
+            return;
+        }
+        ++speedindex;
+        if (speedindex >= static_cast<int>(listas.size()) && roundend(true)) return;
+    }
+}
+
+void battlesys::orderspeed() {
+    listas.clear();
+    listas.insert(listas.end(), heroes.begin(), heroes.end());
+    listas.insert(listas.end(), enemies.begin(), enemies.end());
+    const size_t n = listas.size();
+    for (size_t pass = 0; pass < n; ++pass) {
+        for (size_t i = 0; i + 1 < n; ++i) {
+            const bool a = static_cast<bool>(listas[i]), b = static_cast<bool>(listas[i + 1]);
+            // Removed units sink; they take no turns, so their place does not matter.
+            if ((!a && b) || (a && b && listas[i]->speed < listas[i + 1]->speed)) std::swap(listas[i], listas[i + 1]);
+        }
+    }
+}
+
+void battlesys::ministart() {
+    for (const Ref<heromini>& m : rhero) {
+        if (!m) continue;
+        if (m->showmorale) m->showmorale->setText("0");
+        show(m->breakhnadler, false);
+        show(m->breakoob, false);
+        show(m->choosenone, false);
+        m->object().setActive(false);
+    }
+    for (size_t i = 0; i < heroes.size() && i < rhero.size(); ++i) {
+        if (!heroes[i] || !rhero[i]) continue;
+        const int k = kindof(*heroes[i]);
+        if (k < 0) continue;
+        heromini& m = *rhero[i];
+        show(m.showmorparent);
+        m.object().setActive(true);
+        if (Image* frame = m.object().get<Image>())
+            if (const std::string* f = at(bgss, heroinv::getier(k) - 1)) frame->sprite = *f;
+        const int form = heroes[i]->passive ? heroes[i]->passive->form : 0;
+        if (m.pic && heroc && form >= 0) {
+            const std::vector<std::string>& set = form == 0 ? heroc->pics2 : form == 1 ? heroc->pics : heroc->pics3;
+            if (const std::string* p = at(set, k)) m.pic->sprite = *p;
+        }
+    }
+    invoke("pze2", 0.1, [this] { pze2(); });
+    speedindex = 0;
+    orderspeed();
+}
+
+void battlesys::pze2() {
+    turntimer = 0.6f;
+    waiting = false;
+}
+
+void battlesys::showskills(int x) {
+    if (shown(skilldisc) || x < 0 || x >= static_cast<int>(heroes.size())) return;
+    const Ref<hero>& u = heroes[static_cast<size_t>(x)];
+    if (!u || u->health <= 0 || u->skillbar < 100) return;
+    if (skillcastaud) skillcastaud->play();
+    u->skillbar -= 100;
+    if (u->showskillbar) u->showskillbar->setFill(0);
+    ++u->skilltimes;
+}
+
+void battlesys::opendown(int q) {
+    if (q < 0 || q >= static_cast<int>(heroes.size()) || !heroes[static_cast<size_t>(q)]) return;
+    const int k = kindof(*heroes[static_cast<size_t>(q)]);
+    if (k < 0) return;
+    if (showskilldisc && skilldis) showskilldisc->setText(skilldis->skill2(k));
+    invoke("delp", 1, [this] { delp(); });
+}
+
+void battlesys::delp() {
+    if (tick) tick->play();
+    show(skilldisc);
+}
+
+void battlesys::cancelshowskill() {
+    cancelInvoke("delp");
+    show(skilldisc, false);
+}
+
+}  // namespace gm

@@ -1,0 +1,50 @@
+#pragma once
+// The court scripts: the entry points the engine calls by display name.
+// Their steps come with the scripts themselves.
+#include "battle/hero.h"
+#include "battle/passive.h"
+#include "platform/media.h"
+#include "platform/scene.h"
+
+namespace gm {
+
+class guinevere : public Comp<guinevere> {
+public:
+    Ref<gm::hero> hero;
+    Ref<gm::passive> pass;
+    ObjRef par;
+    Ref<AudioSource> aud;
+    ObjRef skillpar;
+    Ref<AudioSource> skillaud;
+
+    void attack() {}
+    void uskill() {}
+};
+
+class mordred : public Comp<mordred> {
+public:
+    Ref<gm::hero> hero;
+    Ref<gm::passive> pass;
+    ObjRef par;
+    Ref<AudioSource> aud;
+    ObjRef skillpar;
+    Ref<AudioSource> skillaud;
+
+    void attack() {}
+    void uskill() {}
+};
+
+class ragnel : public Comp<ragnel> {
+public:
+    Ref<gm::hero> hero;
+    Ref<gm::passive> pass;
+    ObjRef par;
+    Ref<AudioSource> aud;
+    ObjRef skillpar;
+    Ref<AudioSource> skillaud;
+
+    void attack() {}
+    void uskill() {}
+};
+
+}  // namespace gm

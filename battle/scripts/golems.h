@@ -1,0 +1,35 @@
+#pragma once
+// The golem scripts: the entry points the engine calls by display name.
+// Their steps come with the scripts themselves.
+#include "battle/hero.h"
+#include "battle/passive.h"
+#include "platform/media.h"
+#include "platform/scene.h"
+
+namespace gm {
+
+class golems : public Comp<golems> {
+public:
+    Ref<gm::hero> hero;
+    Ref<gm::passive> pass;
+    ObjRef par;
+    Ref<AudioSource> aud;
+    ObjRef skillpar;
+    Ref<AudioSource> skillaud;
+    int index = 0;   // variant, set per kind on its template
+
+    void attack() {}
+    void uskill() {}
+};
+
+class golemz : public Comp<golemz> {
+public:
+    Ref<gm::hero> hero;
+    Ref<gm::passive> pass;
+    ObjRef par;
+    Ref<AudioSource> aud;
+
+    void attack() {}
+};
+
+}  // namespace gm

@@ -1,0 +1,111 @@
+#include "progression/build_milestone.h"
+
+#include <string>
+
+#include "core/build_helpers.h"
+#include "core/database.h"
+#include "core/records.h"
+#include "platform/datafiles.h"
+#include "platform/engine.h"
+#include "progression/milestone.h"
+#include "progression/rewardcounter.h"
+
+namespace gm {
+
+namespace {
+
+constexpr const char* kFile = "milestone.json";
+
+Object& hiddenchild(Object& parent, const std::string& name) {
+    Object& o = parent.addChild(name);
+    o.setActive(false);
+    return o;
+}
+
+std::vector<std::string> texts(const DataReader& list, size_t n) {
+    if (list.size() != n) list.fail("needs " + std::to_string(n) + " entries");
+    std::vector<std::string> out;
+    for (size_t i = 0; i < n; ++i) out.push_back(list.at(i).text());
+    return out;
+}
+
+void readdata(milestone& m, const DataReader& cfg) {
+    static const char* kTables[] = {"reqidle", "reqtower", "reqduels", "reqmmines", "reqdung", "reqtrials",
+                                    "reqduels2", "reqraid", "reqdarkrift", "reqxbattle", "reqascensiontower"};
+    const DataReader req = cfg.at("requirements");
+    if (req.size() != std::size(kTables)) req.fail("needs 11 entries");
+    m.formulas.clear();
+    for (size_t i = 0; i < req.size(); ++i) {
+        const DataReader e = req.at(i);
+        if (e.at("table").text() != kTables[i]) e.at("table").fail(std::string("must be ") + kTables[i]);
+        m.formulas.push_back({e.at("per").integer(), e.at("plus").integer()});
+    }
+    const DataReader rew = cfg.at("rewards");
+    if (rew.size() != milestone::kSteps) rew.fail("needs 13 entries");
+    m.rewards.clear();
+    for (size_t j = 0; j < rew.size(); ++j) {
+        std::vector<milestone::rewardpart> parts;
+        for (size_t p = 0; p < rew.at(j).size(); ++p) {
+            const DataReader e = rew.at(j).at(p);
+            milestone::rewardpart part{e.at("key").text(), e.at("per").integer(), e.at("plus").integer()};
+            if (counterindex(part.key) < 0) e.at("key").fail("is not a wallet counter");
+            parts.push_back(part);
+        }
+        m.rewards.push_back(parts);
+    }
+    m.english = texts(cfg.at("texts").at("en"), 8);
+    m.turkish = texts(cfg.at("texts").at("tr"), 8);
+    m.phase2rows = texts(cfg.at("phase2rows"), 7);
+    m.phase2cleared = texts(cfg.at("phase2cleared"), 7);
+}
+
+}  // namespace
+
+void buildMilestone(milestone& m, database& db, const Ref<data1>& local) {
+    readdata(m, DataReader(kFile, m.scene().engine().data().load(kFile)));
+    m.data = db;
+    m.local = local;
+    m.inv = db.inventory;
+    m.idleb = db.idlebattle;
+    m.tower = db.tower;
+    m.duels = db.duels;
+    m.trial = db.trial;
+    m.xbat = db.xbattle;
+    m.asct = db.ascentower;
+
+    Object& o = m.object();
+    Object& panel = hiddenchild(o, "panel");
+    o.addChild("open").add<Button>([p = ObjRef(panel)] { show(p); });
+    panel.addChild("close").add<Button>([p = ObjRef(panel)] { show(p, false); });
+    Object& ob1 = panel.addChild("ob1");
+    Object& ob2 = hiddenchild(panel, "ob2");
+    m.ob1 = ob1;
+    m.ob2 = ob2;
+    m.titels = {ob1.addChild("title").add<Label>(), ob2.addChild("title").add<Label>()};
+    using claimfn = void (milestone::*)();
+    static constexpr claimfn kClaims[milestone::kSteps] = {
+        &milestone::claim1, &milestone::claim2,  &milestone::claim3,  &milestone::claim4, &milestone::claim5,
+        &milestone::claim6, &milestone::claim7,  &milestone::claim8,  &milestone::claim9, &milestone::claim10,
+        &milestone::claim11, &milestone::claim12, &milestone::claim13};
+    const Ref<milestone> self(m);
+    m.showporgress.clear();
+    m.showrews.clear();
+    m.claim.clear();
+    m.claimed.clear();
+    for (int j = 0; j < milestone::kSteps; ++j) {
+        Object& row = (j <= 4 ? ob1 : ob2).addChild("row" + std::to_string(j));
+        m.showporgress.push_back(row.addChild("text").add<Label>());
+        m.showrews.push_back(row.addChild("reward").add<Label>());
+        Object& c = hiddenchild(row, "claim");
+        c.add<Button>(tapto(self, [f = kClaims[j]](milestone& t) { (t.*f)(); }));
+        c.addChild("text").add<Label>();
+        Object& done = hiddenchild(row, "claimed");
+        done.addChild("text").add<Label>();
+        m.claim.push_back(c);
+        m.claimed.push_back(done);
+    }
+    m.notf = hiddenchild(o, "notf");
+    m.notf2 = hiddenchild(o, "notf2");
+}
+
+}  // namespace gm

@@ -1,0 +1,103 @@
+#include "progression/build_missions.h"
+
+#include <string>
+
+#include "core/build_helpers.h"
+#include "core/database.h"
+#include "gear/smallhero.h"
+#include "platform/datafiles.h"
+#include "platform/engine.h"
+#include "progression/missions.h"
+#include "progression/rewardcounter.h"
+
+namespace gm {
+
+namespace {
+
+constexpr const char* kFile = "missions.json";
+constexpr int kRows = 9;
+
+Object& hiddenchild(Object& parent, const std::string& name) {
+    Object& o = parent.addChild(name);
+    o.setActive(false);
+    return o;
+}
+
+// A row whose claim button runs `claim` on the missions component.
+void addrow(Object& list, int i, const Ref<missions>& m, void (missions::*claim)()) {
+    Object& r = list.addChild("row" + std::to_string(i));
+    auto& row = r.add<smallhero>();
+    row.index = i;
+    r.add<Image>();
+    Object& button = hiddenchild(r, "claim");
+    button.add<Button>(tapto(m, [claim](missions& c) { (c.*claim)(); }));
+    row.heroob = button;
+    row.cancelo = hiddenchild(r, "claimed");
+    row.showlevel = r.addChild("text").add<Label>();
+}
+
+}  // namespace
+
+void buildMissions(missions& m, database& db, const Ref<ygettconstant>& yget) {
+    const DataReader cfg(kFile, m.scene().engine().data().load(kFile));
+    const DataReader daily = cfg.at("daily");
+    if (daily.size() != kRows) daily.fail("needs 9 entries");
+    m.rewards.clear();
+    for (size_t i = 0; i < daily.size(); ++i) {
+        const DataReader e = daily.at(i);
+        missions::dailyreward r{e.at("key").text(), e.at("amount").integer(), e.at("tokens").integer()};
+        if (counterindex(r.key) < 0) e.at("key").fail("is not a wallet counter");
+        m.rewards.push_back(r);
+    }
+    const DataReader targets = cfg.at("weeklytargets");
+    if (targets.size() != kRows) targets.fail("needs 9 entries");
+    m.targets.clear();
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const int t = targets.at(i).integer();
+        if (t <= 0) targets.at(i).fail("must be above 0");
+        m.targets.push_back(t);
+    }
+    m.weeklytokens = cfg.at("weeklytokens").integer();
+    m.tokencap = cfg.at("tokencap").integer();
+    m.diamondspertoken = cfg.at("diamondspertoken").integer();
+    const DataReader sprites = cfg.at("sprites");
+    m.cliam = sprites.at("cliam").text();
+    m.cliamed = sprites.at("cliamed").text();
+    m.cliam2 = sprites.at("cliam2").text();
+    m.cliamed2 = sprites.at("cliamed2").text();
+
+    m.data = db;
+    m.yget = yget;
+    m.inv = db.inventory;
+    m.bp = db.battlepass;
+    m.tower = db.tower;
+    m.worldboss = db.worldboss;
+    Object& o = m.object();
+    Object& panel = hiddenchild(o, "panel");
+    o.addChild("open").add<Button>([p = ObjRef(panel)] { show(p); });
+    panel.addChild("close").add<Button>([p = ObjRef(panel)] { show(p, false); });
+    Object& dl = panel.addChild("daily");
+    Object& wl = panel.addChild("weekly");
+    const Ref<missions> self(m);
+    using claimfn = void (missions::*)();
+    static constexpr claimfn kDaily[kRows] = {&missions::claim1, &missions::claim3, &missions::claim4,
+                                              &missions::claim5, &missions::claim6, &missions::claim7,
+                                              &missions::claim8, &missions::claim9, &missions::claim10};
+    static constexpr claimfn kWeekly[kRows] = {
+        &missions::claimweekly1, &missions::claimweekly2, &missions::claimweekly3,
+        &missions::claimweekly4, &missions::claimweekly5, &missions::claimweekly6,
+        &missions::claimweekly7, &missions::claimweekly8, &missions::claimweekly9};
+    for (int i = 0; i < kRows; ++i) {
+        addrow(dl, i, self, kDaily[i]);
+        addrow(wl, i, self, kWeekly[i]);
+    }
+    m.parent = dl;
+    m.parent2 = wl;
+    m.notf = hiddenchild(o, "notf");
+    m.notf1 = hiddenchild(o, "notf1");
+    m.notf2 = hiddenchild(o, "notf2");
+    m.notf3 = hiddenchild(o, "notf3");
+    m.claimaud = o.addChild("claimaud").add<AudioSource>();
+}
+
+}  // namespace gm

@@ -1,0 +1,99 @@
+#include "progression/build_newuser.h"
+
+#include <string>
+
+#include "core/build_helpers.h"
+#include "core/database.h"
+#include "gear/smallhero.h"
+#include "heroes/power.h"
+#include "platform/datafiles.h"
+#include "platform/engine.h"
+#include "progression/newuserchallenges.h"
+#include "progression/rewardcounter.h"
+
+namespace gm {
+
+namespace {
+
+constexpr const char* kFile = "newuser.json";
+
+Object& hiddenchild(Object& parent, const std::string& name) {
+    Object& o = parent.addChild(name);
+    o.setActive(false);
+    return o;
+}
+
+newuserchallenges::step readstep(const DataReader& e) {
+    newuserchallenges::step s;
+    s.label = e.at("label").text();
+    if (e.has("goal")) {
+        const DataReader g = e.at("goal");
+        s.source = g.at("source").text();
+        if (s.source != "idle" && s.source != "power" && s.source != "level" && s.source != "tower" &&
+            s.source != "journey")
+            g.at("source").fail("is not idle, power, level, tower or journey");
+        s.value = g.at("value").integer();
+    }
+    const DataReader rew = e.at("rewards");
+    for (size_t i = 0; i < rew.size(); ++i) {
+        const DataReader r = rew.at(i);
+        newuserchallenges::reward part{r.at("key").text(), r.at("amount").integer()};
+        if (part.key != "minuteenergy" && part.key != "vip" && counterindex(part.key) < 0)
+            r.at("key").fail("is not a wallet counter, minuteenergy or vip");
+        s.rewards.push_back(part);
+    }
+    return s;
+}
+
+}  // namespace
+
+void buildNewuser(newuserchallenges& n, database& db, const Ref<power>& pw) {
+    const DataReader cfg(kFile, n.scene().engine().data().load(kFile));
+    const DataReader steps = cfg.at("steps");
+    if (steps.size() != newuserchallenges::kSteps) steps.fail("needs 40 entries");
+    n.steps.clear();
+    for (size_t i = 0; i < steps.size(); ++i) n.steps.push_back(readstep(steps.at(i)));
+    n.claim = cfg.at("sprites").at("claim").text();
+    n.claimed = cfg.at("sprites").at("claimed").text();
+
+    n.data = db;
+    n.inv = db.inventory;
+    n.idle = db.idlebattle;
+    n.heroc = db.heroc;
+    n.power = pw;
+    n.tower = db.tower;
+    n.purch = db.Purchaser;
+    n.train = db.training;
+    n.update = db.update;
+
+    Object& o = n.object();
+    n.icon = o.addChild("icon");
+    n.notfi = hiddenchild(o, "notfi");
+    n.notfi2 = hiddenchild(o, "notfi2");
+    n.claimaud = o.addChild("claimaud").add<AudioSource>();
+    Object& panel = hiddenchild(o, "panel");
+    n.icon->add<Button>([p = ObjRef(panel)] { show(p); });
+    panel.addChild("close").add<Button>([p = ObjRef(panel)] { show(p, false); });
+    n.fillz = panel.addChild("fill").add<Image>();
+    n.fillz->setFill(0);
+    Object& strip = panel.addChild("strip");
+    auto& scroll = strip.add<ScrollView>();
+    Object& markers = strip.addChild("markers");
+    scroll.content = markers;
+    n.scr = scroll;
+    n.parent = markers;
+    const Ref<newuserchallenges> self(n);
+    for (int i = 0; i < newuserchallenges::kSteps; ++i) {
+        Object& m = markers.addChild("marker" + std::to_string(i));
+        auto& cell = m.add<smallhero>();
+        cell.index = i;
+        m.add<Image>(n.claimed);
+        cell.showlevel = m.addChild("label").add<Label>(n.steps[static_cast<size_t>(i)].label);
+        cell.cancelo = hiddenchild(m, "done");
+        Object& c = hiddenchild(m, "claim");
+        c.add<Button>(tapto(self, [](newuserchallenges& t) { t.getreward(); }));
+        cell.heroob = c;
+    }
+}
+
+}  // namespace gm

@@ -1,0 +1,132 @@
+#include "shops/build_shop.h"
+
+#include <string>
+
+#include "core/build_helpers.h"
+#include "core/database.h"
+#include "core/messagepanel.h"
+#include "core/ygettconstant.h"
+#include "gear/inventory.h"
+#include "platform/build.h"
+#include "platform/datafiles.h"
+#include "platform/engine.h"
+#include "platform/media.h"
+#include "platform/widgets.h"
+#include "shops/exshop.h"
+#include "shops/shop.h"
+#include "shops/sshop.h"
+#include "shops/ushop.h"
+
+namespace gm {
+
+namespace {
+
+constexpr const char* kFile = "shops.json";
+
+// A held control: press starts the hold, release ends it, a tap buys once.
+template <class T>
+void holdbutton(Object& o, const Ref<T>& ref, int index, void (T::*tapop)()) {
+    Button& b = o.add<Button>(tapto(ref, [tapop](T& x) { (x.*tapop)(); }));
+    b.onPress.push_back(tapto(ref, [index](T& x) { x.openlvlup(index); }));
+    b.onRelease.push_back(tapto(ref, [](T& x) { x.closelvlup(); }));
+}
+
+void buildexchange(Object& page, exshop& ex, database& data, inventory& inv, const DataReader& cfg) {
+    ex.exchanges = readtrades(cfg.at("exchanges"));
+    ex.ticketz = readtrades(cfg.at("tickets"));
+    ex.inv = inv;
+    ex.data = data;
+    const Ref<exshop> ref(ex);
+    void (exshop::*const held[])() = {&exshop::buylava1,     &exshop::buylava2,     &exshop::buylava3,
+                                      &exshop::buygoldup,    &exshop::buyupgold,    &exshop::buytbookgold,
+                                      &exshop::buygoldtbook, &exshop::buymedals};
+    for (int i = 0; i <= exshop::kMedals; ++i) holdbutton(page.addChild("exchange" + std::to_string(i)), ref, i, held[i]);
+    const std::pair<const char*, void (exshop::*)()> tickets[] = {
+        {"ticketa", &exshop::buyticketa},     {"tickets", &exshop::buytickets}, {"ticketss", &exshop::buyticketss},
+        {"ticketsss", &exshop::buyticketsss}, {"ticketu", &exshop::buyticketu},
+    };
+    for (auto [name, op] : tickets) page.addChild(name).add<Button>(tapto(ref, [op](exshop& x) { (x.*op)(); }));
+    Object& res = page.addChild("showres");
+    for (int i = 0; i < 7; ++i) ex.showres.push_back(label(res, std::to_string(i)));
+    ex.buyaud = page.addChild("buyaud").add<AudioSource>();
+    ex.error = messagepanel(page);
+}
+
+void buildtickets(Object& page, ushop& u, database& data, inventory& inv, const Ref<ygettconstant>& yget,
+                  const DataReader& cfg) {
+    u.ticketz = readtrades(cfg.at("tickets"));
+    u.inv = inv;
+    u.data = data;
+    u.yget = yget;
+    const Ref<ushop> ref(u);
+    void (ushop::*const ops[])() = {&ushop::buyticket1, &ushop::buyticket2, &ushop::buyticket3, &ushop::buyticket4};
+    for (int i = 0; i < 4; ++i)
+        page.addChild("buyticket" + std::to_string(i + 1)).add<Button>(tapto(ref, [op = ops[i]](ushop& x) { (x.*op)(); }));
+    u.showlava = label(page, "showlava");
+    u.buyaud = page.addChild("buyaud").add<AudioSource>();
+    u.error = messagepanel(page);
+}
+
+}  // namespace
+
+shop& buildShop(Object& mainob, database& data, inventory& inv, sshop& s, const Ref<ygettconstant>& yget) {
+    const DataReader cfg(kFile, mainob.scene().engine().data().load(kFile));
+    Object& root = mainob.addChild("shop");
+    shop& sh = root.add<shop>();
+    sh.offers = readtrades(cfg.at("shop").at("offers"));
+    for (const trade& t : sh.offers)
+        if (!shop::opat(t.index)) cfg.at("shop").at("offers").fail("no offer button " + std::to_string(t.index));
+    sh.inv = inv;
+    sh.data = data;
+    sh.yget = yget;
+    sh.sshop = s;
+    const Ref<shop> ref(sh);
+
+    Object& screen = hidden(root, "screen");
+    const ObjRef screenref(screen);
+    Object& items = screen.addChild("items");
+    for (const trade& t : sh.offers) {
+        Object& o = items.addChild("offer" + std::to_string(t.index));
+        holdbutton(o, ref, t.index, shop::opat(t.index));
+        label(o, "price", std::to_string(t.price));
+    }
+    sh.buyaud = items.addChild("buyaud").add<AudioSource>();
+
+    Object& exchange = hidden(screen, "exchange");
+    auto& ex = exchange.add<exshop>();
+    buildexchange(exchange, ex, data, inv, cfg.at("exshop"));
+    Object& spage = hidden(screen, "sshop");
+    Object& tickets = hidden(screen, "tickets");
+    auto& u = tickets.add<ushop>();
+    buildtickets(tickets, u, data, inv, yget, cfg.at("ushop"));
+    sh.exshop = ex;
+    sh.ushop = u;
+    sh.shops = {ObjRef(exchange), ObjRef(spage), ObjRef(tickets)};
+
+    Object* pages[] = {&items, &exchange, &spage, &tickets};
+    const char* captions[] = {"Items", "Exchange", "S-Shop", "Hero Tickets"};
+    for (int i = 0; i < 4; ++i) {
+        Object& tab = screen.addChild("tab" + std::to_string(i));
+        label(tab, "text", captions[i]);
+        sh.menu1.emplace_back(*pages[i]);
+        sh.menu2.emplace_back(hidden(tab, "on"));
+        tab.add<Button>(tapto(ref, [i](shop& x) {
+            x.switchmenu(i);
+            x.openmaster();
+        }));
+    }
+    sh.error = messagepanel(screen);
+    Object& enter = root.addChild("enter");
+    label(enter, "text", "Shop");
+    enter.add<Button>(tapto(ref, [screenref](shop& x) {
+        show(screenref);
+        x.switchmenu(0);
+        x.openmaster();
+    }));
+    Object& close = screen.addChild("close");
+    label(close, "text", "Close");
+    close.add<Button>([screenref] { show(screenref, false); });
+    return sh;
+}
+
+}  // namespace gm

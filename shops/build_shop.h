@@ -1,0 +1,31 @@
+#pragma once
+// The shop panel under the hub's "mainob/shop" object.
+//
+// Scene objects (paths below mainob/shop):
+//   enter: opens the panel on its item page
+//   screen (hidden): the panel; children
+//     tab0..tab3: sub-menu tabs (item page, exchange, S-shop, hero tickets), each with a
+//       mark child "on" shown for the page on view
+//     items: the item page; offer<i> for each offer index i (press starts a hold, release
+//       ends it, a tap buys once), each with a "price" label; buyaud
+//     exchange: the exchange page (component exshop); exchange<i> for i 0..7 (held like
+//       the offers), ticketa, tickets, ticketss, ticketsss, ticketu (one a tap),
+//       showres/0..6, buyaud, error / error/text
+//     sshop: the S-shop page (its content is the S-shop's)
+//     tickets: the hero-ticket page (component ushop); buyticket1..buyticket4, showlava,
+//       buyaud, error / error/text
+//     error / error/text: the item page's refusals
+//     close
+#include "platform/scene.h"
+
+namespace gm {
+
+class shop;
+class database;
+class inventory;
+class sshop;
+class ygettconstant;
+
+shop& buildShop(Object& mainob, database& data, inventory& inv, sshop& s, const Ref<ygettconstant>& yget);
+
+}  // namespace gm
