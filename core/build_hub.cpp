@@ -76,6 +76,8 @@
 #include "shops/medalshop.h"
 #include "shops/sshop.h"
 #include "shops/vip.h"
+#include "social/build_chats.h"
+#include "social/build_giftcodes.h"
 #include "social/chats.h"
 #include "social/referral.h"
 #include "social/sarena.h"
@@ -283,6 +285,8 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildAccount(scene, start, db, main, pw);
     buildVip(*db.vip, db, inv, *db.Purchaser, heroc);
     buildShop(mainob, db, inv, *db.sshop, start.yget);
+    buildChats(mainob, start, db);
+    buildGiftcodes(mainob, start, db);
     linkHeroScreen(mainob, main);
     if (start.bm) {
         Object* catalogue = mainob.find("skillsdisc");

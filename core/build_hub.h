@@ -25,6 +25,8 @@
 //       guildwar, guildnhandler, war2, newevents, chestcap, rechmad, ads, zeventz,
 //       Purchaser, vip, medalshop, sshop, funds, battlepass, raidshow
 //     the inventory screen and the hero catalogue: gear/build_inventory.h
+//     the chat window (chats, globalchat): social/build_chats.h; giftcodes:
+//       social/build_giftcodes.h
 //   The battle view is the start screen's battle object ("battle").
 #include "platform/scene.h"
 

@@ -1,0 +1,110 @@
+#include "social/globalchat.h"
+
+#include "core/herochoice.h"
+#include "core/records.h"
+#include "events/events.h"
+#include "gear/inventory.h"
+#include "gear/smallhero.h"
+#include "platform/engine.h"
+#include "social/chatrows.h"
+
+namespace gm {
+
+std::string globalchat::timekey() const { return ev ? ev->gettime() : events::timekey(engine().clock().now()); }
+
+std::string gchat::json() const {
+    nlohmann::ordered_json j;
+    j["uid"] = uid;
+    j["msg"] = msg;
+    j["pic"] = pic;
+    j["frame"] = frame;
+    j["server"] = server;
+    return j.dump();
+}
+
+std::string globalchat::channel(int language) {
+    if (language == 0) return "globalchat-en";
+    if (language == 3) return "globalchat-kr";
+    return {};
+}
+
+std::string globalchat::serverlabel(const std::string& serverkey) {
+    std::string label = "Server ";
+    for (char c : serverkey)
+        if (c != 'e' && c != 'r' && c != 's' && c != 'v') label += c;
+    return label == "Server 100" ? "Server 1" : label;
+}
+
+std::string globalchat::mychannel() const { return local ? channel(local->into.size() > 7 ? local->into[7] : 0) : std::string(); }
+
+void globalchat::pol() {
+    sm = chatrows::collect(chatlist);
+    storeservers.assign(kRows, std::string());
+    storeuids.assign(kRows, std::string());
+    makequery();
+    subtochat();
+}
+
+// Unlike the feed there is no start time: the 20 newest lines show at once.
+void globalchat::makequery() {
+    const std::string ch = mychannel();
+    if (ch.empty()) return;
+    exo = engine().db().child("globalchat").child(ch).orderByKey().limitToLast(kRows);
+}
+
+void globalchat::subtochat() {
+    if (!exo) return;
+    exo->listen(safe([this](const DbResult& r, const Snapshot& s) {
+        if (r.completed()) getchat(s);
+    }));
+}
+
+void globalchat::sendmessage() {
+    if (!heroc || heroc->tutorailstate < 3 || heroc->level < 10) return;
+    const std::string typed = sendtochat ? sendtochat->text() : std::string();
+    msg.uid = server ? server->stringo[0] : std::string();
+    msg.server = inventory ? inventory->servername : std::string();
+    msg.frame = heroc->framespic;
+    msg.msg = heroc->playername + ": " + typed + " <" + serverlabel(msg.server) + ">";
+    msg.pic = heroc->profilepic;
+    const std::string ch = mychannel();
+    if (!typed.empty() && !ch.empty())
+        engine().db().child("globalchat").child(ch).child(timekey()).setJson(msg.json());
+    if (!exo) {
+        makequery();
+        subtochat();
+    }
+    if (sendtochat) sendtochat->setText("");
+}
+
+void globalchat::getchat(const Snapshot& change) {
+    if (!change.exists() || change.childCount() == 0) return;
+    if (storeuids.size() < kRows) storeuids.resize(kRows);
+    if (storeservers.size() < kRows) storeservers.resize(kRows);
+    for (int r = 0; r < kRows && r < static_cast<int>(sm.size()); ++r) chatrows::settext(sm[r], "");
+    const std::vector<Snapshot> lines = change.children();
+    for (size_t j = 0; j < lines.size() && j < static_cast<size_t>(kRows); ++j) {
+        const Snapshot& line = lines[j];
+        const Ref<smallhero> row = j < sm.size() ? sm[j] : Ref<smallhero>();
+        const std::string text = line.child("msg").text();
+        chatrows::settext(row, text);
+        if (line.hasChild("uid")) storeuids[j] = line.child("uid").text();
+        if (line.hasChild("server")) storeservers[j] = line.child("server").text();
+        if (heroc && line.hasChild("frame"))
+            chatrows::setframe(row, chatrows::at(heroc->framepics, line.child("frame").toInt()));
+        if (heroc) chatrows::setpicture(row, chatrows::at(heroc->pics, line.child("pic").toInt()));
+        chatrows::showcontent(row, true);
+        if (j + 1 == lines.size()) {
+            if (showpreview) showpreview->setText(text);
+            if (showpreiveuw2) showpreiveuw2->setText(text);
+        }
+    }
+    if (lines.size() < static_cast<size_t>(kRows)) chatrows::sink(sm, {&storeuids, &storeservers});
+}
+
+void globalchat::senddatachat(int row) {
+    if (row < 0 || row >= static_cast<int>(storeuids.size()) || row >= static_cast<int>(storeservers.size())) return;
+    showdata(storeuids[row], storeservers[row]);
+}
+
+}  // namespace gm
