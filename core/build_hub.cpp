@@ -78,6 +78,7 @@
 #include "shops/vip.h"
 #include "social/build_chats.h"
 #include "social/build_giftcodes.h"
+#include "social/build_ranking.h"
 #include "social/chats.h"
 #include "social/referral.h"
 #include "social/sarena.h"
@@ -287,6 +288,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildShop(mainob, db, inv, *db.sshop, start.yget);
     buildChats(mainob, start, db);
     buildGiftcodes(mainob, start, db);
+    buildRanking(mainob, db);
     linkHeroScreen(mainob, main);
     if (start.bm) {
         Object* catalogue = mainob.find("skillsdisc");
