@@ -79,6 +79,7 @@
 #include "social/build_chats.h"
 #include "social/build_giftcodes.h"
 #include "social/build_ranking.h"
+#include "social/build_referral.h"
 #include "social/chats.h"
 #include "social/referral.h"
 #include "social/sarena.h"
@@ -289,6 +290,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildChats(mainob, start, db);
     buildGiftcodes(mainob, start, db);
     buildRanking(mainob, db);
+    buildReferral(*db.referral, start, db);
     linkHeroScreen(mainob, main);
     if (start.bm) {
         Object* catalogue = mainob.find("skillsdisc");
