@@ -53,6 +53,11 @@ public:
     int battletype = 0;
     std::vector<Ref<hero>> heroes, enemies;
     std::vector<Ref<hero>> herotemplates;   // entry k: the template of hero kind k
+    // The template of hero kind `kind`; null outside 0..54 or when it is gone.
+    const hero* gettemplate(int kind) const {
+        if (kind < 0 || kind >= static_cast<int>(herotemplates.size())) return nullptr;
+        return herotemplates[static_cast<size_t>(kind)].get();
+    }
     std::vector<Ref<hero>> listas;          // the acting order
     int round = 0, maxround = 0;
     float turntimer = 0;
