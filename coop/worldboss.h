@@ -10,6 +10,9 @@ public:
 
     // Red dots by the attacks left; built with the boss screen.
     void updtwb() {}
+
+    // Battle hand-back; built with the mode.
+    void won(float /*health*/) {}
 };
 
 }  // namespace gm
