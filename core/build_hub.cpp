@@ -3,6 +3,7 @@
 #include <string>
 
 #include "coop/klair.h"
+#include "coop/siege.h"
 #include "coop/raidshow.h"
 #include "coop/worldbattle.h"
 #include "coop/worldboss.h"
@@ -298,7 +299,10 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
         // that its watchers keep running during a battle.
         linkBattle(*start.bm, {ObjRef(mainob.find("menus")), db, heroc, gear.items, roster, lu, main,
                                catalogue ? catalogue->get<skillsdisc>() : nullptr, start.yget, db.idlebattle, db.dungeon,
-                               db.mines, db.darkrift, db.hiring, db.training, db.trial});
+                               db.mines, db.darkrift, db.hiring, db.training, db.trial, db.tower, db.xbattle,
+                               db.oneheroarmy, db.duels, db.ascentower, db.worldbattle, db.worldboss,
+                               feature<siege>(mainob, "siege"), db.klair, arena, db.guildboss, db.guildwar,
+                               db.newevents});
     }
     return {db, watcher};
 }
