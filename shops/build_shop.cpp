@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
+#include "shops/build_sshop.h"
 #include "shops/exshop.h"
 #include "shops/shop.h"
 #include "shops/sshop.h"
@@ -96,6 +97,7 @@ shop& buildShop(Object& mainob, database& data, inventory& inv, sshop& s, const 
     auto& ex = exchange.add<exshop>();
     buildexchange(exchange, ex, data, inv, cfg.at("exshop"));
     Object& spage = hidden(screen, "sshop");
+    buildSshop(spage, s, data, inv, yget, cfg.at("sshop"));
     Object& tickets = hidden(screen, "tickets");
     auto& u = tickets.add<ushop>();
     buildtickets(tickets, u, data, inv, yget, cfg.at("ushop"));
