@@ -12,7 +12,10 @@
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
+#include "shops/build_medalshop.h"
+#include "shops/build_sshop.h"
 #include "shops/exshop.h"
+#include "shops/medalshop.h"
 #include "shops/shop.h"
 #include "shops/sshop.h"
 #include "shops/ushop.h"
@@ -96,6 +99,7 @@ shop& buildShop(Object& mainob, database& data, inventory& inv, sshop& s, const 
     auto& ex = exchange.add<exshop>();
     buildexchange(exchange, ex, data, inv, cfg.at("exshop"));
     Object& spage = hidden(screen, "sshop");
+    buildSshop(spage, s, data, inv, yget, cfg.at("sshop"));
     Object& tickets = hidden(screen, "tickets");
     auto& u = tickets.add<ushop>();
     buildtickets(tickets, u, data, inv, yget, cfg.at("ushop"));
@@ -126,6 +130,7 @@ shop& buildShop(Object& mainob, database& data, inventory& inv, sshop& s, const 
     Object& close = screen.addChild("close");
     label(close, "text", "Close");
     close.add<Button>([screenref] { show(screenref, false); });
+    if (data.medalshop) buildMedalshop(screen, enter, *data.medalshop, data, inv, cfg.at("medalshop"));
     return sh;
 }
 

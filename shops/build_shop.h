@@ -11,7 +11,7 @@
 //     exchange: the exchange page (component exshop); exchange<i> for i 0..7 (held like
 //       the offers), ticketa, tickets, ticketss, ticketsss, ticketu (one a tap),
 //       showres/0..6, buyaud, error / error/text
-//     sshop: the S-shop page (its content is the S-shop's)
+//     sshop: the S-shop page (see shops/build_sshop.h)
 //     tickets: the hero-ticket page (component ushop); buyticket1..buyticket4, showlava,
 //       buyaud, error / error/text
 //     error / error/text: the item page's refusals
