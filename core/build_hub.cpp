@@ -70,6 +70,7 @@
 #include "progression/update.h"
 #include "shops/Purchaser.h"
 #include "shops/battlepass.h"
+#include "shops/build_battlepass.h"
 #include "shops/build_shop.h"
 #include "shops/build_vip.h"
 #include "shops/funds.h"
@@ -285,6 +286,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildAccount(scene, start, db, main, pw);
     buildVip(*db.vip, db, inv, *db.Purchaser, heroc);
     buildShop(mainob, db, inv, *db.sshop, start.yget);
+    buildBattlepass(*db.battlepass, db, inv, *db.Purchaser, heroc, start.yget);
     buildChats(mainob, start, db);
     buildGiftcodes(mainob, start, db);
     linkHeroScreen(mainob, main);
