@@ -71,6 +71,7 @@
 #include "shops/Purchaser.h"
 #include "shops/battlepass.h"
 #include "shops/build_battlepass.h"
+#include "shops/build_funds.h"
 #include "shops/build_shop.h"
 #include "shops/build_vip.h"
 #include "shops/funds.h"
@@ -287,6 +288,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildVip(*db.vip, db, inv, *db.Purchaser, heroc);
     buildShop(mainob, db, inv, *db.sshop, start.yget);
     buildBattlepass(*db.battlepass, db, inv, *db.Purchaser, heroc, start.yget);
+    buildFunds(*db.funds, db, inv, heroc, pw, *db.idlebattle, start.yget);
     buildChats(mainob, start, db);
     buildGiftcodes(mainob, start, db);
     linkHeroScreen(mainob, main);
