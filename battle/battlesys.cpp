@@ -188,24 +188,6 @@ void battlesys::updt() {
     }
 }
 
-// --- result ---
-
-int battlesys::checkresult() {
-    int c = varies;
-    for (const Ref<hero>& u : heroes)
-        if (gm::living(u)) {
-            c = varies1;
-            break;
-        }
-    if (c == varies1)
-        for (const Ref<hero>& u : enemies)
-            if (gm::living(u)) {
-                c = varies2;
-                break;
-            }
-    return c;
-}
-
 // --- helpers ---
 
 void battlesys::findportraits() {

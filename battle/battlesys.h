@@ -11,10 +11,14 @@
 
 namespace gm {
 
+class ascentower;
 class bosshp;
 class darkrift;
 class database;
+class duels;
 class dungeon;
+class guildboss;
+class guildwar;
 class heroinv;
 class heromini;
 class herochoice;
@@ -23,11 +27,20 @@ class idlebattle;
 class items;
 class lineup;
 class mainhero;
+class klair;
 class mines;
+class newevents;
+class oneheroarmy;
+class sarena;
 class settings;
+class siege;
 class skillsdisc;
+class tower;
 class training;
 class trial;
+class worldbattle;
+class worldboss;
+class xbattle;
 class ygettconstant;
 
 class battlesys : public Comp<battlesys> {
@@ -53,6 +66,11 @@ public:
     int battletype = 0;
     std::vector<Ref<hero>> heroes, enemies;
     std::vector<Ref<hero>> herotemplates;   // entry k: the template of hero kind k
+    // The template of hero kind `kind`; null outside 0..54 or when it is gone.
+    const hero* gettemplate(int kind) const {
+        if (kind < 0 || kind >= static_cast<int>(herotemplates.size())) return nullptr;
+        return herotemplates[static_cast<size_t>(kind)].get();
+    }
     std::vector<Ref<hero>> listas;          // the acting order
     int round = 0, maxround = 0;
     float turntimer = 0;
@@ -76,6 +94,8 @@ public:
     ObjRef auto_;                           // the auto-battle indicator; auto is on while shown
     std::vector<ObjRef> spds;               // the three speed indicators; one is shown
     ObjRef normamenu, battlemenu;
+    Ref<Animation> win, lose;
+    Ref<AudioSource> winaud, loseaud, mainaud;
     std::vector<ObjRef> tobeclose;
     ObjRef rew5, ree2;
     ObjRef skilldisc;
@@ -103,6 +123,19 @@ public:
     Ref<gm::hiring> hiring;
     Ref<training> train;
     Ref<gm::trial> trial;
+    Ref<gm::tower> tower;
+    Ref<xbattle> xbat;
+    Ref<oneheroarmy> onehero;
+    Ref<gm::duels> duels;
+    Ref<ascentower> asct;
+    Ref<worldbattle> raid;
+    Ref<gm::worldboss> worldboss;
+    Ref<gm::siege> siege;
+    Ref<gm::klair> klair;
+    Ref<gm::sarena> sarena;
+    Ref<guildboss> gboss;
+    Ref<guildwar> gwar;
+    Ref<gm::newevents> newevents;
 
     // --- set-up ---
     void readynormal();
@@ -125,16 +158,23 @@ public:
     void cancelshowskill();
 
     // --- result and hand-back ---
-    // 0 while both sides have a living unit; the side code otherwise. Wave refills and
-    // the end operations come with the result rules.
+    // 0 while the battle goes on; otherwise the end is scheduled or a wave is refilled.
     int checkresult();
-    void winf() {}
-    void losef() {}
-    void clear() {}
+    // The ends; each does nothing once the battle has ended.
+    void winf();
+    void losef();
+    // The quit control: ends the battle as lost.
+    void quitbattle();
+    // Removes every unit and sets the time scale back to 1.
+    void clear();
     // The hired mercenary joins the team; built with the hiring rules.
     void hiresum() {}
 
     bool bossbattle() const;
+    // What the boss modes are handed: the first enemy's health (0 when its entry is
+    // empty) and whether the boss fell.
+    float bosshealth() const;
+    bool bossfell() const;
 
 private:
     const moderow* row() const;
@@ -145,6 +185,10 @@ private:
     // The end of a round; true when the round cap has ended the battle.
     bool roundend(bool literal);
     int kindof(const hero& u) const;
+    // Result helpers: the event-key chance of `percent`, the closing steps of both ends.
+    void eventkey(int percent, bool notice = true);
+    void closescreen();
+    void endanimation(bool won);
     std::string text(int n) const;
 };
 

@@ -225,8 +225,21 @@ Ref<battlesys> buildBattle(Scene& scene, const Ref<settings>& set) {
     bm.showskilldisc = popup.addChild("text").add<Label>();
     bm.tick = root.addChild("tick").add<AudioSource>();
     bm.skillcastaud = root.addChild("skillcast").add<AudioSource>();
-    bm.rew5 = hidden(root, "rew5");
     bm.ree2 = hidden(root, "ree2");
+    root.addChild("quit").add<Button>([ref] {
+        if (ref) ref->quitbattle();
+    });
+    // The music the mode table fills is the one the end pauses.
+    bm.mainaud = bm.aud;
+    Object& end = scene.create("battleend");
+    for (const char* name : {"win", "lose"}) {
+        Object& o = end.addChild(name);
+        Animation& a = o.add<Animation>();
+        AudioSource& s = o.add<AudioSource>();
+        (name == std::string("win") ? bm.win : bm.lose) = a;
+        (name == std::string("win") ? bm.winaud : bm.loseaud) = s;
+    }
+    bm.rew5 = hidden(end, "rew5");
     Object& bar = hidden(root, "bosshp");
     bosshp& boss = bar.add<bosshp>();
     boss.ani = bar.add<Animation>();
@@ -255,6 +268,19 @@ void linkBattle(battlesys& bm, const battlelinks& l) {
     bm.hiring = l.hiring;
     bm.train = l.train;
     bm.trial = l.trial;
+    bm.tower = l.tower;
+    bm.xbat = l.xbat;
+    bm.onehero = l.onehero;
+    bm.duels = l.duels;
+    bm.asct = l.asct;
+    bm.raid = l.raid;
+    bm.worldboss = l.worldboss;
+    bm.siege = l.siege;
+    bm.klair = l.klair;
+    bm.sarena = l.sarena;
+    bm.gboss = l.gboss;
+    bm.gwar = l.gwar;
+    bm.newevents = l.newevents;
 }
 
 }  // namespace gm

@@ -7,9 +7,11 @@
 //   posenemy2/0..8, center, one, two (round label anchors), round (label), wave (label),
 //   music (source), bg (image), starts (start banner with its sound), marker,
 //   portraits/portrait0..N (heromini; children pic, frame/morale, badge/count, ready,
-//   defeated), skilldisc (popup) / skilldisc/text, tick, skillcast, rew5, ree2,
+//   defeated), skilldisc (popup) / skilldisc/text, tick, skillcast, ree2, quit,
 //   bosshp (bar; children health, skill), layers (floating texts), effects (templates:
 //   takedmg, stunob, revpar, awaken0..awaken6).
+// Beside it "battleend", which stays up when the battle screen closes: win and lose (end
+// animations with their sounds) and rew5 (the event-key notice).
 #include "platform/scene.h"
 
 namespace gm {
@@ -38,6 +40,19 @@ struct battlelinks {
     Ref<class hiring> hiring;
     Ref<class training> train;
     Ref<class trial> trial;
+    Ref<class tower> tower;
+    Ref<class xbattle> xbat;
+    Ref<class oneheroarmy> onehero;
+    Ref<class duels> duels;
+    Ref<class ascentower> asct;
+    Ref<class worldbattle> raid;
+    Ref<class worldboss> worldboss;
+    Ref<class siege> siege;
+    Ref<class klair> klair;
+    Ref<class sarena> sarena;
+    Ref<class guildboss> gboss;
+    Ref<class guildwar> gwar;
+    Ref<class newevents> newevents;
 };
 void linkBattle(battlesys& bm, const battlelinks& l);
 

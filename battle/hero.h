@@ -65,10 +65,14 @@ public:
     Ref<Animator> createmad();
     void buffsanddebuffs();
     void buffsanddebuffsafteraettack();
-    // Hits, counters and deaths; built with the damage rules.
-    void takedamage(float /*damage*/, int /*index*/, const Ref<hero>& /*attacker*/) {}
-    void ctrcalcs() {}
-    void finishctr() {}
+    // One hit from `attacker`. `index`: 0 normal, 1 ultimate, 3 past defence, 4 counter
+    // hit (never countered, no bar, no on-attacked trigger), 5 piercing (past charges,
+    // never countered); other values act as 0.
+    void takedamage(float damage, int index, const Ref<hero>& attacker);
+    // The counter: wind-up 0.3 s after the hit, the counter hit 0.2 s after that.
+    void ctrcalcs();
+    void finishctr();
+    // The death rules; built with them.
     void die(const Ref<hero>& /*killer*/) {}
     // One step of the fade-out after death.
     void d1();

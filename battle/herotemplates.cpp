@@ -21,12 +21,20 @@ constexpr size_t kKinds = 55;
 struct templatedata {
     std::string name;
     float health = 0, attack = 0, defence = 0, speed = 0;
+    float crit = 0, critdmg = 1, anticrit = 0, ctr = 0, anticounter = 0;
     std::array<std::string, 3> models;
 };
 
 float positive(const DataReader& r) {
     const float v = r.number();
     if (!(v > 0)) r.fail("must be above 0");
+    return v;
+}
+
+// A chance in percentage points, or what a unit takes off one.
+float percent(const DataReader& r) {
+    const float v = r.number();
+    if (!(v >= 0 && v <= 100)) r.fail("expected 0 to 100");
     return v;
 }
 
@@ -51,6 +59,13 @@ std::vector<templatedata> readTemplates(DataFiles& files) {
         t.attack = positive(e.at("attack"));
         t.defence = positive(e.at("defence"));
         t.speed = positive(e.at("speed"));
+        t.crit = percent(e.at("crit"));
+        t.critdmg = e.at("critdmg").number();
+        // A critical hit never does less than the hit itself.
+        if (!(t.critdmg >= 1)) e.at("critdmg").fail("must be 1 or more");
+        t.anticrit = percent(e.at("anticrit"));
+        t.ctr = percent(e.at("ctr"));
+        t.anticounter = percent(e.at("anticounter"));
         DataReader models = e.at("models");
         if (!models.raw().is_array() || models.size() != t.models.size())
             models.fail("expected three display models (forms 0, 1, 2)");
@@ -108,6 +123,11 @@ std::vector<Ref<hero>> buildHeroTemplates(Scene& scene, Object& parent, DataFile
         h.dmg = t.attack;
         h.defence = t.defence;
         h.speed = t.speed;
+        h.crit = t.crit;
+        h.critdmg = t.critdmg;
+        h.anticrit = t.anticrit;
+        h.ctr = t.ctr;
+        h.anticounter = t.anticounter;
         for (const std::string& model : t.models) {
             // Looks start hidden: set-up shows the one of the unit's form.
             Object& look = obj.addChild(model);

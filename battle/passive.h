@@ -16,6 +16,9 @@ public:
     void ready() {}
     void onstartbattle() {}
     void afterattack() {}
+    // A hit taken (`dmg` as finally applied) and a kill made; built with their rules.
+    void onattacked(const Ref<gm::hero>& /*attacker*/, float /*dmg*/) {}
+    void defeatanenemy() {}
 };
 
 }  // namespace gm

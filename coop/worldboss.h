@@ -12,6 +12,9 @@ public:
     void updtwb() {}
     // Pays the ended season `season` (a weekcode) by the player's place; built with the boss.
     void givereward(int season) { (void)season; }
+
+    // Battle hand-back; built with the mode.
+    void won(float /*health*/) {}
 };
 
 }  // namespace gm

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "coop/klair.h"
+#include "coop/siege.h"
 #include "coop/raidshow.h"
 #include "coop/worldbattle.h"
 #include "coop/worldboss.h"
@@ -80,6 +81,8 @@
 #include "shops/vip.h"
 #include "social/build_chats.h"
 #include "social/build_giftcodes.h"
+#include "social/build_ranking.h"
+#include "social/build_referral.h"
 #include "social/chats.h"
 #include "social/referral.h"
 #include "social/sarena.h"
@@ -291,6 +294,8 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildFunds(*db.funds, db, inv, heroc, pw, *db.idlebattle, start.yget);
     buildChats(mainob, start, db);
     buildGiftcodes(mainob, start, db);
+    buildRanking(mainob, db);
+    buildReferral(*db.referral, start, db);
     linkHeroScreen(mainob, main);
     if (start.bm) {
         Object* catalogue = mainob.find("skillsdisc");
@@ -298,7 +303,10 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
         // that its watchers keep running during a battle.
         linkBattle(*start.bm, {ObjRef(mainob.find("menus")), db, heroc, gear.items, roster, lu, main,
                                catalogue ? catalogue->get<skillsdisc>() : nullptr, start.yget, db.idlebattle, db.dungeon,
-                               db.mines, db.darkrift, db.hiring, db.training, db.trial});
+                               db.mines, db.darkrift, db.hiring, db.training, db.trial, db.tower, db.xbattle,
+                               db.oneheroarmy, db.duels, db.ascentower, db.worldbattle, db.worldboss,
+                               feature<siege>(mainob, "siege"), db.klair, arena, db.guildboss, db.guildwar,
+                               db.newevents});
     }
     return {db, watcher};
 }

@@ -56,8 +56,7 @@ void herochoice::choosechar(int q) {
         for (size_t s = 0; s < 3; ++s)
             if (Label* l = at(showksills, s)) l->setText(texts[s]);
     }
-    const hero* t = nullptr;
-    if (bm && static_cast<size_t>(k) < bm->herotemplates.size()) t = bm->herotemplates[static_cast<size_t>(k)].get();
+    const hero* t = bm ? bm->gettemplate(k) : nullptr;
     if (!t) return;
     if (shownama) shownama->setText(t->heroname);
     const float fills[4] = {t->maxhealth / 700, t->dmg / 150, t->defence / 150, t->speed / 200};

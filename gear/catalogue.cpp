@@ -65,9 +65,7 @@ ObjRef skillsdisc::model(int kind, Object* parent, float scale) const {
 
 void skillsdisc::choose() {
     const int k = savedindex;
-    const hero* t = bm && k >= 0 && k < static_cast<int>(bm->herotemplates.size())
-                        ? bm->herotemplates[static_cast<size_t>(k)].get()
-                        : nullptr;
+    const hero* t = bm ? bm->gettemplate(k) : nullptr;
     auto label = [this](size_t i, std::string text) {
         if (i < showstats.size() && showstats[i]) showstats[i]->setText(std::move(text));
     };
@@ -149,9 +147,7 @@ void skillsdisc::delz1sp() {
         if (tier && g->bg < static_cast<int>(bgs.size())) tier->sprite = bgs[static_cast<size_t>(g->bg)];
     }
     if (heroinv) heroinv->addhero(s);
-    if (showname && bm && s >= 0 && s < static_cast<int>(bm->herotemplates.size()) &&
-        bm->herotemplates[static_cast<size_t>(s)])
-        showname->setText(bm->herotemplates[static_cast<size_t>(s)]->heroname);
+    if (const hero* t = bm ? bm->gettemplate(s) : nullptr; t && showname) showname->setText(t->heroname);
     tempobz = model(s, heroparent.get(), kRevealScale);
     if (anis) {
         anis->rebind();

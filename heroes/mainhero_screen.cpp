@@ -22,8 +22,7 @@ namespace gm {
 namespace {
 
 const hero* templateof(const Ref<battlesys>& bm, int kind) {
-    if (!bm || kind < 0 || kind >= static_cast<int>(bm->herotemplates.size())) return nullptr;
-    return bm->herotemplates[static_cast<size_t>(kind)].get();
+    return bm ? bm->gettemplate(kind) : nullptr;
 }
 
 std::string gradeletter(int kind) {

@@ -54,9 +54,7 @@ void sumhelp::nextt() {
 
 void sumhelp::choose() {
     const int k = savedindex;
-    const hero* t = bm && k >= 0 && k < static_cast<int>(bm->herotemplates.size())
-                        ? bm->herotemplates[static_cast<size_t>(k)].get()
-                        : nullptr;
+    const hero* t = bm ? bm->gettemplate(k) : nullptr;
     auto label = [this](size_t i, std::string text) {
         if (i < showstats.size() && showstats[i]) showstats[i]->setText(std::move(text));
     };

@@ -253,9 +253,7 @@ void summon::present(int g, int kind) {
     if (showtier) showtier->setText(kLetters[g]);
     if (tier && g < static_cast<int>(bgs.size())) tier->sprite = bgs[static_cast<size_t>(g)];
     deliver(g, kind);
-    const hero* t = bm && kind < static_cast<int>(bm->herotemplates.size())
-                        ? bm->herotemplates[static_cast<size_t>(kind)].get()
-                        : nullptr;
+    const hero* t = bm ? bm->gettemplate(kind) : nullptr;
     if (t && showname) showname->setText(t->heroname);
     if (t && !t->anis.empty() && t->anis[0]) {
         Object& copy = scene().instantiate(*t->anis[0], heroparent.get());

@@ -11,6 +11,8 @@ public:
 
     // Sets up the hire panel from today's mercenary; built with the hire screen.
     void saver() {}
+    // Releases the mercenary after a won battle; built with the hire screen.
+    void endhire() {}
 };
 
 }  // namespace gm

@@ -11,6 +11,9 @@ public:
     Ref<battlesys> bm;        // the battle screen of idle battles
     int stage = 1;            // player key "stage"
     ObjRef tuts, tuts1;       // tutorial hints of the idle screen
+
+    // Battle hand-back; built with the mode.
+    void won() {}
 };
 
 }  // namespace gm

@@ -10,6 +10,11 @@ public:
 
     // Closes the month's progress; built with the tower's season.
     void resetz() {}
+    int indexer = 0;          // floor of the running climb
+
+    // Battle hand-back; built with the mode.
+    void summon() {}
+    void won() {}
 };
 
 }  // namespace gm

@@ -11,6 +11,9 @@ public:
 
     // Restarts the period once it has run out; built with the ladder.
     void resetmode() {}
+
+    // Battle hand-back; built with the mode.
+    void rollrew() {}
 };
 
 }  // namespace gm

@@ -16,6 +16,9 @@ public:
     void transaltorf() {}
     // Adds the cleared trials' bonuses to the player's living units; built with the trials.
     void buffz() {}
+
+    // Battle hand-back; built with the mode.
+    void win() {}
 };
 
 }  // namespace gm

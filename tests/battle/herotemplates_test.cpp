@@ -106,7 +106,8 @@ nlohmann::json validFile() {
     for (int k = 0; k < 55; ++k) {
         const std::string n = "Hero " + std::to_string(k);
         list.push_back({{"herokind", k}, {"name", n}, {"health", 100}, {"attack", 20.5}, {"defence", 10},
-                        {"speed", 50}, {"models", {n + " a", n + " b", n + " c"}}});
+                        {"speed", 50}, {"crit", 10}, {"critdmg", 1.5}, {"anticrit", 0}, {"ctr", 5},
+                        {"anticounter", 0}, {"models", {n + " a", n + " b", n + " c"}}});
     }
     return {{"heroes", list}};
 }
@@ -128,6 +129,10 @@ TEST(HeroTemplatesFile, MalformedFilesNameTheEntryAndBuildNothing) {
         {[](nlohmann::json& j) { j["heroes"][20]["attack"] = 0; }, "heroes[20].attack: must be above 0"},
         {[](nlohmann::json& j) { j["heroes"][21]["speed"] = -5; }, "heroes[21].speed: must be above 0"},
         {[](nlohmann::json& j) { j["heroes"][22]["health"] = "700"; }, "heroes[22].health: expected a number"},
+        {[](nlohmann::json& j) { j["heroes"][25]["crit"] = 101; }, "heroes[25].crit: expected 0 to 100"},
+        {[](nlohmann::json& j) { j["heroes"][26]["ctr"] = -1; }, "heroes[26].ctr: expected 0 to 100"},
+        {[](nlohmann::json& j) { j["heroes"][27]["critdmg"] = 0.5; }, "heroes[27].critdmg: must be 1 or more"},
+        {[](nlohmann::json& j) { j["heroes"][28].erase("anticounter"); }, "heroes[28]: missing \"anticounter\""},
         {[](nlohmann::json& j) { j["heroes"][23]["models"].erase(2); }, "heroes[23].models: expected three display models"},
         {[](nlohmann::json& j) { j["heroes"][24]["models"][1] = ""; }, "heroes[24].models[1]: empty model name"},
     };

@@ -300,7 +300,8 @@ TEST_F(TurnLoop, ABeatenSideHoldsTheLoop) {
     EXPECT_TRUE(bm->waiting);
     EXPECT_EQ(bm->turntimer, 100);
     EXPECT_EQ(bm->checkresult(), bm->varies1);
-    run(3);
+    // Held until the end 1 s after the check.
+    run(0.4);
     EXPECT_EQ(log.size(), 1u);
     // Both sides down reads as the player's team beaten; both up as the battle going on.
     unit(0).health = 0;
@@ -308,6 +309,9 @@ TEST_F(TurnLoop, ABeatenSideHoldsTheLoop) {
     unit(0).health = 5;
     e.health = 5;
     EXPECT_EQ(bm->checkresult(), bm->varies2);
+    run(1);
+    EXPECT_FALSE(bm->started);
+    EXPECT_EQ(log.size(), 1u);
 }
 
 TEST_F(TurnLoop, RoundLabelInTheLanguageOrInEnglishWhenARoundEndsOnAPassedUnit) {
