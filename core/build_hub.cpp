@@ -71,6 +71,8 @@
 #include "progression/update.h"
 #include "shops/Purchaser.h"
 #include "shops/battlepass.h"
+#include "shops/build_battlepass.h"
+#include "shops/build_funds.h"
 #include "shops/build_shop.h"
 #include "shops/build_vip.h"
 #include "shops/funds.h"
@@ -288,6 +290,8 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildAccount(scene, start, db, main, pw);
     buildVip(*db.vip, db, inv, *db.Purchaser, heroc);
     buildShop(mainob, db, inv, *db.sshop, start.yget);
+    buildBattlepass(*db.battlepass, db, inv, *db.Purchaser, heroc, start.yget);
+    buildFunds(*db.funds, db, inv, heroc, pw, *db.idlebattle, start.yget);
     buildChats(mainob, start, db);
     buildGiftcodes(mainob, start, db);
     buildRanking(mainob, db);

@@ -1,16 +1,93 @@
 #pragma once
-// The level, power and idle-stage growth funds.
+// The level, power and idle-stage growth funds: 40 tiers each in a free and a premium row,
+// claimed in order as the progress value reaches each tier; never reset.
+#include <string>
+#include <vector>
+
+#include "platform/media.h"
 #include "platform/scene.h"
+#include "platform/widgets.h"
 
 namespace gm {
 
+class database;
+class inventory;
+class herochoice;
+class power;
+class idlebattle;
+class ygettconstant;
+class smallhero;
+
 class funds : public Comp<funds> {
 public:
-    int boughtlvl = 0, boughtpower = 0, boughtst = 0;       // premium rows bought
-    int tierlvl = 0, tier2lvl = 0, tierpower = 0, tier2power = 0, tierst = 0, tier2st = 0;
+    static constexpr int kTiers = 40;
+    static constexpr int kPrice = 50;     // gold bars per premium row
 
-    // The funds' red dots; built with the funds screen.
-    void notfi() {}
+    Ref<AudioSource> aud;
+    Ref<database> data;
+    std::string claimed, unclaimed, claimed2, unclaimed2;   // tile pictures
+    Ref<gm::inventory> inv;
+    Ref<Image> showfill, showfill2, showfill3;
+    ObjRef error;             // message panel
+    Ref<herochoice> heroc;
+    // Level fund
+    int boughtlvl = 0;
+    ObjRef buy1, buy3;
+    int tierlvl = 0, tier2lvl = 0;
+    ObjRef parent1, parent2;
+    std::vector<Ref<smallhero>> showui1, showui2;
+    Ref<Label> showtokenslvl;
+    ObjRef notifiylvl;
+    // Power fund
+    int boughtpower = 0;
+    ObjRef buy2, buy4;
+    int tierpower = 0, tier2power = 0;
+    ObjRef parent3, parent4;
+    std::vector<Ref<smallhero>> showui3, showui4;
+    Ref<Label> showtokenspower;
+    ObjRef notifiypower;
+    // Story fund
+    int boughtst = 0;
+    ObjRef buy5, buy6;
+    int tierst = 0, tier2st = 0;
+    ObjRef parent5, parent6;
+    std::vector<Ref<smallhero>> showui5, showui6;
+    Ref<Label> showtokenst;
+    ObjRef notifiyst;
+
+    ObjRef notifiygeneral;
+    Ref<gm::power> power;
+    Ref<idlebattle> idle;
+    Ref<ygettconstant> yget;
+
+    void open();
+    void notfi();
+    void claimnormal() { claim(0, false); }
+    void claimsuper() { claim(0, true); }
+    void claimnormalpower() { claim(1, false); }
+    void claimsuperpower() { claim(1, true); }
+    void claimnormalstory() { claim(2, false); }
+    void claimsuperstory() { claim(2, true); }
+    void buybp() { buy(0); }
+    void buybppower() { buy(1); }
+    void buybpstory() { buy(2); }
+    void updtnormal() { draw(0, false); }
+    void updtsuper() { draw(0, true); }
+    void updtnormalpower() { draw(1, false); }
+    void updtsuperpower() { draw(1, true); }
+    void updtnormalstory() { draw(2, false); }
+    void updtsuperstory() { draw(2, true); }
+
+private:
+    bool collected = false;   // tile lists gathered by the first open
+    // Fund f: 0 level, 1 power, 2 story.
+    bool reached(int f, int t) const;
+    int& counter(int f, bool premium);
+    int bought(int f) const;
+    void claim(int f, bool premium);
+    void buy(int f);
+    void draw(int f, bool premium);
+    void save(const std::string& key, int value);
 };
 
 }  // namespace gm

@@ -81,7 +81,8 @@ TEST(Reset, NewMonthClosesTheSeasonsFirst) {
     std::vector<std::string> hooks = {"ascentower::resetz", "battlepass::reset", "war2::seasonrewards"};
     hooks.insert(hooks.end(), kDailyHooks.begin(), kDailyHooks.end());
     EXPECT_EQ(steps, hooks);
-    std::vector<std::string> expected = {"arenaseason"};
+    // The pass clears its four keys before the new month is stored.
+    std::vector<std::string> expected = {"boughtbp", "bptokens", "bptier2", "bptier", "arenaseason"};
     expected.insert(expected.end(), kDailyKeys.begin(), kDailyKeys.end());
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(w.get(w.user("arenaseason")).text(), "202603");

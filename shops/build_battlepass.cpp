@@ -1,0 +1,108 @@
+#include "shops/build_battlepass.h"
+
+#include <string>
+
+#include "battle/effects.h"
+#include "core/build_helpers.h"
+#include "core/database.h"
+#include "core/herochoice.h"
+#include "core/messagepanel.h"
+#include "core/ygettconstant.h"
+#include "gear/inventory.h"
+#include "gear/smallhero.h"
+#include "platform/build.h"
+#include "platform/media.h"
+#include "platform/widgets.h"
+#include "shops/Purchaser.h"
+#include "shops/battlepass.h"
+
+namespace gm {
+
+namespace {
+
+void row(Object& screen, const std::string& name, const std::string& picture) {
+    Object& parent = screen.addChild(name);
+    for (int i = 0; i < battlepass::kTiers; ++i) {
+        Object& t = parent.addChild("tile" + std::to_string(i));
+        smallhero& tile = t.add<smallhero>();
+        t.add<Image>(picture);
+        tile.index = i;
+        tile.heroob = hidden(t, "heroob");
+        tile.cancelo = hidden(t, "cancelo");
+    }
+}
+
+// The amounts as the scene shows them before the level's multiplier.
+void amounts(Object& screen, const std::string& name, battlepass::reward (*of)(int)) {
+    Object& parent = screen.addChild(name);
+    for (int i = 0; i < battlepass::kTiers; ++i) label(parent, "amount" + std::to_string(i), std::to_string(of(i).amount));
+}
+
+}  // namespace
+
+void buildBattlepass(battlepass& bp, database& data, inventory& inv, Purchaser& purch, herochoice& heroc,
+                     const Ref<ygettconstant>& yget) {
+    bp.data = data;
+    bp.inv = inv;
+    bp.purch = purch;
+    bp.heroc = heroc;
+    bp.yget = yget;
+    bp.claimed = "bpclaimed";
+    bp.unclaimed = "bpunclaimed";
+    bp.claimed2 = "bpclaimed2";
+    bp.unclaimed2 = "bpunclaimed2";
+
+    Object& root = bp.object();
+    const Ref<battlepass> ref(bp);
+    bp.notifiy = hidden(root, "notifiy");
+    Object& screen = hidden(root, "screen");
+    const ObjRef screenref(screen);
+    Object& enter = root.addChild("enter");
+    label(enter, "text", "Battle Pass");
+    enter.add<Button>([ref, screenref] {
+        show(screenref);
+        if (ref) ref->open();
+    });
+    Object& close = screen.addChild("close");
+    label(close, "text", "Close");
+    close.add<Button>([screenref] { show(screenref, false); });
+
+    const std::pair<const char*, void (battlepass::*)()> controls[] = {
+        {"buy1", &battlepass::buybp},           {"buy3", &battlepass::buybp},
+        {"buytier", &battlepass::buytier},      {"claimnormal", &battlepass::claimnormal},
+        {"claimsuper", &battlepass::claimsuper},
+    };
+    for (auto [name, op] : controls) {
+        Object& c = screen.addChild(name);
+        c.add<Button>(tapto(ref, [op](battlepass& x) { (x.*op)(); }));
+    }
+    label(*screen.child("buy1"), "text", "Premium 100");
+    label(*screen.child("buy3"), "text", "Premium 100");
+    label(*screen.child("buytier"), "text", "+60 tokens 4");
+    label(*screen.child("claimnormal"), "text", "Claim");
+    label(*screen.child("claimsuper"), "text", "Claim");
+    bp.buy1 = *screen.child("buy1");
+    bp.buy3 = *screen.child("buy3");
+
+    bp.showtokens = label(screen, "showtokens");
+    bp.showfill = screen.addChild("showfill").add<Image>();
+    bp.showtimeleft = label(screen, "showtimeleft");
+    for (int i = 0; i < 3; ++i) bp.tickpic.emplace_back(screen.addChild("tickpic" + std::to_string(i)).add<Image>("ticketa"));
+    bp.aud = screen.addChild("aud").add<AudioSource>();
+    bp.error = messagepanel(screen);
+
+    row(screen, "parent1", bp.claimed);
+    row(screen, "parent2", bp.claimed2);
+    bp.parent1 = *screen.child("parent1");
+    bp.parent2 = *screen.child("parent2");
+    Object& p3 = screen.addChild("parent3");
+    p3.add<empty>();
+    bp.parent3 = p3;
+    amounts(screen, "parent5", &battlepass::freereward);
+    amounts(screen, "parent6", &battlepass::superreward);
+    bp.parent5 = *screen.child("parent5");
+    bp.parent6 = *screen.child("parent6");
+    bp.parent7 = screen.addChild("parent7");
+}
+
+}  // namespace gm

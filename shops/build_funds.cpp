@@ -1,0 +1,101 @@
+#include "shops/build_funds.h"
+
+#include <string>
+
+#include "core/build_helpers.h"
+#include "core/database.h"
+#include "core/herochoice.h"
+#include "core/messagepanel.h"
+#include "core/ygettconstant.h"
+#include "gear/inventory.h"
+#include "gear/smallhero.h"
+#include "heroes/power.h"
+#include "modes/idle/idlebattle.h"
+#include "platform/build.h"
+#include "platform/media.h"
+#include "platform/widgets.h"
+#include "shops/funds.h"
+
+namespace gm {
+
+void buildFunds(funds& f, database& data, inventory& inv, herochoice& heroc, power& pw, idlebattle& idle,
+                const Ref<ygettconstant>& yget) {
+    f.data = data;
+    f.inv = inv;
+    f.heroc = heroc;
+    f.power = pw;
+    f.idle = idle;
+    f.yget = yget;
+    f.claimed = "fundclaimed";
+    f.unclaimed = "fundunclaimed";
+    f.claimed2 = "fundclaimed2";
+    f.unclaimed2 = "fundunclaimed2";
+
+    Object& root = f.object();
+    const Ref<funds> ref(f);
+    f.notifiygeneral = hidden(root, "notifiygeneral");
+    Object& screen = hidden(root, "screen");
+    const ObjRef screenref(screen);
+    Object& enter = root.addChild("enter");
+    label(enter, "text", "Funds");
+    enter.add<Button>([ref, screenref] {
+        show(screenref);
+        if (ref) ref->open();
+    });
+    Object& close = screen.addChild("close");
+    label(close, "text", "Close");
+    close.add<Button>([screenref] { show(screenref, false); });
+    f.aud = screen.addChild("aud").add<AudioSource>();
+    f.error = messagepanel(screen);
+    f.notifiylvl = hidden(screen, "notifiylvl");
+    f.notifiypower = hidden(screen, "notifiypower");
+    f.notifiyst = hidden(screen, "notifiyst");
+    f.showfill = screen.addChild("showfill").add<Image>();
+    f.showfill2 = screen.addChild("showfill2").add<Image>();
+    f.showfill3 = screen.addChild("showfill3").add<Image>();
+    f.showtokenslvl = label(screen, "showtokenslvl");
+    f.showtokenspower = label(screen, "showtokenspower");
+    f.showtokenst = label(screen, "showtokenst");
+
+    const std::pair<const char*, void (funds::*)()> controls[] = {
+        {"buy1", &funds::buybp},
+        {"buy3", &funds::buybp},
+        {"buy2", &funds::buybppower},
+        {"buy4", &funds::buybppower},
+        {"buy5", &funds::buybpstory},
+        {"buy6", &funds::buybpstory},
+        {"claimnormal", &funds::claimnormal},
+        {"claimsuper", &funds::claimsuper},
+        {"claimnormalpower", &funds::claimnormalpower},
+        {"claimsuperpower", &funds::claimsuperpower},
+        {"claimnormalstory", &funds::claimnormalstory},
+        {"claimsuperstory", &funds::claimsuperstory},
+    };
+    for (auto [name, op] : controls) {
+        Object& c = screen.addChild(name);
+        c.add<Button>(tapto(ref, [op](funds& x) { (x.*op)(); }));
+        label(c, "text", std::string(name).rfind("buy", 0) == 0 ? "Premium 50" : "Claim");
+    }
+    f.buy1 = *screen.child("buy1");
+    f.buy2 = *screen.child("buy2");
+    f.buy3 = *screen.child("buy3");
+    f.buy4 = *screen.child("buy4");
+    f.buy5 = *screen.child("buy5");
+    f.buy6 = *screen.child("buy6");
+
+    ObjRef* const parents[] = {&f.parent1, &f.parent2, &f.parent3, &f.parent4, &f.parent5, &f.parent6};
+    for (int p = 0; p < 6; ++p) {
+        Object& parent = screen.addChild("parent" + std::to_string(p + 1));
+        for (int i = 0; i < funds::kTiers; ++i) {
+            Object& t = parent.addChild("tile" + std::to_string(i));
+            smallhero& tile = t.add<smallhero>();
+            t.add<Image>(p % 2 ? f.claimed2 : f.claimed);
+            tile.index = i;
+            tile.heroob = hidden(t, "heroob");
+            tile.cancelo = hidden(t, "cancelo");
+        }
+        *parents[p] = parent;
+    }
+}
+
+}  // namespace gm
