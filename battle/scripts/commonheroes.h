@@ -1,6 +1,6 @@
 #pragma once
 // The shared scripts of the common heroes: the entry points the engine calls by display name.
-// Their steps come with the scripts themselves.
+// Each kind's template sets `index`, which picks that kind's hit step and finish step.
 #include "battle/hero.h"
 #include "battle/passive.h"
 #include "platform/media.h"
@@ -17,9 +17,22 @@ public:
     ObjRef skillpar;
     Ref<AudioSource> skillaud;
     int index = 0;   // variant, set per kind on its template
+    Ref<gm::hero> target;   // the last living foe, chosen by variant 2
 
-    void attack() {}
-    void uskill() {}
+    void attack();
+    void uskill();
+    void del1();
+    void del2();
+    void del3();
+    void del4();
+    void del5();
+    void finishskill();
+    void finishskill2();
+    void finishskill3();
+    void dpo();
+
+private:
+    void later(const char* step, void (cheroes::*f)(), double seconds);
 };
 
 class dheroes : public Comp<dheroes> {

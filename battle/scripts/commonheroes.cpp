@@ -1,0 +1,151 @@
+#include "battle/scripts/commonheroes.h"
+
+#include "battle/scripts/scriptshape.h"
+#include "platform/format.h"
+
+namespace gm {
+
+namespace {
+
+// One hit of `amount` on `on` by `u`; nothing when the unit is gone.
+void strike(hero& u, const Ref<hero>& on, float amount, int index) {
+    if (on) on->takedamage(amount, index, Ref<hero>(u));
+}
+
+}  // namespace
+
+void cheroes::later(const char* step, void (cheroes::*f)(), double seconds) {
+    invoke(step, seconds, [this, f] { (this->*f)(); });
+}
+
+void cheroes::attack() {
+    if (!hero) return;
+    // Variant 3 plays its effect where it stands.
+    if (!shape::beginattack(*hero, par, 1, index != 3)) return;
+    switch (index) {
+    case 0: later("del1", &cheroes::del1, 0.2); break;
+    case 1: later("del2", &cheroes::del2, 0.2); break;
+    case 2: later("del3", &cheroes::del3, 0.2); break;
+    case 3: later("del4", &cheroes::del4, 0.2); break;
+    case 4: later("del5", &cheroes::del5, 0.2); break;
+    default: break;
+    }
+}
+
+void cheroes::del1() {
+    shape::play(par);
+    shape::play(aud);
+    if (hero) strike(*hero, hero->target, 1.4f * hero->defence, 0);
+    later("dpo", &cheroes::dpo, 0.5);
+}
+
+void cheroes::del2() {
+    shape::play(par);
+    shape::play(aud);
+    if (hero) shape::hit(*hero, hero->target, 1, 0);
+    later("dpo", &cheroes::dpo, 0.5);
+}
+
+void cheroes::del3() {
+    if (hero) {
+        target = shape::lastliving(shape::foes(*hero));
+        if (target) {
+            shape::place(par, *target);
+            shape::play(aud);
+            shape::hit(*hero, target, 0.9f, 1);
+        }
+    }
+    later("dpo", &cheroes::dpo, 0.5);
+}
+
+void cheroes::del4() {
+    shape::play(par);
+    shape::play(aud);
+    if (hero) {
+        const float gain = 0.25f * hero->dmg;
+        for (const Ref<gm::hero>& a : shape::everyliving(shape::allies(*hero))) {
+            shape::text(*hero, *a, "heal", shape::plus(gain));
+            a->health += gain;
+            shape::healthbar(*a);
+        }
+    }
+    later("dpo", &cheroes::dpo, 0.5);
+}
+
+void cheroes::del5() {
+    shape::play(aud);
+    if (hero) {
+        hero->skillbar += 30;
+        shape::text(*hero, *hero, "heal", "+30% skill bar");
+    }
+    later("dpo", &cheroes::dpo, 0.5);
+}
+
+void cheroes::uskill() {
+    if (!hero || !shape::beginultimate(*hero)) return;
+    switch (index) {
+    case 0:
+    case 1:
+    case 2: later("finishskill", &cheroes::finishskill, 0.2); break;
+    case 3: later("finishskill2", &cheroes::finishskill2, 0.2); break;
+    case 4: later("finishskill3", &cheroes::finishskill3, 0.2); break;
+    default: break;
+    }
+}
+
+void cheroes::finishskill() {
+    shape::play(skillaud);
+    const Ref<gm::hero> on = hero ? hero->target : Ref<gm::hero>();
+    if (on) {
+        shape::place(skillpar, *on);
+        float k = 1.2f;
+        if (index == 0) {
+            const float gain = 0.1f * on->defence;
+            shape::text(*hero, *hero, "heal", "+" + fmtWhole(gain) + " defense");
+            hero->defence += gain;
+        } else if (index == 1) {
+            on->dmgreduc -= 0.05f;
+            k = 1.5f;
+        } else {
+            shape::text(*hero, *hero, "heal", "+" + fmtWhole(on->crit) + " critical rate");
+            hero->crit += on->crit;
+            on->crit = 0;
+        }
+        shape::hit(*hero, on, k, 0);
+    } else {
+        shape::play(skillpar);
+    }
+    later("dpo", &cheroes::dpo, 0.5);
+}
+
+void cheroes::finishskill2() {
+    shape::play(skillpar);
+    shape::play(skillaud);
+    if (hero) {
+        for (const Ref<gm::hero>& a : shape::everyliving(shape::allies(*hero))) {
+            shape::text(*hero, *a, "heal", "+15% attack and defense");
+            a->dmg *= 1.15f;
+            a->defence *= 1.15f;
+        }
+    }
+    later("dpo", &cheroes::dpo, 0.5);
+}
+
+void cheroes::finishskill3() {
+    shape::play(skillaud);
+    const Ref<gm::hero> on = hero ? hero->target : Ref<gm::hero>();
+    if (on) {
+        shape::place(skillpar, *on);
+        on->stun += 1;
+        on->buffsanddebuffsafteraettack();
+    } else {
+        shape::play(skillpar);
+    }
+    later("dpo", &cheroes::dpo, 0.5);
+}
+
+void cheroes::dpo() {
+    if (pass) pass->afterattack();
+}
+
+}  // namespace gm

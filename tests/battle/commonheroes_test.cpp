@@ -1,0 +1,261 @@
+#include "battle/scripts/commonheroes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "battlehub.h"
+#include "platform/widgets.h"
+
+namespace gm {
+namespace {
+
+using test::BattleHub;
+
+// One common hero of ours against three foes whose hits land exactly: no defence, no
+// crits, no counters, so a hit of k x attack takes exactly that much health.
+class CommonHeroes : public BattleHub {
+protected:
+    hero* me = nullptr;
+    hero *a = nullptr, *b = nullptr, *c = nullptr;
+
+    void SetUp() override {
+        BattleHub::SetUp();
+        showscreen();
+    }
+
+    void field(int kind) {
+        place(0, 0, kind);
+        place(1, 1, 3);
+        place(2, 2, 4);
+        bm->readynormal();
+        me = &unit(0);
+        me->dmg = 100;
+        me->defence = 50;
+        me->crit = 0;
+        a = &foe();
+        b = &foe();
+        c = &foe();
+        bm->turntimer = 0;
+    }
+
+    hero& foe() {
+        hero& f = enemy(3);
+        f.defence = 0;
+        f.ctr = 0;
+        f.crit = 0;
+        f.health = f.maxhealth = 1000;
+        return f;
+    }
+
+    float lost(const hero& f) const { return 1000 - f.health; }
+
+    // Every floating text shown so far.
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < bm->layers->childCount(); ++i)
+            if (Label* l = bm->layers->childAt(i)->getInChildren<Label>()) out.push_back(l->text());
+        return out;
+    }
+    bool shown(const std::string& words) const {
+        const auto t = texts();
+        return std::find(t.begin(), t.end(), words) != t.end();
+    }
+
+    // The step due 0.2 s after the action, then the after-attack 0.5 s after that.
+    template <class S>
+    void expectsteps(S& s, const std::string& step) {
+        EXPECT_TRUE(s.isInvoking(step)) << step;
+        w.engine.advanceSeconds(0.19);
+        EXPECT_TRUE(s.isInvoking(step)) << step;
+        w.engine.advanceSeconds(0.02);
+        EXPECT_FALSE(s.isInvoking(step)) << step;
+        EXPECT_TRUE(s.isInvoking("dpo")) << step;
+        w.engine.advanceSeconds(0.48);
+        EXPECT_TRUE(s.isInvoking("dpo")) << step;
+        w.engine.advanceSeconds(0.02);
+        EXPECT_FALSE(s.isInvoking("dpo")) << step;
+    }
+};
+
+TEST_F(CommonHeroes, KindsCarryTheirVariant) {
+    const char* cnames[] = {"Wind Elemental", "Fire Ginie", "Dark Ninja", "Water Magician", "Light Wizard"};
+    const char* dnames[] = {"Light Fairy", "Dark Fairy", "Ice Kitsune", "Fire Kitsune", "Wind Kitsune"};
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(tmpl(i).heroname, dnames[i]);
+        EXPECT_EQ(tmpl(i).object().get<dheroes>()->index, i);
+        ASSERT_EQ(tmpl(5 + i).heroname, cnames[i]);
+        EXPECT_EQ(tmpl(5 + i).object().get<cheroes>()->index, i);
+    }
+}
+
+TEST_F(CommonHeroes, CheroesNormalAttacks) {
+    field(5);
+    cheroes& s = *me->object().get<cheroes>();
+    struct row {
+        int index;
+        const char* step;
+        float first, last;   // health lost by the first and the last foe
+    };
+    const row rows[] = {
+        {0, "del1", 70, 0},   // 1.4 x defence, not attack
+        {1, "del2", 100, 0},
+        {2, "del3", 0, 90},   // the last living foe
+        {3, "del4", 0, 0},
+        {4, "del5", 0, 0},
+    };
+    c->hitob->position = {9, 0, 0};
+    a->hitob->position = {4, 0, 0};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.step);
+        for (hero* f : {a, b, c}) f->health = 1000;
+        for (size_t i = 0; i < 3; ++i) unit(i).health = unit(i).maxhealth;
+        me->skillbar = 0;
+        s.par->position = {};
+        s.index = r.index;
+        bm->turntimer = 0;
+        s.attack();
+        EXPECT_FLOAT_EQ(bm->turntimer, 1);
+        EXPECT_EQ(me->ani->state(), "attack");
+        // Variant 3 plays its effect where it stands.
+        EXPECT_EQ(s.par->position, (r.index == 3 ? Vec3{} : Vec3{4, 0, 0}));
+        expectsteps(s, r.step);
+        EXPECT_FLOAT_EQ(lost(*a), r.first);
+        EXPECT_FLOAT_EQ(lost(*b), 0);
+        EXPECT_FLOAT_EQ(lost(*c), r.last);
+        if (r.index == 2) {
+            EXPECT_EQ(s.target.get(), c);
+            EXPECT_EQ(s.par->position, (Vec3{9, 0, 0}));
+        }
+        if (r.index == 3) {
+            for (size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(unit(i).health, unit(i).maxhealth + 25) << i;
+            EXPECT_TRUE(shown("+25"));
+            EXPECT_EQ(unit(1).showhealth->fill(), 1);
+        }
+        EXPECT_FLOAT_EQ(me->skillbar, r.index == 4 ? 30 : 0);
+    }
+    EXPECT_TRUE(shown("+30% skill bar"));
+
+    // Variant 0 follows defence; an unknown variant takes its time and does nothing more.
+    a->health = 1000;
+    s.index = 0;
+    me->defence = 100;
+    me->dmg = 1;
+    s.attack();
+    w.engine.advanceSeconds(0.21);
+    EXPECT_FLOAT_EQ(lost(*a), 140);
+    w.engine.advanceSeconds(1);
+    s.index = 7;
+    bm->turntimer = 0;
+    s.attack();
+    EXPECT_FLOAT_EQ(bm->turntimer, 1);
+    for (const char* step : {"del1", "del2", "del3", "del4", "del5", "dpo"}) EXPECT_FALSE(s.isInvoking(step)) << step;
+}
+
+TEST_F(CommonHeroes, CheroesVariantTwoWithOneFoeAndSkillBarThroughTheEngine) {
+    field(7);
+    cheroes& s = *me->object().get<cheroes>();
+    a->health = 0;
+    c->health = 0;
+    me->attack();
+    w.engine.advanceSeconds(0.21);
+    EXPECT_FLOAT_EQ(lost(*b), 90);
+    EXPECT_EQ(s.target.get(), b);
+    // No living foe: nothing is hit, the after-attack still follows.
+    b->health = 0;
+    w.engine.advanceSeconds(1);
+    s.attack();
+    w.engine.advanceSeconds(0.21);
+    EXPECT_FALSE(s.target);
+    EXPECT_TRUE(s.isInvoking("dpo"));
+
+    // Variant 4 raises the bar by 60 per normal attack with the engine's own 30.
+    w.engine.advanceSeconds(1);
+    me->skillbar = 0;
+    s.index = 4;
+    b->health = 1000;
+    me->attack();
+    w.engine.advanceSeconds(0.21);
+    EXPECT_FLOAT_EQ(me->skillbar, 60);
+    EXPECT_FLOAT_EQ(lost(*b), 0);
+}
+
+TEST_F(CommonHeroes, CheroesUltimates) {
+    field(5);
+    cheroes& s = *me->object().get<cheroes>();
+    me->critdmg = 1;   // a stolen critical rate must not change the hit sizes below
+    a->hitob->position = {4, 0, 0};
+    a->defence = 40;
+    a->crit = 25;
+    s.index = 0;
+    s.uskill();
+    EXPECT_FLOAT_EQ(bm->turntimer, 1.5f);
+    expectsteps(s, "finishskill");
+    EXPECT_FLOAT_EQ(lost(*a), 120 - 40);
+    EXPECT_FLOAT_EQ(me->defence, 54);
+    EXPECT_FLOAT_EQ(a->defence, 40);
+    EXPECT_TRUE(shown("+4 defense"));
+    EXPECT_EQ(s.skillpar->position, (Vec3{4, 0, 0}));
+    EXPECT_EQ(s.skillpar->get<Particles>()->plays(), 1);
+    EXPECT_EQ(s.skillaud->plays(), 1);
+
+    a->defence = 0;
+    a->health = 1000;
+    s.index = 1;
+    s.uskill();
+    expectsteps(s, "finishskill");
+    EXPECT_FLOAT_EQ(a->dmgreduc, 0.95f);
+    EXPECT_NEAR(lost(*a), 150 * 1.05f, 1e-3);   // the hit already meets the lower reduction
+
+    a->dmgreduc = 1;
+    a->health = 1000;
+    s.index = 2;
+    s.uskill();
+    expectsteps(s, "finishskill");
+    EXPECT_FLOAT_EQ(lost(*a), 120);
+    EXPECT_FLOAT_EQ(me->crit, 25);
+    EXPECT_FLOAT_EQ(a->crit, 0);
+    EXPECT_TRUE(shown("+25 critical rate"));
+    // A second theft finds nothing to take; keep crits out of the next hit.
+    me->crit = 0;
+    s.uskill();
+    w.engine.advanceSeconds(0.21);
+    EXPECT_FLOAT_EQ(me->crit, 0);
+    EXPECT_TRUE(shown("+ critical rate"));
+    w.engine.advanceSeconds(1);
+
+    // Variant 3: every living ally gains 15% attack and defence each time, compounding.
+    s.index = 3;
+    unit(2).health = 0;
+    const float d1 = unit(1).dmg, d2 = unit(2).dmg;
+    s.uskill();
+    expectsteps(s, "finishskill2");
+    s.uskill();
+    w.engine.advanceSeconds(1);
+    EXPECT_NEAR(me->dmg, 100 * 1.15f * 1.15f, 1e-3);
+    EXPECT_NEAR(unit(1).dmg, d1 * 1.15f * 1.15f, 1e-3);
+    EXPECT_FLOAT_EQ(unit(2).dmg, d2);   // a fallen ally gains nothing
+    EXPECT_TRUE(shown("+15% attack and defense"));
+
+    // Variant 4 stuns its target, no hit; stuns add up.
+    s.index = 4;
+    a->health = 1000;
+    s.uskill();
+    expectsteps(s, "finishskill3");
+    s.uskill();
+    w.engine.advanceSeconds(1);
+    EXPECT_EQ(a->stun, 2);
+    EXPECT_FLOAT_EQ(lost(*a), 0);
+
+    // An unknown variant: time and animation, nothing more.
+    s.index = 9;
+    bm->turntimer = 0;
+    s.uskill();
+    EXPECT_FLOAT_EQ(bm->turntimer, 1.5f);
+    for (const char* step : {"finishskill", "finishskill2", "finishskill3", "dpo"}) EXPECT_FALSE(s.isInvoking(step)) << step;
+}
+
+}  // namespace
+}  // namespace gm
