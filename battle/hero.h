@@ -72,8 +72,8 @@ public:
     // The counter: wind-up 0.3 s after the hit, the counter hit 0.2 s after that.
     void ctrcalcs();
     void finishctr();
-    // The death rules; built with them.
-    void die(const Ref<hero>& /*killer*/) {}
+    // Health ran out: survive, revive or die for good. `killer` is credited with it.
+    void die(const Ref<hero>& killer);
     // One step of the fade-out after death.
     void d1();
 

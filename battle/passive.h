@@ -11,14 +11,17 @@ class passive : public Comp<passive> {
 public:
     Ref<gm::hero> hero;
     int form = 0;
+    int t5counter = 0;                    // stacks of the slot-5 kill bonus this battle
 
     // Triggers; built with the start-of-battle and after-attack rules.
     void ready() {}
     void onstartbattle() {}
     void afterattack() {}
-    // A hit taken (`dmg` as finally applied) and a kill made; built with their rules.
+    // A hit taken (`dmg` as finally applied); built with its rules.
     void onattacked(const Ref<gm::hero>& /*attacker*/, float /*dmg*/) {}
-    void defeatanenemy() {}
+    // The dying unit's on-death effects, and the killer's reward for a lethal hit.
+    void ondeath(const Ref<gm::hero>& killer);
+    void defeatanenemy();
 };
 
 }  // namespace gm

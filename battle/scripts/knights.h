@@ -58,6 +58,8 @@ public:
 
     void attack() {}
     void uskill() {}
+    // The ultimate's strike; also run at once when Gawain revives.
+    void finishskill() {}
 };
 
 }  // namespace gm

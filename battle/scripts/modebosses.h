@@ -16,6 +16,8 @@ public:
     Ref<AudioSource> aud;
 
     void attack() {}
+    // The boss's next phase, after the death rules raised it.
+    void revive() {}
 };
 
 class bomb : public Comp<bomb> {
@@ -26,6 +28,8 @@ public:
     Ref<AudioSource> aud;
 
     void attack() {}
+    // The explosion at its death; `target` is its killer, possibly absent.
+    void explode(const Ref<gm::hero>& /*target*/) {}
 };
 
 class raidas : public Comp<raidas> {
