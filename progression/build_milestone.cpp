@@ -75,7 +75,9 @@ void buildMilestone(milestone& m, database& db, const Ref<data1>& local) {
 
     Object& o = m.object();
     Object& panel = hiddenchild(o, "panel");
-    o.addChild("open").add<Button>([p = ObjRef(panel)] { show(p); });
+    Object& open = o.addChild("open");
+    open.add<Label>("Milestones");
+    open.add<Button>([p = ObjRef(panel)] { show(p); });
     panel.addChild("close").add<Button>([p = ObjRef(panel)] { show(p, false); });
     Object& ob1 = panel.addChild("ob1");
     Object& ob2 = hiddenchild(panel, "ob2");

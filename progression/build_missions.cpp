@@ -74,7 +74,9 @@ void buildMissions(missions& m, database& db, const Ref<ygettconstant>& yget) {
     m.worldboss = db.worldboss;
     Object& o = m.object();
     Object& panel = hiddenchild(o, "panel");
-    o.addChild("open").add<Button>([p = ObjRef(panel)] { show(p); });
+    Object& open = o.addChild("open");
+    open.add<Label>("Missions");
+    open.add<Button>([p = ObjRef(panel)] { show(p); });
     panel.addChild("close").add<Button>([p = ObjRef(panel)] { show(p, false); });
     Object& dl = panel.addChild("daily");
     Object& wl = panel.addChild("weekly");

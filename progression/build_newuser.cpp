@@ -68,6 +68,7 @@ void buildNewuser(newuserchallenges& n, database& db, const Ref<power>& pw) {
 
     Object& o = n.object();
     n.icon = o.addChild("icon");
+    n.icon->add<Label>("Challenges");
     n.notfi = hiddenchild(o, "notfi");
     n.notfi2 = hiddenchild(o, "notfi2");
     n.claimaud = o.addChild("claimaud").add<AudioSource>();

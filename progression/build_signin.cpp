@@ -70,6 +70,7 @@ void buildSignin(signin& s, database& db, const Ref<ygettconstant>& yget) {
     Object& panel = hidden(o, "panel");
     const ObjRef panelr(panel);
     Object& button = o.addChild("button");
+    button.add<Label>("Sign-in");
     // The VIP row is drawn again on every opening: the daily reset draws it only on a new day.
     button.add<Button>(tapto(self, [panelr](signin& c) {
         show(panelr);

@@ -63,6 +63,7 @@ void buildUpdate(update& u, database& db, mainhero& main, const Ref<ygettconstan
     Object& panel = hidden(o, "beginner");
     const ObjRef panelr(panel);
     Object& bigboss = o.addChild("bigboss");
+    bigboss.add<Label>("Beginner");
     bigboss.add<Button>([panelr] { show(panelr); });
     u.bigboss = bigboss;
     u.notfi = hidden(bigboss, "notfi");
