@@ -477,28 +477,28 @@ Query Query::equalTo(Json v, std::optional<std::string> key) const {
 
 void Query::get(GetFn done) const {
     if (!ref_.client_) return;
-    QuerySpec spec = spec_;
+    QuerySpec qspec = spec_;
     std::vector<std::string> child;
     std::optional<std::string> err = ref_.error_;
-    if (!err) err = checkQuery(spec, child);
+    if (!err) err = checkQuery(qspec, child);
     if (err) {
         ref_.client_->post([done = std::move(done), e = *err] { if (done) done(DbResult::fail(e), Snapshot()); });
         return;
     }
-    ref_.client_->get(ref_.path_, &spec, std::move(done));
+    ref_.client_->get(ref_.path_, &qspec, std::move(done));
 }
 
 ListenerId Query::listen(ListenFn fn) const {
     if (!ref_.client_) return 0;
-    QuerySpec spec = spec_;
+    QuerySpec qspec = spec_;
     std::vector<std::string> child;
     std::optional<std::string> err = ref_.error_;
-    if (!err) err = checkQuery(spec, child);
+    if (!err) err = checkQuery(qspec, child);
     if (err) {
         ref_.client_->post([fn = std::move(fn), e = *err] { if (fn) fn(DbResult::fail(e), Snapshot()); });
         return 0;
     }
-    return ref_.client_->listen(ref_.path_, &spec, std::move(fn));
+    return ref_.client_->listen(ref_.path_, &qspec, std::move(fn));
 }
 
 }  // namespace gm

@@ -152,13 +152,13 @@ private:
 
 class Query {
 public:
-    Query(DbRef ref, QuerySpec spec) : ref_(std::move(ref)), spec_(std::move(spec)) {}
+    Query(DbRef ref, QuerySpec qspec) : ref_(std::move(ref)), spec_(std::move(qspec)) {}
     Query limitToFirst(int n) const;
     Query limitToLast(int n) const;
     Query startAt(Json v, std::optional<std::string> key = std::nullopt) const;
     Query endAt(Json v, std::optional<std::string> key = std::nullopt) const;
     Query equalTo(Json v, std::optional<std::string> key = std::nullopt) const;
-    const QuerySpec& spec() const { return spec_; }
+    const QuerySpec& qspec() const { return spec_; }
     const DbRef& ref() const { return ref_; }
 
     void get(GetFn done) const;

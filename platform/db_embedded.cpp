@@ -122,12 +122,12 @@ public:
     Snapshot read(const std::vector<std::string>& path, const QuerySpec* query) {
         const std::string key = path.empty() ? std::string() : path.back();
         if (!query) return Snapshot(key, DbTree::toJson(tree_.find(path)));
-        QuerySpec spec = *query;
+        QuerySpec qspec = *query;
         std::vector<std::string> child;
-        checkQuery(spec, child);
+        checkQuery(qspec, child);
         Json out;
         std::vector<std::string> order;
-        tree_.query(path, spec, child, out, order);
+        tree_.query(path, qspec, child, out, order);
         return Snapshot(key, std::move(out), std::move(order));
     }
 

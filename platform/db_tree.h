@@ -65,7 +65,7 @@ public:
     bool write(const std::vector<std::string>& path, const Json& value);
 
     // The window of a checked query at `path`, in the query's order.
-    void query(const std::vector<std::string>& path, const QuerySpec& spec, const std::vector<std::string>& child,
+    void query(const std::vector<std::string>& path, const QuerySpec& qspec, const std::vector<std::string>& child,
                Json& out, std::vector<std::string>& order);
 
 private:

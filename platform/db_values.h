@@ -17,7 +17,7 @@ constexpr size_t kDbMaxDepth = 32;
 std::optional<std::string> normaliseValue(Json& value, size_t depthLeft);
 
 // Checks a query and normalises its bound values; `child` is the order-by child split.
-std::optional<std::string> checkQuery(QuerySpec& spec, std::vector<std::string>& child);
+std::optional<std::string> checkQuery(QuerySpec& qspec, std::vector<std::string>& child);
 
 // Joins segments with "/" ("" for the root).
 std::string joinPath(const std::vector<std::string>& path);

@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
     if (cmd == "query") {
         need(1);
         const auto path = parsePath(rest[1]);
-        gm::QuerySpec spec;
+        gm::QuerySpec qspec;
         int orders = 0;
         for (size_t i = 2; i < rest.size(); ++i) {
             const std::string& o = rest[i];
@@ -198,18 +198,18 @@ int main(int argc, char** argv) {
                 if (i + 1 >= rest.size()) die(2, o + " needs a value");
                 return rest[++i];
             };
-            if (o == "--order-by-key") { spec.order = gm::QuerySpec::Order::Key; ++orders; }
-            else if (o == "--order-by-value") { spec.order = gm::QuerySpec::Order::Value; ++orders; }
-            else if (o == "--order-by-child") { spec.order = gm::QuerySpec::Order::Child; spec.child = value(); ++orders; }
-            else if (o == "--limit-to-first") spec.limitFirst = positive(value(), o);
-            else if (o == "--limit-to-last") spec.limitLast = positive(value(), o);
-            else if (o == "--start-at") spec.start = gm::Bound{parseJson(value(), o), std::nullopt};
-            else if (o == "--end-at") spec.end = gm::Bound{parseJson(value(), o), std::nullopt};
-            else if (o == "--equal-to") spec.equal = gm::Bound{parseJson(value(), o), std::nullopt};
+            if (o == "--order-by-key") { qspec.order = gm::QuerySpec::Order::Key; ++orders; }
+            else if (o == "--order-by-value") { qspec.order = gm::QuerySpec::Order::Value; ++orders; }
+            else if (o == "--order-by-child") { qspec.order = gm::QuerySpec::Order::Child; qspec.child = value(); ++orders; }
+            else if (o == "--limit-to-first") qspec.limitFirst = positive(value(), o);
+            else if (o == "--limit-to-last") qspec.limitLast = positive(value(), o);
+            else if (o == "--start-at") qspec.start = gm::Bound{parseJson(value(), o), std::nullopt};
+            else if (o == "--end-at") qspec.end = gm::Bound{parseJson(value(), o), std::nullopt};
+            else if (o == "--equal-to") qspec.equal = gm::Bound{parseJson(value(), o), std::nullopt};
             else die(2, "query: unknown option " + o);
         }
         if (orders > 1) die(2, "query: give one order");
-        gm::QuerySpec checked = spec;
+        gm::QuerySpec checked = qspec;
         std::vector<std::string> child;
         if (auto err = gm::checkQuery(checked, child)) die(2, "bad query: " + *err);
         auto db = openDb(dir);
@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
         bool done = false;
         gm::DbResult result;
         std::vector<gm::Snapshot> rows;
-        gm::Query(refAt(client, path), spec).get([&](const gm::DbResult& r, const gm::Snapshot& s) {
+        gm::Query(refAt(client, path), qspec).get([&](const gm::DbResult& r, const gm::Snapshot& s) {
             result = r;
             rows = s.children();
             done = true;
