@@ -6,6 +6,9 @@
 
 namespace gm {
 
+std::filesystem::path shippedSceneData() { return GM_DATA_DIR; }
+
+
 Engine::Engine(EngineOptions opts)
     : opts_(std::move(opts)),
       random_(opts_.seed),

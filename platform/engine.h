@@ -19,9 +19,12 @@
 
 namespace gm {
 
+// The scene data folder of the source tree this build came from.
+std::filesystem::path shippedSceneData();
+
 struct EngineOptions {
     std::filesystem::path dataDir;                  // app data folder
-    std::filesystem::path sceneData = GM_DATA_DIR;  // scene data files
+    std::filesystem::path sceneData = shippedSceneData();  // scene data files
     std::string appVersion = "1.0.0";
     uint64_t seed = 1;
     bool virtualTime = true;                        // false: the device's real clock

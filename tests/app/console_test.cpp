@@ -1,4 +1,5 @@
 #include "app/console.h"
+#include "testpaths.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -282,7 +283,7 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
     int run(const std::string& scriptText) {
         std::ofstream(dir / "script.txt") << scriptText;
-        const std::string cmd = std::string(GM_BIN_DIR) + "/gravenmoor --data " + (dir / "app").string() +
+        const std::string cmd = std::string(test::binDir()) + "/gravenmoor --data " + (dir / "app").string() +
                                 " --seed 3 --script " + (dir / "script.txt").string() + " >" +
                                 (dir / "out.txt").string() + " 2>&1";
         const int rc = std::system(cmd.c_str());

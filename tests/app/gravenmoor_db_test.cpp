@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include "testpaths.h"
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -39,7 +40,7 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     std::vector<std::string> command(const std::vector<std::string>& args) const {
-        std::vector<std::string> argv{std::string(GM_BIN_DIR) + "/gravenmoor-db", "--data", data.string()};
+        std::vector<std::string> argv{std::string(test::binDir()) + "/gravenmoor-db", "--data", data.string()};
         argv.insert(argv.end(), args.begin(), args.end());
         return argv;
     }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "testpaths.h"
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -57,7 +58,7 @@ TEST(NewPlayer, ScriptReachesTheCharacterChoice) {
                                          "tap \"TAP TO START\"\n"
                                          "expect \"King Arthur\"\n"
                                          "expect-not \"Loading...\"\n";
-    const std::string cmd = std::string(GM_BIN_DIR) + "/gravenmoor --data " + (dir / "app").string() +
+    const std::string cmd = std::string(test::binDir()) + "/gravenmoor --data " + (dir / "app").string() +
                             " --seed 3 --script " + (dir / "script.txt").string() + " >" +
                             (dir / "out.txt").string() + " 2>&1";
     const int rc = std::system(cmd.c_str());
@@ -72,7 +73,7 @@ TEST(NewPlayer, ScriptReachesTheCharacterChoice) {
 int runscript(const std::filesystem::path& dir, const std::string& name, const std::string& script,
               std::string& out) {
     std::ofstream(dir / (name + ".txt")) << script;
-    const std::string cmd = std::string(GM_BIN_DIR) + "/gravenmoor --data " + (dir / "app").string() +
+    const std::string cmd = std::string(test::binDir()) + "/gravenmoor --data " + (dir / "app").string() +
                             " --seed 3 --script " + (dir / (name + ".txt")).string() + " >" +
                             (dir / (name + ".out")).string() + " 2>&1";
     const int rc = std::system(cmd.c_str());

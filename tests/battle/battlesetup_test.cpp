@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "testpaths.h"
 
 #include <filesystem>
 #include <fstream>
@@ -480,19 +481,19 @@ TEST(BattleData, MalformedModeTableNamesFileAndEntry) {
         {"boss", [](nlohmann::json& j) { j["modes"][0].erase("bossmusic"); }, "modes[0]: missing \"bossmusic\""},
         {"delay", [](nlohmann::json& j) { j["modes"][5]["startdelay"] = -1; }, "modes[5].startdelay"},
     };
-    const fs::path src = GM_DATA_DIR;
+    const fs::path src = test::dataDir();
     nlohmann::json good = nlohmann::json::parse(std::ifstream(src / "battle.json"));
     int i = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path d = fs::path(GM_BIN_DIR) / "test-data" / "battle-bad" / std::to_string(i++);
+        const fs::path d = fs::path(test::binDir()) / "test-data" / "battle-bad" / std::to_string(i++);
         fs::create_directories(d);
         fs::copy_file(src / "heroes.json", d / "heroes.json", fs::copy_options::overwrite_existing);
         nlohmann::json j = good;
         c.breakIt(j);
         std::ofstream(d / "battle.json") << j.dump();
         EngineOptions o;
-        o.dataDir = fs::path(GM_BIN_DIR) / "test-data" / "battle-bad-engine";
+        o.dataDir = fs::path(test::binDir()) / "test-data" / "battle-bad-engine";
         o.sceneData = d;
         Engine engine(o);
         try {

@@ -1,4 +1,5 @@
 #include "battle/herotemplates.h"
+#include "testpaths.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 
 EngineOptions options(const char* name) {
     EngineOptions opts;
-    opts.dataDir = fs::path(GM_BIN_DIR) / "test-data" / name;
+    opts.dataDir = fs::path(test::binDir()) / "test-data" / name;
     return opts;
 }
 
@@ -138,7 +139,7 @@ TEST(HeroTemplatesFile, MalformedFilesNameTheEntryAndBuildNothing) {
     };
     int i = 0;
     for (const Case& c : cases) {
-        const fs::path d = fs::path(GM_BIN_DIR) / "test-data" / "herotemplates-bad" / std::to_string(i++);
+        const fs::path d = fs::path(test::binDir()) / "test-data" / "herotemplates-bad" / std::to_string(i++);
         fs::create_directories(d);
         nlohmann::json j = validFile();
         c.breakIt(j);

@@ -1,5 +1,6 @@
 // The game program on a fresh phone, driven by a script as a player would.
 #include <gtest/gtest.h>
+#include "testpaths.h"
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -20,7 +21,7 @@ TEST(StartScript, FreshPhoneReachesTapToStartAndPlayLoadsTheHub) {
     std::ofstream(dir / "script.txt") << "expect \"TAP TO START\"\n"
                                          "tap \"TAP TO START\"\n"
                                          "expect \"Loading...\"\n";
-    const std::string cmd = std::string(GM_BIN_DIR) + "/gravenmoor --data " + (dir / "app").string() +
+    const std::string cmd = std::string(test::binDir()) + "/gravenmoor --data " + (dir / "app").string() +
                             " --seed 5 --script " + (dir / "script.txt").string() + " >" + (dir / "out.txt").string() +
                             " 2>&1";
     const int rc = std::system(cmd.c_str());

@@ -1,6 +1,7 @@
 // The start-up settings are scene data: a bad entry stops the start with a message
 // naming the file and the entry.
 #include <gtest/gtest.h>
+#include "testpaths.h"
 
 #include <filesystem>
 #include <fstream>
@@ -33,7 +34,7 @@ TEST(StartSettings, BadEntriesNameFileAndEntry) {
         SCOPED_TRACE(c.to);
         fs::remove_all(dir);
         fs::create_directories(dir / "scene");
-        for (const auto& f : fs::directory_iterator(GM_DATA_DIR)) fs::copy(f.path(), dir / "scene" / f.path().filename(), fs::copy_options::recursive);
+        for (const auto& f : fs::directory_iterator(test::dataDir())) fs::copy(f.path(), dir / "scene" / f.path().filename(), fs::copy_options::recursive);
         std::stringstream text;
         text << std::ifstream(dir / "scene" / "settings.json").rdbuf();
         std::string s = text.str();

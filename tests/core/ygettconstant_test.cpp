@@ -1,4 +1,5 @@
 #include "core/ygettconstant.h"
+#include "testpaths.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ protected:
     }
     static EngineOptions options() {
         EngineOptions opts;
-        opts.dataDir = fs::path(GM_BIN_DIR) / "test-data" / "ygettconstant";
+        opts.dataDir = fs::path(test::binDir()) / "test-data" / "ygettconstant";
         return opts;
     }
     std::string in(int language, int n) {
@@ -138,7 +139,7 @@ TEST(TextTableFile, MalformedFilesNameTheFileAndEntry) {
         {R"({"texts": {"5": {"tr": null}}})", "texts.5.tr: expected a text"},
         {R"({"texts": {"5": {"en": "x"})", "malformed JSON"},
     };
-    const fs::path dir = fs::path(GM_BIN_DIR) / "test-data" / "ygettconstant-bad";
+    const fs::path dir = fs::path(test::binDir()) / "test-data" / "ygettconstant-bad";
     int i = 0;
     for (const Case& c : cases) {
         const fs::path d = dir / std::to_string(i++);

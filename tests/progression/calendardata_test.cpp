@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "testpaths.h"
 
 #include <filesystem>
 #include <fstream>
@@ -28,10 +29,10 @@ struct breakage {
 template <class Read>
 void check(const std::string& file, const std::vector<breakage>& cases, Read read) {
     nlohmann::json shipped;
-    std::ifstream(fs::path(GM_DATA_DIR) / file) >> shipped;
+    std::ifstream(fs::path(test::dataDir()) / file) >> shipped;
     int i = 0;
     for (const breakage& c : cases) {
-        const fs::path d = fs::path(GM_BIN_DIR) / "test-data" / (file + "-bad") / std::to_string(i++);
+        const fs::path d = fs::path(test::binDir()) / "test-data" / (file + "-bad") / std::to_string(i++);
         fs::create_directories(d);
         nlohmann::json j = shipped;
         c.breakit(j);

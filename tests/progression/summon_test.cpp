@@ -1,4 +1,5 @@
 #include "progression/summon.h"
+#include "testpaths.h"
 
 #include <gtest/gtest.h>
 
@@ -506,10 +507,10 @@ TEST(SummonFile, MalformedTablesNameTheFileAndEntry) {
         {[](nlohmann::json& j) { j["lava"][2] = -1; }, "lava[2]: expected 0 or more"},
         {[](nlohmann::json& j) { j["bgs"].erase(0); }, "bgs: expected one background"},
     };
-    DataFiles shipped(GM_DATA_DIR);
+    DataFiles shipped(test::dataDir());
     int i = 0;
     for (const Case& c : cases) {
-        const fs::path d = fs::path(GM_BIN_DIR) / "test-data" / "summon-bad" / std::to_string(i++);
+        const fs::path d = fs::path(test::binDir()) / "test-data" / "summon-bad" / std::to_string(i++);
         fs::create_directories(d);
         nlohmann::json j = shipped.load(summon::kFile);
         c.breakIt(j);
