@@ -1,0 +1,66 @@
+#pragma once
+// Units with plain numbers on either side, for the trigger tests: attack 100, defence 0,
+// no chances, health 1000 of 1000, a hit point of their own, and the floating texts read back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "battlehub.h"
+#include "platform/widgets.h"
+
+namespace gm::test {
+
+class PassiveField : public BattleHub {
+protected:
+    int made = 0;
+
+    // A unit named `name` of `form` on `side` (0 the player's, 1 the enemies').
+    hero& make(const std::string& name, int side = 1, int form = 2, float health = 1000) {
+        hero& u = enemy(1, 10, 0, health);
+        if (side != 1) {
+            bm->enemies.pop_back();
+            if (side == 0) bm->heroes.emplace_back(u);
+            u.extravalue = side;
+        }
+        u.heroname = name;
+        u.passive->form = form;
+        u.dmg = 100;
+        u.defence = 0;
+        u.speed = 10;
+        u.crit = u.anticrit = u.ctr = u.anticounter = 0;
+        u.critdmg = 1;
+        u.hitob->position = {static_cast<float>(++made), 0, 0};
+        return u;
+    }
+
+    // The floating text reading `words`, last one first; null when none shows it.
+    Object* textof(const std::string& words) const {
+        for (size_t i = bm->layers->childCount(); i-- > 0;) {
+            Object* t = bm->layers->childAt(i);
+            if (Label* l = t->getInChildren<Label>(); l && l->text() == words) return t;
+        }
+        return nullptr;
+    }
+    bool shown(const std::string& words) const { return textof(words) != nullptr; }
+    size_t count(const std::string& words) const {
+        size_t n = 0;
+        for (size_t i = 0; i < bm->layers->childCount(); ++i)
+            if (Label* l = bm->layers->childAt(i)->getInChildren<Label>(); l && l->text() == words) ++n;
+        return n;
+    }
+    // Shown over `on` in `state`.
+    void expecttext(const std::string& words, const hero& on, const std::string& state = "heal") const {
+        for (size_t i = bm->layers->childCount(); i-- > 0;) {
+            Object* t = bm->layers->childAt(i);
+            Label* l = t->getInChildren<Label>();
+            if (!l || l->text() != words || t->position != on.hitob->position) continue;
+            EXPECT_EQ(t->getInChildren<Animator>()->state(), state) << words;
+            return;
+        }
+        ADD_FAILURE() << "no text \"" << words << "\" over " << on.heroname;
+    }
+    size_t texts() const { return bm->layers->childCount(); }
+};
+
+}  // namespace gm::test
