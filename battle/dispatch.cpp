@@ -1,5 +1,6 @@
 #include "battle/dispatch.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -212,6 +213,15 @@ void hero::attack() {
 void skill::activeskill() {
     if (!hero) return;
     if (const row* r = find(ultimates(), hero->heroname)) r->run(*hero);
+}
+
+std::vector<std::string_view> scriptednames() {
+    std::vector<std::string_view> out;
+    for (const auto* table : {&attacks(), &ultimates()})
+        for (const row& r : *table)
+            for (std::string_view n : r.names)
+                if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
+    return out;
 }
 
 void addscript(hero& u) {
