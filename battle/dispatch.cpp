@@ -49,13 +49,20 @@ void adder(hero& u, int variant) {
         fx.template add<Particles>();
         return ObjRef(fx);
     };
-    if constexpr (requires { s.par; }) {
-        s.par = effect("par");
-        s.aud = u.object().addChild("aud").template add<AudioSource>();
-    }
+    auto sound = [&](const char* name) {
+        return Ref<AudioSource>(u.object().addChild(name).template add<AudioSource>());
+    };
+    // Some scripts play the attack sound without an attack effect of their own.
+    if constexpr (requires { s.par; }) s.par = effect("par");
+    if constexpr (requires { s.aud; }) s.aud = sound("aud");
     if constexpr (requires { s.skillpar; }) {
         s.skillpar = effect("skillpar");
-        s.skillaud = u.object().addChild("skillaud").template add<AudioSource>();
+        s.skillaud = sound("skillaud");
+    }
+    // A drain's own effect and sound.
+    if constexpr (requires { s.finish; }) {
+        s.finish = effect("finish");
+        s.finishaud = sound("finishaud");
     }
     if constexpr (requires { s.index; }) s.index = variant;
 }
