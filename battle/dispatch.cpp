@@ -56,6 +56,11 @@ void adder(hero& u, int variant) {
         s.skillpar = effect("skillpar");
         s.skillaud = u.object().addChild("skillaud").template add<AudioSource>();
     }
+    if constexpr (requires { s.finish; }) {
+        s.finish = effect("finish");
+        s.finishaud = u.object().addChild("finishaud").template add<AudioSource>();
+    }
+    if constexpr (requires { s.skill; }) s.skill = u.skills;
     if constexpr (requires { s.index; }) s.index = variant;
 }
 
