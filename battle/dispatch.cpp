@@ -64,6 +64,11 @@ void adder(hero& u, int variant) {
         s.finish = effect("finish");
         s.finishaud = sound("finishaud");
     }
+    if constexpr (requires { s.finish; }) {
+        s.finish = effect("finish");
+        s.finishaud = u.object().addChild("finishaud").template add<AudioSource>();
+    }
+    if constexpr (requires { s.skill; }) s.skill = u.skills;
     if constexpr (requires { s.index; }) s.index = variant;
 }
 
