@@ -199,10 +199,14 @@ void battlesys::findportraits() {
     }
 }
 
-int battlesys::kindof(const hero& u) const {
+int battlesys::templateid(const std::string& name) const {
     for (size_t k = 0; k < herotemplates.size(); ++k)
-        if (herotemplates[k] && herotemplates[k]->heroname == u.heroname) return static_cast<int>(k);
+        if (herotemplates[k] && herotemplates[k]->heroname == name) return static_cast<int>(k);
     return -1;
+}
+
+int battlesys::kindof(const hero& u) const {
+    return templateid(u.heroname);
 }
 
 std::string battlesys::text(int n) const {

@@ -65,12 +65,16 @@ public:
     // --- battle state ---
     int battletype = 0;
     std::vector<Ref<hero>> heroes, enemies;
-    std::vector<Ref<hero>> herotemplates;   // entry k: the template of hero kind k
-    // The template of hero kind `kind`; null outside 0..54 or when it is gone.
+    // Entry k: the template of hero kind k (0..54), then the monster and boss templates.
+    std::vector<Ref<hero>> herotemplates;
+    static constexpr int herokinds = 55;
+    // The template of id `kind`; null outside the list or when it is gone.
     const hero* gettemplate(int kind) const {
         if (kind < 0 || kind >= static_cast<int>(herotemplates.size())) return nullptr;
         return herotemplates[static_cast<size_t>(kind)].get();
     }
+    // The id of the first template with that display name, -1 when none has it.
+    int templateid(const std::string& name) const;
     std::vector<Ref<hero>> listas;          // the acting order
     int round = 0, maxround = 0;
     float turntimer = 0;

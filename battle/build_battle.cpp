@@ -30,6 +30,7 @@ int index(const DataReader& r, size_t count) {
 struct battledata {
     std::vector<std::string> clips, bgs, frames;
     int portraits = 0;
+    std::vector<Vec3> centers;
     std::vector<battlesys::moderow> modes;
 };
 
@@ -43,6 +44,14 @@ battledata readBattle(DataFiles& files) {
     d.frames = names(doc.at("gradeframes"), 8);
     d.portraits = doc.at("portraits").integer();
     if (d.portraits < 7) doc.at("portraits").fail("expected room for six lineup heroes and a hired one");
+    DataReader centers = doc.at("centers");
+    // Scripts reach entries 2 (the boss point) to 6.
+    if (!centers.raw().is_array() || centers.size() < 7) centers.fail("expected at least 7 center points");
+    for (size_t i = 0; i < centers.size(); ++i) {
+        DataReader c = centers.at(i);
+        if (!c.raw().is_array() || c.size() != 3) c.fail("expected a point [x, y, z]");
+        d.centers.push_back({c.at(0).number(), c.at(1).number(), c.at(2).number()});
+    }
     DataReader list = doc.at("modes");
     if (!list.raw().is_array()) list.fail("expected a list of battle modes");
     for (size_t i = 0; i < list.size(); ++i) {
@@ -168,6 +177,7 @@ Ref<battlesys> buildBattle(Scene& scene, const Ref<settings>& set) {
     Object& templates = root.addChild("templates");
     templates.setActive(false);
     bm.herotemplates = buildHeroTemplates(scene, templates, scene.engine().data());
+    appendMonsterTemplates(scene, templates, scene.engine().data(), bm.herotemplates);
 
     Ref<battlesys> ref(bm);
     Object& indicator = root.addChild("auto");
@@ -201,7 +211,12 @@ Ref<battlesys> buildBattle(Scene& scene, const Ref<settings>& set) {
     bm.posally2 = points(root, "posally2");
     bm.posenemy = points(root, "posenemy");
     bm.posenemy2 = points(root, "posenemy2");
-    bm.center.emplace_back(root.addChild("center"));
+    Object& centers = root.addChild("center");
+    for (size_t i = 0; i < d.centers.size(); ++i) {
+        Object& c = centers.addChild(std::to_string(i));
+        c.position = d.centers[i];
+        bm.center.emplace_back(c);
+    }
     Object& one = root.addChild("one");
     one.position = {0, 10, 0};
     Object& two = root.addChild("two");

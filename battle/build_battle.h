@@ -1,10 +1,10 @@
 #pragma once
 // The battle screen object "battle" (hidden until a battle, shown as the battle menu) with
 // its controller and the mode table from battle.json. Children:
-//   templates (hero templates, one per kind), auto (indicator), autoswitch,
+//   templates (hero templates, one per kind, then the monsters), auto (indicator), autoswitch,
 //   speed0..speed2 (indicators; tapping one passes to the next speed),
 //   field (units are placed here), posally/0..8, posally2/0..8, posenemy/0..8,
-//   posenemy2/0..8, center, one, two (round label anchors), round (label), wave (label),
+//   posenemy2/0..8, center/0..N (entry 2 the boss point), one, two (round label anchors), round (label), wave (label),
 //   music (source), bg (image), starts (start banner with its sound), marker,
 //   portraits/portrait0..N (heromini; children pic, frame/morale, badge/count, ready,
 //   defeated), skilldisc (popup) / skilldisc/text, tick, skillcast, ree2, quit,

@@ -1,5 +1,6 @@
 #include "battle/dispatch.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -48,14 +49,26 @@ void adder(hero& u, int variant) {
         fx.template add<Particles>();
         return ObjRef(fx);
     };
-    if constexpr (requires { s.par; }) {
-        s.par = effect("par");
-        s.aud = u.object().addChild("aud").template add<AudioSource>();
-    }
+    auto sound = [&](const char* name) {
+        return Ref<AudioSource>(u.object().addChild(name).template add<AudioSource>());
+    };
+    // Some scripts play the attack sound without an attack effect of their own.
+    if constexpr (requires { s.par; }) s.par = effect("par");
+    if constexpr (requires { s.aud; }) s.aud = sound("aud");
     if constexpr (requires { s.skillpar; }) {
         s.skillpar = effect("skillpar");
-        s.skillaud = u.object().addChild("skillaud").template add<AudioSource>();
+        s.skillaud = sound("skillaud");
     }
+    // A drain's own effect and sound.
+    if constexpr (requires { s.finish; }) {
+        s.finish = effect("finish");
+        s.finishaud = sound("finishaud");
+    }
+    if constexpr (requires { s.finish; }) {
+        s.finish = effect("finish");
+        s.finishaud = u.object().addChild("finishaud").template add<AudioSource>();
+    }
+    if constexpr (requires { s.skill; }) s.skill = u.skills;
     if constexpr (requires { s.index; }) s.index = variant;
 }
 
@@ -212,6 +225,15 @@ void hero::attack() {
 void skill::activeskill() {
     if (!hero) return;
     if (const row* r = find(ultimates(), hero->heroname)) r->run(*hero);
+}
+
+std::vector<std::string_view> scriptednames() {
+    std::vector<std::string_view> out;
+    for (const auto* table : {&attacks(), &ultimates()})
+        for (const row& r : *table)
+            for (std::string_view n : r.names)
+                if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
+    return out;
 }
 
 void addscript(hero& u) {

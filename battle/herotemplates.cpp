@@ -16,6 +16,7 @@ namespace gm {
 namespace {
 
 constexpr const char* kFile = "heroes.json";
+constexpr const char* kMonsterFile = "monsters.json";
 constexpr size_t kKinds = 55;
 
 struct templatedata {
@@ -38,6 +39,32 @@ float percent(const DataReader& r) {
     return v;
 }
 
+// One template entry: display name, base stats, critical and counter values, looks.
+templatedata readEntry(const DataReader& e) {
+    templatedata t;
+    t.name = e.at("name").text();
+    if (t.name.empty()) e.at("name").fail("empty display name");
+    t.health = positive(e.at("health"));
+    t.attack = positive(e.at("attack"));
+    t.defence = positive(e.at("defence"));
+    t.speed = positive(e.at("speed"));
+    t.crit = percent(e.at("crit"));
+    t.critdmg = e.at("critdmg").number();
+    // A critical hit never does less than the hit itself.
+    if (!(t.critdmg >= 1)) e.at("critdmg").fail("must be 1 or more");
+    t.anticrit = percent(e.at("anticrit"));
+    t.ctr = percent(e.at("ctr"));
+    t.anticounter = percent(e.at("anticounter"));
+    DataReader models = e.at("models");
+    if (!models.raw().is_array() || models.size() != t.models.size())
+        models.fail("expected three display models (forms 0, 1, 2)");
+    for (size_t f = 0; f < t.models.size(); ++f) {
+        t.models[f] = models.at(f).text();
+        if (t.models[f].empty()) models.at(f).fail("empty model name");
+    }
+    return t;
+}
+
 // The whole file is checked before anything is built, so a bad file leaves the scene as it was.
 std::vector<templatedata> readTemplates(DataFiles& files) {
     DataReader list = DataReader(kFile, files.load(kFile)).at("heroes");
@@ -50,29 +77,28 @@ std::vector<templatedata> readTemplates(DataFiles& files) {
         DataReader e = list.at(k);
         if (e.at("herokind").integer() != static_cast<int>(k))
             e.at("herokind").fail("expected hero kind " + std::to_string(k) + " (templates in kind order)");
-        templatedata t;
-        t.name = e.at("name").text();
-        if (t.name.empty()) e.at("name").fail("empty display name");
+        templatedata t = readEntry(e);
         if (auto [it, fresh] = kindOf.emplace(t.name, k); !fresh)
             e.at("name").fail("display name \"" + t.name + "\" is already hero kind " + std::to_string(it->second));
-        t.health = positive(e.at("health"));
-        t.attack = positive(e.at("attack"));
-        t.defence = positive(e.at("defence"));
-        t.speed = positive(e.at("speed"));
-        t.crit = percent(e.at("crit"));
-        t.critdmg = e.at("critdmg").number();
-        // A critical hit never does less than the hit itself.
-        if (!(t.critdmg >= 1)) e.at("critdmg").fail("must be 1 or more");
-        t.anticrit = percent(e.at("anticrit"));
-        t.ctr = percent(e.at("ctr"));
-        t.anticounter = percent(e.at("anticounter"));
-        DataReader models = e.at("models");
-        if (!models.raw().is_array() || models.size() != t.models.size())
-            models.fail("expected three display models (forms 0, 1, 2)");
-        for (size_t f = 0; f < t.models.size(); ++f) {
-            t.models[f] = models.at(f).text();
-            if (t.models[f].empty()) models.at(f).fail("empty model name");
-        }
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+// Monsters follow the heroes; a name may stand only once among all templates, since the
+// scripts and the lookups by name take the first.
+std::vector<templatedata> readMonsters(DataFiles& files, const std::vector<Ref<hero>>& before) {
+    DataReader list = DataReader(kMonsterFile, files.load(kMonsterFile)).at("monsters");
+    if (!list.raw().is_array() || list.size() == 0) list.fail("expected a list of monster templates");
+    std::map<std::string, size_t> idOf;
+    for (size_t k = 0; k < before.size(); ++k)
+        if (before[k]) idOf.emplace(before[k]->heroname, k);
+    std::vector<templatedata> out;
+    for (size_t i = 0; i < list.size(); ++i) {
+        DataReader e = list.at(i);
+        templatedata t = readEntry(e);
+        if (auto [it, fresh] = idOf.emplace(t.name, before.size() + i); !fresh)
+            e.at("name").fail("display name \"" + t.name + "\" is already template " + std::to_string(it->second));
         out.push_back(std::move(t));
     }
     return out;
@@ -107,39 +133,46 @@ void addunitparts(Object& obj, hero& h) {
     addscript(h);
 }
 
+// Templates are never shown themselves; units and figures are copies of them.
+Ref<hero> buildOne(Scene& scene, Object& parent, const templatedata& t) {
+    Object& obj = scene.create(t.name, &parent);
+    obj.setActive(false);
+    hero& h = obj.add<hero>();
+    h.heroname = t.name;
+    h.maxhealth = t.health;
+    h.dmg = t.attack;
+    h.defence = t.defence;
+    h.speed = t.speed;
+    h.crit = t.crit;
+    h.critdmg = t.critdmg;
+    h.anticrit = t.anticrit;
+    h.ctr = t.ctr;
+    h.anticounter = t.anticounter;
+    for (const std::string& model : t.models) {
+        // Looks start hidden: set-up shows the one of the unit's form.
+        Object& look = obj.addChild(model);
+        look.add<Animator>();
+        look.add<Renderer>();
+        look.setActive(false);
+        h.anis.emplace_back(look);
+    }
+    addunitparts(obj, h);
+    return Ref<hero>(h);
+}
+
 }  // namespace
 
 std::vector<Ref<hero>> buildHeroTemplates(Scene& scene, Object& parent, DataFiles& files) {
     const std::vector<templatedata> data = readTemplates(files);
     std::vector<Ref<hero>> out;
     out.reserve(data.size());
-    for (const templatedata& t : data) {
-        // Templates are never shown themselves; units and figures are copies of them.
-        Object& obj = scene.create(t.name, &parent);
-        obj.setActive(false);
-        hero& h = obj.add<hero>();
-        h.heroname = t.name;
-        h.maxhealth = t.health;
-        h.dmg = t.attack;
-        h.defence = t.defence;
-        h.speed = t.speed;
-        h.crit = t.crit;
-        h.critdmg = t.critdmg;
-        h.anticrit = t.anticrit;
-        h.ctr = t.ctr;
-        h.anticounter = t.anticounter;
-        for (const std::string& model : t.models) {
-            // Looks start hidden: set-up shows the one of the unit's form.
-            Object& look = obj.addChild(model);
-            look.add<Animator>();
-            look.add<Renderer>();
-            look.setActive(false);
-            h.anis.emplace_back(look);
-        }
-        addunitparts(obj, h);
-        out.emplace_back(h);
-    }
+    for (const templatedata& t : data) out.push_back(buildOne(scene, parent, t));
     return out;
+}
+
+void appendMonsterTemplates(Scene& scene, Object& parent, DataFiles& files, std::vector<Ref<hero>>& templates) {
+    const std::vector<templatedata> data = readMonsters(files, templates);
+    for (const templatedata& t : data) templates.push_back(buildOne(scene, parent, t));
 }
 
 }  // namespace gm

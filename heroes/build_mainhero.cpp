@@ -1,5 +1,6 @@
 #include "heroes/build_mainhero.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <string>
@@ -125,7 +126,8 @@ void buildHeroScreen(const StartScene& start, Object& mainob, mainhero& main, co
     Object& icons = dfs.addChild("skillicon");
     for (int i = 0; i < 6; ++i) main.skillicon.emplace_back(icons.addChild(std::to_string(i)).add<Image>());
     // Skill icon sprites by hero kind.
-    const size_t kinds = start.bm ? start.bm->herotemplates.size() : 0;
+    // The hero kinds only; the monster templates that follow them have no hero screen.
+    const size_t kinds = start.bm ? std::min(start.bm->herotemplates.size(), size_t{battlesys::herokinds}) : 0;
     for (size_t k = 0; k < kinds; ++k) {
         main.skills1.push_back("skill1-" + std::to_string(k));
         main.skills2.push_back("skill2-" + std::to_string(k));

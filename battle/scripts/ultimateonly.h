@@ -1,6 +1,6 @@
 #pragma once
-// The ultimate-only scripts: the entry points the engine calls by display name.
-// Their steps come with the scripts themselves.
+// The ultimate-only scripts: on a normal turn these kinds only charge their bar, so each
+// has just its ultimate and the steps it schedules on itself by name.
 #include "battle/hero.h"
 #include "battle/passive.h"
 #include "platform/media.h"
@@ -8,6 +8,7 @@
 
 namespace gm {
 
+// Strips its target and strikes it three times.
 class fairyking : public Comp<fairyking> {
 public:
     Ref<gm::hero> hero;
@@ -15,9 +16,14 @@ public:
     ObjRef skillpar;
     Ref<AudioSource> skillaud;
 
-    void uskill() {}
+    void uskill();
+    void finishskill();
+    void pez();
+    void pez2();
+    void dpo();
 };
 
+// Stuns its target for two turns at the cost of its own defence.
 class ninjamaster : public Comp<ninjamaster> {
 public:
     Ref<gm::hero> hero;
@@ -25,9 +31,12 @@ public:
     ObjRef skillpar;
     Ref<AudioSource> skillaud;
 
-    void uskill() {}
+    void uskill();
+    void finishskill3();
+    void dpo();
 };
 
+// Raises every ally's damage reduction, up to a point.
 class blademasta : public Comp<blademasta> {
 public:
     Ref<gm::hero> hero;
@@ -35,19 +44,28 @@ public:
     ObjRef skillpar;
     Ref<AudioSource> skillaud;
 
-    void uskill() {}
+    void uskill();
+    void finishskill();
+    void dpo();
 };
 
+// Shields and strengthens the strongest ally; earns charges and bar from the hits it takes.
 class shieldwar : public Comp<shieldwar> {
 public:
     Ref<gm::hero> hero;
     Ref<gm::passive> pass;
     ObjRef skillpar;
     Ref<AudioSource> skillaud;
+    int ctz = 0;                 // hits taken toward the next reward
 
-    void uskill() {}
+    void uskill();
+    void finishskill();
+    void dpo();
+    // One hit taken, counted by the unit's on-attacked trigger.
+    void counter();
 };
 
+// Strips and smashes the first foe with its max health, then heals to full.
 class berserk : public Comp<berserk> {
 public:
     Ref<gm::hero> hero;
@@ -55,9 +73,12 @@ public:
     ObjRef skillpar;
     Ref<AudioSource> skillaud;
 
-    void uskill() {}
+    void uskill();
+    void finishskill();
+    void dpo();
 };
 
+// Steals its target's protective charges, empties its bar and stuns it.
 class puppeter : public Comp<puppeter> {
 public:
     Ref<gm::hero> hero;
@@ -65,9 +86,12 @@ public:
     ObjRef skillpar;
     Ref<AudioSource> skillaud;
 
-    void uskill() {}
+    void uskill();
+    void finishskill();
+    void dpo();
 };
 
+// Stuns its target, breaks its defence and strikes; grows stronger when the foe survives.
 class sliceofdeath : public Comp<sliceofdeath> {
 public:
     Ref<gm::hero> hero;
@@ -75,7 +99,9 @@ public:
     ObjRef skillpar;
     Ref<AudioSource> skillaud;
 
-    void uskill() {}
+    void uskill();
+    void finishskill();
+    void dpo();
 };
 
 }  // namespace gm

@@ -480,6 +480,8 @@ TEST(BattleData, MalformedModeTableNamesFileAndEntry) {
         {"clips", [](nlohmann::json& j) { j["clips"].erase(0); }, "clips: expected a list of 18 names"},
         {"boss", [](nlohmann::json& j) { j["modes"][0].erase("bossmusic"); }, "modes[0]: missing \"bossmusic\""},
         {"delay", [](nlohmann::json& j) { j["modes"][5]["startdelay"] = -1; }, "modes[5].startdelay"},
+        {"centers", [](nlohmann::json& j) { j["centers"].erase(6); }, "centers: expected at least 7 center points"},
+        {"point", [](nlohmann::json& j) { j["centers"][2] = {1, 2}; }, "centers[2]: expected a point [x, y, z]"},
     };
     const fs::path src = test::dataDir();
     nlohmann::json good = nlohmann::json::parse(std::ifstream(src / "battle.json"));
@@ -488,7 +490,8 @@ TEST(BattleData, MalformedModeTableNamesFileAndEntry) {
         SCOPED_TRACE(c.what);
         const fs::path d = fs::path(test::binDir()) / "test-data" / "battle-bad" / std::to_string(i++);
         fs::create_directories(d);
-        fs::copy_file(src / "heroes.json", d / "heroes.json", fs::copy_options::overwrite_existing);
+        for (const char* f : {"heroes.json", "monsters.json"})
+            fs::copy_file(src / f, d / f, fs::copy_options::overwrite_existing);
         nlohmann::json j = good;
         c.breakIt(j);
         std::ofstream(d / "battle.json") << j.dump();

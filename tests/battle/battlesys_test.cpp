@@ -70,13 +70,20 @@ TEST_F(BattleSwitches, GozShowsWhatTheRecordHolds) {
     EXPECT_TRUE(w.shown("battle/auto"));
 }
 
-TEST_F(BattleSwitches, OneTemplatePerHeroKind) {
-    ASSERT_EQ(bm->herotemplates.size(), 55u);
+TEST_F(BattleSwitches, OneTemplatePerHeroKindThenTheMonsters) {
+    ASSERT_GT(bm->herotemplates.size(), 55u);
     for (auto& t : bm->herotemplates) {
         ASSERT_TRUE(t);
         EXPECT_FALSE(t->heroname.empty());
         EXPECT_EQ(t->anis.size(), 3u);
     }
+    EXPECT_EQ(bm->templateid("Light Fairy"), 0);
+    EXPECT_EQ(bm->templateid("Sledge of Mercy"), 54);
+    EXPECT_GE(bm->templateid("Dark Rift"), 55);
+    EXPECT_EQ(bm->templateid("dark rift"), -1);   // names are exact
+    // Scripts place area effects at the center points; entry 2 is the boss point.
+    ASSERT_GE(bm->center.size(), 7u);
+    for (const ObjRef& c : bm->center) EXPECT_TRUE(c);
 }
 
 }  // namespace

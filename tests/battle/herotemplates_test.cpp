@@ -1,4 +1,5 @@
 #include "battle/herotemplates.h"
+#include "battle/dispatch.h"
 #include "testpaths.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,77 @@ TEST(HeroTemplatesFile, MalformedFilesNameTheEntryAndBuildNothing) {
             EXPECT_EQ(msg.rfind("heroes.json: ", 0), 0u) << msg;
             EXPECT_NE(msg.find(c.entry), std::string::npos) << msg;
             EXPECT_EQ(parent.childCount(), 0u) << msg;
+        }
+    }
+}
+
+
+// --- monsters and bosses ---
+
+TEST_F(HeroTemplates, EveryScriptedNameHasATemplateAfterTheHeroes) {
+    appendMonsterTemplates(engine.scene(), *parent, engine.data(), templates);
+    ASSERT_GT(templates.size(), 55u);
+    std::set<std::string> names;
+    for (const Ref<hero>& t : templates) {
+        ASSERT_TRUE(t);
+        EXPECT_TRUE(names.insert(t->heroname).second) << t->heroname;
+        EXPECT_FALSE(t->object().activeSelf()) << t->heroname;
+        EXPECT_EQ(t->anis.size(), 3u) << t->heroname;
+    }
+    // A unit whose name no template has could never be spawned to act.
+    for (std::string_view n : scriptednames()) EXPECT_TRUE(names.count(std::string(n))) << n;
+    // The slimes the passives name, and the sten and golem families with their scripts.
+    for (const char* n : {"Light Slime", "Water Slime", "Dark Slime"}) EXPECT_TRUE(names.count(n)) << n;
+    for (size_t k = 55; k < templates.size(); ++k) {
+        const hero& h = *templates[k];
+        if (h.heroname.ends_with("Slime")) continue;
+        EXPECT_GT(h.object().components().size(), 3u) << h.heroname << " carries no script";
+    }
+}
+
+TEST(MonsterTemplatesFile, MalformedOrClashingEntriesAreRefused) {
+    struct Case {
+        std::function<void(nlohmann::json&)> breakIt;
+        const char* entry;
+    };
+    const Case cases[] = {
+        {[](nlohmann::json&) {}, nullptr},
+        {[](nlohmann::json& j) { j["monsters"] = nlohmann::json::array(); }, "monsters: expected a list"},
+        {[](nlohmann::json& j) { j["monsters"][1]["name"] = "Hero 3"; },
+         "monsters[1].name: display name \"Hero 3\" is already template 3"},
+        {[](nlohmann::json& j) { j["monsters"][1]["name"] = "Bomb"; },
+         "monsters[1].name: display name \"Bomb\" is already template 55"},
+        {[](nlohmann::json& j) { j["monsters"][0]["speed"] = 0; }, "monsters[0].speed: must be above 0"},
+        {[](nlohmann::json& j) { j["monsters"][0]["models"].erase(0); }, "monsters[0].models: expected three"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const fs::path d = fs::path(test::binDir()) / "test-data" / "monsters-bad" / std::to_string(i++);
+        fs::create_directories(d);
+        std::ofstream(d / "heroes.json") << validFile().dump();
+        nlohmann::json j = {{"monsters", nlohmann::json::array()}};
+        for (const char* n : {"Bomb", "Dark Rift"})
+            j["monsters"].push_back({{"name", n}, {"health", 100}, {"attack", 20}, {"defence", 10}, {"speed", 50},
+                                     {"crit", 0}, {"critdmg", 1.5}, {"anticrit", 0}, {"ctr", 0}, {"anticounter", 0},
+                                     {"models", {"a", "b", "c"}}});
+        c.breakIt(j);
+        std::ofstream(d / "monsters.json") << j.dump();
+        Engine engine(options("monsters-bad-engine"));
+        DataFiles files(d);
+        Object& parent = engine.scene().create("templates");
+        auto built = buildHeroTemplates(engine.scene(), parent, files);
+        try {
+            appendMonsterTemplates(engine.scene(), parent, files, built);
+            EXPECT_EQ(c.entry, nullptr) << "accepted a file with " << c.entry;
+            ASSERT_EQ(built.size(), 57u);
+            EXPECT_EQ(built[56]->heroname, "Dark Rift");
+        } catch (const DataError& e) {
+            const std::string msg = e.what();
+            ASSERT_NE(c.entry, nullptr) << msg;
+            EXPECT_EQ(msg.rfind("monsters.json: ", 0), 0u) << msg;
+            EXPECT_NE(msg.find(c.entry), std::string::npos) << msg;
+            EXPECT_EQ(built.size(), 55u) << msg;
+            EXPECT_EQ(parent.childCount(), 55u) << msg;
         }
     }
 }
