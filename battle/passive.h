@@ -17,10 +17,6 @@ public:
     int t4counter = 0;                    // on-hit transcend-4 gains this battle; stops at 10
     int t5counter = 0;                    // stacks of the slot-5 kill bonus this battle
     bool seventh = false;                 // the one full heal of transcend 7 value 2 is spent
-    // Counts the triggers keep for named units: Athena's after-attack steps (parked at 100
-    // once her drain has run) and the hits of living attackers Aphrodite has taken.
-    int athenacounter = 0;
-    int stunc = 0;
 
     // Set-up, from the end of hero::launch.
     void ready();

@@ -72,8 +72,9 @@ void passive::afterattack() {
     } else if (name == "Athena") {
         // Her drain runs once a battle, at her second after-attack step.
         if (!awake) return;
-        if (++athenacounter == 2) {
-            athenacounter = 100;
+        int* counter = passivescripts::athenacounter(u);
+        if (counter && ++*counter == 2) {
+            *counter = 100;
             passivescripts::athenamaster(u);
         }
     } else if (name == "Raid") {

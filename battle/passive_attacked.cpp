@@ -102,9 +102,10 @@ void passive::onattacked(const Ref<gm::hero>& attacker, float dmg) {
     } else if (name == "Water Slime") {
         reflect(attacker, dmg, 0.2f);
     } else if (name == "Aphrodite") {
-        if (!awake || !living(attacker)) return;
+        int* stunc = passivescripts::aphrostunc(u);
+        if (!awake || !stunc || !living(attacker)) return;
         // Only the third such hit stuns, once a battle.
-        if (stunc++ == 2) attacker->stun += 1;
+        if ((*stunc)++ == 2) attacker->stun += 1;
         attacker->buffsanddebuffsafteraettack();
     } else if (name == "Shield Warrior") {
         if (awake) passivescripts::shieldcounter(u);

@@ -4,6 +4,7 @@
 #include "battle/scripts/court.h"
 #include "battle/scripts/golems.h"
 #include "battle/scripts/harvest.h"
+#include "battle/scripts/olympians.h"
 #include "battle/scripts/ultimateonly.h"
 
 namespace gm::passivescripts {
@@ -59,6 +60,16 @@ void athenatarget(hero& u) {
 
 void athenamaster(hero& u) {
     master(scriptof<athena>(u));
+}
+
+int* athenacounter(hero& u) {
+    athena* s = scriptof<athena>(u);
+    return s ? &s->counter : nullptr;
+}
+
+int* aphrostunc(hero& u) {
+    aphro* s = scriptof<aphro>(u);
+    return s ? &s->stunc : nullptr;
 }
 
 void shieldcounter(hero& u) {

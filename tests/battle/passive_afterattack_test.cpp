@@ -3,6 +3,7 @@
 #include <string>
 
 #include "battle/scripts/commonheroes.h"
+#include "battle/scripts/harvest.h"
 #include "gear/smallhero.h"
 #include "passive_field.h"
 
@@ -140,17 +141,30 @@ TEST_F(AfterAttack, TeamRows) {
     EXPECT_FLOAT_EQ(a.skillbar, 5);
 }
 
-TEST_F(AfterAttack, AthenaCountsToHerSecondStepOnly) {
-    hero& u = make("Athena", 0);
-    const int expected[] = {1, 100, 101, 102};
-    for (int e : expected) {
+TEST_F(AfterAttack, AthenaDrainsAtHerSecondStepOnly) {
+    // Her drain moves half her health from her foe to her: seen in the foe's health.
+    hero& foe = make("Light Fairy", 1, 2, 100000);
+    hero& u = scripted("Athena", 0);
+    athena& s = *u.object().get<athena>();
+    const int counts[] = {1, 100, 101, 102};
+    const float foehealth[] = {100000, 99500, 99500, 99500};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i + 1);
         u.passive->afterattack();
-        EXPECT_EQ(u.passive->athenacounter, e);
+        EXPECT_EQ(s.counter, counts[i]);
+        EXPECT_FLOAT_EQ(foe.health, foehealth[i]);
     }
-    hero& low = make("Athena", 0, 1);
+    EXPECT_EQ(s.target.get(), &foe);
+
+    // Below form 2 nothing counts; a unit so named without her script is passed by.
+    hero& low = scripted("Athena", 0, 1);
     low.passive->afterattack();
     low.passive->afterattack();
-    EXPECT_EQ(low.passive->athenacounter, 0);
+    EXPECT_EQ(low.object().get<athena>()->counter, 0);
+    hero& bare = make("Athena", 0);
+    bare.passive->afterattack();
+    bare.passive->afterattack();
+    EXPECT_FLOAT_EQ(foe.health, 99500);
 }
 
 TEST_F(AfterAttack, RaidStealsOnEveryActionAndHealsFromFormTwo) {

@@ -17,7 +17,17 @@ protected:
 
     // A unit named `name` of `form` on `side` (0 the player's, 1 the enemies').
     hero& make(const std::string& name, int side = 1, int form = 2, float health = 1000) {
-        hero& u = enemy(1, 10, 0, health);
+        return build(1, name, side, form, health);
+    }
+    // The same from the template of that display name, carrying its own script.
+    hero& scripted(const std::string& name, int side = 1, int form = 2, float health = 1000) {
+        const int kind = bm->templateid(name);
+        EXPECT_GE(kind, 0) << "no template " << name;
+        return build(kind < 0 ? 1 : kind, name, side, form, health);
+    }
+
+    hero& build(int kind, const std::string& name, int side, int form, float health) {
+        hero& u = enemy(kind, 10, 0, health);
         if (side != 1) {
             bm->enemies.pop_back();
             if (side == 0) bm->heroes.emplace_back(u);

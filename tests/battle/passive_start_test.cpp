@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/scripts/harvest.h"
 #include "coop/worldbattle.h"
 #include "gear/smallhero.h"
 #include "passive_field.h"
@@ -223,6 +224,14 @@ TEST_F(StartTriggers, AthenaAndUnlistedNamesChangeNothingAtOnce) {
         EXPECT_TRUE(u.passive->isInvoking("skillz")) << name;
     }
     EXPECT_FLOAT_EQ(foe.defence, 0);
+
+    // Athena's script fixes her target for the battle from form 2 only.
+    hero& ath = scripted("Athena");
+    ath.passive->onstartbattle();
+    EXPECT_EQ(ath.object().get<athena>()->target.get(), &foe);
+    hero& low = scripted("Athena", 1, 1);
+    low.passive->onstartbattle();
+    EXPECT_FALSE(low.object().get<athena>()->target);
 }
 
 // Transcend start effects, 0.5 s after the start trigger, for any name and form.
