@@ -116,7 +116,11 @@ void passive::onstartbattle() {
     } else if (name == "Guinevere") {
         if (!awake) return;
         u.skillbar += 100;
-        for (const Ref<gm::hero>& a : own()) invincible(*a, 1, "+1 invincibility");
+        for (const Ref<gm::hero>& a : own()) {
+            shape::text(u, *a, "heal", "+1 invincibility");
+            a->invisible += 1;
+            a->buffsanddebuffs();
+        }
     } else if (name == "Raid") {
         // The world raid's late phases open with the player's skill bars emptied.
         if (!bm || !bm->raid || bm->raid->phasez < 10) return;
