@@ -55,7 +55,10 @@ void adder(hero& u, int variant) {
     if constexpr (requires { s.skillpar; }) {
         s.skillpar = effect("skillpar");
         s.skillaud = u.object().addChild("skillaud").template add<AudioSource>();
+    } else if constexpr (requires { s.skillaud; }) {
+        s.skillaud = u.object().addChild("skillaud").template add<AudioSource>();
     }
+    if constexpr (requires { s.transformpar; }) s.transformpar = effect("transformpar");
     if constexpr (requires { s.index; }) s.index = variant;
 }
 
