@@ -58,17 +58,16 @@ void adder(hero& u, int variant) {
     if constexpr (requires { s.skillpar; }) {
         s.skillpar = effect("skillpar");
         s.skillaud = sound("skillaud");
+    } else if constexpr (requires { s.skillaud; }) {
+        s.skillaud = sound("skillaud");
     }
     // A drain's own effect and sound.
     if constexpr (requires { s.finish; }) {
         s.finish = effect("finish");
         s.finishaud = sound("finishaud");
     }
-    if constexpr (requires { s.finish; }) {
-        s.finish = effect("finish");
-        s.finishaud = u.object().addChild("finishaud").template add<AudioSource>();
-    }
     if constexpr (requires { s.skill; }) s.skill = u.skills;
+    if constexpr (requires { s.transformpar; }) s.transformpar = effect("transformpar");
     if constexpr (requires { s.index; }) s.index = variant;
 }
 

@@ -12,6 +12,11 @@ void strike(hero& u, const Ref<hero>& on, float amount, int index) {
     if (on) on->takedamage(amount, index, Ref<hero>(u));
 }
 
+// Moves an effect to a unit's hit point without playing it.
+void moveto(const ObjRef& fx, const hero& on) {
+    if (fx && on.hitob) fx->position = on.hitob->position;
+}
+
 }  // namespace
 
 void cheroes::later(const char* step, void (cheroes::*f)(), double seconds) {
@@ -145,6 +150,73 @@ void cheroes::finishskill3() {
 }
 
 void cheroes::dpo() {
+    if (pass) pass->afterattack();
+}
+
+void dheroes::later(const char* step, void (dheroes::*f)(), double seconds) {
+    invoke(step, seconds, [this, f] { (this->*f)(); });
+}
+
+void dheroes::attack() {
+    if (!hero || !shape::beginattack(*hero, par, 1, false)) return;
+    switch (index) {
+    case 0:
+    case 4: later("del1", &dheroes::del1, 0.2); break;
+    case 1: later("del2", &dheroes::del2, 0.2); break;
+    case 2: later("del3", &dheroes::del3, 0.2); break;
+    case 3: later("del4", &dheroes::del4, 0.2); break;
+    default: break;
+    }
+}
+
+void dheroes::del1() {
+    shape::play(par);
+    shape::play(aud);
+    if (hero && hero->target) {
+        moveto(par, *hero->target);
+        shape::hit(*hero, hero->target, index == 4 ? 0.9f : 0.7f, 0);
+    }
+    later("dpo", &dheroes::dpo, 0.5);
+}
+
+void dheroes::del2() {
+    if (hero) {
+        target = shape::lastliving(shape::foes(*hero));
+        if (target) {
+            shape::place(par, *target);
+            shape::play(aud);
+            shape::hit(*hero, target, 0.8f, 1);
+        }
+    }
+    later("dpo", &dheroes::dpo, 0.5);
+}
+
+void dheroes::del3() {
+    shape::play(par);
+    shape::play(aud);
+    // The after-attack is due whatever the heal finds.
+    later("dpo", &dheroes::dpo, 0.5);
+    if (!hero) return;
+    const Ref<gm::hero> on = shape::weakest(shape::allies(*hero));
+    if (!on) return;
+    const float gain = hero->dmg;
+    moveto(par, *on);
+    shape::text(*hero, *on, "heal", shape::plus(gain));
+    on->health += gain;
+    shape::healthbar(*on);
+}
+
+void dheroes::del4() {
+    shape::play(aud);
+    if (hero)
+        for (const Ref<gm::hero>& f : shape::firstliving(shape::foes(*hero), 2)) {
+            shape::copyto(par, *f);
+            shape::hit(*hero, f, 0.6f, 0);
+        }
+    later("dpo", &dheroes::dpo, 0.5);
+}
+
+void dheroes::dpo() {
     if (pass) pass->afterattack();
 }
 

@@ -42,8 +42,18 @@ public:
     ObjRef par;
     Ref<AudioSource> aud;
     int index = 0;   // variant, set per kind on its template
+    Ref<gm::hero> target;   // the last living foe, chosen by variant 1
 
-    void attack() {}
+    // Normal attack and ultimate alike.
+    void attack();
+    void del1();
+    void del2();
+    void del3();
+    void del4();
+    void dpo();
+
+private:
+    void later(const char* step, void (dheroes::*f)(), double seconds);
 };
 
 }  // namespace gm

@@ -1,6 +1,7 @@
 #pragma once
-// The golem scripts: the entry points the engine calls by display name.
-// Their steps come with the scripts themselves.
+// The golem scripts: the entry points the engine calls by display name. Each golem kind's
+// template sets `index`, which picks its hit and its ultimate; the Ultimate Golem changes
+// form every fifth action.
 #include "battle/hero.h"
 #include "battle/passive.h"
 #include "platform/media.h"
@@ -18,8 +19,11 @@ public:
     Ref<AudioSource> skillaud;
     int index = 0;   // variant, set per kind on its template
 
-    void attack() {}
-    void uskill() {}
+    void attack();
+    void uskill();
+    void del();
+    void finishskill();
+    void dpo();
 };
 
 class golemz : public Comp<golemz> {
@@ -28,8 +32,22 @@ public:
     Ref<gm::passive> pass;
     ObjRef par;
     Ref<AudioSource> aud;
+    Ref<AudioSource> skillaud;   // the sound of a form change
+    ObjRef transformpar;         // the effect of a form change
+    int index = 0;               // the current form: 0, 1 or 2; the template sets the first
+    int counter = 0;             // actions since the last form change
 
-    void attack() {}
+    // Normal attack and ultimate alike.
+    void attack();
+    void del();
+    void shitft1();
+    void shitft2();
+    void shitft3();
+    void dpo();
+
+private:
+    // Shows the animator of form `to`, hides that of `from`, and makes it the unit's.
+    void swaplook(size_t from, size_t to);
 };
 
 }  // namespace gm

@@ -1,12 +1,13 @@
 #pragma once
 // The Dark Egg and Slime Queen scripts: the entry points the engine calls by display name.
-// Their steps come with the scripts themselves.
 #include "battle/hero.h"
 #include "battle/passive.h"
 #include "platform/media.h"
 #include "platform/scene.h"
 
 namespace gm {
+
+class skill;
 
 class darkegg : public Comp<darkegg> {
 public:
@@ -17,8 +18,11 @@ public:
     ObjRef skillpar;
     Ref<AudioSource> skillaud;
 
-    void attack() {}
-    void uskill() {}
+    void attack();
+    void uskill();
+    void del();
+    void finishskill();
+    void dpo();
 };
 
 class slimequeen : public Comp<slimequeen> {
@@ -27,11 +31,15 @@ public:
     Ref<gm::passive> pass;
     ObjRef par;
     Ref<AudioSource> aud;
+    Ref<gm::skill> skill;   // held, never read by her steps
     ObjRef skillpar;
     Ref<AudioSource> skillaud;
 
-    void attack() {}
-    void uskill() {}
+    void attack();
+    void uskill();
+    void del();
+    void finishskill();
+    void dpo();
 };
 
 }  // namespace gm

@@ -257,5 +257,145 @@ TEST_F(CommonHeroes, CheroesUltimates) {
     for (const char* step : {"finishskill", "finishskill2", "finishskill3", "dpo"}) EXPECT_FALSE(s.isInvoking(step)) << step;
 }
 
+TEST_F(CommonHeroes, DheroesNormalAttacks) {
+    field(0);
+    dheroes& s = *me->object().get<dheroes>();
+    struct row {
+        int index;
+        const char* step;
+        float first, second, last;   // health lost by the three foes
+    };
+    const row rows[] = {
+        {0, "del1", 70, 0, 0},
+        {4, "del1", 90, 0, 0},
+        {1, "del2", 0, 0, 80},   // the last living foe
+        {2, "del3", 0, 0, 0},    // a heal
+        {3, "del4", 60, 60, 0},  // the first two living foes
+    };
+    a->hitob->position = {4, 0, 0};
+    c->hitob->position = {9, 0, 0};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.step);
+        for (hero* f : {a, b, c}) f->health = 1000;
+        s.par->position = {};
+        s.index = r.index;
+        bm->turntimer = 0;
+        s.attack();
+        EXPECT_FLOAT_EQ(bm->turntimer, 1);
+        EXPECT_EQ(me->ani->state(), "attack");
+        EXPECT_EQ(s.par->position, Vec3{});   // the attack itself leaves the effect alone
+        expectsteps(s, r.step);
+        EXPECT_FLOAT_EQ(lost(*a), r.first);
+        EXPECT_FLOAT_EQ(lost(*b), r.second);
+        EXPECT_FLOAT_EQ(lost(*c), r.last);
+    }
+    // Copies of the effect went to the two foes struck by variant 3.
+    EXPECT_EQ(a->hitob->childCount(), 1u);
+    EXPECT_EQ(b->hitob->childCount(), 1u);
+    EXPECT_EQ(c->hitob->childCount(), 0u);
+
+    // Variant 1 with one living foe strikes it; with none it strikes nobody and still ends.
+    s.index = 1;
+    c->health = 0;
+    a->health = 0;
+    b->health = 1000;
+    s.attack();
+    w.engine.advanceSeconds(0.21);
+    EXPECT_EQ(s.target.get(), b);
+    EXPECT_FLOAT_EQ(lost(*b), 80);
+    w.engine.advanceSeconds(1);
+    // Variant 3 with one living foe hits it once.
+    s.index = 3;
+    s.attack();
+    w.engine.advanceSeconds(0.21);
+    EXPECT_FLOAT_EQ(lost(*b), 140);
+    w.engine.advanceSeconds(1);
+
+    b->health = 0;
+    s.index = 1;
+    s.attack();   // the previous target is dead but still in the scene
+    w.engine.advanceSeconds(0.21);
+    EXPECT_FALSE(s.target);
+    EXPECT_TRUE(s.isInvoking("dpo"));
+    w.engine.advanceSeconds(1);
+
+    // An unknown variant takes its time and does nothing more.
+    b->health = 1000;
+    s.index = 6;
+    bm->turntimer = 0;
+    s.attack();
+    EXPECT_FLOAT_EQ(bm->turntimer, 1);
+    for (const char* step : {"del1", "del2", "del3", "del4", "dpo"}) EXPECT_FALSE(s.isInvoking(step)) << step;
+}
+
+TEST_F(CommonHeroes, DheroesHealGoesToTheWeakestAlly) {
+    field(2);
+    dheroes& s = *me->object().get<dheroes>();
+    ASSERT_EQ(s.index, 2);
+    hero& x = unit(1);
+    hero& y = unit(2);
+    x.hitob->position = {3, 0, 0};
+    for (size_t i = 0; i < 3; ++i) unit(i).health = unit(i).maxhealth = 1000;
+    auto heal = [&] {
+        s.attack();
+        w.engine.advanceSeconds(0.19);
+        EXPECT_FALSE(s.isInvoking("dpo"));
+        w.engine.advanceSeconds(0.02);
+        // Due half a second after the heal step, with the heal already done.
+        EXPECT_TRUE(s.isInvoking("dpo"));
+        w.engine.advanceSeconds(1);
+    };
+
+    // Equal fractions: the earliest in list order, here the unit itself.
+    me->health = me->maxhealth / 2;
+    x.health = x.maxhealth / 2;
+    heal();
+    EXPECT_FLOAT_EQ(me->health, me->maxhealth / 2 + 100);
+    EXPECT_FLOAT_EQ(x.health, x.maxhealth / 2);
+    EXPECT_TRUE(shown("+100"));
+    EXPECT_FLOAT_EQ(me->showhealth->fill(), me->health / me->maxhealth);
+
+    // Now the ally is the weakest; the effect moves to it.
+    heal();
+    EXPECT_FLOAT_EQ(x.health, x.maxhealth / 2 + 100);
+    EXPECT_EQ(s.par->position, (Vec3{3, 0, 0}));
+    EXPECT_FLOAT_EQ(y.health, y.maxhealth);
+
+    // The heal is not capped at the maximum.
+    me->health = me->maxhealth;
+    x.health = x.maxhealth;
+    y.health = y.maxhealth;
+    heal();
+    EXPECT_FLOAT_EQ(me->health, me->maxhealth + 100);
+
+    // No living ally when the step comes: no heal, the after-attack still follows.
+    s.attack();
+    for (size_t i = 0; i < 3; ++i) unit(i).health = 0;
+    w.engine.advanceSeconds(0.21);
+    EXPECT_TRUE(s.isInvoking("dpo"));
+    for (size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(unit(i).health, 0) << i;
+}
+
+TEST_F(CommonHeroes, DheroesUltimateIsTheNormalAttack) {
+    field(4);
+    dheroes& s = *me->object().get<dheroes>();
+    me->passive->form = 1;
+    me->skillbar = 0;
+    me->skilltimes = 1;
+    me->useskill();
+    EXPECT_FLOAT_EQ(bm->turntimer, 1);   // 1 s, not the 1.5 s of an ultimate
+    EXPECT_FLOAT_EQ(me->skillbar, 0);    // no bar gain, unlike a normal turn
+    expectsteps(s, "del1");
+    EXPECT_FLOAT_EQ(lost(*a), 90);
+
+    // Without health it does nothing, as a normal attack would.
+    me->health = 0;
+    me->skilltimes = 1;
+    bm->turntimer = 0;
+    me->useskill();
+    EXPECT_FLOAT_EQ(bm->turntimer, 0);
+    EXPECT_FALSE(s.isInvoking("del1"));
+}
+
 }  // namespace
 }  // namespace gm
