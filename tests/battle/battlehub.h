@@ -3,6 +3,7 @@
 // lineup are set in memory, enemies are spawned from the hero templates.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +78,12 @@ protected:
     void showscreen() { bm->object().setActive(true); }
 
     hero& unit(size_t i) { return *bm->heroes.at(i); }
+
+    // Units of these kinds select no script by their display name, so each action is the
+    // bare step the turn loop gives every unit: tests of the loop itself use them.
+    void unscripted(std::initializer_list<int> kinds) {
+        for (int k : kinds) bm->herotemplates.at(static_cast<size_t>(k))->heroname = "Plain " + std::to_string(k);
+    }
 };
 
 }  // namespace gm::test

@@ -20,6 +20,10 @@ namespace {
 
 class BattleResult : public test::BattleHub {
 protected:
+    void SetUp() override {
+        BattleHub::SetUp();
+        unscripted({1, 2, 3, 4});
+    }
     template <class T>
     T& mode(const char* name) {
         return w.comp<T>(std::string("mainob/") + name);

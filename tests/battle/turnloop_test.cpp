@@ -21,6 +21,10 @@ struct action {
 
 class TurnLoop : public test::BattleHub {
 protected:
+    void SetUp() override {
+        BattleHub::SetUp();
+        unscripted({1, 2, 3, 4});
+    }
     struct seen {
         float bar;
         int queued, stun;
