@@ -42,21 +42,22 @@ void adder(hero& u, int variant) {
     if (u.object().get<T>()) return;
     T& s = u.object().add<T>();
     s.hero = u;
-    s.pass = u.passive;
+    if constexpr (requires { s.pass; }) s.pass = u.passive;
+    if constexpr (requires { s.skill; }) s.skill = u.skills;
     auto effect = [&](const char* name) {
         Object& fx = u.object().addChild(name);
         fx.template add<Particles>();
         return ObjRef(fx);
     };
-    if constexpr (requires { s.par; }) {
-        s.par = effect("par");
-        s.aud = u.object().addChild("aud").template add<AudioSource>();
-    }
+    if constexpr (requires { s.par; }) s.par = effect("par");
+    if constexpr (requires { s.aud; }) s.aud = u.object().addChild("aud").template add<AudioSource>();
     if constexpr (requires { s.skillpar; }) {
         s.skillpar = effect("skillpar");
         s.skillaud = u.object().addChild("skillaud").template add<AudioSource>();
     }
     if constexpr (requires { s.index; }) s.index = variant;
+    // Pieces a script has beyond these (more effects, the screen's animations).
+    if constexpr (requires { s.addparts(); }) s.addparts();
 }
 
 // The normal turn of the kinds whose script has only an ultimate of its own.
