@@ -43,7 +43,8 @@ void adder(hero& u, int variant) {
     if (u.object().get<T>()) return;
     T& s = u.object().add<T>();
     s.hero = u;
-    s.pass = u.passive;
+    if constexpr (requires { s.pass; }) s.pass = u.passive;
+    if constexpr (requires { s.skill; }) s.skill = u.skills;
     auto effect = [&](const char* name) {
         Object& fx = u.object().addChild(name);
         fx.template add<Particles>();
@@ -69,6 +70,8 @@ void adder(hero& u, int variant) {
     if constexpr (requires { s.skill; }) s.skill = u.skills;
     if constexpr (requires { s.transformpar; }) s.transformpar = effect("transformpar");
     if constexpr (requires { s.index; }) s.index = variant;
+    // Pieces a script has beyond these (more effects, the screen's animations).
+    if constexpr (requires { s.addparts(); }) s.addparts();
 }
 
 // The normal turn of the kinds whose script has only an ultimate of its own.

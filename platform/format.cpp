@@ -96,6 +96,15 @@ std::string fmtUpTo(double v, int decimals) {
     return s;
 }
 
+std::string fmtPlain(double v) {
+    Decimal x = parse(v);
+    x.round(kFloatDigits);
+    if (x.zero()) return "0";
+    const std::string i = x.intPart();
+    const std::string f = x.fracPart();
+    return (x.neg ? "-" : "") + (i.empty() ? "0" : i) + (f.empty() ? "" : "." + f);
+}
+
 std::string fmtPercent2(double v) {
     Decimal x = parse(v);
     x.round(x.e + 2);

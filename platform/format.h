@@ -16,6 +16,11 @@ std::string fmtWhole(double v);
 // fmtUpTo(0.25, 2) -> ".25", fmtUpTo(12.5, 2) -> "12.5", fmtUpTo(100, 2) -> "100".
 std::string fmtUpTo(double v, int decimals);
 
+// The plain decimal form of a float: at most 7 significant digits, "." before the
+// decimals, no exponent, no trailing zeros, "0" before a fraction and for 0.
+// 2812.5 -> "2812.5", 0.25 -> "0.25", 123456789 -> "123456800".
+std::string fmtPlain(double v);
+
 // Exactly two decimals followed by "%": 12.345 -> "12.35%" (from the exact value of v).
 std::string fmtPercent2(double v);
 

@@ -11,12 +11,12 @@ const units kNone;
 }
 
 const units& foes(const hero& u) {
-    if (!u.bm) return kNone;
+    if (!u.bm || (u.extravalue != 0 && u.extravalue != 1)) return kNone;
     return u.extravalue == 0 ? u.bm->enemies : u.bm->heroes;
 }
 
 const units& allies(const hero& u) {
-    if (!u.bm) return kNone;
+    if (!u.bm || (u.extravalue != 0 && u.extravalue != 1)) return kNone;
     return u.extravalue == 0 ? u.bm->heroes : u.bm->enemies;
 }
 

@@ -12,7 +12,8 @@ namespace gm::shape {
 
 using units = std::vector<Ref<hero>>;
 
-// The acting unit's foes and allies by its side: side 0 fights the enemies.
+// The acting unit's foes and allies by its side: side 0 fights the enemies; a unit of
+// neither side has none.
 const units& foes(const hero& u);
 const units& allies(const hero& u);
 

@@ -60,6 +60,15 @@ TEST(Format, PercentShowsTwoDecimals) {
     for (const auto& c : cases) EXPECT_EQ(fmtPercent2(c.v), c.want) << c.v;
 }
 
+TEST(Format, PlainKeepsSevenSignificantDigitsWithoutExponent) {
+    const TextCase cases[] = {
+        {0, "0"},          {2812.5, "2812.5"},     {0.25, "0.25"},        {-0.25, "-0.25"},
+        {2500, "2500"},    {123456789, "123456800"}, {1234.56789, "1234.568"}, {0.1f, "0.1"},
+        {1e-8, "0.00000001"}, {2.4999998f, "2.5"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fmtPlain(c.v), c.want) << c.v;
+}
+
 TEST(Format, NonFiniteValuesReadAsZero) {
     EXPECT_EQ(fmtWhole(NAN), "");
     EXPECT_EQ(fmtUpTo(INFINITY, 2), "");
