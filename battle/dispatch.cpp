@@ -56,6 +56,10 @@ void adder(hero& u, int variant) {
         s.skillpar = effect("skillpar");
         s.skillaud = u.object().addChild("skillaud").template add<AudioSource>();
     }
+    if constexpr (requires { s.ctraud; }) {
+        s.counter = effect("counter");
+        s.ctraud = u.object().addChild("ctraud").template add<AudioSource>();
+    }
     if constexpr (requires { s.index; }) s.index = variant;
 }
 
