@@ -91,7 +91,8 @@ void lancelot::finishskill() {
         } else {
             shape::text(*hero, *hero, "heal", "Max damage reduction");
         }
-        if (hero->dmgreduc > ceiling) hero->dmgreduc = ceiling;
+        // Five steps of 0.15 from 1 fall a float's hair short of the ceiling; they reach it.
+        if (hero->dmgreduc > ceiling - 1e-4f) hero->dmgreduc = ceiling;
     }
     later(*this, "dpo", &lancelot::dpo, 0.5);
 }

@@ -208,6 +208,20 @@ TEST_F(Knights, LancelotUltimateCapsDamageReduction) {
     EXPECT_FLOAT_EQ(lost(*a), 0);
 }
 
+TEST_F(Knights, LancelotReachesTheCeilingInFiveUltimates) {
+    field(kLancelot);
+    lancelot& s = *me->object().get<lancelot>();
+    me->dmgreduc = 1;
+    for (int n = 1; n <= 6; ++n) {
+        SCOPED_TRACE(n);
+        s.uskill();
+        w.engine.advanceSeconds(0.21);
+        EXPECT_EQ(lasttext(), n <= 5 ? "+15% damage reduction" : "Max damage reduction");
+        w.engine.advanceSeconds(1);
+    }
+    EXPECT_EQ(me->dmgreduc, 1.75f);
+}
+
 TEST_F(Knights, GalahadGrowsAfterEachHit) {
     field(kGalahad);
     galahad& s = *me->object().get<galahad>();
