@@ -279,6 +279,8 @@ TEST_F(Avalon, GaniedaUltimateStrikesInThreeWaves) {
         bool after;   // an after-attack still due
     };
     const when steps[] = {{0.69, 80, true}, {0.81, 160, true}, {1.21, 240, true}, {1.69, 240, true}, {1.71, 240, false}};
+    // The fallen foe is removed 1.5 s after its death, at 1.7 s; no wave strikes it before.
+    const Ref<hero> fallen(*c);
     double now = 0.21;
     for (const when& t : steps) {
         SCOPED_TRACE(t.at);
@@ -287,8 +289,11 @@ TEST_F(Avalon, GaniedaUltimateStrikesInThreeWaves) {
         EXPECT_FLOAT_EQ(lost(*a), t.lost);
         EXPECT_FLOAT_EQ(lost(*b), t.lost);
         EXPECT_EQ(s.isInvoking("dpo"), t.after);
+        if (t.at < 1.7) {
+            EXPECT_FLOAT_EQ(fallen->health, 0);
+        }
     }
-    EXPECT_FLOAT_EQ(c->health, 0);
+    EXPECT_FALSE(fallen);
 }
 
 class AvalonInBattle : public Avalon, public ::testing::WithParamInterface<int> {};
