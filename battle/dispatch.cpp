@@ -69,6 +69,10 @@ void adder(hero& u, int variant) {
     }
     if constexpr (requires { s.skill; }) s.skill = u.skills;
     if constexpr (requires { s.transformpar; }) s.transformpar = effect("transformpar");
+    if constexpr (requires { s.ctraud; }) {
+        s.counter = effect("counter");
+        s.ctraud = sound("ctraud");
+    }
     if constexpr (requires { s.index; }) s.index = variant;
     // Pieces a script has beyond these (more effects, the screen's animations).
     if constexpr (requires { s.addparts(); }) s.addparts();

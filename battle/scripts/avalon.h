@@ -1,6 +1,7 @@
 #pragma once
-// The Avalon scripts: the entry points the engine calls by display name.
-// Their steps come with the scripts themselves.
+// The Avalon scripts: the entry points the engine calls by display name, and their steps.
+// The casters: Merlin shields his side and fills its bars, Morgan grows with every normal
+// attack, Igraine and Ganieda strike every foe, Vivian strikes two and turns invincible.
 #include "battle/hero.h"
 #include "battle/passive.h"
 #include "platform/media.h"
@@ -17,8 +18,11 @@ public:
     ObjRef skillpar;
     Ref<AudioSource> skillaud;
 
-    void attack() {}
-    void uskill() {}
+    void attack();
+    void uskill();
+    void del();
+    void finishskill();
+    void dpo();
 };
 
 class morgan : public Comp<morgan> {
@@ -30,8 +34,11 @@ public:
     ObjRef skillpar;
     Ref<AudioSource> skillaud;
 
-    void attack() {}
-    void uskill() {}
+    void attack();
+    void uskill();
+    void del();
+    void finishskill();
+    void dpo();
 };
 
 class igraine : public Comp<igraine> {
@@ -43,8 +50,11 @@ public:
     ObjRef skillpar;
     Ref<AudioSource> skillaud;
 
-    void attack() {}
-    void uskill() {}
+    void attack();
+    void uskill();
+    void del();
+    void finishskill();
+    void dpo();
 };
 
 class vivan : public Comp<vivan> {
@@ -56,8 +66,11 @@ public:
     ObjRef skillpar;
     Ref<AudioSource> skillaud;
 
-    void attack() {}
-    void uskill() {}
+    void attack();
+    void uskill();
+    void del();
+    void finishskill();
+    void dpo();
 };
 
 class gani : public Comp<gani> {
@@ -69,8 +82,13 @@ public:
     ObjRef skillpar;
     Ref<AudioSource> skillaud;
 
-    void attack() {}
-    void uskill() {}
+    void attack();
+    void uskill();
+    void del();
+    void finishskill();
+    void dpo();
+    // The ultimate's effect on every living foe, ahead of its three waves.
+    void effectzo();
 };
 
 }  // namespace gm

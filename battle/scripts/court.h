@@ -1,6 +1,7 @@
 #pragma once
-// The court scripts: the entry points the engine calls by display name.
-// Their steps come with the scripts themselves.
+// The court scripts: the entry points the engine calls by display name, and their steps.
+// All three work against the foes' skill bars and charges; Mordred also strikes back
+// when hit, called by his on-attacked trigger.
 #include "battle/hero.h"
 #include "battle/passive.h"
 #include "platform/media.h"
@@ -17,8 +18,13 @@ public:
     ObjRef skillpar;
     Ref<AudioSource> skillaud;
 
-    void attack() {}
-    void uskill() {}
+    void attack();
+    void uskill();
+    void del();
+    // One of the normal attack's four hits, each draining the target's bar first.
+    void dmgn();
+    void finishskill();
+    void dpo();
 };
 
 class mordred : public Comp<mordred> {
@@ -29,9 +35,19 @@ public:
     Ref<AudioSource> aud;
     ObjRef skillpar;
     Ref<AudioSource> skillaud;
+    ObjRef counter;              // the strike-back effect, copied onto the attacker
+    Ref<AudioSource> ctraud;
+    Ref<gm::hero> attkr;         // the unit last struck back at
 
-    void attack() {}
-    void uskill() {}
+    void attack();
+    void uskill();
+    void del();
+    void finishskill();
+    void dpo();
+    // Strikes back at the unit whose hit he took: 2.5 x his attack off its health, past
+    // every defence and charge. `dmg` (the hit's amount) plays no part.
+    void counterattack(const Ref<gm::hero>& attacker, float dmg);
+    void ctz();
 };
 
 class ragnel : public Comp<ragnel> {
@@ -43,8 +59,11 @@ public:
     ObjRef skillpar;
     Ref<AudioSource> skillaud;
 
-    void attack() {}
-    void uskill() {}
+    void attack();
+    void uskill();
+    void del();
+    void finishskill();
+    void dpo();
 };
 
 }  // namespace gm

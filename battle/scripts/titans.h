@@ -1,6 +1,6 @@
 #pragma once
-// The titan and sea-god scripts: the entry points the engine calls by display name.
-// Their steps come with the scripts themselves.
+// The titan and sea-god scripts: the entry points the engine calls by display name, and
+// their steps. Kronos fills his own bar and strips one foe bare; Poseidon weakens the foes.
 #include "battle/hero.h"
 #include "battle/passive.h"
 #include "platform/media.h"
@@ -17,8 +17,11 @@ public:
     ObjRef skillpar;
     Ref<AudioSource> skillaud;
 
-    void attack() {}
-    void uskill() {}
+    void attack();
+    void uskill();
+    void del();
+    void finishskill();
+    void dpo();
 };
 
 class posiedon : public Comp<posiedon> {
@@ -30,8 +33,11 @@ public:
     ObjRef skillpar;
     Ref<AudioSource> skillaud;
 
-    void attack() {}
-    void uskill() {}
+    void attack();
+    void uskill();
+    void del();
+    void finishskill();
+    void dpo();
 };
 
 }  // namespace gm
