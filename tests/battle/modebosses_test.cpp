@@ -358,6 +358,8 @@ TEST_F(ModeBosses, RaidShrugsOffStunsEveryFrame) {
 TEST_F(ModeBosses, RaidTearsChargesAwayBeforeItsHits) {
     raidas& s = spawn<raidas>("Raid");
     hero& t = unit(0);
+    const float atk = s.hero->dmg, def = s.hero->defence, spd = s.hero->speed;
+    const float tdmg = t.dmg, tdef = t.defence, tspd = t.speed, tmax = t.maxhealth;
     t.invisible = 3;
     t.turndmgtoheal = 2;
     t.skillbar = 0;
@@ -382,7 +384,10 @@ TEST_F(ModeBosses, RaidTearsChargesAwayBeforeItsHits) {
     EXPECT_FALSE(s.isInvoking("finishskill"));
     w.engine.advanceSeconds(1);
 
-    // With one it strikes the whole team from the boss point.
+    // With one it strikes the whole team from the boss point. Its passive stole from the
+    // first target after each action; undo that so the hits show alone.
+    s.hero->dmg = atk, s.hero->defence = def, s.hero->speed = spd;
+    t.dmg = tdmg, t.defence = tdef, t.speed = tspd, t.maxhealth = tmax;
     s.pass->form = 1;
     for (size_t i = 0; i < 5; ++i) {
         unit(i).health = 100000;

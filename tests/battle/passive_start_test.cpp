@@ -363,6 +363,7 @@ TEST_F(StartTriggers, LineupAndALaterUnitThroughTheBattle) {
     w.engine.advanceSeconds(3);
     hero& late = make("Light Fairy", 0);
     late.tskill6 = 1;
+    late.invisible = 100;   // the enemy's hits in the meantime take nothing
     late.passive->onstartbattle();
     w.engine.advanceSeconds(0.55);
     EXPECT_FLOAT_EQ(late.health, 1750);
