@@ -75,7 +75,8 @@ bool battlesys::roundend(bool literal) {
 
 void battlesys::update(float dt) {
     if (!started) return;
-    if (shown(auto_) || battletype == 6 || battletype == 21) convert(heroes, false);
+    const moderow* r = row();
+    if (shown(auto_) || (r && r->autobattle)) convert(heroes, false);
     convert(enemies, true);
     portraits();
     if (turntimer < 0 || waiting) return;

@@ -55,7 +55,7 @@ void hero::takedamage(float damage, int index, const Ref<hero>& attacker) {
         ctrtarget = attacker;
         invoke("ctrcalcs", 0.3, [this] { ctrcalcs(); });
     }
-    if (heroname.ends_with("Slime") && bm && bm->battletype == 14) damage *= 0.1f;
+    if (heroname.ends_with("Slime") && bm) damage *= bm->slimefactor();
 
     if (turndmgtoheal >= 1 && index != 5) {
         --turndmgtoheal;
