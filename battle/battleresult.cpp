@@ -92,6 +92,7 @@ void battlesys::finish(bool won) {
     const bool notice = !r || r->keynotice;
     if (e.key > 0 && e.keyfirst) eventkey(e.key, notice);
     if (m) won ? m->won(*this) : m->lost(*this);
+    if (watch) watch->ended(won);
     if (e.key > 0 && !e.keyfirst) eventkey(e.key, notice);
     clear();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/battlemode.h"
+#include "battle/battlewatch.h"
 #include "battle/hero.h"
 #include "platform/media.h"
 #include "platform/scene.h"
@@ -132,6 +133,9 @@ public:
     Ref<worldbattle> raid;                  // counters the boss scripts read
     Ref<gm::klair> klair;
     Ref<gm::newevents> newevents;
+
+    // Told of the battle's course when set (the headless runner's log).
+    battlewatch* watch = nullptr;
 
     // --- modes ---
     // Registers `m` (a component) as the mode of battles numbered `battletype`.

@@ -56,6 +56,7 @@ void hero::takedamage(float damage, int index, const Ref<hero>& attacker) {
         invoke("ctrcalcs", 0.3, [this] { ctrcalcs(); });
     }
     if (heroname.ends_with("Slime") && bm) damage *= bm->slimefactor();
+    const float before = health;
 
     if (turndmgtoheal >= 1 && index != 5) {
         --turndmgtoheal;
@@ -91,6 +92,7 @@ void hero::takedamage(float damage, int index, const Ref<hero>& attacker) {
         else
             say(text, "dmg", words);
     }
+    if (bm && bm->watch) bm->watch->hit(*this, *attacker, before - health, index);
     buffsanddebuffs();
     if (showhealth) showhealth->setFill(health / maxhealth);
     if (index != 4) {
