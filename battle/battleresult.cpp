@@ -69,7 +69,7 @@ float battlesys::bosshealth() const {
 }
 
 bool battlesys::bossfell() const {
-    return enemies.empty() || !enemies[0] || enemies[0]->health <= 0;
+    return enemies.empty() || !gm::living(enemies[0]);
 }
 
 void battlesys::finish(bool won) {
@@ -127,6 +127,8 @@ void battlesys::clear() {
     for (const Ref<hero>& u : enemies)
         if (u) scene().destroy(&u->object());
     enemies.clear();
+    heroesspeed_.clear();
+    enemiesspeed_.clear();
     loop().setTimeScale(1);
 }
 

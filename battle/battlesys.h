@@ -211,6 +211,9 @@ private:
         battlemode* mode = nullptr;
     };
     std::map<int, plug> plugged_;
+    // The last speed seen of the unit of each list entry, for entries emptied since.
+    std::vector<float> heroesspeed_, enemiesspeed_;
+    void notespeeds();
 };
 
 }  // namespace gm

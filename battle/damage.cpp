@@ -30,7 +30,7 @@ int draw(Engine& e) {
 
 void hero::takedamage(float damage, int index, const Ref<hero>& attacker) {
     // A hit needs its source; a destroyed attacker deals nothing.
-    if (health <= 0 || !attacker) return;
+    if (!living() || !attacker) return;
     const Ref<hero> self(*this);
     const Ref<Animator> text = createmad();
     bool critical = false;

@@ -124,8 +124,12 @@ void hero::die(const Ref<hero>& killer) {
     if (phase >= 0) {
         const Ref<hero> self(*this);
         if (namedrevival(*this)) {
-            if (self) told(*this, true);
-            return;
+            if (!self) return;
+            // A revival that leaves no health is the final death after all.
+            if (health > 0) {
+                told(*this, true);
+                return;
+            }
         }
     }
     // Marked first, so that a death being handled is never handled again.
