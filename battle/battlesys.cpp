@@ -86,6 +86,68 @@ void battlesys::readynormal() {
     if (m && m->trialbonus() && trial) trial->buffz();
 }
 
+void battlesys::hiresum() {
+    if (!hiring || !lineup || !heroinv) return;
+    const moderow* r = row();
+    const int minkind = r ? r->minkind : 0;
+    // The first position without a hero, or with one this mode leaves out.
+    int p = 0;
+    for (int q = 0; q < static_cast<int>(lineup->lineupindex.size()) && q < 9; ++q) {
+        const int s = lineup->lineupindex[static_cast<size_t>(q)];
+        const bool free = s < 0;
+        const bool left = !free && minkind > 0 && s < heroinv::slots && heroinv->heroesindex[s] < minkind;
+        if (free || left) {
+            p = q;
+            break;
+        }
+    }
+    // A lineup slot without a hero spawns no unit either: the place stays within the team.
+    if (p > static_cast<int>(heroes.size())) p = static_cast<int>(heroes.size());
+
+    struct grade {
+        float from;
+        int offset;
+        float factor;
+    };
+    static constexpr grade grades[] = {{250, 35, 2.0f}, {160, 30, 1.8f}, {120, 25, 1.6f},
+                                       {80, 20, 1.4f},  {40, 15, 1.2f},  {0, 10, 1.0f}};
+    const float level = heroc ? heroc->level : 0;
+    const grade* g = &grades[5];
+    for (const grade& x : grades)
+        if (level >= x.from) {
+            g = &x;
+            break;
+        }
+    const hero* tmpl = gettemplate(hiring->choosenone + g->offset);
+    if (!tmpl) return;
+    Object& obj = scene().instantiate(tmpl->object(), parentzo.get());
+    obj.setActive(true);
+    hero& u = *obj.get<hero>();
+    heroes.insert(heroes.begin() + p, Ref<hero>(u));
+    u.dmgreduc = g->factor;
+    u.dmgignore = g->factor;
+    u.bm = *this;
+    u.maxhealth = tmpl->maxhealth * 150;
+    u.dmg = tmpl->dmg * 150;
+    u.defence = tmpl->defence * 150;
+    u.speed = tmpl->speed * 150;
+    u.ownindex = p;
+    if (u.sortcontrol) u.sortcontrol->sortingOrder = p + 3;
+    const std::vector<ObjRef>& points = bossbattle() ? posally2 : posally;
+    if (p < static_cast<int>(points.size()) && points[static_cast<size_t>(p)])
+        obj.position = points[static_cast<size_t>(p)]->position;
+    struct transcend {
+        float from;
+        int hero::*skill;
+        int value;
+    };
+    static constexpr transcend reached[] = {{100, &hero::tskill1, 4}, {120, &hero::tskill2, 3}, {140, &hero::tskill3, 4},
+                                            {160, &hero::tskill4, 1}, {180, &hero::tskill5, 3}, {200, &hero::tskill6, 1}};
+    for (const transcend& t : reached)
+        if (level >= t.from) u.*t.skill = t.value;
+    u.launch(7, 1000, 0);
+}
+
 void battlesys::startbattle() {
     if (!started) {
         show(rew5, false);

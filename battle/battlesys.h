@@ -177,8 +177,9 @@ public:
     void quitbattle();
     // Removes every unit and sets the time scale back to 1.
     void clear();
-    // The hired mercenary joins the team; built with the hiring rules.
-    void hiresum() {}
+    // The hired mercenary joins the team at the first free lineup place, graded by the
+    // account level.
+    void hiresum();
 
     bool bossbattle() const;
     // The factor on hits taken by units named "... Slime" in this mode.
