@@ -52,6 +52,7 @@ protected:
 
     void SetUp() override {
         BattleHub::SetUp();
+        unscripted({1, 3});
         battlesys::moderow r;
         r.battletype = freemode;
         r.maxround = 20;
