@@ -1,5 +1,11 @@
 #include "battle/headless.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "battle/dispatch.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,6 +157,52 @@ TEST(Headless, SidesThatNeverActLoseAtTheRoundCap) {
     EXPECT_TRUE(r.log.empty());
     EXPECT_FALSE(r.won);
     EXPECT_EQ(r.round, 20);
+}
+
+}  // namespace
+}  // namespace gm
+
+namespace gm {
+namespace {
+
+// Every kind a script serves acts in a battle of its own, against targets that never strike
+// back: it attacks, casts its ultimate and hits, except the kinds whose actions heal, buff
+// or weaken without a hit here (their own suites show those effects).
+TEST(Headless, EveryScriptedKindActsWithAnEffect) {
+    const std::set<std::string> nohit{"Ice Kitsune", "Water Magician", "Light Wizard", "Demeter",
+                                      "Dionysos", "Dark Egg", "Ninja Master", "Blade Master",
+                                      "Shield Warrior", "King of The Sea", "Puppeteer",
+                                      "Dark sten", "Nature Golem", "Tower4", "Mines", "Bomb"};
+    constexpr int fireslime = 78;
+    const lineup dummies(3, fighter{fireslime, 200, 0, {}});
+    const std::vector<std::string_view> scripted = scriptednames();
+    headless::arena a;
+    std::set<std::string> seen;
+    for (int kind = 0;; ++kind) {
+        headless::result r;
+        try {
+            r = a.run(lineup{fighter{kind, 50, 1, {}}}, dummies);
+        } catch (const headless::badlineup&) {
+            break;   // past the last template
+        }
+        std::string name;
+        bool acted = false, ult = false, hit = false;
+        for (const entry& e : r.log) {
+            if (e.kind == entry::what::action && e.unit.side == 0) {
+                name = e.unit.name;
+                (e.ultimate ? ult : acted) = true;
+            }
+            if (e.kind == entry::what::hit && e.by.side == 0) hit = true;
+        }
+        if (name.empty() ||
+            std::find(scripted.begin(), scripted.end(), name) == scripted.end())
+            continue;
+        seen.insert(name);
+        EXPECT_TRUE(acted) << name;
+        EXPECT_TRUE(ult) << name;
+        EXPECT_EQ(hit, !nohit.contains(name)) << name;
+    }
+    EXPECT_EQ(seen.size(), scripted.size());
 }
 
 }  // namespace
