@@ -495,17 +495,13 @@ void DbRef::increment(double n, TransactionDoneFn done) const {
         });
 }
 
-ListenerId DbRef::listen(ListenFn fn) const {
-    if (!client_) return 0;
+DbListener DbRef::listen(ListenFn fn) const {
+    if (!client_) return {};
     if (error_) {
         client_->post([fn = std::move(fn), e = *error_] { if (fn) fn(DbResult::fail(e), Snapshot()); });
-        return 0;
+        return {};
     }
-    return client_->listen(path_, nullptr, std::move(fn));
-}
-
-void DbRef::unlisten(ListenerId id) const {
-    if (client_ && id) client_->unlisten(id);
+    return DbListener(client_, client_->listen(path_, nullptr, std::move(fn)));
 }
 
 Query DbRef::orderByKey() const { return Query(*this, QuerySpec{}); }
@@ -568,17 +564,40 @@ void Query::get(GetFn done) const {
     ref_.client_->get(ref_.path_, &qspec, std::move(done));
 }
 
-ListenerId Query::listen(ListenFn fn) const {
-    if (!ref_.client_) return 0;
+DbListener Query::listen(ListenFn fn) const {
+    if (!ref_.client_) return {};
     QuerySpec qspec = spec_;
     std::vector<std::string> child;
     std::optional<std::string> err = ref_.error_;
     if (!err) err = checkQuery(qspec, child);
     if (err) {
         ref_.client_->post([fn = std::move(fn), e = *err] { if (fn) fn(DbResult::fail(e), Snapshot()); });
-        return 0;
+        return {};
     }
-    return ref_.client_->listen(ref_.path_, &qspec, std::move(fn));
+    return DbListener(ref_.client_, ref_.client_->listen(ref_.path_, &qspec, std::move(fn)));
+}
+
+// --- DbListener ---
+
+DbListener::DbListener(const std::shared_ptr<DbClient>& client, ListenerId id) : client_(client), id_(id) {}
+
+DbListener::DbListener(DbListener&& o) noexcept : client_(std::move(o.client_)), id_(o.id_) { o.id_ = 0; }
+
+DbListener& DbListener::operator=(DbListener&& o) noexcept {
+    if (this != &o) {
+        reset();
+        client_ = std::move(o.client_);
+        id_ = o.id_;
+        o.id_ = 0;
+    }
+    return *this;
+}
+
+void DbListener::reset() {
+    if (id_)
+        if (auto c = client_.lock()) c->unlisten(id_);
+    id_ = 0;
+    client_.reset();
 }
 
 }  // namespace gm

@@ -16,8 +16,8 @@
 //   node changed before the commit, it runs again on the new value (at most 25 runs).
 //   Listeners see only the value it commits.
 // - Listeners fire once on a later frame with the current data (absent too), then once
-//   per change of what they see; a query listener gets its whole window each time. After
-//   unlisten, no event arrives, not even one already queued.
+//   per change of what they see; a query listener gets its whole window each time. Once
+//   its handle is dropped, no event arrives, not even one already queued.
 //
 // What the game sees when a write does not go through:
 // - Refused before it is sent (bad path, bad value, overlapping entries, bad query):
@@ -160,6 +160,27 @@ public:
 
 class Query;
 
+// A live listener, detached when its holder drops it (a component's member ends with the
+// component, so a scene reload leaves none behind). A copy starts empty: a copied
+// component does not share its original's listener.
+class [[nodiscard]] DbListener {
+public:
+    DbListener() = default;
+    DbListener(const std::shared_ptr<DbClient>& client, ListenerId id);
+    DbListener(const DbListener&) : DbListener() {}
+    DbListener& operator=(const DbListener&) = delete;
+    DbListener(DbListener&& o) noexcept;
+    DbListener& operator=(DbListener&& o) noexcept;
+    ~DbListener() { reset(); }
+
+    void reset();   // detaches now; no event arrives after it, not even one already queued
+    bool active() const { return id_ != 0 && !client_.expired(); }
+
+private:
+    std::weak_ptr<DbClient> client_;
+    ListenerId id_ = 0;
+};
+
 class DbRef {
 public:
     DbRef() = default;
@@ -185,8 +206,8 @@ public:
     // Adds `n` to the number here (absent counts as 0) in a transaction; a node that holds
     // something else is left alone and the answer is Failed.
     void increment(double n, TransactionDoneFn done = {}) const;
-    ListenerId listen(ListenFn fn) const;
-    void unlisten(ListenerId id) const;
+    // Listens until the returned handle is dropped or reset.
+    DbListener listen(ListenFn fn) const;
 
     Query orderByKey() const;
     Query orderByChild(std::string_view child) const;
@@ -211,8 +232,7 @@ public:
     const DbRef& ref() const { return ref_; }
 
     void get(GetFn done) const;
-    ListenerId listen(ListenFn fn) const;
-    void unlisten(ListenerId id) const { ref_.unlisten(id); }
+    DbListener listen(ListenFn fn) const;
 
 private:
     DbRef ref_;

@@ -73,8 +73,8 @@ protected:
 TEST_P(DbUpdateTest, UpdateWritesEveryEntryAsOneStep) {
     put("P", Json{{"gems", 100}, {"hero", {{"3", {{"lvl", 5}}}}}, {"keep", "x"}});
     std::vector<std::string> seen, seenB;
-    a.root.child("P").listen([&](const DbResult&, const Snapshot& s) { seen.push_back(s.json()); });
-    b.root.child("P").listen([&](const DbResult&, const Snapshot& s) { seenB.push_back(s.json()); });
+    auto l1 = a.root.child("P").listen([&](const DbResult&, const Snapshot& s) { seen.push_back(s.json()); });
+    auto l2 = b.root.child("P").listen([&](const DbResult&, const Snapshot& s) { seenB.push_back(s.json()); });
     a.frames(2);
     b.frames(2);
     // Nested paths, a removal that empties a parent, and a new branch.
@@ -161,7 +161,7 @@ TEST_P(DbUpdateTest, TransactionRunsAgainWhenAnotherClientChangedTheNode) {
     // b changes the node after a's read and before a's commit.
     std::vector<std::string> seenByFn;
     std::vector<std::string> heard;
-    b.root.child("slots").listen([&](const DbResult&, const Snapshot& s) { heard.push_back(s.json()); });
+    auto l3 = b.root.child("slots").listen([&](const DbResult&, const Snapshot& s) { heard.push_back(s.json()); });
     b.frames(2);
     TxOut out;
     a.root.child("slots").transaction(
@@ -224,8 +224,8 @@ TEST_P(DbUpdateTest, TransactionValueIsCheckedLikeASet) {
 TEST_P(DbUpdateTest, RefusedWriteIsTakenBackInTheLocalView) {
     put("P", Json{{"gems", 100}, {"vip", 2}});
     std::vector<std::string> mine, theirs;
-    a.root.child("P").listen([&](const DbResult&, const Snapshot& s) { mine.push_back(s.json()); });
-    b.root.child("P").listen([&](const DbResult&, const Snapshot& s) { theirs.push_back(s.json()); });
+    auto l4 = a.root.child("P").listen([&](const DbResult&, const Snapshot& s) { mine.push_back(s.json()); });
+    auto l5 = b.root.child("P").listen([&](const DbResult&, const Snapshot& s) { theirs.push_back(s.json()); });
     a.frames(2);
     b.frames(2);
     db->injectFault("P/gems", {DbFault::Kind::Fail, 0, 1, "permission denied"});
