@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/db_local.h"
 #include "platform/db_values.h"
 
 namespace gm {
@@ -413,6 +414,31 @@ void DbRef::setJson(std::string_view text, DoneFn done) const {
         return;
     }
     set(std::move(v), std::move(done));
+}
+
+void mergeEntry(DbEntries& entries, const std::string& path, Json value) {
+    std::vector<std::string> segs;
+    if (path.empty() || splitPath(path, segs)) {
+        entries.emplace_back(path, std::move(value));
+        return;
+    }
+    for (auto it = entries.begin(); it != entries.end();) {
+        std::vector<std::string> at;
+        if (it->first.empty() || splitPath(it->first, at)) {
+            ++it;
+            continue;
+        }
+        if (pathCovers(segs, at)) {
+            it = entries.erase(it);
+            continue;
+        }
+        if (pathCovers(at, segs)) {
+            putBelow(it->second, segs, at.size(), value);
+            return;
+        }
+        ++it;
+    }
+    entries.emplace_back(joinPath(segs), std::move(value));
 }
 
 void DbRef::update(const DbEntries& entries, DoneFn done) const {

@@ -32,7 +32,6 @@
 // A DbRef without a client does nothing.
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -122,8 +121,13 @@ using ListenFn = std::function<void(const DbResult&, const Snapshot&)>;
 using ListenerId = uint64_t;
 
 // The entries of a multi-path update: paths relative to the reference ("a/b" nests), each
-// with its value (null removes).
-using DbEntries = std::map<std::string, Json>;
+// with its value (null removes). Their order carries no meaning for the database; it is
+// kept so that logs read in the order the game gathered them.
+using DbEntries = std::vector<std::pair<std::string, Json>>;
+// Adds a write to an update's entries as if it ran after those already there: it replaces
+// the entries at or under its path and lands inside an entry above it. A path that does not
+// split is kept as it is, so that the update refuses it.
+void mergeEntry(DbEntries& entries, const std::string& path, Json value);
 // A transaction's function: gets the node's value (null when absent) and returns the new
 // value (null removes) or std::nullopt to abort. It may run several times.
 using TransactionFn = std::function<std::optional<Json>(const Json& current)>;

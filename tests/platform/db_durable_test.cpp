@@ -234,9 +234,10 @@ TEST(DbDurable, KilledUpdateLeavesAllOrNoneOfItsEntries) {
             DbRef root(db->connect(loop));
             for (int n = 1;; ++n) {
                 DbEntries e;
-                for (int k = 0; k < 20; ++k) e["u/k" + std::to_string(k)] = Json{{"n", n}, {"pad", std::string(40, 'p')}};
-                e["gone/" + std::to_string(n - 1)] = nullptr;
-                e["gone/" + std::to_string(n)] = true;
+                for (int k = 0; k < 20; ++k)
+                    e.emplace_back("u/k" + std::to_string(k), Json{{"n", n}, {"pad", std::string(40, 'p')}});
+                e.emplace_back("gone/" + std::to_string(n - 1), nullptr);
+                e.emplace_back("gone/" + std::to_string(n), true);
                 root.update(e, [fd = fds[1]](const DbResult& r) {
                     if (!r.completed()) _exit(4);
                     if (write(fd, "a", 1) < 0) _exit(5);
