@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
         if (i + 1 >= argc) return usage(arg + " needs a value");
         const std::string value = argv[++i];
         if (arg == "--data") {
+            if (value.empty()) return usage("--data needs a folder, not an empty text");
             dataDir = value;
         } else if (arg == "--script") {
             scriptFile = value;
