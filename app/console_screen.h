@@ -25,7 +25,7 @@ struct Control {
 struct Screen {
     std::string text;                     // as printed
     std::vector<Control> controls;        // in screen order
-    // Visible text of every shown label and captioned picture, control captions too.
+    // Visible text of every shown label and captioned picture, and each control's caption.
     std::vector<std::string> labels;
     const Control* numbered(int n) const;
     bool showsText(std::string_view needle) const;   // some label contains it
