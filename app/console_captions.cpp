@@ -64,9 +64,17 @@ bool matchFrom(const std::string& pattern, size_t i, const std::string& path, si
     return i == pattern.size() && j == path.size();
 }
 
-std::string lastSegment(const std::string& path) {
+// The last segment of a path or pattern with every run of digits and "#" as one "#": a
+// pattern can only match paths whose last segment has its shape.
+std::string shapeOfLast(const std::string& path) {
     const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string out;
+    for (size_t i = slash == std::string::npos ? 0 : slash + 1; i < path.size(); ++i) {
+        const bool digit = path[i] == '#' || std::isdigit(static_cast<unsigned char>(path[i]));
+        if (!digit) out += path[i];
+        else if (out.empty() || out.back() != '#') out += '#';
+    }
+    return out;
 }
 
 // Fills {name} places of a template, language by language.
@@ -171,10 +179,10 @@ Captions Captions::load(DataFiles& files) {
         if (!list.raw().is_object()) list.fail("expected an object");
         for (auto it = list.raw().begin(); it != list.raw().end(); ++it) each(list, it.key(), list.at(it.key()));
     };
-    auto readList = [&](const char* key, std::vector<Entry>& out) {
+    auto readList = [&](const char* key, List& out) {
         entries(key, [&](const DataReader& list, const std::string& pattern, const DataReader& e) {
             checkPattern(list, pattern);
-            out.push_back({pattern, texts.read(e)});
+            out.add({pattern, texts.read(e)});
         });
     };
 
@@ -214,11 +222,10 @@ Captions Captions::load(DataFiles& files) {
     // An empty-state caption of null leaves the control off the screen while it is empty.
     entries("empty", [&](const DataReader& list, const std::string& pattern, const DataReader& e) {
         checkPattern(list, pattern);
-        if (e.raw().is_null()) c.unlisted_.push_back({pattern, {}});
-        else c.empty_.push_back({pattern, texts.read(e)});
+        if (e.raw().is_null()) c.unlisted_.add({pattern, {}});
+        else c.empty_.add({pattern, texts.read(e)});
     });
     readList("marks", c.marks_);
-    for (const Entry& e : c.marks_) c.markNames_.insert(lastSegment(e.pattern));
 
     GoodsReader goods(files, texts, cfg, names, voidName);
     std::vector<std::pair<std::string, Text>> sold;
@@ -226,7 +233,7 @@ Captions Captions::load(DataFiles& files) {
         checkPattern(list, pattern);
         goods.expand(pattern, e, sold);
     });
-    for (auto& [path, text] : sold) c.controls_.push_back({path, text});
+    for (auto& [path, text] : sold) c.controls_.add({path, text});
     return c;
 }
 
@@ -262,10 +269,17 @@ std::string Captions::say(const Text& t) const {
     return lang == kTurkish && !t.tr.empty() ? t.tr : t.en;
 }
 
-std::string Captions::find(const std::vector<Entry>& list, const std::string& path) const {
+void Captions::List::add(Entry e) {
+    byShape[shapeOfLast(e.pattern)].push_back(entries.size());
+    entries.push_back(std::move(e));
+}
+
+std::string Captions::first(const std::vector<Entry>& list, const std::vector<size_t>& order,
+                            const std::string& path) const {
     // A caption for this very control comes before one for every control of a name.
     for (bool anywhere : {false, true})
-        for (const Entry& e : list) {
+        for (size_t i : order) {
+            const Entry& e = list[i];
             std::string number;
             if (e.pattern.starts_with("*/") != anywhere || !matchPath(e.pattern, path, &number)) continue;
             std::string s = say(e.text);
@@ -279,34 +293,39 @@ std::string Captions::find(const std::vector<Entry>& list, const std::string& pa
     return {};
 }
 
+std::string Captions::find(const List& list, const std::string& path) const {
+    auto it = list.byShape.find(shapeOfLast(path));
+    return it == list.byShape.end() ? std::string() : first(list.entries, it->second, path);
+}
+
 std::string Captions::control(const std::string& path) const { return find(controls_, path); }
 
 std::string Captions::empty(const std::string& path) const { return find(empty_, path); }
 
 bool Captions::unlistedWhenEmpty(const std::string& path) const {
-    for (const Entry& e : unlisted_)
-        if (matches(e.pattern, path)) return true;
+    auto it = unlisted_.byShape.find(shapeOfLast(path));
+    if (it == unlisted_.byShape.end()) return false;
+    for (size_t i : it->second)
+        if (matches(unlisted_.entries[i].pattern, path)) return true;
     return false;
 }
 
-bool Captions::mayMark(const std::string& name) const {
-    for (const std::string& last : markNames_)
-        if (matchFrom(last, 0, name, 0)) return true;
-    return false;
-}
+bool Captions::mayMark(const std::string& name) const { return marks_.byShape.count(shapeOfLast(name)) > 0; }
 
 std::string Captions::mark(const std::string& path) const { return find(marks_, path); }
 
 std::string Captions::picture(const std::string& sprite) const {
     if (sprite.empty()) return {};
     if (auto it = pictures_.find(sprite); it != pictures_.end()) return say(it->second);
-    return find(pictureRules_, sprite);
+    std::vector<size_t> all(pictureRules_.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+    return first(pictureRules_, all, sprite);
 }
 
 std::vector<std::string> Captions::patterns() const {
     std::vector<std::string> out;
     for (auto* list : {&controls_, &empty_, &unlisted_, &marks_})
-        for (const Entry& e : *list) out.push_back(e.pattern);
+        for (const Entry& e : list->entries) out.push_back(e.pattern);
     return out;
 }
 

@@ -8,7 +8,6 @@
 // artifact pictures after gear.json, so that nothing is written twice.
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -64,11 +63,20 @@ private:
     std::string say(const Text& t) const;
     // The caption of the first entry matching `path`, in the current language, its
     // number places filled.
-    std::string find(const std::vector<Entry>& list, const std::string& path) const;
+    std::string first(const std::vector<Entry>& list, const std::vector<size_t>& order, const std::string& path) const;
 
-    std::vector<Entry> controls_, empty_, unlisted_, marks_, pictureRules_;
+    // Entries in file order, with an index by the shape of their last segment (runs of
+    // digits and "#" as one "#"), so that a path is matched against a few of them.
+    struct List {
+        std::vector<Entry> entries;
+        std::map<std::string, std::vector<size_t>> byShape;
+        void add(Entry e);
+    };
+    std::string find(const List& list, const std::string& path) const;
+
+    List controls_, empty_, unlisted_, marks_;
+    std::vector<Entry> pictureRules_;
     std::map<std::string, Text> pictures_;
-    std::set<std::string> markNames_;   // last segments of the mark patterns
 };
 
 }  // namespace gm
