@@ -63,7 +63,7 @@ struct Reader {
             c.caption += (c.caption.empty() ? "" : " ") + oneLine(t);
             screen.labels.push_back(t);
         }
-        const bool usable = b ? b->usable() : f->enabled;
+        const bool usable = b ? b->usable() : f->usable();
         if (usable) c.number = next++;
         std::string line = "  " + (usable ? "[" + std::to_string(c.number) + "] " : std::string("[-] "));
         if (f)

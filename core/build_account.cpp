@@ -204,7 +204,9 @@ void buildtutorial(Object& hc, herochoice& heroc, const profiledata& pd, const S
     Ref<herochoice> h(heroc);
     heroc.maintuts = ObjRef(hidden(hc, "maintuts"));
 
+    // The first screens of a new player hold the hub until they are done.
     Object& cc = hidden(hc, "charchoice");
+    cc.setBlocking(true);
     heroc.charchoice = ObjRef(cc);
     // The five starting heroes, the B-grade kinds 10 to 14, by their display names.
     for (int q = 0; q < 5; ++q) {
@@ -226,6 +228,7 @@ void buildtutorial(Object& hc, herochoice& heroc, const profiledata& pd, const S
         heroc.skills12.emplace_back(bars.addChild(stat).add<Image>());
 
     Object& nm = hidden(hc, "nameob");
+    nm.setBlocking(true);
     heroc.nameob = ObjRef(nm);
     Object& in = nm.addChild("input");
     heroc.input = in.add<InputField>();
@@ -239,6 +242,7 @@ void buildtutorial(Object& hc, herochoice& heroc, const profiledata& pd, const S
     });
 
     Object& tos = hidden(hc, "tos");
+    tos.setBlocking(true);
     heroc.tos = ObjRef(tos);
     label(tos, "text", pd.text("terms"));
     ObjRef tosref(tos);

@@ -10,6 +10,7 @@
 #include "battle/battlesys.h"
 #include "battle/build_battle.h"
 #include "core/build_account.h"
+#include "core/build_helpers.h"
 #include "core/build_start.h"
 #include "core/checko.h"
 #include "core/copy.h"
@@ -115,15 +116,22 @@ T& feature(Object& hub, const std::string& name) {
 hubparts buildHub(Scene& scene, const StartScene& start) {
     data& server = *start.server;
     data1& local = *start.local;
-    // Blocking screens, over everything.
+    // Blocking screens, over everything, the settings screen included.
     Object& maintenance = hidden(scene, "maintenance");
     Label& showm = maintenance.addChild("showm").add<Label>();
     Object& updatescreen = panel(scene, "update", "");
     Object& banned = panel(scene, "bannedob", "");
     Object& closer = panel(scene, "closer", "");
+    for (Object* o : {&maintenance, &updatescreen, &banned, &closer}) {
+        o->setBlocking(true);
+        o->sortingOrder = kSystemScreens;
+    }
 
+    // The load's wait panel and its error panel hold the start screen until the hub shows.
     Object& ban = panel(scene, "ban", "Loading...");
     Object& error = panel(scene, "error", "");
+    ban.setBlocking(true);
+    error.setBlocking(true);
     Object& nowifi = hidden(scene, "nowifi");
 
     Object& mainob = hidden(scene, "mainob");

@@ -34,6 +34,8 @@ Ref<settings> buildSettings(Scene& scene, const StartScene& st, const ObjRef& ba
 
     Object& root = scene.create("settings");
     root.setActive(false);
+    root.setBlocking(true);
+    root.sortingOrder = kSettingsScreen;
     settings& s = root.add<settings>();
     Ref<settings> ref(s);
     s.check = true;   // the start screen applies the switches at start
@@ -81,6 +83,7 @@ Ref<settings> buildSettings(Scene& scene, const StartScene& st, const ObjRef& ba
     s.error = ObjRef(error);
     Object& overlap = root.addChild("preventoverlap");
     overlap.setActive(false);
+    overlap.setBlocking(true);
     s.preventoverlap = ObjRef(overlap);
 
     Object& out = root.addChild("links");

@@ -115,7 +115,10 @@ StartScene buildStart(Scene& scene) {
     sce.showloading = Ref<Label>(play.addChild("loading").add<Label>());
     playbtn.interactable = false;
     sce.but = Ref<Button>(playbtn);
-    sce.butz = ObjRef(start.addChild("blocker"));
+    // The play blocker covers only the play button, until the device passes the ban check.
+    Object& blocker = start.addChild("blocker");
+    blocker.setBlocking(true, &play);
+    sce.butz = ObjRef(blocker);
     sce.testserver = ObjRef(hidden(start, "testserver"));
 
     readaccounts(acc, files);
@@ -128,10 +131,14 @@ StartScene buildStart(Scene& scene) {
     Object& retry = start.addChild("login");
     retry.add<Label>("Login");
     retry.add<Button>(tapto(st.acc, [](accounts& a) { a.loginn(); }));
-    acc.preventoverlap = ObjRef(hidden(start, "preventoverlap"));
+    Object& overlap = hidden(start, "preventoverlap");
+    overlap.setBlocking(true);
+    acc.preventoverlap = ObjRef(overlap);
     // The lock screen covers the hub too: a failed binding on the settings screen shows it.
     Object& lock = scene.create("banlogin");
     lock.setActive(false);
+    lock.setBlocking(true);
+    lock.sortingOrder = kSystemScreens;
     lock.addChild("text").add<Label>("Too many failed sign-ins. Please try again tomorrow.");
     acc.banlogin = ObjRef(lock);
     acc.tzt = ObjRef(hidden(start, "staff"));

@@ -118,7 +118,10 @@ TEST_F(Settings, FailedEmailChangeCountsTowardTheLock) {
     EXPECT_EQ(w.stored().into[3], 7);
     EXPECT_EQ(w.stored().into[2], 0);
     // The lock screen covers the settings screen too.
-    type("settings/account/email", "free@mail.test");
+    InputField& field = w.comp<InputField>("settings/account/email");
+    EXPECT_FALSE(field.usable());
+    EXPECT_FALSE(w.comp<Button>("settings/bind/ok").usable());
+    field.setText("free@mail.test");
     w.sett().bind();
     w.run(0.5);
     EXPECT_EQ(w.local().stringo[0], guest);
