@@ -80,6 +80,7 @@ void accounts::login() {
     if (mail.empty() || password.empty()) {
         showmessage(error, text(1078));
         server->into[0] = 0;
+        if (sce) sce->blockerstate("signin");
         return;
     }
     if (!e.hasAuth()) return;
@@ -91,6 +92,7 @@ void accounts::login() {
             countfailure(engine(), *local, banlogin);
             server->into[0] = 0;
             writer();
+            if (sce) sce->blockerstate("signin");
             if (once == 0) {
                 if (sce) sce->responcez();
                 once = 1;

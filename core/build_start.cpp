@@ -8,6 +8,7 @@
 #include "core/build_helpers.h"
 #include "core/records.h"
 #include "core/scenetransition.h"
+#include "core/screentexts.h"
 #include "core/settings.h"
 #include "core/ygettconstant.h"
 #include "events/events.h"
@@ -119,6 +120,9 @@ StartScene buildStart(Scene& scene) {
     Object& blocker = start.addChild("blocker");
     blocker.setBlocking(true, &play);
     sce.butz = ObjRef(blocker);
+    sce.showblocker = Ref<Label>(blocker.addChild("text").add<Label>());
+    for (const char* k : {"checking", "banned", "failed", "signin"})
+        sce.blockertexts[k] = screentext(files, std::string("device/") + k);
     sce.testserver = ObjRef(hidden(start, "testserver"));
 
     readaccounts(acc, files);
@@ -139,7 +143,7 @@ StartScene buildStart(Scene& scene) {
     lock.setActive(false);
     lock.setBlocking(true);
     lock.sortingOrder = kSystemScreens;
-    lock.addChild("text").add<Label>("Too many failed sign-ins. Please try again tomorrow.");
+    lock.addChild("text").add<Label>(screentext(files, "lock"));
     acc.banlogin = ObjRef(lock);
     acc.tzt = ObjRef(hidden(start, "staff"));
     Object& menu = hidden(start, "language");

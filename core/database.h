@@ -67,7 +67,7 @@ public:
     Ref<data> server;                 // the session record
     ObjRef startob, mainob, batob;    // start screen, hub, battle view
     ObjRef ban;                       // load panel shown while the load runs
-    ObjRef error;                     // load-error panel
+    ObjRef error;                     // load-error panel; also shown at once when a step fails
     ObjRef ntoice;                    // notice panel
     Ref<Label> shownotf;              // its text
     ObjRef copy;                      // the writer template
@@ -141,6 +141,7 @@ public:
 private:
     gm::copy* newwriter();
     void recordloaded(const Snapshot& s);
+    void loadfailed();
     void profileloaded(const Snapshot& s);
     void loadslots(const Snapshot& s);
     void step(std::string_view name, const std::function<void()>& fn);

@@ -45,11 +45,20 @@ void scenetransition::start() {
     settext(showversion, text(1083) + engine().device().appVersion());
 }
 
+void scenetransition::blockerstate(const std::string& state) {
+    auto it = blockertexts.find(state);
+    settext(showblocker, it == blockertexts.end() ? std::string() : it->second);
+}
+
 void scenetransition::checkbanned() {
+    blockerstate("checking");
     childseg(engine().db().child("ban"), engine().device().deviceId())
         .get(safe([this](const DbResult& r, const Snapshot& s) {
             // A failed read keeps the blocker: a banned device must not slip through.
-            if (r.completed() && !s.exists()) show(butz, false);
+            if (r.completed() && !s.exists())
+                show(butz, false);
+            else
+                blockerstate(r.completed() ? "banned" : "failed");
         }));
 }
 
