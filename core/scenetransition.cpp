@@ -9,6 +9,7 @@
 #include "core/database.h"
 #include "core/messagepanel.h"
 #include "core/pathseg.h"
+#include "core/playerrecord.h"
 #include "core/ygettconstant.h"
 #include "platform/engine.h"
 
@@ -96,8 +97,10 @@ void scenetransition::getdata() {
         }
         if (s.hasChild("state") && s.child("state").toInt() == 1 && ch) show(ch->maintenance);
         if (s.hasChild("versionz") && s.child("versionz").toInt() > version && ch) show(ch->updateob);
-        if (s.hasChild("maxserverz"))
-            maxs = static_cast<int>(std::clamp<int64_t>(s.child("maxserverz").toInt(), INT_MIN, INT_MAX));
+        // A count the operators mistyped (0, negative, not a whole number) offers one
+        // server rather than none.
+        int count = 0;
+        if (wholeint(s.child("maxserverz"), count) && count >= 1) maxs = count;
         delz();
     }));
 }
