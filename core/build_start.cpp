@@ -132,6 +132,23 @@ StartScene buildStart(Scene& scene) {
     acc.sce = st.sce;
     acc.yget = st.yget;
     acc.showserver = Ref<Label>(start.addChild("servername").add<Label>());
+    acc.warning = Ref<Label>(start.addChild("warning").add<Label>());
+    for (const char* k : {"damaged", "missing", "stored", "guest", "noemail", "nopassword"})
+        acc.notices[k] = screentext(files, std::string("notices/") + k);
+    // The way on when the stored account cannot sign in by itself.
+    Object& signin = hidden(start, "signin");
+    acc.signinpanel = ObjRef(signin);
+    Object& email = signin.addChild("email");
+    acc.signinemail = Ref<InputField>(email.add<InputField>());
+    email.addChild("hint").add<Label>(screentext(files, "signin/email"));
+    Object& pass = signin.addChild("password");
+    InputField& passfield = pass.add<InputField>();
+    passfield.password = true;
+    acc.signinpass = Ref<InputField>(passfield);
+    pass.addChild("hint").add<Label>(screentext(files, "signin/password"));
+    Object& ok = signin.addChild("ok");
+    ok.add<Button>(tapto(st.acc, [](accounts& a) { a.signinfields(); }));
+    ok.addChild("text").add<Label>(screentext(files, "signin/ok"));
     Object& retry = start.addChild("login");
     retry.add<Label>("Login");
     retry.add<Button>(tapto(st.acc, [](accounts& a) { a.loginn(); }));

@@ -12,6 +12,8 @@
 //     servers/server<N> (button with its name label; children new, full with a label),
 //     play (button) / play/loading (the loading line, its caption), blocker (play blocker),
 //     testserver, login (sign-in retry), preventoverlap, staff (staff marker),
+//     warning (what went wrong with the stored account), signin (fields email, password
+//     and the button ok, shown when the stored account cannot sign in by itself),
 //     language (first-start language menu) with buttons english, turkish
 //   settings (hidden panel): settings; children musicon, musicoff, sfxon, sfxoff,
 //     account/email, account/password, account/changepass, bind (panel) / bind/ok,
