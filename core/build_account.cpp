@@ -198,6 +198,11 @@ void buildprofile(Object& hc, herochoice& heroc, const profiledata& pd, DataFile
     closer(rn, pd.text("close"));
     ObjRef rnref(rn);
     button(p, "rename", pd.text("rename"), [rnref] { show(rnref); });
+
+    // The settings screen, from the hub.
+    const std::string caption =
+        DataReader("settings.json", files.load("settings.json")).at("captions").at("open").text();
+    button(p, "settings", caption, [s = start.settingsob] { show(s); });
 }
 
 void buildtutorial(Object& hc, herochoice& heroc, const profiledata& pd, const StartScene& start) {

@@ -91,6 +91,11 @@ Ref<settings> buildSettings(Scene& scene, const StartScene& st, const ObjRef& ba
     button(out, "terms", tapto(ref, [](settings& x) { x.tos(); }));
     button(out, "store", tapto(ref, [](settings& x) { x.rate(); }));
 
+    const ObjRef screen(root);
+    button(root, "close", [screen] { show(screen, false); })
+        .addChild("text")
+        .add<Label>(DataReader("settings.json", engine.data().load("settings.json")).at("captions").at("close").text());
+
     Object& lang = root.addChild("language");
     button(lang, "english", tapto(st.trans, [](translation& t) { t.changelang(0); })).add<Label>("English");
     button(lang, "turkish", tapto(st.trans, [](translation& t) { t.changelang(3); })).add<Label>("Türkçe");

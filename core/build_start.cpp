@@ -184,6 +184,10 @@ StartScene buildStart(Scene& scene) {
     st.sett = buildSettings(scene, st, ObjRef(lock));
     acc.sett = st.sett;
     st.settingsob = ObjRef(st.sett->object());
+    // Open from the first frame on: the way to another account when this one cannot play.
+    Object& opener = start.addChild("settings");
+    opener.add<Button>([s = st.settingsob] { show(s); });
+    opener.addChild("text").add<Label>(cfg.at("captions").at("open").text());
     st.bm = buildBattle(scene, st.sett);
     sce.bm = st.bm;
     return st;
