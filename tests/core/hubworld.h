@@ -128,6 +128,10 @@ public:
         return "serverXs/server3/playerdata/uid1" + (key.empty() ? "" : "/" + key);
     }
 
+    // The player has finished the tutorial: the next load opens the normal hub, whose
+    // controls the first screens of a new player would otherwise cover.
+    void pasttutorial() { put(user("tutorailstate"), 3); }
+
     // Starts the load and runs frames until the hub shows (or `seconds` pass).
     bool load(double seconds = 1) {
         hub().getdata();

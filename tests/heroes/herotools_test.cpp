@@ -34,6 +34,7 @@ struct herospec {
 class HeroTools : public ::testing::Test {
 protected:
     void SetUp() override {
+        w.pasttutorial();
         ASSERT_TRUE(w.load());
         w.engine.advanceFrames(1);
     }
