@@ -41,8 +41,9 @@ public:
             for (const auto& w : writes) log->push_back(join(w.path));
         inner_->update(std::move(writes), std::move(done));
     }
+    // A transaction reads the node; what it writes, if anything, is not known here.
     void transaction(const std::vector<std::string>& path, TransactionFn fn, TransactionDoneFn done) override {
-        if (log) log->push_back(join(path));
+        if (reads) reads->push_back(join(path));
         inner_->transaction(path, std::move(fn), std::move(done));
     }
     ListenerId listen(const std::vector<std::string>& path, const QuerySpec* q, ListenFn fn) override {
