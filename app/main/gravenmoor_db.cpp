@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/db_embedded.h"
+#include "platform/db_local.h"
 #include "platform/db_store.h"
 #include "platform/db_values.h"
 #include "platform/loop.h"
@@ -27,6 +28,10 @@ Commands:
   get PATH            print the node as JSON (members in database key order); null when absent
   set PATH JSON       store a JSON value at PATH, creating parents; null removes
   remove PATH         remove the node and everything under it
+  update PATH OBJECT  write every member of the JSON object OBJECT as one step, all or
+                      none: each member name is a path relative to PATH ("a/b" nests),
+                      its value the value to store there (null removes). A member whose
+                      path lies under another member's path is refused.
   query PATH OPTIONS  print one line per child in order: KEY, a tab, its JSON
       --order-by-key | --order-by-child NAME | --order-by-value   (default: by key)
       --limit-to-first N | --limit-to-last N
@@ -40,6 +45,8 @@ Segments may not be empty or hold . $ # [ ] or control characters.
 Exit status: 0 done; 1 the database could not store or read; 2 bad usage, bad path,
 bad JSON, or the data folder is in use by a running game.
 )";
+
+std::string quote(const std::string& s) { return "\"" + s + "\""; }
 
 [[noreturn]] void die(int code, const std::string& msg) {
     std::cerr << "gravenmoor-db: " << msg << "\n";
@@ -184,6 +191,39 @@ int main(int argc, char** argv) {
         refAt(client, path).set(std::move(value), [&](const gm::DbResult& r) { result = r; done = true; });
         await(loop, done);
         if (!result.completed()) die(1, "write failed: " + result.reason);
+        return 0;
+    }
+
+    if (cmd == "update") {
+        need(2);
+        if (rest.size() > 3) die(2, "update: too many arguments (quote the JSON)");
+        const auto path = parsePath(rest[1]);
+        const Json object = parseJson(rest[2], "the entries");
+        if (!object.is_object()) die(2, "update: the entries must be a JSON object");
+        gm::DbEntries entries;
+        std::vector<std::vector<std::string>> full;
+        for (const auto& [name, value] : object.items()) {
+            std::vector<std::string> segs;
+            if (name.empty()) die(2, "bad entry \"\": empty path");
+            if (auto err = gm::splitPath(name, segs)) die(2, "bad entry " + quote(name) + ": " + *err);
+            if (path.size() + segs.size() > gm::kDbMaxDepth) die(2, "bad entry " + quote(name) + ": too deep");
+            Json check = value;
+            if (auto err = gm::normaliseValue(check, gm::kDbMaxDepth - path.size() - segs.size()))
+                die(2, "bad value of " + quote(name) + ": " + *err);
+            for (const auto& other : full)
+                if (gm::pathCovers(other, segs) || gm::pathCovers(segs, other))
+                    die(2, "entries " + quote(gm::joinPath(other)) + " and " + quote(name) + " overlap");
+            full.push_back(segs);
+            entries.emplace_back(name, value);
+        }
+        auto db = openDb(dir);
+        gm::Loop loop;
+        auto client = db->connect(loop);
+        bool done = false;
+        gm::DbResult result;
+        refAt(client, path).update(entries, [&](const gm::DbResult& r) { result = r; done = true; });
+        await(loop, done);
+        if (!result.completed()) die(1, "update failed: " + result.reason);
         return 0;
     }
 
