@@ -97,6 +97,9 @@ void database::sendvalue(const DbRef& ref, Json value) {
 // sends nothing and keeps the no-connection mark.
 bool database::gather(const std::string& tail, const std::string& keyname, Json value) {
     if (groups_ == 0 || uid().empty() || keyname.empty()) return false;
+    // A user id that is no single path segment would move the write elsewhere: the
+    // whole group is refused instead (an empty path fails the update).
+    if (segmentError(uid())) gathered_.push_back({std::string(), std::string(), Json()});
     gathered_.push_back({tail, keyname, std::move(value)});
     return true;
 }
