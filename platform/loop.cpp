@@ -18,53 +18,50 @@ void Loop::schedule(Owner owner, std::string name, double delay, Fn fn, double p
     const Key k{timeUs_ + toMicros(delay), seq_++};
     // A period shorter than a microsecond would repeat forever within one frame.
     const int64_t p = period > 0 ? std::max<int64_t>(1, toMicros(period)) : 0;
-    calls_.emplace(k, Call{owner, std::move(name), std::move(fn), p});
-    byOwner_[owner].push_back(k);
+    calls_.emplace(k, Call{owner, std::move(fn), p});
+    byOwner_[owner].push_back(Held{k, std::move(name)});
 }
 
 void Loop::unindex(Owner owner, const Key& k) {
     auto it = byOwner_.find(owner);
     if (it == byOwner_.end()) return;
-    auto& keys = it->second;
-    auto pos = std::find(keys.begin(), keys.end(), k);
-    if (pos != keys.end()) {
-        *pos = keys.back();
-        keys.pop_back();
+    auto& held = it->second;
+    auto pos = std::find_if(held.begin(), held.end(), [&k](const Held& h) { return h.key == k; });
+    if (pos != held.end()) {
+        if (pos != held.end() - 1) *pos = std::move(held.back());
+        held.pop_back();
     }
-    if (keys.empty()) byOwner_.erase(it);
+    if (held.empty()) byOwner_.erase(it);
 }
 
 void Loop::cancel(Owner owner, std::string_view name) {
     auto it = byOwner_.find(owner);
     if (it == byOwner_.end()) return;
-    auto& keys = it->second;
-    for (size_t i = 0; i < keys.size();) {
-        auto c = calls_.find(keys[i]);
-        if (c != calls_.end() && c->second.name == name) {
-            calls_.erase(c);
-            keys[i] = keys.back();
-            keys.pop_back();
+    auto& held = it->second;
+    for (size_t i = 0; i < held.size();) {
+        if (held[i].name == name) {
+            calls_.erase(held[i].key);
+            if (i + 1 != held.size()) held[i] = std::move(held.back());
+            held.pop_back();
         } else {
             ++i;
         }
     }
-    if (keys.empty()) byOwner_.erase(it);
+    if (held.empty()) byOwner_.erase(it);
 }
 
 void Loop::cancelAll(Owner owner) {
     auto it = byOwner_.find(owner);
     if (it == byOwner_.end()) return;
-    for (const Key& k : it->second) calls_.erase(k);
+    for (const Held& h : it->second) calls_.erase(h.key);
     byOwner_.erase(it);
 }
 
 bool Loop::pending(Owner owner, std::string_view name) const {
     auto it = byOwner_.find(owner);
     if (it == byOwner_.end()) return false;
-    for (const Key& k : it->second) {
-        auto c = calls_.find(k);
-        if (c != calls_.end() && c->second.name == name) return true;
-    }
+    for (const Held& h : it->second)
+        if (h.name == name) return true;
     return false;
 }
 
@@ -86,8 +83,8 @@ void Loop::runDue() {
             const Key next{k.due + node.mapped().period, k.seq};
             node.key() = next;
             calls_.insert(std::move(node));
-            auto& keys = byOwner_[owner];
-            std::replace(keys.begin(), keys.end(), k, next);
+            for (Held& h : byOwner_[owner])
+                if (h.key == k) h.key = next;
             fn();
         } else {
             Call call = std::move(it->second);

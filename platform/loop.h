@@ -82,9 +82,14 @@ private:
     };
     struct Call {
         Owner owner;
-        std::string name;
         Fn fn;
         int64_t period;
+    };
+    // One pending call of an owner; the name lives here, so that asking and cancelling
+    // by name never look into the map of all calls.
+    struct Held {
+        Key key;
+        std::string name;
     };
     void runDue();
     void unindex(Owner owner, const Key& k);
@@ -95,9 +100,9 @@ private:
     uint64_t frames_ = 0, seq_ = 0;
     int fps_ = 60;
     std::map<Key, Call> calls_;
-    // Keys of each owner's pending calls, so that cancelling and asking stay cheap with
-    // many pending calls.
-    std::unordered_map<Owner, std::vector<Key>> byOwner_;
+    // Each owner's pending calls, so that cancelling and asking stay cheap with many
+    // pending calls.
+    std::unordered_map<Owner, std::vector<Held>> byOwner_;
     std::vector<Fn> posted_;
     std::function<void(float)> update_;
 };
