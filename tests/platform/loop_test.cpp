@@ -208,3 +208,50 @@ TEST(Loop, BadDelaysAndFramesAreHarmless) {
 
 }  // namespace
 }  // namespace gm
+
+namespace gm {
+namespace {
+
+TEST(Loop, PendingFollowsEachOwnersCallsAsTheyRunRepeatAndAreCancelled) {
+    Loop loop;
+    std::vector<int> owners(50);
+    // Every owner: "a" at 1 s, "b" at 2 s, "c" every 1 s from 0.5 s, "a" again at 3 s.
+    for (int& o : owners) {
+        loop.schedule(&o, "a", 1, [] {});
+        loop.schedule(&o, "b", 2, [] {});
+        loop.schedule(&o, "c", 0.5, [] {}, 1);
+        loop.schedule(&o, "a", 3, [] {});
+    }
+    // Inside its run a one-off call is no longer pending, a repeating one still is.
+    bool selfOnce = true, selfRepeat = false;
+    loop.schedule(&owners[0], "probe", 0.1, [&] { selfOnce = loop.pending(&owners[0], "probe"); });
+    loop.schedule(&owners[1], "probe", 0.1, [&] { selfRepeat = loop.pending(&owners[1], "probe"); }, 10);
+    loop.advanceSeconds(0.2);
+    EXPECT_FALSE(selfOnce);
+    EXPECT_TRUE(selfRepeat);
+    loop.cancel(&owners[1], "probe");
+
+    struct Step {
+        double until;   // scaled seconds since start
+        bool a, b, c;
+    };
+    for (const Step& s : {Step{1.5, true, true, true}, Step{2.5, true, false, true}, Step{3.5, false, false, true}}) {
+        loop.advanceSeconds(s.until - loop.time());
+        for (size_t i = 0; i < owners.size(); ++i) {
+            if (i % 5 == 0) continue;   // cancelled below, after the first step
+            EXPECT_EQ(loop.pending(&owners[i], "a"), s.a) << "owner " << i << " at " << s.until;
+            EXPECT_EQ(loop.pending(&owners[i], "b"), s.b) << "owner " << i << " at " << s.until;
+            EXPECT_EQ(loop.pending(&owners[i], "c"), s.c) << "owner " << i << " at " << s.until;
+        }
+        for (size_t i = 0; i < owners.size(); i += 5) loop.cancel(&owners[i], "c");
+        for (size_t i = 0; i < owners.size(); i += 5) EXPECT_FALSE(loop.pending(&owners[i], "c"));
+    }
+    // A cancelled name leaves the owner's other calls alone.
+    EXPECT_EQ(loop.pendingCount(), owners.size() - owners.size() / 5);
+    for (int& o : owners) loop.cancelAll(&o);
+    EXPECT_EQ(loop.pendingCount(), 0u);
+    EXPECT_FALSE(loop.pending(&owners[3], "c"));
+}
+
+}  // namespace
+}  // namespace gm
