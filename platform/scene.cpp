@@ -29,7 +29,7 @@ void Component::cancelInvoke(std::string_view name) {
 void Component::cancelInvoke() {
     if (obj_) loop().cancelAll(this);
 }
-bool Component::isInvoking(std::string_view name) const { return obj_ && loop().pending(this, name); }
+bool Component::isInvoking(std::string_view name) const { return obj_ && loop().pending(this, name, invokeHint_); }
 
 Component::Switch& Component::Switch::operator=(bool on) {
     if (on_ == on) return *this;

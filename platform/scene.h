@@ -118,6 +118,7 @@ private:
     bool framed_ = true;        // has a start or update of its own (true when unknown)
     bool listed_ = false;       // in the scene's update list
     bool started_ = false;
+    mutable uint32_t invokeHint_ = UINT32_MAX;   // where the loop keeps this one's calls
 };
 
 namespace detail {

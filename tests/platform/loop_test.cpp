@@ -255,3 +255,68 @@ TEST(Loop, PendingFollowsEachOwnersCallsAsTheyRunRepeatAndAreCancelled) {
 
 }  // namespace
 }  // namespace gm
+
+namespace gm {
+namespace {
+
+TEST(Loop, ARememberedPlaceNeverAnswersForAnotherOwner) {
+    Loop loop;
+    int a = 0, b = 0;
+    uint32_t hint = 12345;   // any value is safe
+    loop.schedule(&a, "x", 0.1, [] {});
+    EXPECT_TRUE(loop.pending(&a, "x", hint));
+    loop.advanceSeconds(0.2);   // a's only call ran: its place is free
+    EXPECT_FALSE(loop.pending(&a, "x", hint));
+    loop.schedule(&b, "x", 1, [] {});   // and taken by b
+    EXPECT_FALSE(loop.pending(&a, "x", hint));
+    EXPECT_TRUE(loop.pending(&b, "x", hint));
+    loop.schedule(&a, "y", 1, [] {});
+    EXPECT_TRUE(loop.pending(&a, "y", hint));
+    EXPECT_FALSE(loop.pending(&a, "x", hint));
+    // A free place reads as nobody's, not as the calls of a null owner.
+    loop.schedule(nullptr, "z", 5, [] {});
+    loop.cancelAll(&b);
+    uint32_t atFree = 0;
+    EXPECT_FALSE(loop.pending(&b, "x", atFree));
+    for (uint32_t h = 0; h < 4; ++h) {
+        uint32_t probe = h;
+        EXPECT_TRUE(loop.pending(nullptr, "z", probe)) << "hint " << h;
+    }
+}
+
+TEST(Loop, CancellingSurvivesADroppedCallThatSchedulesAsItGoes) {
+    Loop loop;
+    int owner = 0;
+    std::vector<int> others(512);
+    // Its capture schedules calls for many other owners when it is destroyed.
+    struct Rescheduler {
+        Loop* loop;
+        std::vector<int>* others;
+        bool armed = true;
+        Rescheduler(Loop* l, std::vector<int>* o) : loop(l), others(o) {}
+        Rescheduler(const Rescheduler& r) : loop(r.loop), others(r.others), armed(false) {}
+        Rescheduler(Rescheduler&& r) noexcept : loop(r.loop), others(r.others), armed(r.armed) { r.armed = false; }
+        ~Rescheduler() {
+            if (armed)
+                for (int& o : *others) loop->schedule(&o, "again", 1, [] {});
+        }
+    };
+    auto load = [&] {
+        for (int i = 0; i < 4; ++i) loop.schedule(&owner, "x", 1, [r = Rescheduler(&loop, &others)] { (void)r; });
+        loop.schedule(&owner, "y", 1, [] {});
+    };
+    load();
+    loop.cancel(&owner, "x");
+    EXPECT_FALSE(loop.pending(&owner, "x"));
+    EXPECT_TRUE(loop.pending(&owner, "y"));
+    EXPECT_TRUE(loop.pending(&others.back(), "again"));
+    EXPECT_EQ(loop.pendingCount(), 1u + 4 * others.size());
+    for (int& o : others) loop.cancelAll(&o);
+    load();
+    loop.cancelAll(&owner);
+    EXPECT_FALSE(loop.pending(&owner, "y"));
+    EXPECT_EQ(loop.pendingCount(), 4 * others.size());
+}
+
+}  // namespace
+}  // namespace gm
