@@ -156,9 +156,13 @@ void Scene::relist(Component& c) {
     if (want == c.listed_) return;
     if (want) {
         std::vector<Component*> in{&c};
-        list(in);
-        return;
+        enlist(in);
+    } else {
+        unlist(c);
     }
+}
+
+void Scene::unlist(Component& c) {
     c.listed_ = false;
     auto it = std::lower_bound(active_.begin(), active_.end(), c.order_, byOrder);
     assert(it != active_.end() && it->comp == &c);
@@ -170,15 +174,10 @@ void Scene::collectFlips(Object& o, bool live, std::vector<Component*>& in) {
     for (auto& c : o.comps_) {
         const bool want = wantsFrames(*c, live);
         if (want == c->listed_) continue;
-        if (want) {
+        if (want)
             in.push_back(c.get());
-        } else {
-            c->listed_ = false;
-            auto it = std::lower_bound(active_.begin(), active_.end(), c->order_, byOrder);
-            assert(it != active_.end() && it->comp == c.get());
-            it->comp = nullptr;
-            holes_ = true;
-        }
+        else
+            unlist(*c);
     }
     // A hidden child stays out whatever its parent does.
     for (auto& ch : o.children_)
@@ -188,10 +187,10 @@ void Scene::collectFlips(Object& o, bool live, std::vector<Component*>& in) {
 void Scene::relistTree(Object& o, bool live) {
     std::vector<Component*> in;
     collectFlips(o, live, in);
-    list(in);
+    enlist(in);
 }
 
-void Scene::list(std::vector<Component*>& in) {
+void Scene::enlist(std::vector<Component*>& in) {
     if (in.empty()) return;
     // Without holes every order is listed once, so a returning component never meets its
     // own old entry.

@@ -381,7 +381,8 @@ private:
     void relist(Component& c);
     void relistTree(Object& o, bool live);
     void collectFlips(Object& o, bool live, std::vector<Component*>& in);
-    void list(std::vector<Component*>& in);
+    void enlist(std::vector<Component*>& in);
+    void unlist(Component& c);
     void sweep();
 
     Engine* engine_;
@@ -394,7 +395,7 @@ private:
     };
     std::vector<Listed> active_;
     bool holes_ = false;
-    uint64_t listChanges_ = 0;   // insertions, which move entries under a running frame
+    uint64_t listChanges_ = 0;   // insertions and sweeps: entries moved under a running frame
     size_t liveCount_ = 0;
     uint64_t nextOrder_ = 1;
     std::vector<std::shared_ptr<Object>> graveyard_;
