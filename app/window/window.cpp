@@ -164,10 +164,8 @@ bool GameWindow::pump() {
                 if (e.button.button == SDL_BUTTON_LEFT) onUp(canvasX(e.button.x), canvasY(e.button.y));
                 break;
             case SDL_MOUSEWHEEL: {
-                int mx = 0, my = 0;
-                SDL_GetMouseState(&mx, &my);
                 layoutNow();
-                if (const Scrollable* s = frame_.scrollAt(canvasX(mx), canvasY(my)))
+                if (const Scrollable* s = frame_.scrollAt(canvasX(e.wheel.mouseX), canvasY(e.wheel.mouseY)))
                     layout_->scroll(*s, -static_cast<float>(e.wheel.y) * kWheelStep);
                 break;
             }
