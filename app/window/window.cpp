@@ -32,6 +32,18 @@ void dropLast(std::string& s) {
     }
 }
 
+// SDL's video, fonts and images start once and stay for the process: stopping the video
+// unloads driver libraries, and would leave their memory unowned (as a leak checker sees it).
+std::string startSdl() {
+    static std::string failed = [] {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("cannot start SDL's video: ") + SDL_GetError();
+        if (TTF_Init() != 0) return std::string("cannot start SDL_ttf: ") + TTF_GetError();
+        IMG_Init(IMG_INIT_PNG);
+        return std::string();
+    }();
+    return failed;
+}
+
 }  // namespace
 
 bool GameWindow::displayAvailable(std::string* why) {
@@ -45,33 +57,28 @@ bool GameWindow::displayAvailable(std::string* why) {
         if (why) *why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (why) *why = std::string("cannot start SDL's video: ") + SDL_GetError();
+    if (std::string failed = startSdl(); !failed.empty()) {
+        if (why) *why = failed;
         return false;
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return true;
 }
 
 GameWindow::GameWindow(Engine& engine, LayoutData& layout, WindowOptions options)
     : engine_(engine), data_(layout) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("cannot start SDL's video: ") + SDL_GetError());
-    if (TTF_Init() != 0) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
-    }
-    IMG_Init(IMG_INIT_PNG);
+    if (std::string failed = startSdl(); !failed.empty()) throw std::runtime_error(failed);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     window_ = SDL_CreateWindow("GRAVENMOOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    // Drivers without a screen draw in memory: the software renderer, no GL driver loaded.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool headless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (window_ && !headless) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!window_ || !renderer_) {
         const std::string err = SDL_GetError();
         if (window_) SDL_DestroyWindow(window_);
-        IMG_Quit();
-        TTF_Quit();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error("cannot open the window: " + err);
     }
     SDL_SetWindowMinimumSize(window_, 135, 240);
@@ -80,9 +87,6 @@ GameWindow::GameWindow(Engine& engine, LayoutData& layout, WindowOptions options
     } catch (...) {
         SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
-        IMG_Quit();
-        TTF_Quit();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw;
     }
     layout_ = std::make_unique<Layout>(data_, [this](const std::string& rich, float size, float maxW, float& w, float& h) {
@@ -96,9 +100,8 @@ GameWindow::~GameWindow() {
     painter_.reset();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
-    IMG_Quit();
-    TTF_Quit();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Events left for this window (a script's pushed clicks) must not reach the next one.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 void GameWindow::updateView() {
