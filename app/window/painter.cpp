@@ -130,14 +130,16 @@ void Painter::sizeText(const std::string& rich, float size, float maxWidth, floa
     h = b.h;
 }
 
-Painter::Tex* Painter::textTexture(const std::string& text, int p, bool bold) {
-    const std::string key = std::to_string(p) + (bold ? "b" : "r") + text;
+Painter::Tex* Painter::textTexture(const std::string& text, int p, bool bold, SDL_Color c) {
+    std::string key = std::to_string(p) + (bold ? "b" : "r");
+    key += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b), '|'};
+    key += text;
     auto it = texts_.find(key);
     if (it == texts_.end()) {
         Tex t;
         if (TTF_Font* f = font(p, bold)) {
-            // White glyphs, tinted per draw: one texture serves every colour.
-            if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+            // Rendered in its colour: no tinting per draw, which software drawing pays for.
+            if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{c.r, c.g, c.b, 255})) {
                 t.tex = SDL_CreateTextureFromSurface(r_, s);
                 t.w = s->w;
                 t.h = s->h;
@@ -200,11 +202,10 @@ void Painter::fill(const Box& b, Color c) {
     SDL_RenderFillRect(r_, &p);
 }
 
-void Painter::frame(const Box& b, Color c, float t) {
-    fill({b.x, b.y, b.w, t}, c);
-    fill({b.x, b.y + b.h - t, b.w, t}, c);
-    fill({b.x, b.y + t, t, b.h - 2 * t}, c);
-    fill({b.x + b.w - t, b.y + t, t, b.h - 2 * t}, c);
+void Painter::outline(const Box& b, Color c) {
+    const SDL_Rect p = view_.pixels(b);
+    SDL_SetRenderDrawColor(r_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+    SDL_RenderDrawRect(r_, &p);
 }
 
 void Painter::text(const std::string& rich, float size, const Box& b, Color base, bool center, float wrap) {
@@ -218,10 +219,9 @@ void Painter::text(const std::string& rich, float size, const Box& b, Color base
         std::string shown = run.run.text;
         while (!shown.empty() && shown.back() == ' ') shown.pop_back();
         if (shown.empty()) continue;
-        Tex* t = textTexture(shown, px(run.run.size), run.run.bold);
-        if (!t) continue;
         const Color c = times(run.run.color, base);
-        SDL_SetTextureColorMod(t->tex, byte(c.r), byte(c.g), byte(c.b));
+        Tex* t = textTexture(shown, px(run.run.size), run.run.bold, SDL_Color{byte(c.r), byte(c.g), byte(c.b), 255});
+        if (!t) continue;
         SDL_SetTextureAlphaMod(t->tex, byte(c.a));
         const SDL_Rect at = view_.pixels({left + run.x, top + run.y, 0, 0});
         const SDL_Rect dst{at.x, at.y, t->w, t->h};
@@ -251,7 +251,7 @@ void Painter::drawImage(const Placed& p, bool named) {
         return;
     }
     Color base = times(img.sprite.empty() ? Color{0.28f, 0.30f, 0.36f, 1} : hue(img.sprite), c);
-    if (f < 1) frame(full, {base.r, base.g, base.b, 0.8f * c.a}, 2);
+    if (f < 1) outline(full, {base.r, base.g, base.b, 0.8f * c.a});
     fill(shown, base);
     if (named && !img.sprite.empty() && full.w >= 60 && full.h >= 30) {
         const bool big = full.w > 300 && full.h > 200;
@@ -267,7 +267,7 @@ void Painter::drawButton(const Placed& p) {
     if (p.image && p.image->color != Color{}) body = times(body, p.image->color);
     if (held) body = {body.r * 0.7f, body.g * 0.7f, body.b * 0.7f, body.a};
     Tex* t = p.image ? sprite(p.image->sprite) : nullptr;
-    if (!p.usable) body = {0.22f, 0.22f, 0.24f, 0.85f};
+    if (!p.usable) body = {0.22f, 0.22f, 0.24f, 1};
     if (t) {
         SDL_SetTextureColorMod(t->tex, p.usable ? 255 : 110, p.usable ? 255 : 110, p.usable ? 255 : 110);
         SDL_SetTextureAlphaMod(t->tex, 255);
@@ -275,7 +275,7 @@ void Painter::drawButton(const Placed& p) {
         SDL_RenderCopy(r_, t->tex, nullptr, &dst);
     } else {
         fill(b, body);
-        frame(b, p.usable ? kButtonEdge : Color{0.35f, 0.35f, 0.38f, 1});
+        outline(b, p.usable ? kButtonEdge : Color{0.35f, 0.35f, 0.38f, 1});
     }
     const Box inner{b.x + 12, b.y + 8, b.w - 24, b.h - 16};
     text(p.text, p.size, inner, p.usable ? Color{} : kGrey, true);
@@ -285,7 +285,8 @@ void Painter::drawInput(const Placed& p, const Editing& e) {
     const Box& b = p.box;
     const bool editing = e.field == p.input;
     fill(b, kField);
-    frame(b, editing ? kFocus : p.usable ? kButtonEdge : Color{0.35f, 0.35f, 0.38f, 1}, editing ? 3 : 2);
+    outline(b, editing ? kFocus : p.usable ? kButtonEdge : Color{0.35f, 0.35f, 0.38f, 1});
+    if (editing) outline({b.x + 2 / view_.scale, b.y + 2 / view_.scale, b.w - 4 / view_.scale, b.h - 4 / view_.scale}, kFocus);
     const float small = p.size * 0.6f;
     if (!p.text.empty()) text(p.text, small, {b.x + 14, b.y + 6, b.w - 28, small * 1.3f}, kGrey, false);
     std::string shown;
@@ -354,11 +355,18 @@ void Painter::draw(const Frame& f, const Editing& editing, double seconds) {
     ++tick_;
     SDL_RenderSetClipRect(r_, nullptr);
     clipSet_ = false;
-    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-    SDL_RenderClear(r_);
     const SDL_Rect canvas = view_.canvas();
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(r_, &ow, &oh);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    if (canvas.x > 0 || canvas.y > 0 || canvas.w < ow || canvas.h < oh) {   // the letterbox
+        SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+        SDL_RenderClear(r_);
+    }
     SDL_SetRenderDrawColor(r_, 20, 22, 31, 255);
     SDL_RenderFillRect(r_, &canvas);
+    // One blend mode for every fill: changing it between draws costs more than blending.
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     for (const Placed& p : f.items) {
         if (p.clip.empty() || p.box.intersect(p.clip).empty()) continue;
         setClip(p.clip);
@@ -367,7 +375,7 @@ void Painter::draw(const Frame& f, const Editing& editing, double seconds) {
             case Look::Group: break;
             case Look::Scroll:
                 if (p.image) drawImage(p, false);
-                else frame(p.box, {0.25f, 0.27f, 0.36f, 1});
+                else outline(p.box, {0.25f, 0.27f, 0.36f, 1});
                 break;
             case Look::Image: drawImage(p, true); break;
             case Look::Label: text(p.text, p.size, p.box, p.label ? p.label->color : Color{}, p.center, p.wrap); break;

@@ -62,10 +62,10 @@ private:
     int px(float size) const;
     void measure(const std::string& text, float size, bool bold, float& w, float& h);
     const TextBlock& block(const std::string& rich, float size, float maxWidth);
-    Tex* textTexture(const std::string& text, int px, bool bold);
+    Tex* textTexture(const std::string& text, int px, bool bold, SDL_Color color);
     Tex* sprite(const std::string& name);
     void fill(const Box& b, Color c);
-    void frame(const Box& b, Color c, float thickness = 2);
+    void outline(const Box& b, Color c);   // one pixel wide
     // Draws a rich text in a box: centred, or from the top left.
     // `wrap`: the width the text wraps at, when not the box's.
     void text(const std::string& rich, float size, const Box& b, Color base, bool center, float wrap = 0);
