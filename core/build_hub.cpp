@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "coop/build_coop.h"
 #include "coop/klair.h"
 #include "coop/siege.h"
 #include "coop/raidshow.h"
@@ -281,7 +282,8 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     inv.data = db;
     roster.data = db;
     const awakenparts awaken = buildAwaken(mainob, db, main, pw, start.yget);
-    buildInventory(scene, start, mainob, db, main, pw, feature<raidshow>(mainob, "raidshow"));
+    raidshow& pick = feature<raidshow>(mainob, "raidshow");
+    buildInventory(scene, start, mainob, db, main, pw, pick);
     buildHerotools(main, start, db, inv, roster, lu, pw);
     buildSummon(*db.summon, start, db);
 
@@ -318,6 +320,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildBattlepass(*db.battlepass, db, inv, *db.Purchaser, heroc, start.yget);
     buildFunds(*db.funds, db, inv, heroc, pw, *db.idlebattle, start.yget);
     buildChats(mainob, start, db);
+    buildCoop(mainob, start, db, pick);
     buildGiftcodes(mainob, start, db);
     buildRanking(mainob, db);
     buildReferral(*db.referral, start, db);

@@ -1,0 +1,268 @@
+#include <string>
+#include <type_traits>
+
+#include "battle/battlesys.h"
+#include "coop/build_coop.h"
+#include "coop/klair.h"
+#include "coop/raidchat.h"
+#include "coop/raidshow.h"
+#include "coop/raidsmall.h"
+#include "coop/worldbattle.h"
+#include "core/build_helpers.h"
+#include "core/build_start.h"
+#include "core/database.h"
+#include "core/messagepanel.h"
+#include "gear/smallhero.h"
+#include "platform/build.h"
+#include "platform/widgets.h"
+#include "social/chatrows.h"
+#include "social/chats.h"
+
+namespace gm {
+
+namespace {
+
+template <class T, class F>
+void control(Object& parent, const std::string& name, const std::string& caption, const Ref<T>& target, F f,
+             bool shown = true) {
+    Object& b = shown ? parent.addChild(name) : hidden(parent, name);
+    label(b, "text", caption);
+    b.add<Button>(tapto(target, f));
+}
+
+raidchat& buildRoomChat(Object& mainob, const StartScene& start, database& db) {
+    raidchat& rc = mainob.addChild("raidchat").add<raidchat>();
+    rc.heroc = db.heroc;
+    rc.server = db.server;
+    rc.inventory = db.inventory;
+    rc.ev = start.ev;
+    const Ref<raidchat> rr(rc);
+    Object& marks = rc.object().addChild("notf");
+    for (int i = 0; i < 2; ++i) {
+        Object& m = hidden(marks, std::to_string(i));
+        label(m, "text", "New room chat lines");
+        rc.notf1.emplace_back(m);
+    }
+    Object* window = db.chats ? db.chats->mainz.get() : nullptr;
+    Object& host = window ? *window : rc.object();
+    rc.main = host;
+    Object& panel = hidden(host, "roomchat");
+    rc.panel = panel;
+    Object& list = panel.addChild("list");
+    rc.parento = list;
+    for (int i = 0; i < raidchat::kRows; ++i) {
+        Object& cell = list.addChild("row" + std::to_string(i));
+        smallhero& row = cell.add<smallhero>();
+        row.index = i;
+        Object& content = hidden(cell, "content");
+        row.showlevel = label(content, "showlevel");
+        Object& pic = content.addChild("heroob");
+        pic.add<Image>();
+        row.heroob = pic;
+        Object& frame = content.addChild("cancelo");
+        frame.add<Image>();
+        row.cancelo = frame;
+    }
+    rc.sendtochat = panel.addChild("sendtochat").add<InputField>();
+    control(panel, "send", "Send", rr, [](raidchat& c) { c.sendmessage(); });
+    const ObjRef pr(panel);
+    Object& mini = hidden(host, "room");
+    label(mini, "text", "Room chat");
+    mini.add<Button>(tapto(rr, [pr](raidchat& c) {
+        show(pr);
+        c.openz();
+    }));
+    rc.mini = mini;
+    return rc;
+}
+
+// What both room screens have; `rows` builds the member rows.
+template <class M, class Rows>
+void buildRoomScreen(M& m, const std::string& caption, const std::string& cost, raidchat& rc, Ref<Label>& preview,
+                     const StartScene& start, database& db, raidshow& pick, Rows rows) {
+    Object& o = m.object();
+    const Ref<M> mr(m);
+    m.server = db.server;
+    m.heroc = db.heroc;
+    m.heroinv = db.heroinv;
+    m.inv = db.inventory;
+    m.hub = db;
+    m.chats = db.chats;
+    m.chat = rc;
+    m.pick = pick;
+    m.yget = start.yget;
+    m.ev = start.ev;
+    m.bm = start.bm;
+
+    Object& screen = hidden(o, "screen");
+    m.screen = screen;
+    const ObjRef sr(screen);
+    Object& enter = o.addChild("enter");
+    label(enter, "text", caption);
+    enter.add<Button>(tapto(mr, [sr](M& x) {
+        show(sr);
+        x.checker();
+    }));
+    screen.addChild("close").add<Button>([sr] { show(sr, false); });
+    m.error = messagepanel(screen);
+    Object& wait = hidden(screen, "wait");
+    label(wait, "text", "Please wait...");
+    wait.add<Button>();   // takes the screen's taps while a request runs
+    m.wait = wait;
+    Object& kicked = hidden(screen, "kicked");
+    label(kicked, "text", "You are no longer in the room");
+    m.kicked = kicked;
+
+    Object& list = screen.addChild("list");
+    m.listpanel = list;
+    Object& rowlist = list.addChild("rows");
+    for (int i = 0; i < coproom::kListRows; ++i) {
+        Object& r = hidden(rowlist, "row" + std::to_string(i));
+        raidsmall& row = r.add<raidsmall>();
+        row.showroomname = label(r, "name");
+        row.showmemcount = label(r, "count");
+        row.wb = db.worldbattle;
+        row.klair = db.klair;
+        const Ref<raidsmall> rr(row);
+        Object& join = r.addChild("join");
+        label(join, "text", "Join");
+        if constexpr (std::is_same_v<M, klair>)
+            join.add<Button>(tapto(rr, [](raidsmall& x) { x.sendkl(); }));
+        else
+            join.add<Button>(tapto(rr, [](raidsmall& x) { x.sendas(); }));
+        row.join = join;
+        Object& max = hidden(r, "max");
+        label(max, "text", "Full");
+        row.max = max;
+        m.listrows.emplace_back(row);
+    }
+    Object& none = hidden(list, "none");
+    label(none, "text", "No rooms found");
+    m.none = none;
+    control(list, "create", "Create", mr, [](M& x) { x.createroom(); });
+    control(list, "refresh", "Refresh", mr, [](M& x) { x.showrooms(); });
+    m.showchances = label(list, "chances");
+    Object& free = hidden(list, "free");
+    label(free, "text", "Free battle");
+    m.readyobz = free;
+    Object& costmark = hidden(list, "cost");
+    label(costmark, "text", cost);
+    m.readye = costmark;
+    Object& energy = list.addChild("energy");
+    label(energy, "text", "Energy books:");
+    m.showbenergy = label(energy, "count");
+
+    Object& room = hidden(screen, "room");
+    m.roompanel = room;
+    Object& members = room.addChild("rows");
+    rows(members, mr);
+    Object& ready = room.addChild("ready");
+    label(ready, "text", "Ready");
+    ready.add<Button>(tapto(mr, [](M& x) { x.readyf(); }));
+    m.ready = ready;
+    Object& notready = hidden(room, "notready");
+    label(notready, "text", "Not ready");
+    notready.add<Button>(tapto(mr, [](M& x) { x.notreadyf(); }));
+    m.notready = notready;
+    Object& start_ = hidden(room, "start");
+    label(start_, "text", "Start");
+    start_.add<Button>(tapto(mr, [](M& x) { x.forceplay(); }));
+    m.startbutton = start_;
+    control(room, "leave", "Leave", mr, [](M& x) { x.leave(); });
+    Object& prepare = hidden(room, "prepare");
+    label(prepare, "text", "Preparing the battle...");
+    m.prepare = prepare;
+    // Opens the chat window on the room chat.
+    const ObjRef window(rc.main), panel(rc.panel);
+    control(room, "chat", "Chat", Ref<raidchat>(rc), [window, panel](raidchat& c) {
+        show(window);
+        show(panel);
+        c.openz();
+    });
+    preview = label(room, "preview");
+}
+
+// A row of the member list: its object, name label and ready mark.
+Object& memberrow(Object& parent, int i, coproom& m) {
+    Object& r = hidden(parent, "row" + std::to_string(i));
+    m.chars.emplace_back(r);
+    m.showplayernmaes.push_back(label(r, "name"));
+    Object& mark = hidden(r, "readymark");
+    label(mark, "text", "Ready");
+    m.readymarks.emplace_back(mark);
+    return r;
+}
+
+void kickcontrol(Object& r, int i, coproom& m, Fn tap) {
+    Object& kick = hidden(r, "kick");
+    label(kick, "text", "Kick");
+    kick.add<Button>(std::move(tap));
+    m.kicks.emplace_back(kick);
+    (void)i;
+}
+
+}  // namespace
+
+void buildRooms(Object& mainob, const StartScene& start, database& db, raidshow& pick) {
+    raidchat& rc = buildRoomChat(mainob, start, db);
+    if (db.worldbattle) {
+        worldbattle& wb = *db.worldbattle;
+        buildRoomScreen(wb, "Raid", "10 energy books a battle", rc, rc.preivew, start, db, pick,
+                        [&wb, &pick](Object& members, const Ref<worldbattle>& wr) {
+                            const Ref<raidshow> pr(pick);
+                            for (int i = 0; i < worldbattle::kRows; ++i) {
+                                Object& r = memberrow(members, i, wb);
+                                wb.showranks.push_back(label(r, "rank"));
+                                wb.showlevels.push_back(label(r, "level"));
+                                wb.stands.emplace_back(r.addChild("stand"));
+                                auto opener = tapto(pr, [](raidshow& p) { p.opencharchoice(); });
+                                Object& choose = hidden(r, "choose");
+                                label(choose, "text", "Choose hero");
+                                choose.add<Button>(opener);
+                                wb.prompts.emplace_back(choose);
+                                Object& change = hidden(r, "change");
+                                label(change, "text", "Change hero");
+                                change.add<Button>(opener);
+                                wb.changes.emplace_back(change);
+                                Object& card = hidden(r, "card");
+                                label(card, "text", "Hero card");
+                                card.add<Button>(tapto(pr, [i](raidshow& p) { p.showz(i); }));
+                                wb.cards.emplace_back(card);
+                                kickcontrol(r, i, wb, tapto(wr, [i](worldbattle& x) { x.kick(i); }));
+                                if (i + 1 < worldbattle::kRows) {
+                                    Object& move = hidden(r, "move");
+                                    label(move, "text", "Move down");
+                                    move.add<Button>(tapto(wr, [i](worldbattle& x) { x.switchpol(i); }));
+                                    wb.moves.emplace_back(move);
+                                }
+                            }
+                        });
+    }
+    if (db.klair) {
+        klair& kl = *db.klair;
+        kl.empty = "hero_empty";
+        buildRoomScreen(kl, "Lair", "8 energy books a battle", rc, rc.preivew2, start, db, pick,
+                        [&kl](Object& members, const Ref<klair>& kr) {
+                            for (int i = 0; i < klair::kRows; ++i) {
+                                Object& r = memberrow(members, i, kl);
+                                for (int t = 0; t < 2; ++t) {
+                                    Object& tile = r.addChild("tile" + std::to_string(t));
+                                    Object& add = tile.addChild("add");
+                                    label(add, "text", "+ Add hero");
+                                    kl.adds.emplace_back(add);
+                                    Image& pic = tile.addChild("pic").add<Image>();
+                                    pic.sprite = kl.empty;
+                                    kl.pics.emplace_back(pic);
+                                    kl.tilelevels.push_back(label(tile, "level"));
+                                    tile.add<Button>(tapto(kr, [i, t](klair& x) {
+                                        x.settarget(t);
+                                        x.dfrs(i);
+                                    }));
+                                }
+                                kickcontrol(r, i, kl, tapto(kr, [i](klair& x) { x.kick(i); }));
+                            }
+                        });
+    }
+}
+
+}  // namespace gm
