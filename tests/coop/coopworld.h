@@ -83,6 +83,12 @@ protected:
     void seconds(double s) { frames(static_cast<int>(s * 60)); }
 
     Snapshot node(const std::string& path) { return phones[0].w->get(path); }
+    // Member records of a room node: its children but `force` and `chat`.
+    static int members_of(const Snapshot& room) {
+        int n = 0;
+        for (const Snapshot& c : room.children()) n += c.key() != "force" && c.key() != "chat";
+        return n;
+    }
     Phone& p(int i) { return phones[static_cast<size_t>(i)]; }
 
     int players = 3;
