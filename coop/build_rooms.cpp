@@ -12,8 +12,12 @@
 #include "core/build_start.h"
 #include "core/database.h"
 #include "core/messagepanel.h"
+#include "gear/inventory.h"
 #include "gear/smallhero.h"
 #include "platform/build.h"
+#include "platform/datafiles.h"
+#include "platform/engine.h"
+#include "platform/media.h"
 #include "platform/widgets.h"
 #include "social/chatrows.h"
 #include "social/chats.h"
@@ -21,6 +25,8 @@
 namespace gm {
 
 namespace {
+
+constexpr const char* kFile = "coop.json";
 
 template <class T, class F>
 void control(Object& parent, const std::string& name, const std::string& caption, const Ref<T>& target, F f,
@@ -201,9 +207,54 @@ void kickcontrol(Object& r, int i, coproom& m, Fn tap) {
     (void)i;
 }
 
+
+// A template named in coop.json; the start stops on a name no template has.
+int templatenamed(const battlesys* bm, const DataReader& entry) {
+    const std::string name = entry.text();
+    const int id = bm ? bm->templateid(name) : -1;
+    if (bm && id < 0) entry.fail("no unit template named " + name);
+    return id;
+}
+
+void buildRaidResult(worldbattle& wb, database& db, const DataReader& cfg) {
+    Object& o = wb.object();
+    wb.milestone = db.milestone;
+    wb.chestcap = db.chestcap;
+    wb.enemy = templatenamed(wb.bm.get(), cfg.at("boss"));
+    const std::string reward = cfg.at("reward").text();
+    const char* kinds[] = {"lava", "quartz", "magma"};
+    const char* captions[] = {"Reward: Lava", "Reward: Quartz", "Reward: Magma"};
+    Object& markers = wb.listpanel->addChild("reward");
+    bool known = false;
+    for (int i = 0; i < 3; ++i) {
+        Object& m = hidden(markers, kinds[i]);
+        label(m, "text", captions[i]);
+        m.setActive(reward == kinds[i]);
+        known = known || reward == kinds[i];
+        wb.rewzz.emplace_back(m);
+    }
+    if (!known) cfg.at("reward").fail("expected lava, quartz or magma");
+    Object& result = hidden(o, "result");
+    wb.result = result;
+    wb.bg = result.add<Image>();
+    wb.rewpic = result.addChild("rewpic").add<Image>();
+    wb.showham = label(result, "showham");
+    const ObjRef rr(result);
+    result.addChild("close").add<Button>([rr] { show(rr, false); });
+    Object& phase = hidden(o, "phasepar");
+    phase.add<Particles>();
+    label(phase, "text", "A stronger boss appears");
+    wb.phasepar = phase;
+}
+
 }  // namespace
 
 void buildRooms(Object& mainob, const StartScene& start, database& db, raidshow& pick) {
+    const DataReader cfg(kFile, mainob.scene().engine().data().load(kFile));
+    if (db.inventory && db.inventory->bgs.empty()) {
+        const DataReader frames = cfg.at("rewardframes");
+        for (size_t i = 0; i < frames.size(); ++i) db.inventory->bgs.push_back(frames.at(i).text());
+    }
     raidchat& rc = buildRoomChat(mainob, start, db);
     if (db.worldbattle) {
         worldbattle& wb = *db.worldbattle;
@@ -237,6 +288,7 @@ void buildRooms(Object& mainob, const StartScene& start, database& db, raidshow&
                                 }
                             }
                         });
+        buildRaidResult(wb, db, cfg.at("worldraid"));
     }
     if (db.klair) {
         klair& kl = *db.klair;

@@ -261,6 +261,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     db.guildnhandler = feature<guildnhandler>(mainob, "guildnhandler");
     db.newevents = feature<newevents>(mainob, "newevents");
     db.chestcap = feature<chestcap>(mainob, "chestcap");
+    db.chestcap->data = db;
     db.rechmad = feature<rechmad>(mainob, "rechmad");
     db.ads = feature<ads>(mainob, "ads");
     db.zeventz = feature<zeventz>(mainob, "zeventz");

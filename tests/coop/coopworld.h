@@ -57,6 +57,7 @@ protected:
             p.w->signin(p.uid, p.serverkey);
             const std::string base = "serverXs/" + p.serverkey;
             p.w->put(base + "/users/" + p.uid + "/tutorailstate", 3);
+            p.w->put(base + "/users/" + p.uid + "/stage", 5);   // past the first battle
             p.w->put(base + "/playerdata/" + p.uid + "/forshow",
                      Json{{"name", p.name}, {"level", 40}, {"pic", 2}, {"frame", 1}});
             phones.push_back(std::move(p));
