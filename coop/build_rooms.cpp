@@ -247,6 +247,69 @@ void buildRaidResult(worldbattle& wb, database& db, const DataReader& cfg) {
     wb.phasepar = phase;
 }
 
+void buildLairResult(klair& kl, database& db, const DataReader& cfg) {
+    Object& o = kl.object();
+    kl.voidz = db.voidz;
+    kl.missions = db.missions;
+    kl.chestcap = db.chestcap;
+    kl.enemy = templatenamed(kl.bm.get(), cfg.at("enemy"));
+    const DataReader rates = cfg.at("droprates");
+    if (rates.size() != static_cast<size_t>(klair::kRows) + 1) rates.fail("expected 6 chances, for 0 to 5 members");
+    kl.rates.clear();
+    for (size_t i = 0; i < rates.size(); ++i) {
+        const int r = rates.at(i).integer();
+        if (r < 0 || r > 100) rates.at(i).fail("expected a percentage");
+        kl.rates.push_back(r);
+    }
+    // The battle places up to ten heroes: one ally position more than the field has.
+    if (kl.bm && kl.bm->posally.size() < static_cast<size_t>(klair::kTiles) && !kl.bm->posally.empty()) {
+        Object* group = kl.bm->posally.back()->parent();
+        while (group && kl.bm->posally.size() < static_cast<size_t>(klair::kTiles)) {
+            const int i = static_cast<int>(kl.bm->posally.size());
+            Object& pt = group->addChild(std::to_string(i));
+            pt.position = {static_cast<float>(i % 3), static_cast<float>(i / 3), 0};
+            kl.bm->posally.emplace_back(pt);
+        }
+    }
+
+    Object& menu = hidden(o, "rewmenu");
+    kl.rewmenu = menu;
+    Object& rows = menu.addChild("rows");
+    for (int j = 0; j < klair::kRows; ++j) {
+        Object& r = hidden(rows, "row" + std::to_string(j));
+        kl.bigob.emplace_back(r);
+        kl.names.push_back(label(r, "name"));
+        kl.rewsam.push_back(label(r, "amount"));
+        kl.profpics.emplace_back(r.addChild("pic").add<Image>());
+        Object& die = hidden(r, "die");
+        kl.dices.emplace_back(die);
+        kl.dicesam.push_back(label(die, "text"));
+        Object& win = hidden(r, "win");
+        label(win, "text", "Winner");
+        kl.wins.emplace_back(win);
+    }
+    Object& card = hidden(menu, "card");
+    kl.card = card;
+    Animation& ani = card.add<Animation>();
+    for (const char* clip : {"show", "rew1", "rew2", "rew3", "rew4", "rew5"}) ani.clips[clip] = 1;
+    kl.rewani = ani;
+    kl.bg = card.add<Image>();
+    kl.rewpic = card.addChild("pic").add<Image>();
+    kl.showham = label(card, "stats");
+    Object& star = hidden(card, "star");
+    label(star, "text", "Rare");
+    kl.star = star;
+    const ObjRef mr(menu);
+    menu.addChild("close").add<Button>([mr] { show(mr, false); });
+    kl.showaud = menu.addChild("showaud").add<AudioSource>();
+    kl.artifactdropaud = menu.addChild("artifactdropaud").add<AudioSource>();
+    kl.givenaud = menu.addChild("givenaud").add<AudioSource>();
+    Object& delay = hidden(o, "delay");
+    label(delay, "text", "The drop is being revealed...");
+    delay.add<Button>();   // holds the screen until the show is over
+    kl.delay = delay;
+}
+
 }  // namespace
 
 void buildRooms(Object& mainob, const StartScene& start, database& db, raidshow& pick) {
@@ -314,6 +377,7 @@ void buildRooms(Object& mainob, const StartScene& start, database& db, raidshow&
                                 kickcontrol(r, i, kl, tapto(kr, [i](klair& x) { x.kick(i); }));
                             }
                         });
+        buildLairResult(kl, db, cfg.at("lair"));
     }
 }
 

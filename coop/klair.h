@@ -108,6 +108,7 @@ private:
     void reveal(const Snapshot& drop);
     std::string portrait(int kind, int form) const;
     int dropread_ = 0;                     // the drop read the show waits for
+    std::string startroom_;                // the room of the running battle
 };
 
 }  // namespace gm

@@ -28,7 +28,11 @@ std::string entry(const std::vector<std::string>& list, size_t i) { return i < l
 }  // namespace
 
 void worldbattle::battle() {
-    if (!canstart() || !bm) return;
+    if (!canstart() || !bm) {
+        // Refused here, the room's flags are still reset as on the other phones.
+        self().invoke("go", kRules.godelay, [this] { go(); });
+        return;
+    }
     phasez = 0;
     for (size_t a = 0; a < static_cast<size_t>(kRows) && a < chars.size() && shown(chars[a]); ++a) {
         const hero* tmpl = bm->gettemplate(indexes[a]);
