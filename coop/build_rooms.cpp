@@ -14,6 +14,8 @@
 #include "core/messagepanel.h"
 #include "gear/inventory.h"
 #include "gear/smallhero.h"
+#include "guilds/build_guildshop.h"
+#include "guilds/guildshop.h"
 #include "platform/build.h"
 #include "platform/datafiles.h"
 #include "platform/engine.h"
@@ -378,6 +380,8 @@ void buildRooms(Object& mainob, const StartScene& start, database& db, raidshow&
                             }
                         });
         buildLairResult(kl, db, cfg.at("lair"));
+        guildshop& shop = buildGuildshop(mainob, db, &kl, cfg.at("lairshop"));
+        control(*kl.listpanel, "shop", "Shop", Ref<guildshop>(shop), [](guildshop& s) { openlairpages(s); });
     }
 }
 
