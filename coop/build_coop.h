@@ -20,11 +20,16 @@
 //     worldbattle: result (hidden) / bg, rewpic, showham, close; phasepar
 //     klair: rewmenu (hidden) / rows/row0..4 (name, amount, pic, die, win), card (hidden)
 //       / pic, bg, stats, star; close; delay (the waiting cover)
+//   worldboss: enter (the hub control) / notf1; screen (hidden) / close, showchances,
+//     battleob/attack, nochances, notf2, preview/rank, bdiamonds, quartz, board, rews/0..1
+//     (bg, icon, amount), wait; season (the payout panel, hidden) / bdiamonds, quartz, rank
+// The guild shop's lair pages: guilds/build_guildshop.h.
 #include "platform/scene.h"
 
 namespace gm {
 
 class database;
+class DataReader;
 class raidshow;
 struct StartScene;
 
@@ -32,6 +37,7 @@ void buildCoop(Object& mainob, const StartScene& start, database& db, raidshow& 
 
 // The parts, each in its own file.
 void buildPick(Object& mainob, const StartScene& start, database& db, raidshow& pick);
-void buildRooms(Object& mainob, const StartScene& start, database& db, raidshow& pick);
+void buildRooms(Object& mainob, const StartScene& start, database& db, raidshow& pick, const DataReader& cfg);
+void buildWorldboss(Object& mainob, const StartScene& start, database& db, const DataReader& cfg);
 
 }  // namespace gm

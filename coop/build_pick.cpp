@@ -13,6 +13,8 @@
 #include "heroes/awakenstuff.h"
 #include "heroes/heroinv.h"
 #include "platform/build.h"
+#include "platform/datafiles.h"
+#include "platform/engine.h"
 #include "platform/widgets.h"
 
 namespace gm {
@@ -67,8 +69,10 @@ void buildPick(Object& mainob, const StartScene& start, database& db, raidshow& 
 }
 
 void buildCoop(Object& mainob, const StartScene& start, database& db, raidshow& pick) {
+    const DataReader cfg("coop.json", mainob.scene().engine().data().load("coop.json"));
     buildPick(mainob, start, db, pick);
-    buildRooms(mainob, start, db, pick);
+    buildRooms(mainob, start, db, pick, cfg);
+    buildWorldboss(mainob, start, db, cfg.at("worldboss"));
 }
 
 }  // namespace gm

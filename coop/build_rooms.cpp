@@ -28,8 +28,6 @@ namespace gm {
 
 namespace {
 
-constexpr const char* kFile = "coop.json";
-
 template <class T, class F>
 void control(Object& parent, const std::string& name, const std::string& caption, const Ref<T>& target, F f,
              bool shown = true) {
@@ -314,8 +312,7 @@ void buildLairResult(klair& kl, database& db, const DataReader& cfg) {
 
 }  // namespace
 
-void buildRooms(Object& mainob, const StartScene& start, database& db, raidshow& pick) {
-    const DataReader cfg(kFile, mainob.scene().engine().data().load(kFile));
+void buildRooms(Object& mainob, const StartScene& start, database& db, raidshow& pick, const DataReader& cfg) {
     if (db.inventory && db.inventory->bgs.empty()) {
         const DataReader frames = cfg.at("rewardframes");
         for (size_t i = 0; i < frames.size(); ++i) db.inventory->bgs.push_back(frames.at(i).text());

@@ -321,10 +321,10 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildBattlepass(*db.battlepass, db, inv, *db.Purchaser, heroc, start.yget);
     buildFunds(*db.funds, db, inv, heroc, pw, *db.idlebattle, start.yget);
     buildChats(mainob, start, db);
-    buildCoop(mainob, start, db, pick);
     buildGiftcodes(mainob, start, db);
     buildRanking(mainob, db);
     buildReferral(*db.referral, start, db);
+    buildCoop(mainob, start, db, pick);
     linkHeroScreen(mainob, main);
     if (start.bm) {
         Object* catalogue = mainob.find("skillsdisc");
