@@ -23,6 +23,10 @@
 //   worldboss: enter (the hub control) / notf1; screen (hidden) / close, showchances,
 //     battleob/attack, nochances, notf2, preview/rank, bdiamonds, quartz, board, rews/0..1
 //     (bg, icon, amount), wait; season (the payout panel, hidden) / bdiamonds, quartz, rank
+//   siege: enter (the hub control); screen (hidden) / close, battleob/attack, nochances,
+//     preview/score, draws, quartz, showrank, board, rews/0..1, wait; buffani (the boost
+//     choice, hidden) / buff0..2 (pic, text); season (the payout panel, hidden) / rank,
+//     quartz, score, rewzah/0..5
 // The guild shop's lair pages: guilds/build_guildshop.h.
 #include "platform/scene.h"
 
@@ -31,13 +35,15 @@ namespace gm {
 class database;
 class DataReader;
 class raidshow;
+class siege;
 struct StartScene;
 
-void buildCoop(Object& mainob, const StartScene& start, database& db, raidshow& pick);
+void buildCoop(Object& mainob, const StartScene& start, database& db, raidshow& pick, siege& sg);
 
 // The parts, each in its own file.
 void buildPick(Object& mainob, const StartScene& start, database& db, raidshow& pick);
 void buildRooms(Object& mainob, const StartScene& start, database& db, raidshow& pick, const DataReader& cfg);
 void buildWorldboss(Object& mainob, const StartScene& start, database& db, const DataReader& cfg);
+void buildSiege(Object& mainob, const StartScene& start, database& db, siege& sg, const DataReader& cfg);
 
 }  // namespace gm

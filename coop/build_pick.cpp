@@ -68,11 +68,12 @@ void buildPick(Object& mainob, const StartScene& start, database& db, raidshow& 
     card.addChild("close").add<Button>([cr] { show(cr, false); });
 }
 
-void buildCoop(Object& mainob, const StartScene& start, database& db, raidshow& pick) {
+void buildCoop(Object& mainob, const StartScene& start, database& db, raidshow& pick, siege& sg) {
     const DataReader cfg("coop.json", mainob.scene().engine().data().load("coop.json"));
     buildPick(mainob, start, db, pick);
     buildRooms(mainob, start, db, pick, cfg);
     buildWorldboss(mainob, start, db, cfg.at("worldboss"));
+    buildSiege(mainob, start, db, sg, cfg.at("siege"));
 }
 
 }  // namespace gm

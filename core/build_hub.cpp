@@ -252,6 +252,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     db.ascentower = feature<ascentower>(mainob, "ascentower");
     db.oneheroarmy = feature<oneheroarmy>(mainob, "oneheroarmy");
     db.worldboss = feature<worldboss>(mainob, "worldboss");
+    auto& sg = feature<siege>(mainob, "siege");
     db.worldbattle = feature<worldbattle>(mainob, "worldbattle");
     db.klair = feature<klair>(mainob, "klair");
     db.chats = feature<chats>(mainob, "chats");
@@ -274,6 +275,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     auto& arena = feature<sarena>(mainob, "sarena");
     auto& wr = feature<war2>(mainob, "war2");
     buildMissions(*db.missions, db, start.yget);
+    db.missions->siege = sg;
     buildMilestone(*db.milestone, db, local);
     buildNewuser(*db.newuserchallenges, db, pw);
 
@@ -324,7 +326,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildGiftcodes(mainob, start, db);
     buildRanking(mainob, db);
     buildReferral(*db.referral, start, db);
-    buildCoop(mainob, start, db, pick);
+    buildCoop(mainob, start, db, pick, sg);
     linkHeroScreen(mainob, main);
     if (start.bm) {
         Object* catalogue = mainob.find("skillsdisc");
@@ -333,7 +335,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
         linkBattle(*start.bm, {ObjRef(mainob.find("menus")), db, heroc, gear.items, roster, lu, main,
                                catalogue ? catalogue->get<skillsdisc>() : nullptr, start.yget, db.idlebattle,
                                db.hiring, db.trial, db.worldbattle, db.klair, db.newevents});
-        plugBattleModes(*start.bm, db, feature<siege>(mainob, "siege"), arena);
+        plugBattleModes(*start.bm, db, sg, arena);
     }
     return {db, watcher};
 }
