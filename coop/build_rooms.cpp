@@ -378,7 +378,7 @@ void buildRooms(Object& mainob, const StartScene& start, database& db, raidshow&
                         });
         buildLairResult(kl, db, cfg.at("lair"));
         guildshop& shop = buildGuildshop(mainob, db, &kl, cfg.at("lairshop"));
-        control(*kl.listpanel, "shop", "Shop", Ref<guildshop>(shop), [](guildshop& s) { openlairpages(s); });
+        control(*kl.listpanel, "shop", "Lair Shop", Ref<guildshop>(shop), [](guildshop& s) { openlairpages(s); });
     }
 }
 
