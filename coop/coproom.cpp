@@ -11,6 +11,7 @@
 #include "core/pathseg.h"
 #include "core/records.h"
 #include "core/ygettconstant.h"
+#include "events/events.h"
 #include "gear/inventory.h"
 #include "platform/engine.h"
 #include "platform/format.h"
@@ -165,7 +166,7 @@ void coproom::createroom() {
     line.pic = 28;
     line.frame = 4;
     line.server = inv ? inv->servername : std::string();
-    const std::string key = chat ? chat->linekey() : roomchatkey(std::to_string(self().engine().clock().nowEpoch()));
+    const std::string key = chat ? chat->linekey() : roomchatkey(events::timekey(self().engine().clock().now()));
     // The host's record, the welcome line and the membership go together or not at all.
     DbEntries e;
     mergeEntry(e, "rooms/" + me + "/" + me, ownrecord());
