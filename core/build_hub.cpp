@@ -11,6 +11,7 @@
 #include "battle/build_battle.h"
 #include "core/build_account.h"
 #include "core/build_start.h"
+#include "core/chatkey.h"
 #include "core/checko.h"
 #include "core/copy.h"
 #include "core/database.h"
@@ -254,6 +255,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     db.worldbattle = feature<worldbattle>(mainob, "worldbattle");
     db.klair = feature<klair>(mainob, "klair");
     db.chats = feature<chats>(mainob, "chats");
+    db.chatkey = feature<chatkey>(mainob, "chatkey");
     db.referral = feature<referral>(mainob, "referral");
     db.guildboss = feature<guildboss>(mainob, "guildboss");
     db.guildwar = feature<guildwar>(mainob, "guildwar");

@@ -49,6 +49,7 @@ void buildChats(Object& mainob, const StartScene& start, database& db) {
 
     feed.heroc = db.heroc;
     feed.ev = start.ev;
+    feed.chatkey = db.chatkey;
     feed.server = db.server;
     feed.data = db;
     feed.gchat = gc;
@@ -78,6 +79,7 @@ void buildChats(Object& mainob, const StartScene& start, database& db) {
 
     gc.heroc = db.heroc;
     gc.ev = start.ev;
+    gc.chatkey = db.chatkey;
     gc.server = db.server;
     gc.local = start.local;
     gc.inventory = db.inventory;

@@ -1,6 +1,8 @@
 #include "social/chats.h"
 
+#include "core/chatkey.h"
 #include "core/database.h"
+#include "core/pathseg.h"
 #include "core/herochoice.h"
 #include "core/records.h"
 #include "events/events.h"
@@ -49,7 +51,8 @@ void chats::sendmessage(const std::string& text) {
     msg.msg = "Player " + heroc->playername + " has" + text;
     msg.pic = heroc->profilepic;
     msg.frame = heroc->framespic;
-    engine().db().child("chat").child(timekey()).setJson(msg.json());
+    const std::string key = chatkey ? chatkey->next(timekey(), msg.uid) : timekey();
+    childseg(engine().db().child("chat"), key).setJson(msg.json());
     if (!exo) {
         makequery();
         subtochat();

@@ -11,6 +11,7 @@
 
 namespace gm {
 
+class chatkey;
 class data;
 class events;
 class database;
@@ -46,6 +47,7 @@ public:
 
     Ref<herochoice> heroc;
     Ref<events> ev;                  // the time keys of the lines
+    Ref<gm::chatkey> chatkey;        // the keys of the lines this game posts
     Ref<gm::data> server;            // session record: stringo[0] the user id
     Ref<database> data;
     Ref<globalchat> gchat;

@@ -1,6 +1,8 @@
 #include "social/globalchat.h"
 
+#include "core/chatkey.h"
 #include "core/herochoice.h"
+#include "core/pathseg.h"
 #include "core/records.h"
 #include "events/events.h"
 #include "gear/inventory.h"
@@ -68,8 +70,10 @@ void globalchat::sendmessage() {
     msg.msg = heroc->playername + ": " + typed + " <" + serverlabel(msg.server) + ">";
     msg.pic = heroc->profilepic;
     const std::string ch = mychannel();
-    if (!typed.empty() && !ch.empty())
-        engine().db().child("globalchat").child(ch).child(timekey()).setJson(msg.json());
+    if (!typed.empty() && !ch.empty()) {
+        const std::string key = chatkey ? chatkey->next(timekey(), msg.uid) : timekey();
+        childseg(engine().db().child("globalchat").child(ch), key).setJson(msg.json());
+    }
     if (!exo) {
         makequery();
         subtochat();

@@ -12,6 +12,7 @@
 
 namespace gm {
 
+class chatkey;
 class data;
 class events;
 class data1;
@@ -44,6 +45,7 @@ public:
 
     Ref<herochoice> heroc;
     Ref<events> ev;                  // the time keys of the lines
+    Ref<gm::chatkey> chatkey;        // the keys of the lines this game sends
     Ref<gm::data> server;            // session record: stringo[0] the user id
     Ref<data1> local;                // local record: into[7] the language
     Ref<gm::inventory> inventory;    // servername: the player's serverkey
