@@ -117,6 +117,7 @@ void plugBattleModes(battlesys& bm, database& db, siege& sg, sarena& arena) {
         if (m) bm.addmode(T::modenumber, *m);
     };
     plug(db.idlebattle);
+    plug(db.chats);
     plug(db.dungeon);
     plug(db.mines);
     plug(db.darkrift);
