@@ -84,9 +84,11 @@
 #include "social/build_giftcodes.h"
 #include "social/build_ranking.h"
 #include "social/build_referral.h"
+#include "social/build_sarena.h"
 #include "social/chats.h"
 #include "social/referral.h"
 #include "social/sarena.h"
+#include "social/snews.h"
 
 namespace gm {
 
@@ -273,6 +275,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     db.funds = feature<funds>(mainob, "funds");
     db.battlepass = feature<battlepass>(mainob, "battlepass");
     auto& arena = feature<sarena>(mainob, "sarena");
+    auto& news = feature<snews>(mainob, "snews");
     auto& wr = feature<war2>(mainob, "war2");
     buildMissions(*db.missions, db, start.yget);
     buildMilestone(*db.milestone, db, local);
@@ -324,6 +327,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildGiftcodes(mainob, start, db);
     buildRanking(mainob, db);
     buildReferral(*db.referral, start, db);
+    buildSarena(arena, news, start, db);
     linkHeroScreen(mainob, main);
     if (start.bm) {
         Object* catalogue = mainob.find("skillsdisc");
