@@ -41,6 +41,7 @@ protected:
             p->w.put(p->user("tutorailstate"), 3);
             p->w.put(p->user("fulltime"), 260307);
             p->w.put(p->user("arenaseason"), 202603);
+            p->w.put(p->user("stage"), 5);   // past the first battle, which starts by hand
             p->w.put("serverXs/" + p->serverkey + "/playerdata/" + p->uid + "/forshow",
                      Json{{"name", p->name}, {"level", 40}, {"pic", 3}, {"lineupdefense0", 0}});
             p->w.put("serverXs/" + p->serverkey + "/playerdata/" + p->uid + "/hero/0", Json{{"heroesindex", 2}, {"heroeslvl", 5}});
