@@ -1,6 +1,8 @@
 #include "social/referral.h"
 
 #include <climits>
+#include <memory>
+#include <optional>
 
 #include "core/database.h"
 #include "core/herochoice.h"
@@ -40,8 +42,10 @@ void referral::refuse(const std::string& text) {
     showmessage(error, text);
 }
 
-void referral::wait(bool on) {
-    if (ban) ban->setActive(on);
+int referral::wait(bool on) {
+    if (on) return ban.raise(*this);
+    ban.lower();
+    return 0;
 }
 
 DbRef referral::node(const std::string& code) const { return childseg(reference.child("referral"), code); }
@@ -60,13 +64,16 @@ void referral::open() {
         return;
     }
     if (showonwcode) showonwcode->setText((yget ? yget->gettext(1097) : std::string()) + owncode);
-    wait(true);
+    const int t = wait(true);
     counter = kGuard;
-    node(owncode).get(safe([this](const DbResult& r, const Snapshot& s) {
+    node(owncode).get(safe([this, t](const DbResult& r, const Snapshot& s) {
+        if (!ban.current(t)) return;
         // A failed read ends quietly; the wait panel comes down so the screen stays usable.
-        if (!r.completed()) return wait(false);
+        if (!r.completed()) return (void)wait(false);
         if (!s.exists()) {
             owncode.clear();
+            readcode_.clear();
+            friends_ = 0;
             wait(false);
             show(choosecode);
             return;
@@ -86,6 +93,8 @@ void referral::open() {
             ++n;
         }
         for (int k = n; k < static_cast<int>(obs.size()); ++k) show(obs[static_cast<size_t>(k)], false);
+        readcode_ = owncode;
+        friends_ = n;
         checker(savedindex);
         wait(false);
     }));
@@ -95,15 +104,26 @@ void referral::confirmowncode() {
     const std::string code = enterowncode ? enterowncode->text() : std::string();
     if (blank(code)) return refuse(yget ? yget->gettext(1099) : std::string());
     if (!usable(code)) return refuse(refusedtext);
-    wait(true);
-    node(code).get(safe([this, code](const DbResult& r, const Snapshot& s) {
-        if (!r.completed()) return wait(false);
+    const int t = wait(true);
+    node(code).get(safe([this, t, code](const DbResult& r, const Snapshot& s) {
+        if (!ban.current(t)) return;
+        if (!r.completed()) return (void)wait(false);
         if (s.exists()) return refuse(yget ? yget->gettext(1098) : std::string());
-        show(choosecode, false);
-        node(code).child("data").child("val").set(Json(1));
-        wait(false);
-        owncode = code;
-        userkey("owncode").set(Json(code));
+        // Taken only while nobody has it: of two players choosing it at once, one gets it.
+        node(code).child("data").child("val").transaction(
+            [](const Json& current) -> std::optional<Json> {
+                if (!current.is_null()) return std::nullopt;
+                return Json(1);
+            },
+            safe([this, t, code](const DbResult& r2, bool committed, const Snapshot&) {
+                if (!ban.current(t)) return;
+                if (!r2.completed()) return (void)wait(false);
+                if (!committed) return refuse(yget ? yget->gettext(1098) : std::string());
+                show(choosecode, false);
+                wait(false);
+                owncode = code;
+                userkey("owncode").set(Json(code));
+            }));
     }));
 }
 
@@ -118,23 +138,52 @@ void referral::checkreferall() {
     const std::string code = referal ? referal->text() : std::string();
     // No such code can exist: refused before any read.
     if (!usable(code)) return refuse(yget ? yget->gettext(1101) : std::string());
-    wait(true);
-    node(code).get(safe([this, code](const DbResult& r, const Snapshot& s) {
-        if (!r.completed()) return wait(false);
+    const int t = wait(true);
+    node(code).get(safe([this, t, code](const DbResult& r, const Snapshot& s) {
+        if (!ban.current(t)) return;
+        if (!r.completed()) return (void)wait(false);
         if (!s.exists()) return refuse(yget ? yget->gettext(1101) : std::string());
-        const int n = static_cast<int>(s.child("refs").childCount());
-        wait(false);
-        if (n >= kFriends) return refuse(yget ? yget->gettext(1100) : std::string());
-        codesubbedto = code;
-        userkey("codesubbedto").set(Json(code));
-        open2();
-        const DbRef me = node(code).child("refs").child(std::to_string(n));
-        me.child("name").set(Json(heroc ? heroc->playername : std::string()));
-        me.child("pic").set(Json(heroc ? heroc->profilepic : 0));
-        me.child("score").set(Json(idleb ? idleb->stage : 0));
-        codeindex = n;
-        if (data) data->sendnormaldata("codeindex", codeindex);
+        if (static_cast<int>(s.child("refs").childCount()) >= kFriends) return refuse(yget ? yget->gettext(1100) : std::string());
+        join(code, t);
     }));
+}
+
+void referral::join(const std::string& code, int t) {
+    // The friend's index is taken where the code's record is changed, so that two players
+    // joining at once never get the same index nor a fourth one.
+    enum class result { missing, full, joined };
+    auto outcome = std::make_shared<result>(result::missing);
+    auto index = std::make_shared<int>(0);
+    const Json me{{"name", heroc ? heroc->playername : std::string()}, {"pic", heroc ? heroc->profilepic : 0},
+                  {"score", idleb ? idleb->stage : 0}};
+    node(code).transaction(
+        [outcome, index, me](const Json& current) -> std::optional<Json> {
+            *outcome = result::missing;
+            if (!current.is_object()) return std::nullopt;
+            Json next = current;
+            const Snapshot refs("refs", current.contains("refs") ? current["refs"] : Json());
+            *outcome = result::full;
+            if (static_cast<int>(refs.childCount()) >= kFriends) return std::nullopt;
+            for (int i = 0; i < kFriends; ++i) {
+                if (refs.hasChild(std::to_string(i))) continue;
+                next["refs"][std::to_string(i)] = me;
+                *index = i;
+                *outcome = result::joined;
+                return next;
+            }
+            return std::nullopt;
+        },
+        safe([this, t, code, outcome, index](const DbResult& r, bool committed, const Snapshot&) {
+            if (!ban.current(t)) return;
+            wait(false);
+            if (!r.completed()) return;
+            if (!committed) return refuse(yget ? yget->gettext(*outcome == result::full ? 1100 : 1101) : std::string());
+            codesubbedto = code;
+            userkey("codesubbedto").set(Json(code));
+            open2();
+            codeindex = *index;
+            if (data) data->sendnormaldata("codeindex", codeindex);
+        }));
 }
 
 void referral::sendnewdata() {
@@ -162,6 +211,8 @@ void referral::checker(int i) {
 void referral::cliamrewza() {
     const int i = savedindex;
     if (i < 0 || i >= kFriends) return;
+    // Only for a friend of the own code as last read.
+    if (owncode.empty() || readcode_ != owncode || i >= friends_) return;
     const int s = datas[static_cast<size_t>(i)];
     const int k = refrews[static_cast<size_t>(i)];
     if (s < 100 * k) return;
