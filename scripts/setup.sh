@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libsqlite3-dev libsodium-dev nlohmann-json3-dev)
+          libsqlite3-dev libsodium-dev nlohmann-json3-dev libboost-dev libssl-dev)
 
 missing=()
 for p in "${packages[@]}"; do
