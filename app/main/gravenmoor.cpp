@@ -13,17 +13,21 @@
 #include "app/console.h"
 #include "app/main_scene.h"
 #include "platform/auth_embedded.h"
+#include "platform/auth_remote.h"
 #include "platform/db_embedded.h"
+#include "platform/db_remote.h"
 #include "platform/random.h"
 
 namespace {
 
-constexpr const char* kUsage = R"(Usage: gravenmoor [--data DIR] [--seed N] [--script FILE]
+constexpr const char* kUsage = R"(Usage: gravenmoor [--data DIR] [--seed N] [--script FILE] [--server URL]
 
   --data DIR     app data folder (default $XDG_DATA_HOME/gravenmoor or ~/.local/share/gravenmoor)
   --seed N       seed of the game's random source
   --script FILE  run the commands of FILE in virtual time instead of reading the keyboard;
                  exit status 1 when a command or an expect fails, 2 when FILE does not parse
+  --server URL   play on gravenmoor-server at ws://HOST:PORT (or wss://HOST:PORT) instead of
+                 the database in the data folder; a script's waits then take real time too
 )";
 
 int usage(const std::string& problem) {
@@ -48,7 +52,7 @@ gm::UtcTime utcNow() {
 
 int main(int argc, char** argv) {
     std::filesystem::path dataDir;
-    std::string scriptFile;
+    std::string scriptFile, serverUrl;
     std::optional<uint64_t> seed;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -56,7 +60,8 @@ int main(int argc, char** argv) {
             std::cout << kUsage;
             return 0;
         }
-        if (arg != "--data" && arg != "--seed" && arg != "--script") return usage("unknown option " + arg);
+        if (arg != "--data" && arg != "--seed" && arg != "--script" && arg != "--server")
+            return usage("unknown option " + arg);
         if (i + 1 >= argc) return usage(arg + " needs a value");
         const std::string value = argv[++i];
         if (arg == "--data") {
@@ -64,6 +69,9 @@ int main(int argc, char** argv) {
             dataDir = value;
         } else if (arg == "--script") {
             scriptFile = value;
+        } else if (arg == "--server") {
+            if (value.empty()) return usage("--server needs an address such as ws://127.0.0.1:7700");
+            serverUrl = value;
         } else {
             uint64_t n = 0;
             auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
@@ -98,15 +106,19 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     std::string error;
-    auto db = gm::EmbeddedDb::open(dataDir, &error);
-    if (!db) {
-        std::cerr << "gravenmoor: cannot open the database in " << dataDir.string() << ": " << error << "\n";
-        return 1;
-    }
-    auto auth = gm::EmbeddedAuthStore::open(dataDir, gm::AuthSettings{}, &error);
-    if (!auth) {
-        std::cerr << "gravenmoor: cannot open the sign-in service in " << dataDir.string() << ": " << error << "\n";
-        return 1;
+    std::shared_ptr<gm::EmbeddedDb> db;
+    std::shared_ptr<gm::EmbeddedAuthStore> auth;
+    if (serverUrl.empty()) {
+        db = gm::EmbeddedDb::open(dataDir, &error);
+        if (!db) {
+            std::cerr << "gravenmoor: cannot open the database in " << dataDir.string() << ": " << error << "\n";
+            return 1;
+        }
+        auth = gm::EmbeddedAuthStore::open(dataDir, gm::AuthSettings{}, &error);
+        if (!auth) {
+            std::cerr << "gravenmoor: cannot open the sign-in service in " << dataDir.string() << ": " << error << "\n";
+            return 1;
+        }
     }
 
     gm::EngineOptions opts;
@@ -117,8 +129,17 @@ int main(int argc, char** argv) {
     opts.start = utcNow();
     gm::Engine engine(opts);
     engine.device().useDesktopOpener = true;
-    engine.setDatabase(db->connect(engine.loop()));
-    engine.setAuth(auth->connect(engine.loop()));
+    if (db) {
+        engine.setDatabase(db->connect(engine.loop()));
+        engine.setAuth(auth->connect(engine.loop()));
+    } else {
+        gm::RemoteOptions remote;
+        remote.url = serverUrl;
+        auto link = gm::RemoteLink::open(engine.loop(), remote, &error);
+        if (!link) return usage(error);
+        engine.setDatabase(gm::connectRemoteDb(link));
+        engine.setAuth(gm::connectRemoteAuth(link, &engine.credentials()));
+    }
     engine.setSceneBuilder(gm::buildMainScene);
     std::optional<gm::Captions> captions;
     try {
