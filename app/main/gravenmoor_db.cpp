@@ -400,7 +400,8 @@ int main(int argc, char** argv) {
             dir = args[++i];
         } else if (args[i] == "--server" || args[i] == "--operator-key") {
             if (i + 1 >= args.size() || args[i + 1].empty()) die(2, args[i] + " needs a value");
-            (args[i] == "--server" ? tool.server : tool.operatorKey) = args[++i];
+            std::string& field = args[i] == "--server" ? tool.server : tool.operatorKey;
+            field = args[++i];
         } else if (args[i] == "--yes") {
             tool.yes = true;
         } else {
