@@ -6,7 +6,6 @@
 #include <unordered_map>
 
 #include "platform/db_local.h"
-#include "platform/db_tree.h"
 #include "platform/db_values.h"
 #include "platform/loop.h"
 
@@ -147,6 +146,7 @@ private:
         bool haveBase = false;   // the server sent its data since the last (re)listen
         bool fresh = true;       // the next server data is delivered even when unchanged
         bool failed = false;     // the server refused it: it gets nothing more
+        uint64_t mark = 0;       // own writes before this were issued before it listened
         Snapshot base;           // the server's data
         std::optional<std::string> shown;   // what was last delivered, to skip repeats
     };
@@ -165,8 +165,12 @@ private:
 
     void later(Fn fn) { loop_.post(LaterFrame{&loop_, loop_.frameCount(), std::move(fn)}); }
 
-    // `base` (the server's answer) with this client's writes issued before `mark` laid over it.
+    // `base` (the server's answer) with this client's writes issued before `mark` laid over
+    // it. A query's window is the server's alone: a window cannot be worked out from itself
+    // (a removed entry lets in one it never held), so own writes show there with the
+    // server's next event.
     Snapshot view(const std::vector<std::string>& path, const QuerySpec* query, const Snapshot& base, uint64_t mark) {
+        if (query) return base;
         const std::string key = path.empty() ? std::string() : path.back();
         bool touched = false;
         Json v = base.value();
@@ -183,16 +187,7 @@ private:
             }
         }
         if (!touched) return base;
-        if (!query) return Snapshot(key, std::move(v));
-        QuerySpec q = *query;
-        std::vector<std::string> child;
-        checkQuery(q, child);
-        DbTree scratch;
-        scratch.write({}, v);
-        Json out;
-        std::vector<std::string> order;
-        scratch.query({}, q, child, out, order);
-        return Snapshot(key, std::move(out), std::move(order));
+        return Snapshot(key, std::move(v));
     }
 
     void write(std::vector<DbWrite> writes, bool single, DoneFn done) {
@@ -260,10 +255,17 @@ private:
         }
         l->base = wire::snapshotFrom(m.body, l->path.empty() ? std::string() : l->path.back());
         l->haveBase = true;
-        const bool force = l->fresh;
-        l->fresh = false;
-        // Events arrive on the loop already; what they change shows in this frame.
-        Snapshot s = view(l->path, l->query ? &*l->query : nullptr, l->base, nextSeq_);
+        // The first data after listening is what was there when it listened, with the own
+        // writes issued before; the writes issued after it follow as a change.
+        if (l->fresh) {
+            l->fresh = false;
+            show(l, view(l->path, l->query ? &*l->query : nullptr, l->base, l->mark), true);
+        }
+        show(l, view(l->path, l->query ? &*l->query : nullptr, l->base, nextSeq_), false);
+    }
+
+    // Events arrive on the loop already: what they change shows in this frame.
+    void show(const std::shared_ptr<Listener>& l, const Snapshot& s, bool force) {
         std::string text = s.json();
         if (l->query) {
             text += '|';
@@ -280,6 +282,7 @@ private:
         m["path"] = joinPath(l->path);
         if (l->query) m["query"] = wire::queryJson(*l->query);
         l->fresh = true;
+        l->mark = nextSeq_;
         link_->request(std::move(m),
                        [w = weak_from_this(), id = l->id](const wire::ServerMessage& a) {
                            auto self = w.lock();

@@ -66,7 +66,10 @@ public:
         }
     }
 
+    // What the clients sent before reaches the server first, as it reached the embedded
+    // database at once.
     void with(const std::function<void(EmbeddedDb&)>& fn) override {
+        EXPECT_TRUE(gate->release()) << "the test server did not answer";
         server->call([&] { fn(server->db()); });
     }
     bool remote() const override { return true; }

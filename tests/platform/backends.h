@@ -42,6 +42,7 @@ struct Backend {
     std::function<std::shared_ptr<TestDb>()> make;
 };
 std::vector<Backend> sharedBackends();
+inline void PrintTo(const Backend& b, std::ostream* os) { *os << b.name; }
 inline std::string backendName(const ::testing::TestParamInfo<Backend>& p) { return p.param.name; }
 
 // One game instance on a backend.
