@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libsqlite3-dev libsodium-dev nlohmann-json3-dev libboost-dev libssl-dev)
+          libsqlite3-dev libsodium-dev nlohmann-json3-dev libboost-dev libssl-dev
+          clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,9 +1,11 @@
 #include "server/rules.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "platform/db_values.h"
+#include "platform/json_text.h"
 
 namespace gm {
 
@@ -63,12 +65,6 @@ std::vector<int> ruleLines(const std::string& text) {
     return lines;
 }
 
-int lineAt(const std::string& text, size_t byte) {
-    int line = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) line += text[i] == '\n';
-    return line;
-}
-
 size_t utf8Chars(const std::string& s) {
     size_t n = 0;
     for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
@@ -111,12 +107,12 @@ std::unique_ptr<Rules> Rules::parse(const std::string& text, const std::string& 
         return nullptr;
     };
     Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        std::string why = e.what();
-        if (const size_t cut = why.find("] "); cut != std::string::npos) why.erase(0, cut + 2);
-        return fail(lineAt(text, e.byte > 0 ? e.byte - 1 : 0), why);
+    // Read within limits (no nesting that overflows the stack, no number out of range);
+    // the library's message names the line.
+    if (auto e = readJsonText(text, 64, doc)) {
+        int line = 1;
+        if (const size_t at = e->find("line "); at != std::string::npos) line = std::atoi(e->c_str() + at + 5);
+        return fail(line > 0 ? line : 1, *e);
     }
     if (!doc.is_object() || !doc.contains("rules") || !doc["rules"].is_array())
         return fail(1, "the rules file is an object with a list \"rules\"");

@@ -87,6 +87,7 @@ TEST(AccessRules, ABadFileNamesTheLineThatIsWrong) {
         {"{\"rules\": [\n  {\"path\": \"a\",\n   \"read\": }\n]}", "t:3:"},
         {"{\"rules\": [\n  {\"path\": \"a\"},\n  {\"path\": \"a\", \"colour\": 1}]}", "t:3:"},
         {"{\"rules\": [{\"path\": \"a\", \"value\": {\"kind\": \"text\", \"min\": 1}}]}", "t:1:"},
+        {"{\"rules\": [\n  {\"path\": \"a\", \"value\": {\"kind\": \"number\", \"max\": 5e99999}}]}", "t:2:"},
     };
     for (const auto& c : cases) {
         std::string error;
