@@ -111,7 +111,13 @@ std::unique_ptr<Rules> Rules::parse(const std::string& text, const std::string& 
     // the library's message names the line.
     if (auto e = readJsonText(text, 64, doc)) {
         int line = 1;
-        if (const size_t at = e->find("line "); at != std::string::npos) line = std::atoi(e->c_str() + at + 5);
+        if (const size_t at = e->find("line "); at != std::string::npos) {
+            line = std::atoi(e->c_str() + at + 5);
+        } else if (const size_t q = e->find('\''), q2 = e->rfind('\''); q != std::string::npos && q2 > q) {
+            // A number out of range is named but not placed: find it in the text.
+            const size_t byte = text.find(e->substr(q + 1, q2 - q - 1));
+            for (size_t i = 0; byte != std::string::npos && i < byte; ++i) line += text[i] == '\n';
+        }
         return fail(line > 0 ? line : 1, *e);
     }
     if (!doc.is_object() || !doc.contains("rules") || !doc["rules"].is_array())
