@@ -20,7 +20,7 @@ public:
             Json m = wire::requestJson(0, "resume");
             m["token"] = self->token_;
             self->link_->request(std::move(m), [](const wire::ServerMessage&) {}, false);
-        });
+        }, true);
     }
 
     void createAccount(const std::string& email, const std::string& password, AuthFn done) override {

@@ -348,10 +348,16 @@ void RemoteLink::connectedOn(uint64_t generation) {
     ready_ = true;
     inFlight_ = 0;
     // What was waiting goes after the handshake and the resuming requests, in issue order.
+    // Requests that the resuming ones stand for (listening, the handshake) are dropped.
     std::vector<int64_t> waiting;
-    for (auto& [id, p] : pending_) {
-        p.sent = false;
-        waiting.push_back(id);
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (!it->second.again) {
+            it = pending_.erase(it);
+            continue;
+        }
+        it->second.sent = false;
+        waiting.push_back(it->first);
+        ++it;
     }
     queue_.clear();
     Json hello = wire::requestJson(0, "hello");

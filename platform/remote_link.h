@@ -44,7 +44,10 @@ public:
     void onEvent(std::function<void(const wire::ServerMessage&)> fn) { events_ = std::move(fn); }
     // Runs on the loop at each new connection, after the handshake and before the requests
     // waiting go out: the place for requests that restore state (sign-in, listeners).
-    void onResume(std::function<void()> fn) { resumers_.push_back(std::move(fn)); }
+    // `first`: before the others (signing in again, which the others' requests need).
+    void onResume(std::function<void()> fn, bool first = false) {
+        resumers_.insert(first ? resumers_.begin() : resumers_.end(), std::move(fn));
+    }
     bool connected() const { return ready_; }
     Loop& loop() { return loop_; }
 

@@ -130,6 +130,9 @@ AccountStore::Result AccountStore::create(const std::string& email, const std::s
 
 AccountStore::Result AccountStore::signIn(const std::string& email, const std::string& password, int64_t now) {
     const std::string key = lowerAscii(email);
+    // Many e-mails tried once each must not grow the list for ever.
+    if (failures_.size() > 100000)
+        std::erase_if(failures_, [now](const auto& f) { return f.second.empty() || f.second.back() <= now - kFailureWindow; });
     auto& fails = failures_[key];
     while (!fails.empty() && fails.front() <= now - kFailureWindow) fails.pop_front();
     if (static_cast<int>(fails.size()) >= kFailuresAllowed) {

@@ -122,6 +122,94 @@ TEST(RemotePlay, AWriteToAnotherPlayersRecordIsRefusedStoresNothingAndIsTakenBac
     EXPECT_TRUE(peek->failed());
 }
 
+std::unique_ptr<Server> startServer(ServerOptions o = {}) {
+    o.listen = o.listen == ServerOptions{}.listen ? "127.0.0.1:0" : o.listen;
+    if (o.rulesFile.empty()) o.rulesFile = test::dataDir() + "/rules.json";
+    o.log = [](const std::string&) {};
+    o.auth.minimalCost = true;
+    std::string error;
+    auto server = Server::create(o, &error);
+    EXPECT_TRUE(server) << error;
+    if (server) server->start();
+    return server;
+}
+
+TEST(RemotePlay, RequestsIssuedBeforeTheConnectionIsUpGoOutOnceItIs) {
+    auto server = startServer();
+    ASSERT_TRUE(server);
+    // Asked for at once, as a game does at start: the listener fires once with the data,
+    // never with a refusal, and the write waits for the sign-in before it.
+    Player p("ws://127.0.0.1:" + std::to_string(server->port()));
+    std::vector<std::string> seen;
+    std::vector<Outcome> outcomes;
+    DbListener l = p.root.child("appdata").listen([&](const DbResult& r, const Snapshot& s) {
+        outcomes.push_back(r.outcome);
+        seen.push_back(s.json());
+    });
+    std::optional<AuthResult> made;
+    p.auth->createAccount("early@x.io", "secret1", [&](const AuthResult& r) { made = r; });
+    ASSERT_TRUE(until({&p}, [&] { return made.has_value() && !seen.empty(); }));
+    EXPECT_EQ(outcomes.front(), Outcome::Failed) << "appdata needs a signed-in reader";
+    std::optional<DbResult> w;
+    p.root.child("serverXs/server1/users").child(made->uid).child("gold").set(1, [&](const DbResult& r) { w = r; });
+    // A dropped connection: the write goes again, the listeners listen again.
+    int events = 0;
+    DbListener mine = p.root.child("serverXs/server1/users").child(made->uid).listen([&](const DbResult& r, const Snapshot&) {
+        EXPECT_TRUE(r.completed()) << r.reason;
+        ++events;
+    });
+    ASSERT_TRUE(until({&p}, [&] { return w.has_value() && events >= 1; }));
+    EXPECT_TRUE(w->completed()) << w->reason;
+    const int before = events;
+    p.link->dropConnection();
+    ASSERT_TRUE(until({&p}, [&] { return !p.link->connected(); }));
+    std::optional<DbResult> w2;
+    p.root.child("serverXs/server1/users").child(made->uid).child("gold").set(2, [&](const DbResult& r) { w2 = r; });
+    ASSERT_TRUE(until({&p}, [&] { return w2.has_value(); }));
+    EXPECT_TRUE(w2->completed()) << "signed in again by the token: " << w2->reason;
+    EXPECT_GT(events, before) << "the listener fired again with the current data";
+}
+
+TEST(RemotePlay, OnlyLoopbackGoesWithoutTlsAndWssCarriesTheGame) {
+    ServerOptions plain;
+    plain.listen = "0.0.0.0:0";
+    plain.rulesFile = test::dataDir() + "/rules.json";
+    std::string error;
+    EXPECT_FALSE(Server::create(plain, &error));
+    EXPECT_NE(error.find("without TLS"), std::string::npos) << error;
+
+    std::string tmpl = (fs::temp_directory_path() / "gravenmoor-tls-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const fs::path dir = tmpl;
+    const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+    ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
+                           "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert + " 2>/dev/null")
+                              .c_str()),
+              0);
+    ServerOptions o;
+    o.tlsCert = cert;
+    o.tlsKey = key;
+    auto server = startServer(o);
+    ASSERT_TRUE(server);
+    Loop loop;
+    RemoteOptions r;
+    r.url = "wss://127.0.0.1:" + std::to_string(server->port());
+    r.caFile = cert;
+    auto link = RemoteLink::open(loop, r, &error);
+    ASSERT_TRUE(link) << error;
+    auto auth = connectRemoteAuth(link);
+    std::optional<AuthResult> made;
+    auth->createAccount("tls@x.io", "secret1", [&](const AuthResult& x) { made = x; });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!made && std::chrono::steady_clock::now() < end) {
+        loop.waitForThreadPosts(0.01);
+        loop.frame(1.0f / 60);
+    }
+    ASSERT_TRUE(made.has_value()) << "no answer over TLS";
+    EXPECT_TRUE(made->ok) << made->reason;
+    fs::remove_all(dir);
+}
+
 TEST(RemotePlay, AServerKilledDuringAcknowledgedWritesLosesNoneAndClientsResume) {
     std::string tmpl = (fs::temp_directory_path() / "gravenmoor-kill-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
