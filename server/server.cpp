@@ -113,6 +113,7 @@ struct Server::Impl {
     int64_t now() const { return opts.clock ? opts.clock() : systemSeconds(); }
 
     void accept();
+    void closeAll();
     void kick();
     void runFrame();
     void shutdown();
@@ -530,6 +531,16 @@ void Server::Impl::accept() {
     });
 }
 
+// Every connection lets go of its database client while the loop and the database still
+// live; what is left of the connections goes with the I/O context, last.
+void Server::Impl::closeAll() {
+    std::vector<std::shared_ptr<Conn>> open;
+    for (auto& [n, w] : conns)
+        if (auto c = w.lock()) open.push_back(c);
+    for (auto& c : open) c->closed("the server stopped");
+    conns.clear();
+}
+
 void Server::Impl::kick() {
     if (opts.manualFrames || frameQueued) return;
     frameQueued = true;
@@ -599,8 +610,7 @@ Server::~Server() {
     impl_->authWork.reset();
     impl_->authCtx.stop();
     if (impl_->authThread.joinable()) impl_->authThread.join();
-    // Listeners and clients go before the database they hang on.
-    impl_->conns.clear();
+    impl_->closeAll();
 }
 
 std::unique_ptr<Server> Server::create(ServerOptions o, std::string* error) {
@@ -703,7 +713,7 @@ void Server::run() {
     impl_->log("listening on " + impl_->acceptor.local_endpoint().address().to_string() + ":" +
                std::to_string(port()) + (impl_->tls ? " (TLS)" : ""));
     impl_->ioc.run();
-    impl_->conns.clear();
+    impl_->closeAll();
 }
 
 void Server::start() {
