@@ -91,7 +91,7 @@ struct Server::Impl {
     std::thread authThread, ioThread;
     std::optional<asio::ssl::context> tls;
     tcp::acceptor acceptor{ioc};
-    asio::steady_timer frameTimer{ioc};
+    asio::steady_timer frameTimer{ioc}, stopTimer{ioc};
     std::shared_ptr<EmbeddedDb> db;
     std::unique_ptr<AccountStore> accounts;
     std::unique_ptr<Rules> rules;
@@ -117,6 +117,7 @@ struct Server::Impl {
     void kick();
     void runFrame();
     void shutdown();
+    void waitClosed(int left);
     void rememberTx(const std::string& tx) {
         if (tx.empty() || !txDone.insert(tx).second) return;
         txOrder.push_back(tx);
@@ -586,18 +587,17 @@ void Server::Impl::shutdown() {
     for (auto& [n, w] : conns)
         if (auto c = w.lock()) open.push_back(c);
     for (auto& c : open) c->close(ws::close_code::going_away, "the server is stopping");
-    auto timer = std::make_shared<asio::steady_timer>(ioc);
-    timer->expires_after(std::chrono::seconds(2));
-    auto check = std::make_shared<std::function<void(int)>>();
-    *check = [this, timer, check](int left) {
-        if (conns.empty() || left == 0) {
-            ioc.stop();
-            return;
-        }
-        timer->expires_after(std::chrono::milliseconds(20));
-        timer->async_wait([check, left](beast::error_code) { (*check)(left - 1); });
-    };
-    (*check)(100);
+    waitClosed(100);
+}
+
+// Ends the run once every connection has closed, or after two seconds.
+void Server::Impl::waitClosed(int left) {
+    if (conns.empty() || left == 0) {
+        ioc.stop();
+        return;
+    }
+    stopTimer.expires_after(std::chrono::milliseconds(20));
+    stopTimer.async_wait([this, left](beast::error_code) { waitClosed(left - 1); });
 }
 
 Server::Server(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
