@@ -94,9 +94,10 @@ void BM_AckedWrites(benchmark::State& state) {
             for (int c = 0; c < n; ++c) {
                 while (inFlight[static_cast<size_t>(c)] < 8) {
                     ++inFlight[static_cast<size_t>(c)];
+                    const int64_t k = issued++;
                     DbRef(b.clients[static_cast<size_t>(c)])
-                        .child("bench/c" + std::to_string(c) + "/k" + std::to_string(issued++ % 64))
-                        .set(static_cast<int64_t>(issued), [&, c](const DbResult& r) {
+                        .child("bench/c" + std::to_string(c) + "/k" + std::to_string(k % 64))
+                        .set(k, [&, c](const DbResult& r) {
                             if (r.completed()) ++acked;
                             --inFlight[static_cast<size_t>(c)];
                         });
