@@ -217,6 +217,11 @@ TEST(RemotePlay, AServerKilledDuringAcknowledgedWritesLosesNoneAndClientsResume)
     test::ServerProcess proc;
     ASSERT_TRUE(proc.start(dir / "srv"));
     const uint16_t port = proc.port();
+    // The folder is the server's alone; its operator key only its owner reads.
+    EXPECT_EQ(fs::status(dir / "srv" / "operator.key").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    test::ServerProcess second;
+    EXPECT_FALSE(second.start(dir / "srv")) << "a second server on the same folder";
     Player p(proc.url());
     const std::string uid = signUp(p, "crash@x.io");
     const DbRef rec = p.root.child("serverXs/server1/users").child(uid);

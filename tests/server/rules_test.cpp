@@ -1,6 +1,12 @@
 #include "server/rules.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "testpaths.h"
 
@@ -94,6 +100,24 @@ TEST(AccessRules, ABadFileNamesTheLineThatIsWrong) {
         EXPECT_FALSE(Rules::parse(c.text, "t", &error)) << c.text;
         EXPECT_EQ(error.rfind(c.where, 0), 0u) << error;
     }
+}
+
+TEST(AccessRules, TheServerDoesNotStartOnABadRulesFile) {
+    namespace fs = std::filesystem;
+    std::string tmpl = (fs::temp_directory_path() / "gravenmoor-rules-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const fs::path dir = tmpl;
+    std::ofstream(dir / "rules.json") << "{\"rules\": [\n  {\"path\": \"a\", \"read\": \"signed-in\"},\n  {\"path\": \"b\", \"read\": \"everyone\"}\n]}\n";
+    const std::string cmd = test::binDir() + "/gravenmoor-server --data " + (dir / "srv").string() +
+                            " --listen 127.0.0.1:0 --rules " + (dir / "rules.json").string() + " >/dev/null 2>" +
+                            (dir / "err.txt").string();
+    const int rc = std::system(cmd.c_str());
+    std::stringstream err;
+    err << std::ifstream(dir / "err.txt").rdbuf();
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << err.str();
+    EXPECT_NE(err.str().find("rules.json:3: \"read\" unknown role \"everyone\""), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists(dir / "srv" / "database.sqlite")) << "stopped before it held the folder";
+    fs::remove_all(dir);
 }
 
 }  // namespace
