@@ -44,6 +44,7 @@
 #include "heroes/xhero.h"
 #include "modes/idle/darkrift.h"
 #include "modes/idle/dungeon.h"
+#include "modes/idle/build_idle.h"
 #include "modes/idle/hiring.h"
 #include "modes/idle/idlebattle.h"
 #include "modes/idle/idlestuff.h"
@@ -288,6 +289,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildSignin(*db.signin, db, start.yget);
     buildUpdate(*db.update, db, main, start.yget);
     buildAccount(scene, start, db, main, pw);
+    buildIdle(start, db);
     buildVip(*db.vip, db, inv, *db.Purchaser, heroc);
     buildShop(mainob, db, inv, *db.sshop, start.yget);
     buildBattlepass(*db.battlepass, db, inv, *db.Purchaser, heroc, start.yget);
