@@ -3,19 +3,22 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ostream>
 
 namespace gm {
 
 namespace {
 
+// How often a script's `wait` looks at the screen.
+constexpr int64_t kLookMicros = 100'000;
+
 constexpr const char* kHelp =
     "Type a number to tap it, or: tap|press|release C, type C \"TEXT\", wait SECONDS, screen, quit\n"
     "(C: a number, \"CAPTION\" or an object path)";
 
 std::string controlLine(const Control& c) {
-    return (c.number ? "[" + std::to_string(c.number) + "] " : std::string("[-] ")) +
-           (c.caption.empty() ? c.object->name() : c.caption);
+    return (c.number ? "[" + std::to_string(c.number) + "] " : std::string("[-] ")) + c.caption;
 }
 
 }  // namespace
@@ -35,7 +38,7 @@ void Console::printScreen(const Screen& s) {
 }
 
 std::optional<Control> Console::resolve(const ControlName& name, bool mustBeUsable, std::string& message) const {
-    const Screen s = readScreen(engine_.scene());
+    const Screen s = readScreen(engine_.scene(), captions_);
     auto fits = [&](const Control& c) { return c.number > 0 || !mustBeUsable; };
     switch (name.kind) {
         case ControlName::Kind::Number:
@@ -113,24 +116,36 @@ Console::Outcome Console::execute(const Command& cmd, bool script) {
         case V::None: return {};
         case V::Quit: quit_ = true; return {};
         case V::Screen:   // at the keyboard every command redraws anyway
-            if (script) printScreen(readScreen(engine_.scene()));
+            if (script) printScreen(readScreen(engine_.scene(), captions_));
             return {};
         case V::Wait:
-            if (script)
-                engine_.advanceSeconds(cmd.seconds, 1.0f / (loop.targetFrameRate() > 0 ? loop.targetFrameRate() : 60));
-            else
+            if (script) {
+                // Each screen shown during the wait is printed, looked at every tenth of a
+                // second, so that a message shown for part of it is not lost.
+                const int64_t end = loop.unscaledMicros() + Loop::toMicros(cmd.seconds);
+                const int fps = loop.targetFrameRate() > 0 ? loop.targetFrameRate() : 60;
+                const int64_t frame = std::max<int64_t>(1, Loop::toMicros(1.0 / fps));
+                int64_t look = loop.unscaledMicros();
+                while (loop.unscaledMicros() < end && !stopped()) {
+                    engine_.frameMicros(std::min(frame, end - loop.unscaledMicros()));
+                    if (loop.unscaledMicros() < look && loop.unscaledMicros() < end) continue;
+                    look = loop.unscaledMicros() + kLookMicros;
+                    if (Screen s = readScreen(engine_.scene(), captions_); s.text != shown_) printScreen(s);
+                }
+            } else {
                 busyUntil_ = loop.unscaledMicros() + Loop::toMicros(cmd.seconds);
+            }
             return {};
         case V::Expect:
             for (;;) {
-                if (readScreen(engine_.scene()).showsText(cmd.text)) return {true, "\"" + cmd.text + "\" is shown"};
+                if (readScreen(engine_.scene(), captions_).showsText(cmd.text)) return {true, "\"" + cmd.text + "\" is shown"};
                 if (!script || loop.unscaledMicros() >= deadline || stopped())
                     return {false, "\"" + cmd.text + "\" is not shown" +
                                        (script ? " after " + std::to_string(int(kWaitSeconds)) + " s" : "")};
                 step();
             }
         case V::ExpectNot:
-            if (readScreen(engine_.scene()).showsText(cmd.text)) return {false, "\"" + cmd.text + "\" is shown"};
+            if (readScreen(engine_.scene(), captions_).showsText(cmd.text)) return {false, "\"" + cmd.text + "\" is shown"};
             return {true, "\"" + cmd.text + "\" is not shown"};
         case V::Tap:
         case V::Press:
@@ -156,18 +171,18 @@ Console::Outcome Console::execute(const Command& cmd, bool script) {
 int Console::runScript(const std::vector<ScriptLine>& lines, const std::string& name) {
     for (const ScriptLine& l : lines) {
         if (stopped()) break;
-        const Screen s = readScreen(engine_.scene());
+        const Screen s = readScreen(engine_.scene(), captions_);
         if (s.text != shown_) printScreen(s);
         out_ << "> " << l.command.source << "\n" << std::flush;
         const Outcome o = execute(l.command, true);
         if (!o.ok) {
             err_ << name << ":" << l.line << ": " << l.command.source << ": " << o.message << "\n" << std::flush;
-            printScreen(readScreen(engine_.scene()));
+            printScreen(readScreen(engine_.scene(), captions_));
             return 1;
         }
     }
     if (engine_.device().quitRequested()) out_ << "(the game quit)\n";
-    const Screen s = readScreen(engine_.scene());
+    const Screen s = readScreen(engine_.scene(), captions_);
     if (!quit_ && s.text != shown_) printScreen(s);
     return 0;
 }
@@ -212,10 +227,10 @@ int Console::runInteractive(int fd, bool tty, Engine::FramePacer pacer) {
             }
             dirty = true;
         }
-        const Screen s = readScreen(engine_.scene());
+        const Screen s = readScreen(engine_.scene(), captions_);
         if (dirty || s.text != shown_) draw(s);
     };
-    draw(readScreen(engine_.scene()));
+    draw(readScreen(engine_.scene(), captions_));
     auto done = [&] {
         return stopped() ||
                (eof && input.empty() && engine_.loop().unscaledMicros() >= busyUntil_);

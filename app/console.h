@@ -19,6 +19,8 @@ public:
     static constexpr double kWaitSeconds = 10;
 
     Console(Engine& engine, std::ostream& out, std::ostream& err);
+    // Captions of the scene's pictures and picture controls (kept by the caller).
+    void setCaptions(const Captions* captions) { captions_ = captions; }
 
     // Runs a parsed script in virtual time, printing the screen whenever it changed before
     // a command, and each command. 0 when every command succeeded (or the game quit); 1
@@ -50,6 +52,7 @@ private:
     bool quit_ = false;
     int64_t busyUntil_ = 0;            // keyboard `wait`: unscaled microseconds
     std::string shown_;                // the screen text last printed
+    const Captions* captions_ = nullptr;
 };
 
 }  // namespace gm

@@ -144,6 +144,8 @@ std::optional<Command> parseCommand(std::string_view line, std::string* error) {
 }
 
 bool parseScript(std::string_view text, std::vector<ScriptLine>& out, std::string* error) {
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     int number = 0;
     size_t start = 0;
     while (start <= text.size()) {

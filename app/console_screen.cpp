@@ -37,24 +37,47 @@ void addLines(std::string& out, const std::string& text, const std::string& inde
 }
 
 struct Reader {
+    const Captions* captions = nullptr;
     Screen screen;
     std::string body;
     int next = 1;
 
-    // Shown, enabled labels of a subtree, in scene order.
-    void labelsOf(const Object& o, std::vector<std::string>& out) {
-        if (!o.activeSelf()) return;
+    std::string pictureOf(const Object& o) const {
+        const Image* img = captions ? o.get<Image>() : nullptr;
+        return img && img->enabled ? captions->picture(img->sprite) : std::string();
+    }
+
+    // What an object shows itself: its mark, its captioned picture, then its enabled labels.
+    void ownTexts(const Object& o, std::vector<std::string>& out) const {
+        if (captions && captions->mayMark(o.name())) {
+            if (std::string m = captions->mark(o.path()); !m.empty()) out.push_back(std::move(m));
+        }
+        if (std::string pic = pictureOf(o); !pic.empty()) out.push_back(std::move(pic));
         for (auto& c : o.components())
             if (auto* l = dynamic_cast<const Label*>(c.get()); l && l->enabled) {
                 std::string t = visibleText(l->text());
                 if (!t.empty()) out.push_back(std::move(t));
             }
-        for (auto& ch : o.children()) labelsOf(*ch, out);
+    }
+
+    // Shown texts of a subtree, in scene order.
+    void textsOf(const Object& o, std::vector<std::string>& out) const {
+        if (!o.activeSelf()) return;
+        ownTexts(o, out);
+        for (auto& ch : o.children()) textsOf(*ch, out);
     }
 
     void control(Object& o, Button* b, InputField* f) {
         std::vector<std::string> texts;
-        labelsOf(o, texts);
+        const std::string path = o.path();
+        if (captions) {
+            if (std::string named = captions->control(path); !named.empty()) texts.push_back(std::move(named));
+        }
+        textsOf(o, texts);
+        if (texts.empty() && captions) {
+            if (captions->unlistedWhenEmpty(path)) return;
+            if (std::string none = captions->empty(path); !none.empty()) texts.push_back(std::move(none));
+        }
         Control c;
         c.object = &o;
         c.button = b;
@@ -63,13 +86,13 @@ struct Reader {
             c.caption += (c.caption.empty() ? "" : " ") + oneLine(t);
             screen.labels.push_back(t);
         }
+        // A control with nothing to read is named by the path a command can use.
+        if (c.caption.empty()) c.caption = path;
+        if (texts.size() != 1) screen.labels.push_back(c.caption);   // as one line, too
         const bool usable = b ? b->usable() : f->enabled;
         if (usable) c.number = next++;
-        std::string line = "  " + (usable ? "[" + std::to_string(c.number) + "] " : std::string("[-] "));
-        if (f)
-            line += (c.caption.empty() ? o.name() : c.caption) + ": " + (f->text().empty() ? "____" : f->shown());
-        else
-            line += c.caption.empty() ? o.name() : c.caption;
+        std::string line = "  " + (usable ? "[" + std::to_string(c.number) + "] " : std::string("[-] ")) + c.caption;
+        if (f) line += ": " + (f->text().empty() ? "____" : f->shown());
         body += line + "\n";
         screen.controls.push_back(std::move(c));
     }
@@ -79,13 +102,12 @@ struct Reader {
         Button* b = o.get<Button>();
         InputField* f = o.get<InputField>();
         if (b || f) return control(o, b, f);   // its labels are its caption
-        for (auto& c : o.components())
-            if (auto* l = dynamic_cast<const Label*>(c.get()); l && l->enabled) {
-                std::string t = visibleText(l->text());
-                if (t.empty()) continue;
-                addLines(body, t, "  ");
-                screen.labels.push_back(std::move(t));
-            }
+        std::vector<std::string> texts;
+        ownTexts(o, texts);
+        for (auto& t : texts) {
+            addLines(body, t, "  ");
+            screen.labels.push_back(std::move(t));
+        }
         for (auto& ch : o.children()) visit(*ch);
     }
 };
@@ -125,7 +147,7 @@ bool Screen::showsText(std::string_view needle) const {
     return false;
 }
 
-Screen readScreen(const Scene& scene) {
+Screen readScreen(const Scene& scene, const Captions* captions) {
     // Panels drawn later (a higher sorting order) come last, next to the prompt.
     std::vector<Object*> panels;
     for (auto& o : scene.root().children())
@@ -133,6 +155,7 @@ Screen readScreen(const Scene& scene) {
     std::stable_sort(panels.begin(), panels.end(),
                      [](const Object* a, const Object* b) { return a->sortingOrder < b->sortingOrder; });
     Reader r;
+    r.captions = captions;
     for (Object* p : panels) {
         r.body.clear();
         r.visit(*p);

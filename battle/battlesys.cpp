@@ -13,18 +13,11 @@
 #include "heroes/mainhero.h"
 #include "modes/idle/hiring.h"
 #include "modes/idle/idlebattle.h"
-#include "modes/ladders/training.h"
 #include "modes/ladders/trial.h"
 
 namespace gm {
 
 namespace {
-
-bool among(int v, std::initializer_list<int> set) {
-    for (int s : set)
-        if (s == v) return true;
-    return false;
-}
 
 const std::string* at(const std::vector<std::string>& list, int i) {
     return i >= 0 && i < static_cast<int>(list.size()) ? &list[static_cast<size_t>(i)] : nullptr;
@@ -43,23 +36,22 @@ const battlesys::moderow* battlesys::row() const {
 bool battlesys::bossbattle() const {
     const moderow* r = row();
     if (!r) return false;
-    switch (r->when) {
-    case moderow::bossby::idlestage: return idle && idle->stage % 50 == 0;
-    case moderow::bossby::trainstage: return train && (train->trainindex + 1) % 5 == 0;
-    case moderow::bossby::none: return r->boss;
-    }
-    return false;
+    if (r->boss) return true;
+    const battlemode* m = mode();
+    return r->bossstages && m && m->bossstage();
 }
 
 void battlesys::readynormal() {
     if (!lineup || !heroinv) return;
     const gm::heroinv& inv = *heroinv;
     const bool boss = bossbattle();
+    const moderow* r = row();
+    const int minkind = r ? r->minkind : 0;
     for (int p = 0; p < static_cast<int>(lineup->lineupindex.size()) && p < 9; ++p) {
         const int s = lineup->lineupindex[static_cast<size_t>(p)];
         if (s < 0 || s >= heroinv::slots) continue;
         const int k = inv.heroesindex[s];
-        if (k < 0 || (battletype == 18 && k <= 29)) continue;
+        if (k < 0 || k < minkind) continue;
         if (k >= static_cast<int>(herotemplates.size()) || !herotemplates[static_cast<size_t>(k)]) continue;
         const hero& tmpl = *herotemplates[static_cast<size_t>(k)];
         Object& obj = scene().instantiate(tmpl.object(), parentzo.get());
@@ -89,8 +81,71 @@ void battlesys::readynormal() {
         if (L > 100) u.dmgreduc += inv.herorunes1[s] * 0.25f / 100;
         if (L > 300) u.dmgignore += inv.herorunes2[s] * 0.25f / 100;
     }
-    if (hiring && hiring->choosenone >= 0 && among(battletype, {0, 2, 3, 7, 8, 9, 16, 18})) hiresum();
-    if (trial && among(battletype, {0, 2, 3, 7, 8, 9, 18})) trial->buffz();
+    const battlemode* m = mode();
+    if (m && m->hires() && hiring && hiring->choosenone >= 0) hiresum();
+    if (m && m->trialbonus() && trial) trial->buffz();
+}
+
+void battlesys::hiresum() {
+    if (!hiring || !lineup || !heroinv) return;
+    const moderow* r = row();
+    const int minkind = r ? r->minkind : 0;
+    // The first position without a hero, or with one this mode leaves out.
+    int p = 0;
+    for (int q = 0; q < static_cast<int>(lineup->lineupindex.size()) && q < 9; ++q) {
+        const int s = lineup->lineupindex[static_cast<size_t>(q)];
+        const bool free = s < 0;
+        const bool left = !free && minkind > 0 && s < heroinv::slots && heroinv->heroesindex[s] < minkind;
+        if (free || left) {
+            p = q;
+            break;
+        }
+    }
+    // A lineup slot without a hero spawns no unit either: the place stays within the team.
+    if (p > static_cast<int>(heroes.size())) p = static_cast<int>(heroes.size());
+
+    struct grade {
+        float from;
+        int offset;
+        float factor;
+    };
+    static constexpr grade grades[] = {{250, 35, 2.0f}, {160, 30, 1.8f}, {120, 25, 1.6f},
+                                       {80, 20, 1.4f},  {40, 15, 1.2f},  {0, 10, 1.0f}};
+    const float level = heroc ? heroc->level : 0;
+    const grade* g = &grades[5];
+    for (const grade& x : grades)
+        if (level >= x.from) {
+            g = &x;
+            break;
+        }
+    const hero* tmpl = gettemplate(hiring->choosenone + g->offset);
+    if (!tmpl) return;
+    Object& obj = scene().instantiate(tmpl->object(), parentzo.get());
+    obj.setActive(true);
+    hero& u = *obj.get<hero>();
+    heroes.insert(heroes.begin() + p, Ref<hero>(u));
+    u.dmgreduc = g->factor;
+    u.dmgignore = g->factor;
+    u.bm = *this;
+    u.maxhealth = tmpl->maxhealth * 150;
+    u.dmg = tmpl->dmg * 150;
+    u.defence = tmpl->defence * 150;
+    u.speed = tmpl->speed * 150;
+    u.ownindex = p;
+    if (u.sortcontrol) u.sortcontrol->sortingOrder = p + 3;
+    const std::vector<ObjRef>& points = bossbattle() ? posally2 : posally;
+    if (p < static_cast<int>(points.size()) && points[static_cast<size_t>(p)])
+        obj.position = points[static_cast<size_t>(p)]->position;
+    struct transcend {
+        float from;
+        int hero::*skill;
+        int value;
+    };
+    static constexpr transcend reached[] = {{100, &hero::tskill1, 4}, {120, &hero::tskill2, 3}, {140, &hero::tskill3, 4},
+                                            {160, &hero::tskill4, 1}, {180, &hero::tskill5, 3}, {200, &hero::tskill6, 1}};
+    for (const transcend& t : reached)
+        if (level >= t.from) u.*t.skill = t.value;
+    u.launch(7, 1000, 0);
 }
 
 void battlesys::startbattle() {
@@ -104,7 +159,7 @@ void battlesys::startbattle() {
             const ObjRef& anchor = boss ? two : one;
             if (showroundsob && anchor) showroundsob->position = anchor->position;
             maxround = r->maxround;
-            const bool bossstage = r->when != moderow::bossby::none && boss;
+            const bool bossstage = r->bossstages && boss;
             if (aud) {
                 aud->volume = r->volume;
                 if (const std::string* c = at(clips, bossstage ? r->bossmusic : r->music)) aud->clip = *c;
@@ -176,8 +231,8 @@ void battlesys::setspd() {
 
 void battlesys::updt() {
     Loop& l = loop();
-    if (battletype == 6 || battletype == 21) {
-        l.setTimeScale(2);
+    if (const moderow* r = row(); r && r->timescale > 0) {
+        l.setTimeScale(r->timescale);
         return;
     }
     for (size_t i = 0; i < spds.size() && i < 3; ++i) {

@@ -1,9 +1,14 @@
 #pragma once
 // The battle screen controller: sets a battle up for a mode, spawns the player's lineup as
 // units, runs the timed turn loop and keeps the auto and speed switches in the local record.
+#include <map>
+#include <optional>
+#include <type_traits>
 #include <string>
 #include <vector>
 
+#include "battle/battlemode.h"
+#include "battle/battlewatch.h"
 #include "battle/hero.h"
 #include "platform/media.h"
 #include "platform/scene.h"
@@ -11,14 +16,8 @@
 
 namespace gm {
 
-class ascentower;
 class bosshp;
-class darkrift;
 class database;
-class duels;
-class dungeon;
-class guildboss;
-class guildwar;
 class heroinv;
 class heromini;
 class herochoice;
@@ -28,23 +27,22 @@ class items;
 class lineup;
 class mainhero;
 class klair;
-class mines;
 class newevents;
-class oneheroarmy;
-class sarena;
 class settings;
-class siege;
 class skillsdisc;
-class tower;
-class training;
 class trial;
 class worldbattle;
-class worldboss;
-class xbattle;
 class ygettconstant;
 
 class battlesys : public Comp<battlesys> {
 public:
+    // How a battle ends for the player: the end animation, and the event-key chance in
+    // percent (0 none), drawn before or after the mode's result.
+    struct endrow {
+        enum class anim { none, win, lose } animation = anim::win;
+        int key = 0;
+        bool keyfirst = false;
+    };
     // One row of the mode table (scene data).
     struct moderow {
         int battletype = 0;
@@ -54,12 +52,21 @@ public:
         int music = 0, background = 0;
         int wavetext = -1;            // text number put before `wave`, -1 none
         std::string wave;
-        bool hideclose = false;       // hides `tobeclose`
+        bool hideclose = false;       // hides `tobeclose` for the battle
         bool bindboss = false;        // binds the boss bar to the first enemy
         float startdelay = 2;         // below 0: the mode starts the loop itself
-        // Rows that turn into boss battles on some stages: the boss values.
-        enum class bossby { none, idlestage, trainstage } when = bossby::none;
+        // Rows whose mode has boss stages (battlemode::bossstage): the boss values.
+        bool bossstages = false;
         int bossmusic = 0, bossbackground = 0;
+        int minkind = 0;              // lineup heroes of lower kinds stay out
+        bool autobattle = false;      // the player's full bars fire whatever the switch
+        float timescale = 0;          // above 0: the battle speed, whatever is chosen
+        float slimedamage = 1;        // factor on hits taken by units named "... Slime"
+        bool pausemusic = true;       // the end pauses the main music
+        bool keynotice = true;        // a key won shows its notice
+        endrow win;
+        endrow loss{endrow::anim::lose};
+        std::optional<endrow> laterloss;   // a loss past the mode's first wave
     };
 
     // --- battle state ---
@@ -120,26 +127,25 @@ public:
     Ref<settings> set;
     Ref<skillsdisc> skilldis;
     Ref<ygettconstant> yget;
-    Ref<idlebattle> idle;
-    Ref<dungeon> dung;
-    Ref<gm::mines> mines;
-    Ref<darkrift> rift;
+    Ref<idlebattle> idle;                   // its stage: a new player's first battle
     Ref<gm::hiring> hiring;
-    Ref<training> train;
-    Ref<gm::trial> trial;
-    Ref<gm::tower> tower;
-    Ref<xbattle> xbat;
-    Ref<oneheroarmy> onehero;
-    Ref<gm::duels> duels;
-    Ref<ascentower> asct;
-    Ref<worldbattle> raid;
-    Ref<gm::worldboss> worldboss;
-    Ref<gm::siege> siege;
+    Ref<gm::trial> trial;                   // the cleared trials' bonuses
+    Ref<worldbattle> raid;                  // counters the boss scripts read
     Ref<gm::klair> klair;
-    Ref<gm::sarena> sarena;
-    Ref<guildboss> gboss;
-    Ref<guildwar> gwar;
     Ref<gm::newevents> newevents;
+
+    // Told of the battle's course when set (the headless runner's log).
+    battlewatch* watch = nullptr;
+
+    // --- modes ---
+    // Registers `m` (a component) as the mode of battles numbered `battletype`.
+    template <class T>
+    void addmode(int battletype, T& m) {
+        static_assert(std::is_base_of_v<battlemode, T> && std::is_base_of_v<Component, T>);
+        plugged_[battletype] = {Ref<Component>(static_cast<Component&>(m)), &m};
+    }
+    // The registered mode of the current `battletype`, null when none (or it is gone).
+    battlemode* mode() const;
 
     // --- set-up ---
     void readynormal();
@@ -171,10 +177,20 @@ public:
     void quitbattle();
     // Removes every unit and sets the time scale back to 1.
     void clear();
-    // The hired mercenary joins the team; built with the hiring rules.
-    void hiresum() {}
+    // The hired mercenary joins the team at the first free lineup place, graded by the
+    // account level.
+    void hiresum();
 
     bool bossbattle() const;
+    // The factor on hits taken by units named "... Slime" in this mode.
+    float slimefactor() const {
+        const moderow* r = row();
+        return r ? r->slimedamage : 1;
+    }
+    // The numbered text in the chosen language.
+    std::string text(int n) const;
+    // The event-key chance of `percent`: a key won is added, saved and noticed.
+    void eventkey(int percent, bool notice = true);
     // What the boss modes are handed: the first enemy's health (0 when its entry is
     // empty) and whether the boss fell.
     float bosshealth() const;
@@ -189,11 +205,16 @@ private:
     // The end of a round; true when the round cap has ended the battle.
     bool roundend(bool literal);
     int kindof(const hero& u) const;
-    // Result helpers: the event-key chance of `percent`, the closing steps of both ends.
-    void eventkey(int percent, bool notice = true);
-    void closescreen();
-    void endanimation(bool won);
-    std::string text(int n) const;
+    // Both ends: screen, animation, key chance and the mode's result.
+    void finish(bool won);
+    struct plug {
+        Ref<Component> owner;
+        battlemode* mode = nullptr;
+    };
+    std::map<int, plug> plugged_;
+    // The last speed seen of the unit of each list entry, for entries emptied since.
+    std::vector<float> heroesspeed_, enemiesspeed_;
+    void notespeeds();
 };
 
 }  // namespace gm

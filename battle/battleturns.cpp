@@ -75,10 +75,13 @@ bool battlesys::roundend(bool literal) {
 
 void battlesys::update(float dt) {
     if (!started) return;
-    if (shown(auto_) || battletype == 6 || battletype == 21) convert(heroes, false);
+    const moderow* r = row();
+    if (shown(auto_) || (r && r->autobattle)) convert(heroes, false);
     convert(enemies, true);
     portraits();
-    if (turntimer < 0 || waiting) return;
+    notespeeds();
+    // A timer left below 0 by a long frame counts as run out: the next step comes at once.
+    if (waiting) return;
     turntimer -= dt;
     if (turntimer > 0) return;
     if (checkresult() != 0) {
@@ -122,18 +125,37 @@ void battlesys::update(float dt) {
     }
 }
 
+void battlesys::notespeeds() {
+    auto note = [](const std::vector<Ref<hero>>& list, std::vector<float>& last) {
+        if (last.size() < list.size()) last.resize(list.size(), 0);
+        for (size_t i = 0; i < list.size(); ++i)
+            if (const hero* u = list[i].get()) last[i] = u->speed;
+    };
+    note(heroes, heroesspeed_);
+    note(enemies, enemiesspeed_);
+}
+
 void battlesys::orderspeed() {
-    listas.clear();
-    listas.insert(listas.end(), heroes.begin(), heroes.end());
-    listas.insert(listas.end(), enemies.begin(), enemies.end());
-    const size_t n = listas.size();
+    notespeeds();
+    struct slot {
+        Ref<hero> u;
+        float speed;
+    };
+    std::vector<slot> order;
+    order.reserve(heroes.size() + enemies.size());
+    for (size_t i = 0; i < heroes.size(); ++i) order.push_back({heroes[i], heroesspeed_[i]});
+    for (size_t i = 0; i < enemies.size(); ++i) order.push_back({enemies[i], enemiesspeed_[i]});
+    const size_t n = order.size();
     for (size_t pass = 0; pass < n; ++pass) {
         for (size_t i = 0; i + 1 < n; ++i) {
-            const bool a = static_cast<bool>(listas[i]), b = static_cast<bool>(listas[i + 1]);
-            // Removed units sink; they take no turns, so their place does not matter.
-            if ((!a && b) || (a && b && listas[i]->speed < listas[i + 1]->speed)) std::swap(listas[i], listas[i + 1]);
+            // An empty entry gives way to a unit below it, and is otherwise sorted by the
+            // last speed of its unit.
+            const bool emptyfirst = !order[i].u && order[i + 1].u;
+            if (emptyfirst || order[i].speed < order[i + 1].speed) std::swap(order[i], order[i + 1]);
         }
     }
+    listas.clear();
+    for (slot& s : order) listas.push_back(std::move(s.u));
 }
 
 void battlesys::ministart() {
@@ -173,7 +195,7 @@ void battlesys::pze2() {
 void battlesys::showskills(int x) {
     if (shown(skilldisc) || x < 0 || x >= static_cast<int>(heroes.size())) return;
     const Ref<hero>& u = heroes[static_cast<size_t>(x)];
-    if (!u || u->health <= 0 || u->skillbar < 100) return;
+    if (!gm::living(u) || u->skillbar < 100) return;
     if (skillcastaud) skillcastaud->play();
     u->skillbar -= 100;
     if (u->showskillbar) u->showskillbar->setFill(0);

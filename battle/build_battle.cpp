@@ -27,6 +27,28 @@ int index(const DataReader& r, size_t count) {
     return v;
 }
 
+// An end of the battle: {"animation": "win" | "lose" | "none", "key": percent, "keyfirst": bool}.
+battlesys::endrow endof(const DataReader& e, battlesys::endrow r) {
+    if (!e.raw().is_object()) e.fail("expected an end: animation, key, keyfirst");
+    if (e.has("animation")) {
+        const std::string a = e.at("animation").text();
+        if (a == "win")
+            r.animation = battlesys::endrow::anim::win;
+        else if (a == "lose")
+            r.animation = battlesys::endrow::anim::lose;
+        else if (a == "none")
+            r.animation = battlesys::endrow::anim::none;
+        else
+            e.at("animation").fail("expected \"win\", \"lose\" or \"none\"");
+    }
+    if (e.has("key")) {
+        r.key = e.at("key").integer();
+        if (r.key < 0 || r.key > 100) e.at("key").fail("expected a chance of 0 to 100 percent");
+    }
+    if (e.has("keyfirst")) r.keyfirst = e.at("keyfirst").boolean();
+    return r;
+}
+
 struct battledata {
     std::vector<std::string> clips, bgs, frames;
     int portraits = 0;
@@ -78,17 +100,27 @@ battledata readBattle(DataFiles& files) {
             r.startdelay = s.raw().is_null() ? -1 : s.number();
             if (!s.raw().is_null() && !(r.startdelay >= 0)) s.fail("expected seconds, or null for a start by the mode");
         }
-        if (e.has("bossstage")) {
-            const std::string by = e.at("bossstage").text();
-            if (by == "idle")
-                r.when = battlesys::moderow::bossby::idlestage;
-            else if (by == "training")
-                r.when = battlesys::moderow::bossby::trainstage;
-            else
-                e.at("bossstage").fail("expected \"idle\" or \"training\"");
+        // Modes with boss stages give the boss music and background of those stages.
+        if (e.has("bossmusic") || e.has("bossbackground")) {
+            r.bossstages = true;
             r.bossmusic = index(e.at("bossmusic"), d.clips.size());
             r.bossbackground = index(e.at("bossbackground"), d.bgs.size());
         }
+        if (e.has("minkind")) r.minkind = e.at("minkind").integer();
+        if (e.has("autobattle")) r.autobattle = e.at("autobattle").boolean();
+        if (e.has("timescale")) {
+            r.timescale = e.at("timescale").number();
+            if (r.timescale != 1 && r.timescale != 2) e.at("timescale").fail("expected 1 or 2");
+        }
+        if (e.has("slimedamage")) {
+            r.slimedamage = e.at("slimedamage").number();
+            if (!(r.slimedamage >= 0)) e.at("slimedamage").fail("expected a factor of 0 or more");
+        }
+        if (e.has("pausemusic")) r.pausemusic = e.at("pausemusic").boolean();
+        if (e.has("keynotice")) r.keynotice = e.at("keynotice").boolean();
+        if (e.has("win")) r.win = endof(e.at("win"), r.win);
+        if (e.has("loss")) r.loss = endof(e.at("loss"), r.loss);
+        if (e.has("laterloss")) r.laterloss = endof(e.at("laterloss"), r.loss);
         d.modes.push_back(r);
     }
     return d;
@@ -277,24 +309,10 @@ void linkBattle(battlesys& bm, const battlelinks& l) {
     bm.skilldis = l.skilldis;
     bm.yget = l.yget;
     bm.idle = l.idle;
-    bm.dung = l.dung;
-    bm.mines = l.mines;
-    bm.rift = l.rift;
     bm.hiring = l.hiring;
-    bm.train = l.train;
     bm.trial = l.trial;
-    bm.tower = l.tower;
-    bm.xbat = l.xbat;
-    bm.onehero = l.onehero;
-    bm.duels = l.duels;
-    bm.asct = l.asct;
     bm.raid = l.raid;
-    bm.worldboss = l.worldboss;
-    bm.siege = l.siege;
     bm.klair = l.klair;
-    bm.sarena = l.sarena;
-    bm.gboss = l.gboss;
-    bm.gwar = l.gwar;
     bm.newevents = l.newevents;
 }
 

@@ -30,7 +30,7 @@ int draw(Engine& e) {
 
 void hero::takedamage(float damage, int index, const Ref<hero>& attacker) {
     // A hit needs its source; a destroyed attacker deals nothing.
-    if (health <= 0 || !attacker) return;
+    if (!living() || !attacker) return;
     const Ref<hero> self(*this);
     const Ref<Animator> text = createmad();
     bool critical = false;
@@ -55,7 +55,8 @@ void hero::takedamage(float damage, int index, const Ref<hero>& attacker) {
         ctrtarget = attacker;
         invoke("ctrcalcs", 0.3, [this] { ctrcalcs(); });
     }
-    if (heroname.ends_with("Slime") && bm && bm->battletype == 14) damage *= 0.1f;
+    if (heroname.ends_with("Slime") && bm) damage *= bm->slimefactor();
+    const float before = health;
 
     if (turndmgtoheal >= 1 && index != 5) {
         --turndmgtoheal;
@@ -91,6 +92,7 @@ void hero::takedamage(float damage, int index, const Ref<hero>& attacker) {
         else
             say(text, "dmg", words);
     }
+    if (bm && bm->watch) bm->watch->hit(*this, *attacker, before - health, index);
     buffsanddebuffs();
     if (showhealth) showhealth->setFill(health / maxhealth);
     if (index != 4) {

@@ -22,6 +22,14 @@ void reviveeffect(hero& u) {
     e.setActive(true);
 }
 
+void told(hero& u, bool revived) {
+    if (!u.bm || !u.bm->watch) return;
+    if (revived)
+        u.bm->watch->revived(u);
+    else
+        u.bm->watch->died(u);
+}
+
 void addtime(hero& u, float seconds) {
     if (u.bm) u.bm->turntimer += seconds;
 }
@@ -98,6 +106,7 @@ void hero::die(const Ref<hero>& killer) {
         addtime(*this, 0.2f);
         reviveeffect(*this);
         shape::healthbar(*this);
+        told(*this, true);
         return;
     }
     if (tskill5 == 4) {
@@ -105,15 +114,27 @@ void hero::die(const Ref<hero>& killer) {
         health = 0.5f * maxhealth;
         tskill5 = 0;
         reviveeffect(*this);
+        told(*this, true);
         const Ref<hero> self(*this);
         if (passive) passive->ondeath(killer);
         if (self) shape::healthbar(*this);
         return;
     }
     if (dead) return;
-    if (phase >= 0 && namedrevival(*this)) return;
+    if (phase >= 0) {
+        const Ref<hero> self(*this);
+        if (namedrevival(*this)) {
+            if (!self) return;
+            // A revival that leaves no health is the final death after all.
+            if (health > 0) {
+                told(*this, true);
+                return;
+            }
+        }
+    }
     // Marked first, so that a death being handled is never handled again.
     dead = true;
+    told(*this, false);
     if (ani) ani->speed = 0;
     const Ref<hero> self(*this);
     if (passive) passive->ondeath(killer);

@@ -82,6 +82,7 @@ void hero::launch() {
         if (stun > 0) stun = 0;
         buffsanddebuffsafteraettack();
     }
+    if (bm && bm->watch) bm->watch->acted(*this, false);
     attack();
 }
 
@@ -100,6 +101,7 @@ void hero::useskill() {
         if (stun > 0) stun = 0;
         buffsanddebuffsafteraettack();
     }
+    if (bm && bm->watch) bm->watch->acted(*this, true);
     if (!passive || passive->form <= 0)
         attack();
     else if (skills)

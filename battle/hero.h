@@ -79,15 +79,16 @@ public:
 
     void update(float dt) override;
 
-    bool living() const { return health > 0; }
+    // Health above 0 and not dead for good: a heal does not bring a dead unit back.
+    bool living() const { return health > 0 && !dead; }
 
 private:
     void showicon(size_t cell, int count, bool on);
 };
 
-// Whether a list entry holds a unit with health above 0.
+// Whether a list entry holds a living unit.
 inline bool living(const Ref<hero>& h) {
-    return h && h->health > 0;
+    return h && h->living();
 }
 
 }  // namespace gm

@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <vector>
 #include <string>
 
 #include "platform/db_embedded.h"
@@ -95,7 +96,8 @@ void BM_ChangeToListeners(benchmark::State& state) {
     auto client = db->connect(loop);
     DbRef node = DbRef(client).child("serverXs/1/sarenanew");
     int64_t events = 0;
-    for (int i = 0; i < n; ++i) node.listen([&](const DbResult&, const Snapshot&) { ++events; });
+    std::vector<DbListener> held;
+    for (int i = 0; i < n; ++i) held.push_back(node.listen([&](const DbResult&, const Snapshot&) { ++events; }));
     loop.advanceFrames(2);
     int v = 0;
     for (auto _ : state) {

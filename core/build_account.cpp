@@ -70,6 +70,15 @@ profiledata readprofile(herochoice& heroc, DataFiles& files) {
     if (frames.size() < 3 + heroc.frames.size()) frames.fail("needs the 3 free frames and one per frame flag");
     for (size_t i = 0; i < frames.size(); ++i) heroc.framepics.push_back(frames.at(i).text());
 
+    // The hero pictures by kind are the heroes' display models: form 0, 1, 2 and above.
+    DataReader heroes = DataReader("heroes.json", files.load("heroes.json")).at("heroes");
+    for (size_t k = 0; k < heroes.size(); ++k) {
+        DataReader models = heroes.at(k).at("models");
+        heroc.pics2.push_back(models.at(0).text());
+        heroc.pics.push_back(models.at(1).text());
+        heroc.pics3.push_back(models.at(2).text());
+    }
+
     DataReader titles = cfg.at("titles");
     if (titles.size() != herochoice::kTitles) titles.fail("needs one name per title (12)");
 

@@ -111,6 +111,31 @@ T& feature(Object& hub, const std::string& name) {
     return hub.addChild(name).add<T>();
 }
 
+// Each mode's battles run through its own side of the battle screen.
+void plugBattleModes(battlesys& bm, database& db, siege& sg, sarena& arena) {
+    auto plug = [&bm]<class T>(const Ref<T>& m) {
+        if (m) bm.addmode(T::modenumber, *m);
+    };
+    plug(db.idlebattle);
+    plug(db.dungeon);
+    plug(db.mines);
+    plug(db.darkrift);
+    plug(db.tower);
+    plug(db.training);
+    plug(db.trial);
+    plug(db.xbattle);
+    plug(db.oneheroarmy);
+    plug(db.duels);
+    plug(db.ascentower);
+    plug(db.worldbattle);
+    plug(db.worldboss);
+    plug(Ref<siege>(sg));
+    plug(db.klair);
+    plug(Ref<sarena>(arena));
+    plug(db.guildboss);
+    plug(db.guildwar);
+}
+
 }  // namespace
 
 hubparts buildHub(Scene& scene, const StartScene& start) {
@@ -304,11 +329,9 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
         // The hub's tab menu gives way to the battle menu; the hub itself stays up, so
         // that its watchers keep running during a battle.
         linkBattle(*start.bm, {ObjRef(mainob.find("menus")), db, heroc, gear.items, roster, lu, main,
-                               catalogue ? catalogue->get<skillsdisc>() : nullptr, start.yget, db.idlebattle, db.dungeon,
-                               db.mines, db.darkrift, db.hiring, db.training, db.trial, db.tower, db.xbattle,
-                               db.oneheroarmy, db.duels, db.ascentower, db.worldbattle, db.worldboss,
-                               feature<siege>(mainob, "siege"), db.klair, arena, db.guildboss, db.guildwar,
-                               db.newevents});
+                               catalogue ? catalogue->get<skillsdisc>() : nullptr, start.yget, db.idlebattle,
+                               db.hiring, db.trial, db.worldbattle, db.klair, db.newevents});
+        plugBattleModes(*start.bm, db, feature<siege>(mainob, "siege"), arena);
     }
     return {db, watcher};
 }

@@ -40,7 +40,7 @@ void checko::start() {
 
 void checko::watch(const DbRef& checker) {
     exo = checker;
-    checker.listen(safe([this](const DbResult& r, const Snapshot& s) { savencall(r, s); }));
+    checker_ = checker.listen(safe([this](const DbResult& r, const Snapshot& s) { savencall(r, s); }));
 }
 
 void checko::savencall(const DbResult& r, const Snapshot& change) {

@@ -48,12 +48,15 @@ public:
 
     void start() override;
     void update(float dt) override;
+    void onDestroy() override { checker_.reset(); }
 
 private:
     // Finds the player's guild, then runs `write` with the member record's reference.
     void withguild(std::function<void(const DbRef& member)> write);
     std::string uid() const;
     std::string uidk() const;
+
+    DbListener checker_;   // ends with this component
 };
 
 }  // namespace gm

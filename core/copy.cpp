@@ -35,13 +35,35 @@ void copy::send(const std::string& tail, const std::string& keyname, double valu
     if (uid.empty() || keyname.empty()) return;   // stays armed: the mark shows 3 s later
     const std::string srv = inv ? inv->servername : std::string();
     DbRef ref = engine().db().child("serverXs").child(srv).child(tail).child(keyname);
-    ref.set(Json(value), safe([this](const DbResult& r) {
-        // Only an acknowledged write counts: a failed or cancelled one keeps the mark.
-        if (!r.completed()) return;
-        timer = 0;
-        setstalled(false);
-        scene().destroy(&object(), kRemoveAfter);
-    }));
+    ref.set(Json(value), safe([this](const DbResult& r) { answered(r); }));
+}
+
+void copy::answered(const DbResult& r) {
+    // Only an acknowledged write counts: a failed or cancelled one keeps the mark.
+    if (!r.completed()) return;
+    timer = 0;
+    setstalled(false);
+    scene().destroy(&object(), kRemoveAfter);
+}
+
+void copy::sendall(const std::vector<entry>& entries, DoneFn done) {
+    DbRef root = engine().db();
+    if (blocked()) {
+        root.update({}, [done = std::move(done)](const DbResult&) { if (done) done(DbResult::cancelled()); });
+        return;
+    }
+    timer = kArmed;
+    const std::string srv = inv ? inv->servername : std::string();
+    DbEntries all;
+    for (const entry& e : entries) {
+        const std::string path = e.tail.empty() ? e.keyname : "serverXs/" + srv + "/" + e.tail + "/" + e.keyname;
+        mergeEntry(all, path, e.value);
+    }
+    root.update(all, [self = safe([this](const DbResult& r) { answered(r); }), done = std::move(done)](
+                         const DbResult& r) mutable {
+        self(r);
+        if (done) done(r);
+    });
 }
 
 void copy::update(float dt) {

@@ -4,7 +4,9 @@
 // hub's no-connection mark shows; after the answer it removes itself 2 s later.
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/db.h"
 #include "platform/scene.h"
 
 namespace gm {
@@ -32,6 +34,17 @@ public:
     // serverXs/<server>/playerdata/<uid>/forshow/<keyname>
     void sendlvl(const std::string& keyname, double value);
 
+    // One write of a group: `tail` and `keyname` as for the writes above (tail
+    // "users/<uid>", "playerdata/<uid>/hero/<slot>" or "playerdata/<uid>/forshow"), or, when
+    // `tail` is empty, `keyname` is a whole path from the root.
+    struct entry {
+        std::string tail, keyname;
+        Json value;
+    };
+    // Every entry as one update, answered once: all are stored or none. A blocking screen
+    // sends nothing and answers Unfinished.
+    void sendall(const std::vector<entry>& entries, DoneFn done);
+
     bool stalled() const { return stalled_; }
 
     void update(float dt) override;
@@ -39,6 +52,7 @@ public:
 
 private:
     void send(const std::string& tail, const std::string& keyname, double value);
+    void answered(const DbResult& r);
     bool blocked() const;
     void setstalled(bool on);
     void showmark() const;

@@ -71,15 +71,64 @@ gm::copy* database::newwriter() {
 }
 
 void database::sendnormaldata(const std::string& keyname, double value) {
+    if (gather("users/" + uid(), keyname, Json(value))) return;
     if (gm::copy* w = newwriter()) w->sendnormaldata(keyname, value);
 }
 
 void database::sendherodata(const std::string& keyname, const std::string& keyname2, double value) {
+    if (!keyname.empty() && gather("playerdata/" + uid() + "/hero/" + keyname, keyname2, Json(value))) return;
     if (gm::copy* w = newwriter()) w->sendhero(keyname, keyname2, value);
 }
 
 void database::sendlvl(const std::string& keyname, double value) {
+    if (gather("playerdata/" + uid() + "/forshow", keyname, Json(value))) return;
     if (gm::copy* w = newwriter()) w->sendlvl(keyname, value);
+}
+
+void database::sendvalue(const DbRef& ref, Json value) {
+    if (groups_ > 0 && ref.valid()) {
+        gathered_.push_back({std::string(), ref.path(), std::move(value)});
+        return;
+    }
+    ref.set(std::move(value));
+}
+
+// A write with no user or no key goes through a writer of its own, as outside a group: it
+// sends nothing and keeps the no-connection mark.
+bool database::gather(const std::string& tail, const std::string& keyname, Json value) {
+    if (groups_ == 0 || uid().empty() || keyname.empty()) return false;
+    gathered_.push_back({tail, keyname, std::move(value)});
+    return true;
+}
+
+database::group::group(database* hub, DoneFn done) : hub_(hub) {
+    if (!hub_) return;
+    ++hub_->groups_;
+    if (done) hub_->groupdone_.push_back(std::move(done));
+}
+
+void database::group::close() {
+    if (!hub_) return;
+    database* hub = hub_;
+    hub_ = nullptr;
+    if (--hub->groups_ == 0) hub->sendgroup();
+}
+
+void database::sendgroup() {
+    std::vector<gm::copy::entry> entries = std::move(gathered_);
+    std::vector<DoneFn> done = std::move(groupdone_);
+    gathered_.clear();
+    groupdone_.clear();
+    auto answer = [done = std::move(done)](const DbResult& r) {
+        for (const DoneFn& d : done) if (d) d(r);
+    };
+    if (entries.empty()) {
+        engine().db().update({}, std::move(answer));
+        return;
+    }
+    gm::copy* w = newwriter();
+    if (!w) return engine().db().update({}, [answer](const DbResult&) { answer(DbResult::cancelled()); });
+    w->sendall(entries, std::move(answer));
 }
 
 // --- load ---

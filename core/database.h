@@ -4,7 +4,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/copy.h"
 #include "platform/db.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
@@ -133,13 +135,42 @@ public:
     void sendnormaldata(const std::string& keyname, double value);
     void sendherodata(const std::string& keyname, const std::string& keyname2, double value);
     void sendlvl(const std::string& keyname, double value);
+    // A write of any node that belongs with a group (the claim flag of a gift code, ...);
+    // outside a group it is sent alone, unawaited.
+    void sendvalue(const DbRef& ref, Json value);
+
+    // While a group is open, every write above (from any component, through this hub)
+    // is gathered; when the outermost group closes they go through one writer as one
+    // update, so that a payment and what it buys are stored together or not at all.
+    // `done` gets that update's answer (on a later frame, also when nothing was written).
+    class group {
+    public:
+        group() = default;
+        explicit group(database* hub, DoneFn done = {});
+        group(group&& o) noexcept : hub_(o.hub_) { o.hub_ = nullptr; }
+        group(const group&) = delete;
+        group& operator=(const group&) = delete;
+        group& operator=(group&&) = delete;
+        ~group() { close(); }
+        void close();
+
+    private:
+        database* hub_ = nullptr;
+    };
 
     // Observer of the load's steps, by operation name ("time::go", "update::open", ...),
     // called just before each runs. Unset in the game.
     std::function<void(std::string_view)> onstep;
 
 private:
+    friend class group;
     gm::copy* newwriter();
+    // Gathers a write of `tail`/`keyname` (see copy) while a group is open.
+    bool gather(const std::string& tail, const std::string& keyname, Json value);
+    void sendgroup();
+    int groups_ = 0;
+    std::vector<gm::copy::entry> gathered_;
+    std::vector<DoneFn> groupdone_;
     void recordloaded(const Snapshot& s);
     void profileloaded(const Snapshot& s);
     void loadslots(const Snapshot& s);

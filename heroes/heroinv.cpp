@@ -50,22 +50,31 @@ bool heroinv::isempty() const {
 void heroinv::addhero(int kind) {
     auto free = std::find_if(heroesindex.begin(), heroesindex.end(), [](int k) { return k < 0; });
     if (free != heroesindex.end()) {
-        const size_t s = static_cast<size_t>(free - heroesindex.begin());
-        heroeslvl[s] = 1;
-        heroesindex[s] = kind;
-        eq1[s] = eq2[s] = eq3[s] = eq4[s] = 1;
-        // Before the end of the tutorial the tutorial writes its heroes itself.
-        if (heroc && heroc->tutorailstate >= 3 && data) {
-            const std::string slot = std::to_string(s);
-            data->sendherodata(slot, "heroeslvl", heroeslvl[s]);
-            data->sendherodata(slot, "heroesindex", heroesindex[s]);
-            data->sendherodata(slot, "eq1", eq1[s]);
-            data->sendherodata(slot, "eq2", eq2[s]);
-            data->sendherodata(slot, "eq3", eq3[s]);
-            data->sendherodata(slot, "eq4", eq4[s]);
-        }
+        const int s = static_cast<int>(free - heroesindex.begin());
+        database::group together(data.get());
+        placehero(s, kind);
+        savenewhero(s, kind);
     }
     setui();
+}
+
+void heroinv::placehero(int slot, int kind) {
+    if (slot < 0 || slot >= slots) return;
+    const size_t s = static_cast<size_t>(slot);
+    heroeslvl[s] = 1;
+    heroesindex[s] = kind;
+    eq1[s] = eq2[s] = eq3[s] = eq4[s] = 1;
+}
+
+void heroinv::savenewhero(int slot, int kind) {
+    if (!heroc || heroc->tutorailstate < 3 || !data || slot < 0 || slot >= slots) return;
+    const std::string key = std::to_string(slot);
+    data->sendherodata(key, "heroeslvl", 1);
+    data->sendherodata(key, "heroesindex", kind);
+    data->sendherodata(key, "eq1", 1);
+    data->sendherodata(key, "eq2", 1);
+    data->sendherodata(key, "eq3", 1);
+    data->sendherodata(key, "eq4", 1);
 }
 
 void heroinv::addherofull(const slotrecord& r, int slot) {

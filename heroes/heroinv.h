@@ -53,6 +53,11 @@ public:
     bool isempty() const;
     // Puts a hero of `kind` into the first free slot; callers check getcount() first.
     void addhero(int kind);
+    // A new hero of `kind` in `slot`, in memory only (its writes went out before).
+    void placehero(int slot, int kind);
+    // Writes slot `slot` as a new hero of `kind` has it (after the tutorial only: before
+    // its end the tutorial writes its heroes itself).
+    void savenewhero(int slot, int kind);
     // Copies a stored slot into the arrays at `slot`; checks and writes nothing.
     void addherofull(const slotrecord& record, int slot);
     // Redraws and reorders the whole grid and sets the count text.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/db_local.h"
 #include "platform/db_values.h"
 
 namespace gm {
@@ -415,17 +416,118 @@ void DbRef::setJson(std::string_view text, DoneFn done) const {
     set(std::move(v), std::move(done));
 }
 
-ListenerId DbRef::listen(ListenFn fn) const {
-    if (!client_) return 0;
-    if (error_) {
-        client_->post([fn = std::move(fn), e = *error_] { if (fn) fn(DbResult::fail(e), Snapshot()); });
-        return 0;
+void mergeEntry(DbEntries& entries, const std::string& path, Json value) {
+    std::vector<std::string> segs;
+    if (path.empty() || splitPath(path, segs)) {
+        entries.emplace_back(path, std::move(value));
+        return;
     }
-    return client_->listen(path_, nullptr, std::move(fn));
+    for (auto it = entries.begin(); it != entries.end();) {
+        std::vector<std::string> at;
+        if (it->first.empty() || splitPath(it->first, at)) {
+            ++it;
+            continue;
+        }
+        if (pathCovers(segs, at)) {
+            it = entries.erase(it);
+            continue;
+        }
+        if (pathCovers(at, segs)) {
+            putBelow(it->second, segs, at.size(), value);
+            return;
+        }
+        ++it;
+    }
+    entries.emplace_back(joinPath(segs), std::move(value));
 }
 
-void DbRef::unlisten(ListenerId id) const {
-    if (client_ && id) client_->unlisten(id);
+void DbRef::update(const DbEntries& entries, DoneFn done) const {
+    if (!client_) return;
+    auto refuse = [&](std::string why) {
+        client_->post([done = std::move(done), e = std::move(why)] { if (done) done(DbResult::fail(e)); });
+    };
+    if (error_) return refuse(*error_);
+    std::vector<DbWrite> writes;
+    writes.reserve(entries.size());
+    for (const auto& [rel, value] : entries) {
+        DbWrite w;
+        std::vector<std::string> segs;
+        if (rel.empty()) return refuse("update entry \"\": empty path segment");
+        if (auto err = splitPath(rel, segs)) return refuse("update entry " + gm::quoted(rel) + ": " + *err);
+        if (path_.size() + segs.size() > kDbMaxDepth)
+            return refuse("update entry " + gm::quoted(rel) + ": path deeper than " + std::to_string(kDbMaxDepth) +
+                          " levels");
+        w.path = path_;
+        w.path.insert(w.path.end(), segs.begin(), segs.end());
+        w.value = value;
+        if (auto err = normaliseValue(w.value, kDbMaxDepth - w.path.size()))
+            return refuse("update entry " + gm::quoted(rel) + ": " + *err);
+        writes.push_back(std::move(w));
+    }
+    // Sorted by segments, every node's descendants follow it directly.
+    std::vector<size_t> order(writes.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return writes[a].path < writes[b].path; });
+    for (size_t i = 1; i < order.size(); ++i) {
+        const auto& a = writes[order[i - 1]].path;
+        const auto& b = writes[order[i]].path;
+        if (a.size() <= b.size() && std::equal(a.begin(), a.end(), b.begin()))
+            return refuse("update entries " + gm::quoted(joinPath({a.begin() + static_cast<long>(path_.size()), a.end()})) +
+                          " and " + gm::quoted(joinPath({b.begin() + static_cast<long>(path_.size()), b.end()})) +
+                          " overlap");
+    }
+    client_->update(std::move(writes), std::move(done));
+}
+
+void DbRef::transaction(TransactionFn fn, TransactionDoneFn done) const {
+    if (!client_) return;
+    if (error_ || !fn) {
+        const std::string why = error_ ? *error_ : "a transaction needs a function";
+        client_->post([done = std::move(done), why] { if (done) done(DbResult::fail(why), false, Snapshot()); });
+        return;
+    }
+    client_->transaction(path_, std::move(fn), std::move(done));
+}
+
+void DbRef::increment(double n, TransactionDoneFn done) const {
+    if (!std::isfinite(n)) {
+        if (client_)
+            client_->post([done = std::move(done)] {
+                if (done) done(DbResult::fail("numbers must be finite"), false, Snapshot());
+            });
+        return;
+    }
+    // Set by the last run: the node held something other than a number.
+    auto notNumber = std::make_shared<bool>(false);
+    transaction(
+        [n, notNumber](const Json& cur) -> std::optional<Json> {
+            *notNumber = false;
+            if (cur.is_null()) return Json(n);
+            if (!cur.is_number()) {
+                *notNumber = true;
+                return std::nullopt;
+            }
+            // Counters past 2^53 stay exact while both sides are whole.
+            if (cur.is_number_integer() && n == std::floor(n) && std::fabs(n) < 9007199254740992.0) {
+                int64_t sum = 0;
+                if (!__builtin_add_overflow(cur.get<int64_t>(), static_cast<int64_t>(n), &sum)) return Json(sum);
+            }
+            return Json(cur.get<double>() + n);
+        },
+        [notNumber, done = std::move(done)](const DbResult& r, bool committed, const Snapshot& s) {
+            if (!done) return;
+            if (*notNumber && r.completed() && !committed) done(DbResult::fail("the node holds no number"), false, s);
+            else done(r, committed, s);
+        });
+}
+
+DbListener DbRef::listen(ListenFn fn) const {
+    if (!client_) return {};
+    if (error_) {
+        client_->post([fn = std::move(fn), e = *error_] { if (fn) fn(DbResult::fail(e), Snapshot()); });
+        return {};
+    }
+    return DbListener(client_, client_->listen(path_, nullptr, std::move(fn)));
 }
 
 Query DbRef::orderByKey() const { return Query(*this, QuerySpec{}); }
@@ -488,17 +590,40 @@ void Query::get(GetFn done) const {
     ref_.client_->get(ref_.path_, &qspec, std::move(done));
 }
 
-ListenerId Query::listen(ListenFn fn) const {
-    if (!ref_.client_) return 0;
+DbListener Query::listen(ListenFn fn) const {
+    if (!ref_.client_) return {};
     QuerySpec qspec = spec_;
     std::vector<std::string> child;
     std::optional<std::string> err = ref_.error_;
     if (!err) err = checkQuery(qspec, child);
     if (err) {
         ref_.client_->post([fn = std::move(fn), e = *err] { if (fn) fn(DbResult::fail(e), Snapshot()); });
-        return 0;
+        return {};
     }
-    return ref_.client_->listen(ref_.path_, &qspec, std::move(fn));
+    return DbListener(ref_.client_, ref_.client_->listen(ref_.path_, &qspec, std::move(fn)));
+}
+
+// --- DbListener ---
+
+DbListener::DbListener(const std::shared_ptr<DbClient>& client, ListenerId id) : client_(client), id_(id) {}
+
+DbListener::DbListener(DbListener&& o) noexcept : client_(std::move(o.client_)), id_(o.id_) { o.id_ = 0; }
+
+DbListener& DbListener::operator=(DbListener&& o) noexcept {
+    if (this != &o) {
+        reset();
+        client_ = std::move(o.client_);
+        id_ = o.id_;
+        o.id_ = 0;
+    }
+    return *this;
+}
+
+void DbListener::reset() {
+    if (id_)
+        if (auto c = client_.lock()) c->unlisten(id_);
+    id_ = 0;
+    client_.reset();
 }
 
 }  // namespace gm

@@ -7,13 +7,29 @@
 // implements DbClient for one game instance (embedded: platform/db_embedded.h).
 //
 // Behaviour every backend keeps:
-// - A client's writes apply in the order issued and are seen at once by its own reads and
-//   listeners; a write is answered Completed only once the store has it durably.
+// - A client's writes (set, update) apply in the order issued and are seen at once by its
+//   own reads and listeners; a write is answered Completed only once the store has it
+//   durably.
+// - An update applies all its entries as one step: listeners see one event for it and
+//   never a state in between, and the store keeps all of them or none.
+// - A transaction's function runs on a later frame with the node as it was read; when the
+//   node changed before the commit, it runs again on the new value (at most 25 runs).
+//   Listeners see only the value it commits.
 // - Listeners fire once on a later frame with the current data (absent too), then once
-//   per change of what they see; a query listener gets its whole window each time. After
-//   unlisten, no event arrives, not even one already queued.
-// - A refused request (bad path, bad value, bad query) fails on a later frame like any
-//   other; nothing is written. A DbRef without a client does nothing.
+//   per change of what they see; a query listener gets its whole window each time. Once
+//   its handle is dropped, no event arrives, not even one already queued.
+//
+// What the game sees when a write does not go through:
+// - Refused before it is sent (bad path, bad value, overlapping entries, bad query):
+//   Failed on a later frame; nothing was written, nothing was seen.
+// - Refused for good by the backend: Failed on a later frame. The client's own reads and
+//   listeners, which saw the write at once, see the value from before it again (on a
+//   later frame, at the latest with the answer); other clients never see it.
+// - Not storable yet (store failure, no connection): no answer. The write stays queued
+//   in issue order, later writes behind it, and is retried; it is answered Completed once
+//   durable. Until then it lives only in memory and a crash loses it.
+// - Cancelled by the backend: Unfinished; nothing was written.
+// A DbRef without a client does nothing.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -104,6 +120,31 @@ using DoneFn = std::function<void(const DbResult&)>;
 using ListenFn = std::function<void(const DbResult&, const Snapshot&)>;
 using ListenerId = uint64_t;
 
+// The entries of a multi-path update: paths relative to the reference ("a/b" nests), each
+// with its value (null removes). Their order carries no meaning for the database; it is
+// kept so that logs read in the order the game gathered them.
+using DbEntries = std::vector<std::pair<std::string, Json>>;
+// Adds a write to an update's entries as if it ran after those already there: it replaces
+// the entries at or under its path and lands inside an entry above it. A path that does not
+// split is kept as it is, so that the update refuses it.
+void mergeEntry(DbEntries& entries, const std::string& path, Json value);
+// A transaction's function: gets the node's value (null when absent) and returns the new
+// value (null removes) or std::nullopt to abort. It may run several times.
+using TransactionFn = std::function<std::optional<Json>(const Json& current)>;
+// A transaction's answer: Completed with committed true when it wrote, Completed with
+// committed false when the function aborted, Failed (nothing written) otherwise; the
+// snapshot is the node as the transaction last saw it (its new value once committed).
+using TransactionDoneFn = std::function<void(const DbResult&, bool committed, const Snapshot&)>;
+
+// Most runs of a transaction's function before it gives up.
+constexpr int kTransactionRuns = 25;
+
+// One checked write of an update: absolute path, normalised value.
+struct DbWrite {
+    std::vector<std::string> path;
+    Json value;
+};
+
 // One game instance's connection. Paths handed to it are already split and checked.
 class DbClient {
 public:
@@ -111,6 +152,10 @@ public:
     virtual void get(const std::vector<std::string>& path, const QuerySpec* query, GetFn done) = 0;
     // A null value removes the node.
     virtual void set(const std::vector<std::string>& path, Json value, DoneFn done) = 0;
+    // All writes as one step; no path is another's ancestor or equal to it.
+    virtual void update(std::vector<DbWrite> writes, DoneFn done) = 0;
+    // Values the function returns still need normalising (they come from game code).
+    virtual void transaction(const std::vector<std::string>& path, TransactionFn fn, TransactionDoneFn done) = 0;
     virtual ListenerId listen(const std::vector<std::string>& path, const QuerySpec* query, ListenFn fn) = 0;
     virtual void unlisten(ListenerId id) = 0;
     // Delivers a refused request's answer the same way as any other (on a later frame).
@@ -118,6 +163,27 @@ public:
 };
 
 class Query;
+
+// A live listener, detached when its holder drops it (a component's member ends with the
+// component, so a scene reload leaves none behind). A copy starts empty: a copied
+// component does not share its original's listener.
+class [[nodiscard]] DbListener {
+public:
+    DbListener() = default;
+    DbListener(const std::shared_ptr<DbClient>& client, ListenerId id);
+    DbListener(const DbListener&) : DbListener() {}
+    DbListener& operator=(const DbListener&) = delete;
+    DbListener(DbListener&& o) noexcept;
+    DbListener& operator=(DbListener&& o) noexcept;
+    ~DbListener() { reset(); }
+
+    void reset();   // detaches now; no event arrives after it, not even one already queued
+    bool active() const { return id_ != 0 && !client_.expired(); }
+
+private:
+    std::weak_ptr<DbClient> client_;
+    ListenerId id_ = 0;
+};
 
 class DbRef {
 public:
@@ -136,8 +202,16 @@ public:
     void set(Json value, DoneFn done = {}) const;           // non-finite numbers fail
     void setJson(std::string_view text, DoneFn done = {}) const;
     void remove(DoneFn done = {}) const { set(Json(), std::move(done)); }
-    ListenerId listen(ListenFn fn) const;
-    void unlisten(ListenerId id) const;
+    // Writes every entry (paths relative to this reference) as one step, all or none.
+    // A path that is another entry's ancestor, or equal to it, is refused with the rest.
+    void update(const DbEntries& entries, DoneFn done = {}) const;
+    // Read-modify-write of this node that no other client's change can slip into.
+    void transaction(TransactionFn fn, TransactionDoneFn done = {}) const;
+    // Adds `n` to the number here (absent counts as 0) in a transaction; a node that holds
+    // something else is left alone and the answer is Failed.
+    void increment(double n, TransactionDoneFn done = {}) const;
+    // Listens until the returned handle is dropped or reset.
+    DbListener listen(ListenFn fn) const;
 
     Query orderByKey() const;
     Query orderByChild(std::string_view child) const;
@@ -162,8 +236,7 @@ public:
     const DbRef& ref() const { return ref_; }
 
     void get(GetFn done) const;
-    ListenerId listen(ListenFn fn) const;
-    void unlisten(ListenerId id) const { ref_.unlisten(id); }
+    DbListener listen(ListenFn fn) const;
 
 private:
     DbRef ref_;

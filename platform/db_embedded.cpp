@@ -1,8 +1,12 @@
 #include "platform/db_embedded.h"
 
+#include <algorithm>
+#include <deque>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "platform/db_local.h"
 #include "platform/db_lock.h"
 #include "platform/db_store.h"
 #include "platform/db_tree.h"
@@ -12,6 +16,9 @@
 namespace gm {
 
 namespace {
+
+// Unscaled seconds between two tries of a store that failed.
+constexpr double kStoreRetry = 0.25;
 
 class Client;
 
@@ -23,6 +30,18 @@ struct LaterFrame {
     Fn fn;
     void operator()() const {
         if (loop->frameCount() == frame) loop->post(*this);
+        else fn();
+    }
+};
+
+// Runs `fn` in the first frame at or after the loop's unscaled time `due`; a frozen game
+// (time scale 0) does not stop it.
+struct AtTime {
+    Loop* loop;
+    double due;
+    Fn fn;
+    void operator()() const {
+        if (loop->unscaledTime() < due) loop->post(*this);
         else fn();
     }
 };
@@ -48,13 +67,15 @@ struct Listener {
 
 class Db;
 
-class Client : public DbClient {
+class Client : public DbClient, public std::enable_shared_from_this<Client> {
 public:
     Client(std::shared_ptr<Db> db, Loop& loop) : db_(std::move(db)), loop_(loop) {}
     ~Client() override;
 
     void get(const std::vector<std::string>& path, const QuerySpec* query, GetFn done) override;
     void set(const std::vector<std::string>& path, Json value, DoneFn done) override;
+    void update(std::vector<DbWrite> writes, DoneFn done) override;
+    void transaction(const std::vector<std::string>& path, TransactionFn fn, TransactionDoneFn done) override;
     ListenerId listen(const std::vector<std::string>& path, const QuerySpec* query, ListenFn fn) override;
     void unlisten(ListenerId id) override;
     void post(Fn fn) override { later(std::move(fn)); }
@@ -64,12 +85,25 @@ public:
         LaterFrame call{&loop_, loop_.frameCount(), std::move(fn)};
         loop_.schedule(this, "db", seconds, [call] { call.loop->post(call); });
     }
+    // Answers `done` once the change numbered `seq` is durable, trying the store again
+    // while it fails.
+    void answerDurable(uint64_t seq, DoneFn done, double delay);
+    void pump();
 
 private:
     friend class Db;
+    void refuse(std::vector<DbWrite> writes, DoneFn done, std::string why);
+
     std::shared_ptr<Db> db_;
     Loop& loop_;
     std::unordered_map<ListenerId, std::shared_ptr<Listener>> listeners_;
+    LocalWrites refused_;   // shown only here until their refusal is answered
+    struct Waiting {
+        uint64_t seq;
+        DoneFn done;
+    };
+    std::deque<Waiting> waiting_;   // applied writes not answered yet, in issue order
+    bool retrying_ = false;
 };
 
 class Db : public EmbeddedDb {
@@ -93,7 +127,14 @@ public:
     }
 
     void injectFault(const std::string& prefix, DbFault fault) override { faults_.emplace_back(prefix, fault); }
-    void clearFaults() override { faults_.clear(); }
+    void failStore(const std::string& prefix, int count, std::string reason) override {
+        storeFaults_.push_back({prefix, count, std::move(reason)});
+    }
+    void clearFaults() override {
+        faults_.clear();
+        storeFaults_.clear();
+    }
+    size_t listenerCount() const override { return live_; }
 
     void failListeners(const std::string& prefix, const std::string& reason) override {
         for (auto& [path, list] : byPath_) {
@@ -107,52 +148,79 @@ public:
         }
     }
 
-    // The fault that applies to the next request at `path`, if any.
-    std::optional<DbFault> takeFault(const std::vector<std::string>& path) {
-        const std::string joined = joinPath(path);
+    // The fault that applies to the next request touching one of `paths`, if any.
+    std::optional<DbFault> takeFault(const std::vector<const std::vector<std::string>*>& paths) {
+        if (faults_.empty()) return std::nullopt;
+        std::vector<std::string> joined;
+        for (const auto* p : paths) joined.push_back(joinPath(*p));
         for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-            if (!underPrefix(joined, it->first)) continue;
+            bool hit = false;
+            for (const auto& j : joined) hit = hit || underPrefix(j, it->first);
+            if (!hit) continue;
             DbFault f = it->second;
             if (it->second.count > 0 && --it->second.count == 0) faults_.erase(it);
             return f;
         }
         return std::nullopt;
     }
+    std::optional<DbFault> takeFault(const std::vector<std::string>& path) { return takeFault({&path}); }
 
-    Snapshot read(const std::vector<std::string>& path, const QuerySpec* query) {
+    Json valueAt(const std::vector<std::string>& path) const { return DbTree::toJson(tree_.find(path)); }
+
+    // What `by` sees at `path`: the tree with the writes only it is shown.
+    Snapshot read(const std::vector<std::string>& path, const QuerySpec* query, const Client& by) {
         const std::string key = path.empty() ? std::string() : path.back();
-        if (!query) return Snapshot(key, DbTree::toJson(tree_.find(path)));
-        QuerySpec qspec = *query;
-        std::vector<std::string> child;
-        checkQuery(qspec, child);
-        Json out;
-        std::vector<std::string> order;
-        tree_.query(path, qspec, child, out, order);
-        return Snapshot(key, std::move(out), std::move(order));
+        View v = viewOf(path, query, by);
+        return Snapshot(key, v.value, v.order);
     }
 
-    // Applies a write in memory and tells the listeners; returns the sequence number that
-    // must be durable before the write may be reported completed.
-    uint64_t apply(const std::vector<std::string>& path, Json value) {
-        if (!tree_.write(path, value)) return issued_;
-        if (store_) pending_.push_back(DbStore::Op{path, std::move(value)});
-        ++issued_;
-        notify(path);
+    // Applies writes in memory as one step and tells the listeners once; returns the
+    // sequence number that must be durable before they may be reported completed.
+    uint64_t apply(const std::vector<DbWrite>& writes, Client* by) {
+        std::vector<const std::vector<std::string>*> changed;
+        for (const auto& w : writes) {
+            if (by && !by->refused_.empty()) by->refused_.fold(w);
+            if (!tree_.write(w.path, w.value)) continue;
+            pendingOps_.push_back(DbStore::Op{w.path, w.value});
+            changed.push_back(&w.path);
+        }
+        if (changed.empty()) return issued_;
+        groups_.push_back({pendingOps_.size(), ++issued_});
+        notify(changed);
         return issued_;
     }
+
+    void notify(const std::vector<const std::vector<std::string>*>& paths);
 
     bool ensureDurable(uint64_t seq, std::string* error) {
         if (durable_ >= seq) return true;
         return flush(error);
     }
 
+    // Commits every queued change up to the first that a store fault holds back.
     bool flush(std::string* error) {
-        if (pending_.empty()) {
-            durable_ = issued_;
-            return true;
+        size_t upto = groups_.size();
+        StoreFault* fault = nullptr;
+        size_t begin = 0;
+        for (size_t g = 0; g < groups_.size() && !fault; ++g) {
+            for (size_t i = begin; i < groups_[g].end && !fault; ++i) fault = storeFaultAt(pendingOps_[i].path);
+            if (fault) upto = g;
+            begin = groups_[g].end;
         }
-        if (!store_->commit(pending_, error)) return false;
-        pending_.clear();
+        if (upto > 0) {
+            const size_t ops = groups_[upto - 1].end;
+            if (store_ && !store_->commit(pendingOps_, ops, error)) return false;
+            durable_ = groups_[upto - 1].seq;
+            pendingOps_.erase(pendingOps_.begin(), pendingOps_.begin() + static_cast<long>(ops));
+            groups_.erase(groups_.begin(), groups_.begin() + static_cast<long>(upto));
+            for (auto& g : groups_) g.end -= ops;
+        }
+        if (fault) {
+            if (error) *error = fault->reason;
+            if (fault->count > 0 && --fault->count == 0)
+                std::erase_if(storeFaults_, [](const StoreFault& f) { return f.count == 0; });
+            return false;
+        }
         durable_ = issued_;
         return true;
     }
@@ -161,10 +229,11 @@ public:
         if (!l->active || l->attached) return;
         l->attached = true;
         byPath_[l->joined].push_back(l);
-        deliver(l, view(*l));
+        deliver(l, viewOf(l->path, l->query ? &*l->query : nullptr, *l->client, &l->child));
     }
 
     void detach(const std::shared_ptr<Listener>& l) {
+        if (l->active) --live_;
         l->active = false;
         if (!l->attached) return;
         auto it = byPath_.find(l->joined);
@@ -174,19 +243,57 @@ public:
         if (list.empty()) byPath_.erase(it);
     }
 
-    ListenerId nextId() { return nextListener_++; }
+    ListenerId nextId() {
+        ++live_;
+        return nextListener_++;
+    }
 
 private:
     struct View {
         std::shared_ptr<const Json> value;
         std::shared_ptr<const std::vector<std::string>> order;
     };
+    struct Group {
+        size_t end;     // one past its last op in pendingOps_
+        uint64_t seq;
+    };
+    struct StoreFault {
+        std::string prefix;
+        int count;
+        std::string reason;
+    };
+    StoreFault* storeFaultAt(const std::vector<std::string>& path) {
+        if (storeFaults_.empty()) return nullptr;
+        const std::string joined = joinPath(path);
+        for (auto& f : storeFaults_)
+            if (underPrefix(joined, f.prefix) || underPrefix(f.prefix, joined)) return &f;
+        return nullptr;
+    }
 
-    View view(const Listener& l) {
-        if (!l.query) return {std::make_shared<const Json>(DbTree::toJson(tree_.find(l.path))), nullptr};
+    // `child` is the split order-by child of a checked query (computed when null).
+    View viewOf(const std::vector<std::string>& path, const QuerySpec* query, const Client& by,
+                const std::vector<std::string>* child = nullptr) {
+        std::vector<std::string> split;
+        if (query && !child) {
+            QuerySpec q = *query;
+            checkQuery(q, split);
+            child = &split;
+        }
+        if (by.refused_.empty()) {
+            if (!query) return {std::make_shared<const Json>(valueAt(path)), nullptr};
+            Json out;
+            std::vector<std::string> order;
+            tree_.query(path, *query, *child, out, order);
+            return {std::make_shared<const Json>(std::move(out)),
+                    std::make_shared<const std::vector<std::string>>(std::move(order))};
+        }
+        Json local = by.refused_.view(path, valueAt(path));
+        if (!query) return {std::make_shared<const Json>(std::move(local)), nullptr};
+        DbTree scratch;
+        scratch.write({}, local);
         Json out;
         std::vector<std::string> order;
-        tree_.query(l.path, *l.query, l.child, out, order);
+        scratch.query({}, *query, *child, out, order);
         return {std::make_shared<const Json>(std::move(out)),
                 std::make_shared<const std::vector<std::string>>(std::move(order))};
     }
@@ -200,52 +307,102 @@ private:
         });
     }
 
-    // Re-delivers to each listener whose view the change at `path` may have altered.
-    void notify(const std::vector<std::string>& path) {
-        std::vector<std::shared_ptr<Listener>> hit;
-        std::string prefix;
-        auto collect = [&](const std::vector<std::shared_ptr<Listener>>& list) {
-            hit.insert(hit.end(), list.begin(), list.end());
+    // Listeners whose view a change at `path` may alter: on it, above it and below it.
+    void collect(const std::vector<std::string>& path, std::unordered_set<Listener*>& seen,
+                 std::vector<std::shared_ptr<Listener>>& hit) {
+        auto take = [&](const std::vector<std::shared_ptr<Listener>>& list) {
+            for (const auto& l : list)
+                if (seen.insert(l.get()).second) hit.push_back(l);
         };
-        if (auto it = byPath_.find(prefix); it != byPath_.end()) collect(it->second);
+        std::string prefix;
+        if (auto it = byPath_.find(prefix); it != byPath_.end()) take(it->second);
         for (const auto& seg : path) {
             if (!prefix.empty()) prefix += '/';
             prefix += seg;
-            if (auto it = byPath_.find(prefix); it != byPath_.end()) collect(it->second);
+            if (auto it = byPath_.find(prefix); it != byPath_.end()) take(it->second);
         }
         auto b = prefix.empty() ? byPath_.upper_bound("") : byPath_.lower_bound(prefix + "/");
         auto e = prefix.empty() ? byPath_.end() : byPath_.lower_bound(prefix + "0");
-        for (auto it = b; it != e; ++it) collect(it->second);
-
-        // Listeners on one node share the copy of what they see.
-        std::unordered_map<std::string, std::shared_ptr<const Json>> plain;
-        for (auto& l : hit) {
-            View v;
-            if (!l->query) {
-                auto& shared = plain[l->joined];
-                if (!shared) shared = std::make_shared<const Json>(DbTree::toJson(tree_.find(l->path)));
-                v.value = shared;
-            } else {
-                v = view(*l);
-            }
-            const bool same = l->last && *l->last == *v.value && (!l->query || *l->lastOrder == *v.order);
-            if (!same) deliver(l, std::move(v));
-        }
+        for (auto it = b; it != e; ++it) take(it->second);
     }
 
     DbTree tree_;
     std::unique_ptr<FileLock> lock_;
     std::unique_ptr<DbStore> store_;
-    std::vector<DbStore::Op> pending_;
+    std::vector<DbStore::Op> pendingOps_;   // applied in memory, not stored yet, in order
+    std::vector<Group> groups_;             // one per set or update in pendingOps_
     uint64_t issued_ = 0, durable_ = 0;
     std::vector<std::pair<std::string, DbFault>> faults_;
+    std::vector<StoreFault> storeFaults_;
     std::map<std::string, std::vector<std::shared_ptr<Listener>>> byPath_;
     ListenerId nextListener_ = 1;
+    size_t live_ = 0;
 };
+
+// Re-delivers, once, to each listener whose view the changes at `paths` altered.
+void Db::notify(const std::vector<const std::vector<std::string>*>& paths) {
+    std::unordered_set<Listener*> seen;
+    std::vector<std::shared_ptr<Listener>> hit;
+    for (const auto* p : paths) collect(*p, seen, hit);
+
+    // Listeners on one node share the copy of what they see, unless their client is shown
+    // writes of its own.
+    std::unordered_map<std::string, std::shared_ptr<const Json>> plain;
+    for (auto& l : hit) {
+        View v;
+        if (!l->query && l->client->refused_.empty()) {
+            auto& shared = plain[l->joined];
+            if (!shared) shared = std::make_shared<const Json>(valueAt(l->path));
+            v.value = shared;
+        } else {
+            v = viewOf(l->path, l->query ? &*l->query : nullptr, *l->client, &l->child);
+        }
+        const bool same = l->last && *l->last == *v.value && (!l->query || *l->lastOrder == *v.order);
+        if (!same) deliver(l, std::move(v));
+    }
+}
 
 Client::~Client() {
     loop_.cancelAll(this);
     for (auto& [id, l] : listeners_) db_->detach(l);
+}
+
+void Client::answerDurable(uint64_t seq, DoneFn done, double delay) {
+    auto queue = [self = weak_from_this(), seq, done = std::move(done)]() mutable {
+        auto c = self.lock();
+        if (!c) return;
+        // Delayed answers may come after later writes; the queue stays in issue order.
+        auto at = std::upper_bound(c->waiting_.begin(), c->waiting_.end(), seq,
+                                   [](uint64_t s, const Waiting& w) { return s < w.seq; });
+        c->waiting_.insert(at, Waiting{seq, std::move(done)});
+        c->pump();
+    };
+    if (delay > 0) after(delay, std::move(queue));
+    else later(std::move(queue));
+}
+
+// Answers waiting writes in issue order, each once durable; the first answer of a frame
+// commits every write before it. A store that fails is tried again a little later.
+void Client::pump() {
+    auto self = shared_from_this();   // an answer may drop the last other owner
+    while (!waiting_.empty()) {
+        std::string err;
+        if (!db_->ensureDurable(waiting_.front().seq, &err)) {
+            if (!retrying_) {
+                retrying_ = true;
+                loop_.post(AtTime{&loop_, loop_.unscaledTime() + kStoreRetry, [w = weak_from_this()] {
+                                      if (auto c = w.lock()) {
+                                          c->retrying_ = false;
+                                          c->pump();
+                                      }
+                                  }});
+            }
+            return;
+        }
+        DoneFn done = std::move(waiting_.front().done);
+        waiting_.pop_front();
+        if (done) done(DbResult::ok());
+    }
 }
 
 void Client::get(const std::vector<std::string>& path, const QuerySpec* query, GetFn done) {
@@ -259,32 +416,98 @@ void Client::get(const std::vector<std::string>& path, const QuerySpec* query, G
         later([done = std::move(done)] { if (done) done(DbResult::cancelled(), Snapshot()); });
         return;
     }
-    Snapshot snap = db_->read(path, query);
+    Snapshot snap = db_->read(path, query, *this);
     Fn answer = [done = std::move(done), snap] { if (done) done(DbResult::ok(), snap); };
     if (fault) after(fault->seconds, std::move(answer));
     else later(std::move(answer));
 }
 
 void Client::set(const std::vector<std::string>& path, Json value, DoneFn done) {
-    auto fault = db_->takeFault(path);
+    std::vector<DbWrite> one;
+    one.push_back(DbWrite{path, std::move(value)});
+    update(std::move(one), std::move(done));
+}
+
+void Client::update(std::vector<DbWrite> writes, DoneFn done) {
+    std::vector<const std::vector<std::string>*> paths;
+    for (const auto& w : writes) paths.push_back(&w.path);
+    auto fault = db_->takeFault(paths);
     if (fault && fault->kind == DbFault::Kind::Hang) return;
-    if (fault && fault->kind == DbFault::Kind::Fail) {
-        later([done = std::move(done), why = fault->reason] { if (done) done(DbResult::fail(why)); });
-        return;
-    }
+    if (fault && fault->kind == DbFault::Kind::Fail) return refuse(std::move(writes), std::move(done), fault->reason);
     if (fault && fault->kind == DbFault::Kind::Unfinished) {
         later([done = std::move(done)] { if (done) done(DbResult::cancelled()); });
         return;
     }
-    const uint64_t seq = db_->apply(path, std::move(value));
-    // Completed only once durable; the first answer of a frame commits every write before it.
-    Fn answer = [db = db_, seq, done = std::move(done)] {
-        std::string err;
-        const bool ok = db->ensureDurable(seq, &err);
-        if (done) done(ok ? DbResult::ok() : DbResult::fail(err));
+    const uint64_t seq = db_->apply(writes, this);
+    answerDurable(seq, std::move(done), fault ? fault->seconds : 0);
+}
+
+// Shown here at once like any write, then taken back with the answer.
+void Client::refuse(std::vector<DbWrite> writes, DoneFn done, std::string why) {
+    std::vector<std::vector<std::string>> paths;
+    for (const auto& w : writes) paths.push_back(w.path);
+    const LocalWrites::Id id = refused_.add(std::move(writes));
+    std::vector<const std::vector<std::string>*> touched;
+    for (const auto& p : paths) touched.push_back(&p);
+    db_->notify(touched);
+    later([self = weak_from_this(), id, done = std::move(done), why = std::move(why)] {
+        if (auto c = self.lock()) {
+            const auto gone = c->refused_.takeBack(id);
+            std::vector<const std::vector<std::string>*> back;
+            for (const auto& p : gone) back.push_back(&p);
+            c->db_->notify(back);
+        }
+        if (done) done(DbResult::fail(why));
+    });
+}
+
+void Client::transaction(const std::vector<std::string>& path, TransactionFn fn, TransactionDoneFn done) {
+    auto fault = db_->takeFault(path);
+    if (fault && fault->kind == DbFault::Kind::Hang) return;
+    if (fault && (fault->kind == DbFault::Kind::Fail || fault->kind == DbFault::Kind::Unfinished)) {
+        const DbResult r = fault->kind == DbFault::Kind::Fail ? DbResult::fail(fault->reason) : DbResult::cancelled();
+        later([done = std::move(done), r] { if (done) done(r, false, Snapshot()); });
+        return;
+    }
+    const std::string key = path.empty() ? std::string() : path.back();
+    // The value is read now; the function runs later, so a change in between is caught
+    // at the commit like any other client's.
+    Fn run = [self = weak_from_this(), db = db_, path, key, seen = db_->valueAt(path), fn = std::move(fn),
+              done = std::move(done)]() mutable {
+        Json current = std::move(seen);
+        for (int runs = 0; runs < kTransactionRuns; ++runs) {
+            std::optional<Json> next = fn(current);
+            Json now = db->valueAt(path);
+            if (now != current) {
+                current = std::move(now);
+                continue;
+            }
+            if (!next) {
+                if (done) done(DbResult::ok(), false, Snapshot(key, std::move(current)));
+                return;
+            }
+            if (auto err = normaliseValue(*next, kDbMaxDepth - path.size())) {
+                if (done) done(DbResult::fail(*err), false, Snapshot(key, std::move(current)));
+                return;
+            }
+            auto client = self.lock();
+            if (!client) return;
+            const uint64_t seq = db->apply({DbWrite{path, *next}}, client.get());
+            client->answerDurable(
+                seq,
+                [done = std::move(done), snap = Snapshot(key, std::move(*next))](const DbResult& r) {
+                    if (done) done(r, r.completed(), snap);
+                },
+                0);
+            return;
+        }
+        if (done)
+            done(DbResult::fail("the node changed before each of " + std::to_string(kTransactionRuns) +
+                                " runs of the transaction; gave up"),
+                 false, Snapshot(key, std::move(current)));
     };
-    if (fault) after(fault->seconds, std::move(answer));
-    else later(std::move(answer));
+    if (fault) after(fault->seconds, std::move(run));
+    else later(std::move(run));
 }
 
 ListenerId Client::listen(const std::vector<std::string>& path, const QuerySpec* query, ListenFn fn) {

@@ -15,11 +15,14 @@ namespace gm {
 class Loop;
 
 // Fault injection for tests: the next `count` requests at or under the path `prefix`
-// ("" for all). Fail and Unfinished answer on the next frame without applying a write;
-// Hang never answers and applies nothing; Delay applies a write at once (so later writes
-// keep their order) and answers after `seconds` of the loop's game time. For a listener,
-// Fail / Unfinished deliver one such event and nothing more, Hang attaches nothing, and
-// Delay attaches it after the delay.
+// ("" for all; an update matches when one of its entries does). Fail refuses a write for
+// good: the requesting client alone sees it until the answer on the next frame takes it
+// back. Unfinished answers on the next frame without applying anything; Hang never
+// answers and applies nothing; Delay applies a write at once (so later writes keep their
+// order) and answers after `seconds` of the loop's game time. A transaction's function
+// runs only when it is not refused; with Delay it runs after the delay, on the value read
+// when it was requested. For a listener, Fail / Unfinished deliver one such event and
+// nothing more, Hang attaches nothing, and Delay attaches it after the delay.
 struct DbFault {
     enum class Kind { Fail, Hang, Unfinished, Delay } kind = Kind::Fail;
     double seconds = 0;      // Delay: answer after this much game time
@@ -40,7 +43,14 @@ public:
     virtual std::shared_ptr<DbClient> connect(Loop& loop) = 0;
 
     virtual void injectFault(const std::string& pathPrefix, DbFault fault) = 0;
+    // Store failure for tests: the next `count` commits (-1: until cleared) that reach a
+    // change touching `pathPrefix` store the changes before it and fail; that change and
+    // every later one stay queued in order and are retried. clearFaults() ends it too.
+    virtual void failStore(const std::string& pathPrefix, int count = -1,
+                           std::string reason = "injected store failure") = 0;
     virtual void clearFaults() = 0;
+    // Listeners attached by every connection, for tests that look for leftovers.
+    virtual size_t listenerCount() const = 0;
     // Delivers an error event to every listener at or under `pathPrefix` ("" for all); the
     // listeners stay attached.
     virtual void failListeners(const std::string& pathPrefix, const std::string& reason) = 0;

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "platform/db_tree.h"
 #include "platform/db_values.h"
 
@@ -144,11 +146,13 @@ void DbStore::insertLeaves(const std::string& path, const Json& v) {
     sqlite3_reset(insert_);
 }
 
-bool DbStore::commit(const std::vector<Op>& ops, std::string* error) {
-    if (ops.empty()) return true;
+bool DbStore::commit(const std::vector<Op>& ops, size_t count, std::string* error) {
+    count = std::min(count, ops.size());
+    if (count == 0) return true;
     if (!exec("BEGIN IMMEDIATE", error)) return false;
     stepFailed_ = false;
-    for (const auto& op : ops) {
+    for (size_t i = 0; i < count; ++i) {
+        const Op& op = ops[i];
         const std::string joined = joinPath(op.path);
         if (op.path.empty()) {
             if (!exec("DELETE FROM leaves", error)) stepFailed_ = true;

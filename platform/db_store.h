@@ -31,8 +31,8 @@ public:
 
     // Reads the stored tree.
     bool load(DbTree& tree, std::string* error);
-    // Stores the changes in one transaction; true once they are durable.
-    bool commit(const std::vector<Op>& ops, std::string* error);
+    // Stores the first `count` changes in one transaction; true once they are durable.
+    bool commit(const std::vector<Op>& ops, size_t count, std::string* error);
 
     // Reader: the stored value at `path`, and a number that changes with every commit.
     bool readNode(const std::vector<std::string>& path, Json& out, std::string* error);

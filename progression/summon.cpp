@@ -120,24 +120,58 @@ void summon::sumz(int b, int n) {
     show(close, false);
     books_ -= n;
     open();
-    // Given back when the spent count cannot be stored: the summon did not happen, and a
-    // later write of the lowered count would lose these books for good.
-    auto giveback = [this, b, n] {
-        if (!inv) return;
+    const std::string uid = server ? server->stringo[0] : std::string();
+    if (uid.empty() || !data) {
         count(b) += n;
         open();
         show(ban, false);
+        return;
+    }
+    // Every hero is drawn now, in the order the reveal shows them, and stored with the
+    // spent books in one update: the books are never spent without the heroes.
+    const book& k = books[static_cast<size_t>(b)];
+    drawn_.clear();
+    shown_ = 0;
+    for (int i = 0; i < n; ++i) {
+        const int g = rollgrade(b);
+        drawn_.push_back({g, 5 * g + engine().random().range(0, 5)});
+    }
+    if (n == 10) drawn_.push_back({k.top, 5 * k.top + engine().random().range(0, 5)});
+    int gained = 0;
+    int slot = 0;
+    for (drawn& d : drawn_) {
+        const size_t g = static_cast<size_t>(d.grade);
+        d.broken = d.grade < kBreakable && g < autos.size() && shown(autos[g]) && g < lava.size();
+        if (d.broken) {
+            gained += lava[g];
+            continue;
+        }
+        if (!heroinv) continue;
+        while (slot < heroinv::slots && heroinv->heroesindex[static_cast<size_t>(slot)] >= 0) ++slot;
+        if (slot < heroinv::slots) d.slot = slot++;
+    }
+    inv->lava += gained;
+    // Refused for good: nothing was stored, so nothing is spent and nothing revealed.
+    auto giveback = [this, b, n, gained] {
+        if (!inv) return;
+        count(b) += n;
+        inv->lava -= gained;
+        drawn_.clear();
+        shown_ = 0;
+        open();
+        show(ban, false);
     };
-    const std::string uid = server ? server->stringo[0] : std::string();
-    if (uid.empty()) return giveback();
-    const DbRef users = childseg(engine().db().child("serverXs"), inv->servername).child("users");
-    childseg(users, uid)
-        .child("book" + std::to_string(b + 1))
-        .set(Json(books_), safe([this, b, n, giveback](const DbResult& r) {
-                 if (!r.completed()) return giveback();
-                 continuation(b, n);
-             }));
+    database::group together(data.get(), safe([this, b, n, giveback](const DbResult& r) {
+        if (!r.completed()) return giveback();
+        continuation(b, n);
+    }));
+    save("book" + std::to_string(b + 1), books_);
+    for (const drawn& d : drawn_)
+        if (d.slot >= 0) heroinv->savenewhero(d.slot, d.kind);
+    if (gained > 0) save("lava", inv->lava);
 }
+
+summon::drawn summon::next() { return shown_ < drawn_.size() ? drawn_[shown_++] : drawn{}; }
 
 void summon::continuation(int b, int n) {
     const book& k = books[static_cast<size_t>(b)];
@@ -221,38 +255,40 @@ void summon::slowmotion() {
 void summon::herostep(int b) {
     const book& k = books[static_cast<size_t>(b)];
     const std::string n = std::to_string(b + 1);
-    const int g = rollgrade(b);
-    const bool top = g == k.top;
+    const drawn d = next();
+    const bool top = d.grade == k.top;
     if (top) {
         slowmotion();
         invoke("norm", kEndDelay, [this] { norm(); });
     }
-    const double next = top && k.linger ? kLingerDelay : kNextDelay;
+    const double after = top && k.linger ? kLingerDelay : kNextDelay;
     if (counter <= 0) {
         invoke("finish", kEndDelay, [this] { finish(); });
     } else if (doubleint && counter < 2) {
         --counter;
-        invoke("sumze" + n + "sp", next, [this, b] { revealstart(b, true); });
+        invoke("sumze" + n + "sp", after, [this, b] { revealstart(b, true); });
         doubleint = false;
     } else {
         --counter;
-        invoke("sumze" + n, next, [this, b] { revealstart(b, false); });
+        invoke("sumze" + n, after, [this, b] { revealstart(b, false); });
     }
-    present(g, 5 * g + engine().random().range(0, 5));
+    present(d);
 }
 
 void summon::extrastep(int b) {
-    const int g = books[static_cast<size_t>(b)].top;
+    const drawn d = next();
     slowmotion();
     if (b != 1) invoke("finish", kEndDelay, [this] { finish(); });
     invoke("norm", kEndDelay, [this] { norm(); });
-    present(g, 5 * g + engine().random().range(0, 5));
+    present(d);
 }
 
-void summon::present(int g, int kind) {
+void summon::present(const drawn& d) {
+    const int g = d.grade;
+    const int kind = d.kind;
     if (showtier) showtier->setText(kLetters[g]);
     if (tier && g < static_cast<int>(bgs.size())) tier->sprite = bgs[static_cast<size_t>(g)];
-    deliver(g, kind);
+    deliver(d);
     const hero* t = bm ? bm->gettemplate(kind) : nullptr;
     if (t && showname) showname->setText(t->heroname);
     if (t && !t->anis.empty() && t->anis[0]) {
@@ -268,15 +304,11 @@ void summon::present(int g, int kind) {
     }
 }
 
-void summon::deliver(int g, int kind) {
-    const bool breaks = g < kBreakable && g < static_cast<int>(autos.size()) && shown(autos[static_cast<size_t>(g)]) &&
-                        g < static_cast<int>(lava.size());
-    if (breaks && inv) {
-        inv->lava += lava[static_cast<size_t>(g)];
-        save("lava", inv->lava);
-    } else if (heroinv) {
-        heroinv->addhero(kind);
-    }
+// The hero joins the roster as the reveal shows it; it was stored with the books.
+void summon::deliver(const drawn& d) {
+    if (d.broken || !heroinv) return;
+    heroinv->placehero(d.slot, d.kind);
+    heroinv->setui();
 }
 
 void summon::norm() {

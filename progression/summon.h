@@ -110,6 +110,13 @@ public:
     void finish();
 
 private:
+    // Every hero of a summon is drawn, and stored with the books, before the reveal shows
+    // them one by one.
+    struct drawn {
+        int grade = 0, kind = 0;
+        int slot = -1;        // the roster slot it takes; -1: none (broken, or no room)
+        bool broken = false;  // turned into lava
+    };
     int& count(int b);
     void sumz(int b, int n);
     void continuation(int b, int n);
@@ -120,8 +127,13 @@ private:
     void extrastep(int b);
     int rollgrade(int b);
     void slowmotion();
-    void deliver(int grade, int kind);
-    void present(int grade, int kind);
+    void deliver(const drawn& d);
+    void present(const drawn& d);
+    // The next hero of the summon being revealed.
+    drawn next();
+
+    std::vector<drawn> drawn_;
+    size_t shown_ = 0;
 };
 
 }  // namespace gm

@@ -182,9 +182,11 @@ void battlepass::pay(const reward& r) {
 
 void battlepass::claimnormal() {
     if (tier >= kTiers || bptokens < need(tier)) return;
+    database::group together(data.get());
     pay(freereward(tier));
     ++tier;
     save("bptier", tier);
+    together.close();
     if (aud) aud->play();
     updtnormal();
     notfi();
@@ -192,9 +194,11 @@ void battlepass::claimnormal() {
 
 void battlepass::claimsuper() {
     if (tier2 >= kTiers || bptokens < need(tier2) || boughtbp != 1) return;
+    database::group together(data.get());
     pay(superreward(tier2));
     ++tier2;
     save("bptier2", tier2);
+    together.close();
     if (aud) aud->play();
     updtsuper();
     notfi();
@@ -207,10 +211,12 @@ void battlepass::buybp() {
         return;
     }
     if (aud) aud->play();
+    database::group together(data.get());
     inv->opgold -= kPassPrice;
     save("opgold", inv->opgold);
     boughtbp = 1;
     save("boughtbp", boughtbp);
+    together.close();
     show(buy1, false);
     show(buy3, false);
 }
@@ -222,6 +228,7 @@ void battlepass::buytier() {
         return;
     }
     if (aud) aud->play();
+    database::group together(data.get());
     inv->opgold -= kTierPrice;
     save("opgold", inv->opgold);
     bptokens += kPerTier;
@@ -231,6 +238,7 @@ void battlepass::buytier() {
         save("diamonds", inv->diamonds);
     }
     save("bptokens", bptokens);
+    together.close();
     open();
 }
 

@@ -35,6 +35,7 @@ void exshop::exchange(int index) {
         return;
     }
     if (buyaud) buyaud->play();
+    database::group together(data.get());
     *pays -= t->price;
     *gives += t->amount;
     if (!lvlupspambool && data) {
@@ -56,6 +57,7 @@ void exshop::buymedals() {
         return;
     }
     if (buyaud) buyaud->play();
+    database::group together(data.get());
     *pays -= t->price;
     *gives += t->amount;
     if (data) {
@@ -76,6 +78,7 @@ void exshop::ticket(int n) {
         return;
     }
     if (buyaud) buyaud->play();
+    database::group together(data.get());
     *pays -= t.price;
     *gives += t.amount;
     if (data) {
@@ -97,6 +100,7 @@ void exshop::openlvlup(int xo) {
 
 void exshop::closelvlup() {
     const trade* t = indexo >= 0 && indexo <= kMedals ? tradeat(exchanges, indexo) : nullptr;
+    database::group together(data.get());
     if (t && inv && data)
         for (const std::string& key : t->release)
             if (const int* c = walletcounter(*inv, key)) data->sendnormaldata(key, *c);

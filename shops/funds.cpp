@@ -69,6 +69,7 @@ void funds::claim(int f, bool premium) {
     int& t = counter(f, premium);
     if (t >= kTiers || !reached(f, t)) return;
     if (premium && bought(f) != 1) return;
+    database::group together(data.get());
     if (inv) {
         const std::string goods = kGoods[f];
         int* const wallet[] = {&inv->diamonds, &inv->upstar, &inv->gold};
@@ -77,6 +78,7 @@ void funds::claim(int f, bool premium) {
     }
     ++t;
     save(premium ? kPremium[f] : kFree[f], t);
+    together.close();
     if (aud) aud->play();
     draw(f, premium);
     notfi();
@@ -89,11 +91,13 @@ void funds::buy(int f) {
         return;
     }
     if (aud) aud->play();
+    database::group together(data.get());
     inv->opgold -= kPrice;
     save("opgold", inv->opgold);
     int* const flags[] = {&boughtlvl, &boughtpower, &boughtst};
     *flags[f] = 1;
     save(kBought[f], 1);
+    together.close();
     const ObjRef controls[][2] = {{buy1, buy3}, {buy2, buy4}, {buy5, buy6}};
     show(controls[f][0], false);
     show(controls[f][1], false);

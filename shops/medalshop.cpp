@@ -44,6 +44,7 @@ void medalshop::sell(int k) {
         return;
     }
     if (buyaud) buyaud->play();
+    database::group together(data.get());
     inv->medals -= it.price;
     if (gives) *gives += it.amount;
     if (it.music >= 0) heroc->music[static_cast<size_t>(it.music)] = 1;

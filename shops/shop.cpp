@@ -34,6 +34,7 @@ void shop::buy(int index) {
     if (!pays || !gives) return;
     if (*pays >= t->price) {
         if (buyaud) buyaud->play();
+        database::group together(data.get());
         *pays -= t->price;
         *gives += t->amount;
         if (!lvlupspambool && data) {
@@ -59,6 +60,7 @@ void shop::openlvlup(int xo) {
 void shop::closelvlup() {
     // Writes the held offer's counters as they are now, whatever the hold bought.
     const trade* t = opat(indexo) ? tradeat(offers, indexo) : nullptr;
+    database::group together(data.get());
     if (t && inv && data)
         for (const std::string& key : t->release)
             if (const int* c = walletcounter(*inv, key)) data->sendnormaldata(key, *c);

@@ -46,6 +46,7 @@ void sshop::sell(int k) {
         return;
     }
     if (buyaud) buyaud->play();
+    database::group together(data.get());
     inv->quartz -= it.price;
     if (vip) {
         purch->vip += it.amount;
@@ -63,6 +64,7 @@ void sshop::sell(int k) {
     }
     ++cshops[i];
     if (data) data->sendnormaldata("cshops" + std::to_string(i), cshops[i]);
+    together.close();
     if (cshops[i] < kLimit) {
         showleft(i);
     } else {

@@ -24,6 +24,7 @@ void ushop::buy(int n) {
         return;
     }
     if (buyaud) buyaud->play();
+    database::group together(data.get());
     *pays -= t.price;
     *gives += t.amount;
     if (data) {

@@ -42,6 +42,7 @@ void vip::claim(int k) {
     const size_t at = static_cast<size_t>(k - 1);
     if (at >= reqs.size() || points() < reqs[at]) return;
     if (claimaud) claimaud->play();
+    database::group together(data.get());
     if (inv && at < packgoods.size()) {
         for (const auto& [key, amount] : packgoods[at])
             if (int* c = walletcounter(*inv, key)) *c += amount;

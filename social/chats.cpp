@@ -59,7 +59,7 @@ void chats::sendmessage(const std::string& text) {
 void chats::subtochat() {
     if (!exo || subs) return;
     subs = true;
-    exo->listen(safe([this](const DbResult& r, const Snapshot& s) {
+    feed_ = exo->listen(safe([this](const DbResult& r, const Snapshot& s) {
         if (r.completed()) getchat(s);
     }));
 }

@@ -62,12 +62,16 @@ public:
     // The profile view of `uid` on the player's own server; built with the profile view.
     void showdata(const std::string& /*uid*/) {}
 
+public:
+    void onDestroy() override { feed_.reset(); }
+
 private:
     void makequery();
     std::string timekey() const;
     bool windowshowing() const;
     std::string uid() const;
     bool collected_ = false;   // the rows were collected by an opening
+    DbListener feed_;          // ends with this component
 };
 
 }  // namespace gm

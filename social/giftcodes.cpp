@@ -78,7 +78,10 @@ DbRef giftcodes::flag(const std::string& code) const {
 
 void giftcodes::claim(const std::string& code, const Snapshot& rewards) {
     if (cl) cl->play();
-    flag(code).set(Json(1));
+    // The flag and the grants are stored together: a claim is never half made.
+    database::group together(data.get());
+    if (data) data->sendvalue(flag(code), Json(1));
+    else flag(code).set(Json(1));
     if (showrew) showrew->play();
     int i = 0;
     for (const Snapshot& entry : rewards.children()) {
@@ -101,6 +104,7 @@ void giftcodes::claim(const std::string& code, const Snapshot& rewards) {
         }
         ++i;
     }
+    together.close();
     for (int k = i; k < static_cast<int>(obs.size()); ++k)
         if (obs[k]) obs[k]->object().setActive(false);
     done();

@@ -54,7 +54,7 @@ void globalchat::makequery() {
 
 void globalchat::subtochat() {
     if (!exo) return;
-    exo->listen(safe([this](const DbResult& r, const Snapshot& s) {
+    feed_ = exo->listen(safe([this](const DbResult& r, const Snapshot& s) {
         if (r.completed()) getchat(s);
     }));
 }

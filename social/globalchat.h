@@ -62,10 +62,15 @@ public:
     // reads as server 1.
     static std::string serverlabel(const std::string& serverkey);
 
+public:
+    void onDestroy() override { feed_.reset(); }
+
 private:
     std::string mychannel() const;
     void makequery();
     std::string timekey() const;
+
+    DbListener feed_;   // one at a time; ends with this component
 };
 
 }  // namespace gm

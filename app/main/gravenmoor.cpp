@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
         if (i + 1 >= argc) return usage(arg + " needs a value");
         const std::string value = argv[++i];
         if (arg == "--data") {
+            if (value.empty()) return usage("--data needs a folder, not an empty text");
             dataDir = value;
         } else if (arg == "--script") {
             scriptFile = value;
@@ -75,13 +76,18 @@ int main(int argc, char** argv) {
 
     std::vector<gm::ScriptLine> script;
     if (!scriptFile.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(scriptFile, ec)) {
+            std::cerr << "gravenmoor: the script " << scriptFile << " is a folder, not a file\n";
+            return 2;
+        }
         std::ifstream in(scriptFile, std::ios::binary);
-        if (!in) {
+        std::stringstream text;
+        if (in) text << in.rdbuf();
+        if (!in || in.bad()) {
             std::cerr << "gravenmoor: cannot read the script " << scriptFile << "\n";
             return 2;
         }
-        std::stringstream text;
-        text << in.rdbuf();
         std::string error;
         if (!gm::parseScript(text.str(), script, &error)) {
             std::cerr << "gravenmoor: " << scriptFile << ":" << error << "\n";
@@ -115,14 +121,17 @@ int main(int argc, char** argv) {
     engine.setDatabase(db->connect(engine.loop()));
     engine.setAuth(auth->connect(engine.loop()));
     engine.setSceneBuilder(gm::buildMainScene);
+    std::optional<gm::Captions> captions;
     try {
         engine.buildScene();
+        captions = gm::Captions::forMainScene(engine);
     } catch (const std::exception& e) {
         std::cerr << "gravenmoor: " << e.what() << "\n";
         return 1;
     }
 
     gm::Console console(engine, std::cout, std::cerr);
+    console.setCaptions(&*captions);
     if (!scriptFile.empty()) return console.runScript(script, scriptFile);
     return console.runInteractive(STDIN_FILENO, isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
 }

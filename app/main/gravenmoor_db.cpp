@@ -1,31 +1,44 @@
 // Operator tool for the database of a data folder: read, write, query and watch nodes of a
 // game that is not running.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/db_embedded.h"
 #include "platform/db_store.h"
+#include "platform/db_tree.h"
 #include "platform/db_values.h"
+#include "platform/json_text.h"
 #include "platform/loop.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using gm::Json;
 
 constexpr const char* kHelp = R"(Usage: gravenmoor-db --data DIR COMMAND ...
 
 Reads and changes the database of a game's app data folder DIR (the folder given to
-`gravenmoor --data DIR`). The game must not be running on that folder; only `watch`
-may run beside it.
+`gravenmoor --data DIR`; it must exist). The game must not be running on that folder;
+only `watch` may run beside it.
 
 Commands:
   get PATH            print the node as JSON (members in database key order); null when absent
-  set PATH JSON       store a JSON value at PATH, creating parents; null removes
+  set PATH VALUE      store a JSON value at PATH, creating parents; null removes
   remove PATH         remove the node and everything under it
   query PATH OPTIONS  print one line per child in order: KEY, a tab, its JSON
       --order-by-key | --order-by-child NAME | --order-by-value   (default: by key)
@@ -35,16 +48,30 @@ Commands:
                       until interrupted
 
 PATH is a slash-separated path such as appdata or giftcodes/codes; "/" is the root.
-Segments may not be empty or hold . $ # [ ] or control characters.
+Segments may not be empty or hold . $ # [ ] or control characters. Changing the root
+(`remove /`, `set / VALUE`) replaces the whole database and needs --yes.
 
-Exit status: 0 done; 1 the database could not store or read; 2 bad usage, bad path,
-bad JSON, or the data folder is in use by a running game.
+VALUE is JSON text, @FILE for the JSON in FILE, or - for the JSON on standard input.
+Objects and arrays may nest as deep as the path leaves room for (32 levels with the
+path's segments); whole numbers must fit in 64 bits.
+
+Exit status: 0 done; 1 the database could not be read or stored (a damaged database
+file included); 2 bad usage, bad path, bad JSON, a missing data folder, or the data
+folder is in use by a running game.
 )";
 
 [[noreturn]] void die(int code, const std::string& msg) {
     std::cerr << "gravenmoor-db: " << msg << "\n";
     std::exit(code);
 }
+
+// What every command gets: the checked data folder, --yes, and its own arguments.
+struct Tool {
+    fs::path dir;
+    bool yes = false;
+    std::string name;
+    std::vector<std::string> args;
+};
 
 std::vector<std::string> parsePath(std::string text) {
     if (text == "/") return {};
@@ -55,26 +82,76 @@ std::vector<std::string> parsePath(std::string text) {
     return segs;
 }
 
-Json parseJson(const std::string& text, const std::string& what) {
-    Json v = Json::parse(text, nullptr, false);
-    if (v.is_discarded()) die(2, "bad JSON in " + what);
+// The JSON text of a VALUE argument: itself, the content of @FILE, or standard input for -.
+std::string valueText(const std::string& arg) {
+    if (arg == "-") {
+        std::string text((std::istreambuf_iterator<char>(std::cin)), {});
+        if (std::cin.bad()) die(2, "cannot read the value from standard input");
+        return text;
+    }
+    if (!arg.starts_with("@")) return arg;
+    const std::string file = arg.substr(1);
+    std::error_code ec;
+    if (file.empty() || fs::is_directory(file, ec)) die(2, "@FILE needs a file, not '" + arg + "'");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) die(2, "cannot read " + file + ": " + std::strerror(errno));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A value to store under `path`: JSON within the depth the path leaves, in stored form.
+Json storedValue(const std::string& text, const std::vector<std::string>& path, const std::string& what) {
+    const size_t room = gm::kDbMaxDepth - path.size();
+    Json value;
+    if (auto err = gm::readJsonText(text, room, value)) die(2, "bad JSON in " + what + ": " + *err);
+    Json check = value;
+    if (auto err = gm::normaliseValue(check, room)) die(2, "bad JSON value: " + *err);
+    return value;
+}
+
+Json boundValue(const std::string& text, const std::string& option) {
+    Json v;
+    if (auto err = gm::readJsonText(text, 1, v)) die(2, "bad JSON in " + option + ": " + *err);
     return v;
 }
 
 int positive(const std::string& text, const std::string& what) {
-    try {
-        size_t used = 0;
-        const int n = std::stoi(text, &used);
-        if (used == text.size() && n > 0) return n;
-    } catch (...) {
-    }
-    die(2, what + " needs a positive whole number");
+    int n = 0;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, n);
+    if (ec != std::errc() || p != end || n <= 0) die(2, what + " needs a positive whole number");
+    return n;
 }
 
-std::shared_ptr<gm::EmbeddedDb> openDb(const std::string& dir) {
+fs::path storeFile(const Tool& t) { return t.dir / "database.sqlite"; }
+
+// A running game holds the lock file of the folder.
+bool inUse(const fs::path& dir) {
+    const int fd = ::open((dir / "database.lock").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+// Null when the database file is absent or starts like one; otherwise why it is damaged.
+std::optional<std::string> damaged(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    char head[16] = {};
+    in.read(head, sizeof head);
+    if (in.gcount() == sizeof head && std::memcmp(head, "SQLite format 3", 16) == 0) return std::nullopt;
+    return "the database file " + file.string() + " is damaged: it is not a database";
+}
+
+std::shared_ptr<gm::EmbeddedDb> openDb(const Tool& t) {
+    // Opened as it is, a damaged file would be started over as an empty database.
+    if (auto why = damaged(storeFile(t))) die(1, *why);
     std::string err;
-    auto db = gm::EmbeddedDb::open(dir, &err);
-    if (!db) die(2, err);
+    auto db = gm::EmbeddedDb::open(t.dir, &err);
+    if (!db) die(inUse(t.dir) ? 2 : 1, err);
     return db;
 }
 
@@ -89,38 +166,182 @@ gm::DbRef refAt(const std::shared_ptr<gm::DbClient>& client, const std::vector<s
     return path.empty() ? root : root.child(gm::joinPath(path));
 }
 
+void confirmRoot(const Tool& t, const std::vector<std::string>& path) {
+    if (path.empty() && !t.yes)
+        die(2, t.name + " /: this replaces the whole database; add --yes to do it");
+}
+
+// Runs one request against the folder's database and waits for its answer.
+class Session {
+public:
+    explicit Session(const Tool& t) : db_(openDb(t)), client_(db_->connect(loop_)) {}
+    gm::DbRef at(const std::vector<std::string>& path) const { return refAt(client_, path); }
+    void wait(const bool& done) { await(loop_, done); }
+
+private:
+    std::shared_ptr<gm::EmbeddedDb> db_;
+    gm::Loop loop_;
+    std::shared_ptr<gm::DbClient> client_;
+};
+
+int runGet(const Tool& t) {
+    const auto path = parsePath(t.args[0]);
+    Session s(t);
+    bool done = false;
+    gm::DbResult result;
+    std::string out;
+    s.at(path).get([&](const gm::DbResult& r, const gm::Snapshot& snap) {
+        result = r;
+        out = snap.json();
+        done = true;
+    });
+    s.wait(done);
+    if (!result.completed()) die(1, "read failed: " + result.reason);
+    std::cout << out << "\n";
+    return 0;
+}
+
+void store(const Tool& t, const std::vector<std::string>& path, Json value) {
+    Session s(t);
+    bool done = false;
+    gm::DbResult result;
+    s.at(path).set(std::move(value), [&](const gm::DbResult& r) {
+        result = r;
+        done = true;
+    });
+    s.wait(done);
+    if (!result.completed()) die(1, "write failed: " + result.reason);
+}
+
+int runSet(const Tool& t) {
+    const auto path = parsePath(t.args[0]);
+    Json value = storedValue(valueText(t.args[1]), path, "the value");
+    confirmRoot(t, path);
+    store(t, path, std::move(value));
+    return 0;
+}
+
+int runRemove(const Tool& t) {
+    const auto path = parsePath(t.args[0]);
+    confirmRoot(t, path);
+    store(t, path, Json());
+    return 0;
+}
+
+int runQuery(const Tool& t) {
+    const auto path = parsePath(t.args[0]);
+    gm::QuerySpec qspec;
+    int orders = 0;
+    const auto& rest = t.args;
+    for (size_t i = 1; i < rest.size(); ++i) {
+        const std::string& o = rest[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= rest.size()) die(2, o + " needs a value");
+            return rest[++i];
+        };
+        if (o == "--order-by-key") { qspec.order = gm::QuerySpec::Order::Key; ++orders; }
+        else if (o == "--order-by-value") { qspec.order = gm::QuerySpec::Order::Value; ++orders; }
+        else if (o == "--order-by-child") { qspec.order = gm::QuerySpec::Order::Child; qspec.child = value(); ++orders; }
+        else if (o == "--limit-to-first") qspec.limitFirst = positive(value(), o);
+        else if (o == "--limit-to-last") qspec.limitLast = positive(value(), o);
+        else if (o == "--start-at") qspec.start = gm::Bound{boundValue(value(), o), std::nullopt};
+        else if (o == "--end-at") qspec.end = gm::Bound{boundValue(value(), o), std::nullopt};
+        else if (o == "--equal-to") qspec.equal = gm::Bound{boundValue(value(), o), std::nullopt};
+        else die(2, "query: unknown option " + o);
+    }
+    if (orders > 1) die(2, "query: give one order");
+    gm::QuerySpec checked = qspec;
+    std::vector<std::string> child;
+    if (auto err = gm::checkQuery(checked, child)) die(2, "bad query: " + *err);
+    Session s(t);
+    bool done = false;
+    gm::DbResult result;
+    std::vector<gm::Snapshot> rows;
+    gm::Query(s.at(path), qspec).get([&](const gm::DbResult& r, const gm::Snapshot& snap) {
+        result = r;
+        rows = snap.children();
+        done = true;
+    });
+    s.wait(done);
+    if (!result.completed()) die(1, "query failed: " + result.reason);
+    for (const auto& row : rows) std::cout << row.key() << '\t' << row.json() << '\n';
+    return 0;
+}
+
 volatile std::sig_atomic_t stop = 0;
 
-int watch(const std::string& dir, const std::vector<std::string>& path) {
+// Reads beside a running game. A failure is only reported once it lasts: a game that is
+// creating its database shows a half-made file for a moment.
+int runWatch(const Tool& t) {
+    const auto path = parsePath(t.args[0]);
     std::signal(SIGINT, [](int) { stop = 1; });
     std::signal(SIGTERM, [](int) { stop = 1; });
-    const auto file = std::filesystem::path(dir) / "database.sqlite";
+    constexpr auto kPoll = std::chrono::milliseconds(100);
+    constexpr int kTries = 10;
+    const fs::path file = storeFile(t);
     std::unique_ptr<gm::DbStore> reader;
     std::optional<Json> last;
     int64_t version = -2;
-    while (!stop) {
-        if (!reader && std::filesystem::exists(file)) reader = gm::DbStore::openReader(file, nullptr);
-        Json now;
-        const int64_t v = reader ? reader->dataVersion() : -1;
-        if (v != version || !last) {
-            std::string err;
-            if (reader && !reader->readNode(path, now, &err)) now = last.value_or(Json());
-            version = v;
-            if (!last || *last != now) {
-                std::cout << gm::Snapshot({}, now).json() << std::endl;
-                last = now;
+    int failures = 0;
+    std::string err;
+    auto failed = [&](const std::string& why) {
+        reader.reset();
+        if (++failures >= kTries) die(1, why);
+    };
+    for (; !stop; std::this_thread::sleep_for(kPoll)) {
+        std::error_code ec;
+        if (!reader && fs::exists(file, ec)) {
+            if (auto why = damaged(file)) {
+                failed(*why);
+                continue;
+            }
+            reader = gm::DbStore::openReader(file, &err);
+            gm::DbTree whole;   // a damaged entry anywhere is reported, as a game would find it
+            if (!reader || !reader->load(whole, &err)) {
+                failed(err);
+                continue;
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Json now;
+        const int64_t v = reader ? reader->dataVersion() : -1;
+        if (v == version && last) continue;
+        if (reader && !reader->readNode(path, now, &err)) {
+            failed(err);
+            continue;
+        }
+        failures = 0;
+        version = v;
+        if (!last || *last != now) {
+            std::cout << gm::Snapshot({}, now).json() << std::endl;
+            last = now;
+        }
     }
     return 0;
 }
+
+// The commands: name, how many arguments (the most: SIZE_MAX for options), whether --yes
+// applies, and what runs.
+struct CommandSpec {
+    const char* name;
+    size_t minArgs, maxArgs;
+    bool takesYes;
+    int (*run)(const Tool&);
+};
+
+constexpr CommandSpec kCommands[] = {
+    {"get", 1, 1, false, runGet},
+    {"set", 2, 2, true, runSet},
+    {"remove", 1, 1, true, runRemove},
+    {"query", 1, SIZE_MAX, false, runQuery},
+    {"watch", 1, 1, false, runWatch},
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string dir;
+    Tool tool;
+    std::optional<std::string> dir;
     std::vector<std::string> rest;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {
@@ -130,104 +351,28 @@ int main(int argc, char** argv) {
         if (args[i] == "--data") {
             if (i + 1 >= args.size()) die(2, "--data needs a folder");
             dir = args[++i];
+        } else if (args[i] == "--yes") {
+            tool.yes = true;
         } else {
             rest.push_back(args[i]);
         }
     }
-    if (dir.empty()) die(2, "--data DIR is required (see --help)");
+    if (!dir) die(2, "--data DIR is required (see --help)");
+    if (dir->empty()) die(2, "--data needs a folder, not an empty text");
+    std::error_code ec;
+    if (!fs::is_directory(*dir, ec)) die(2, "there is no data folder " + *dir);
+    tool.dir = *dir;
     if (rest.empty()) die(2, "no command given (see --help)");
-    const std::string cmd = rest[0];
-    auto need = [&](size_t n) {
-        if (rest.size() < n + 1) die(2, cmd + ": missing argument (see --help)");
-    };
+    tool.name = rest[0];
+    tool.args.assign(rest.begin() + 1, rest.end());
 
-    if (cmd == "get" || cmd == "remove" || cmd == "watch") {
-        need(1);
-        if (rest.size() > 2) die(2, cmd + ": too many arguments");
-        const auto path = parsePath(rest[1]);
-        if (cmd == "watch") return watch(dir, path);
-        auto db = openDb(dir);
-        gm::Loop loop;
-        auto client = db->connect(loop);
-        bool done = false;
-        gm::DbResult result;
-        if (cmd == "get") {
-            std::string out;
-            refAt(client, path).get([&](const gm::DbResult& r, const gm::Snapshot& s) {
-                result = r;
-                out = s.json();
-                done = true;
-            });
-            await(loop, done);
-            if (!result.completed()) die(1, "read failed: " + result.reason);
-            std::cout << out << "\n";
-            return 0;
-        }
-        refAt(client, path).remove([&](const gm::DbResult& r) { result = r; done = true; });
-        await(loop, done);
-        if (!result.completed()) die(1, "remove failed: " + result.reason);
-        return 0;
+    for (const CommandSpec& c : kCommands) {
+        if (tool.name != c.name) continue;
+        if (tool.args.size() < c.minArgs) die(2, tool.name + ": missing argument (see --help)");
+        if (tool.args.size() > c.maxArgs)
+            die(2, tool.name + ": too many arguments" + (tool.name == "set" ? " (quote the JSON)" : ""));
+        if (tool.yes && !c.takesYes) die(2, tool.name + " takes no --yes");
+        return c.run(tool);
     }
-
-    if (cmd == "set") {
-        need(2);
-        if (rest.size() > 3) die(2, "set: too many arguments (quote the JSON)");
-        const auto path = parsePath(rest[1]);
-        Json value = parseJson(rest[2], "the value");
-        Json check = value;
-        if (auto err = gm::normaliseValue(check, gm::kDbMaxDepth - path.size())) die(2, "bad JSON value: " + *err);
-        auto db = openDb(dir);
-        gm::Loop loop;
-        auto client = db->connect(loop);
-        bool done = false;
-        gm::DbResult result;
-        refAt(client, path).set(std::move(value), [&](const gm::DbResult& r) { result = r; done = true; });
-        await(loop, done);
-        if (!result.completed()) die(1, "write failed: " + result.reason);
-        return 0;
-    }
-
-    if (cmd == "query") {
-        need(1);
-        const auto path = parsePath(rest[1]);
-        gm::QuerySpec qspec;
-        int orders = 0;
-        for (size_t i = 2; i < rest.size(); ++i) {
-            const std::string& o = rest[i];
-            auto value = [&]() -> const std::string& {
-                if (i + 1 >= rest.size()) die(2, o + " needs a value");
-                return rest[++i];
-            };
-            if (o == "--order-by-key") { qspec.order = gm::QuerySpec::Order::Key; ++orders; }
-            else if (o == "--order-by-value") { qspec.order = gm::QuerySpec::Order::Value; ++orders; }
-            else if (o == "--order-by-child") { qspec.order = gm::QuerySpec::Order::Child; qspec.child = value(); ++orders; }
-            else if (o == "--limit-to-first") qspec.limitFirst = positive(value(), o);
-            else if (o == "--limit-to-last") qspec.limitLast = positive(value(), o);
-            else if (o == "--start-at") qspec.start = gm::Bound{parseJson(value(), o), std::nullopt};
-            else if (o == "--end-at") qspec.end = gm::Bound{parseJson(value(), o), std::nullopt};
-            else if (o == "--equal-to") qspec.equal = gm::Bound{parseJson(value(), o), std::nullopt};
-            else die(2, "query: unknown option " + o);
-        }
-        if (orders > 1) die(2, "query: give one order");
-        gm::QuerySpec checked = qspec;
-        std::vector<std::string> child;
-        if (auto err = gm::checkQuery(checked, child)) die(2, "bad query: " + *err);
-        auto db = openDb(dir);
-        gm::Loop loop;
-        auto client = db->connect(loop);
-        bool done = false;
-        gm::DbResult result;
-        std::vector<gm::Snapshot> rows;
-        gm::Query(refAt(client, path), qspec).get([&](const gm::DbResult& r, const gm::Snapshot& s) {
-            result = r;
-            rows = s.children();
-            done = true;
-        });
-        await(loop, done);
-        if (!result.completed()) die(1, "query failed: " + result.reason);
-        for (const auto& row : rows) std::cout << row.key() << '\t' << row.json() << '\n';
-        return 0;
-    }
-
-    die(2, "unknown command " + cmd + " (see --help)");
+    die(2, "unknown command " + tool.name + " (see --help)");
 }

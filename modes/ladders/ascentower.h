@@ -1,11 +1,13 @@
 #pragma once
 // The monthly ascension tower.
+#include "battle/battlemode.h"
 #include "platform/scene.h"
 
 namespace gm {
 
-class ascentower : public Comp<ascentower> {
+class ascentower : public Comp<ascentower>, public battlemode {
 public:
+    static constexpr int modenumber = 19;   // its battles' `battletype`
     int asctower = 0;         // progress of this month
 
     // Closes the month's progress; built with the tower's season.
@@ -15,6 +17,11 @@ public:
     // Battle hand-back; built with the mode.
     void summon() {}
     void won() {}
+
+    // Its battles on the battle screen.
+    wave refill(battlesys& bm) override;
+    void won(battlesys& bm) override;
+    void lost(battlesys& bm) override;
 };
 
 }  // namespace gm

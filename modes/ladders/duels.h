@@ -1,10 +1,12 @@
 #pragma once
+#include "battle/battlemode.h"
 #include "platform/scene.h"
 
 namespace gm {
 
-class duels : public Comp<duels> {
+class duels : public Comp<duels>, public battlemode {
 public:
+    static constexpr int modenumber = 10;   // its battles' `battletype`
     int duelsstage = 0;   // the duels stage reached
     int index = 0, maxstage = 0;   // stage of the running duel run and its limit
 
@@ -14,6 +16,12 @@ public:
     int getcount() { return 0; }
     void checker() {}
     void won() {}
+
+    // Its battles on the battle screen.
+    wave refill(battlesys& bm) override;
+    // A fallen fighter hands over to the next pick while lineup heroes are left.
+    bool handover(battlesys& bm) override;
+    void won(battlesys&) override { won(); }
 };
 
 }  // namespace gm

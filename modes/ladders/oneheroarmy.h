@@ -1,11 +1,13 @@
 #pragma once
 // The one-hero army, reset every two days.
+#include "battle/battlemode.h"
 #include "platform/scene.h"
 
 namespace gm {
 
-class oneheroarmy : public Comp<oneheroarmy> {
+class oneheroarmy : public Comp<oneheroarmy>, public battlemode {
 public:
+    static constexpr int modenumber = 12;   // its battles' `battletype`
     int oneman = 0;           // current stage
     int timeoha = 0;          // days left in the two-day period
 
@@ -14,6 +16,9 @@ public:
 
     // Battle hand-back; built with the mode.
     void rollrew() {}
+
+    // Its battles on the battle screen.
+    void won(battlesys&) override { rollrew(); }
 };
 
 }  // namespace gm

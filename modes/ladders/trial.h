@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "battle/battlemode.h"
 #include "platform/scene.h"
 
 namespace gm {
 
-class trial : public Comp<trial> {
+class trial : public Comp<trial>, public battlemode {
 public:
+    static constexpr int modenumber = 9;   // its battles' `battletype`
     std::string datavalues;                                 // one character per trial
     std::vector<int> translator = std::vector<int>(60, 0);
 
@@ -19,6 +21,11 @@ public:
 
     // Battle hand-back; built with the mode.
     void win() {}
+
+    // Its battles on the battle screen.
+    bool hires() const override { return true; }
+    bool trialbonus() const override { return true; }
+    void won(battlesys&) override { win(); }
 };
 
 }  // namespace gm

@@ -97,6 +97,38 @@ TEST(ConsoleCommands, RefuseWhatIsNotACommand) {
     EXPECT_EQ(lines[0].command.source, "tap 1");
 }
 
+TEST(ConsoleCommands, ScriptsParseLineByLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<int> lines;     // the line number of each command
+        const char* error;          // null: parses
+    };
+    const std::vector<Case> cases = {
+        {"plain", "tap 1\nwait 2\n", {1, 2}, nullptr},
+        {"no_last_newline", "tap 1\nwait 2", {1, 2}, nullptr},
+        {"crlf", "# start\r\ntap 1\r\n\r\nwait 2\r\n", {2, 4}, nullptr},
+        {"byte_order_mark", "\xEF\xBB\xBFtap 1\nquit\n", {1, 2}, nullptr},
+        {"byte_order_mark_then_comment", "\xEF\xBB\xBF# hello\ntap 1\n", {2}, nullptr},
+        {"mark_only_at_the_start", "tap 1\n\xEF\xBB\xBFquit\n", {}, "2: unknown command"},
+        {"empty", "", {}, nullptr},
+        {"bad_line", "# start\ntap 1\n\nfly away\n", {}, "4: unknown command 'fly'"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ScriptLine> lines;
+        std::string error;
+        const bool ok = parseScript(c.text, lines, &error);
+        EXPECT_EQ(ok, c.error == nullptr) << c.name << ": " << error;
+        if (c.error) {
+            EXPECT_EQ(error.find(c.error), 0u) << c.name << ": " << error;
+            continue;
+        }
+        std::vector<int> numbers;
+        for (auto& l : lines) numbers.push_back(l.line);
+        EXPECT_EQ(numbers, c.lines) << c.name;
+    }
+}
+
 // A start screen and a menu that opens 2 s after the start button is tapped.
 class menu : public Comp<menu> {
 public:
@@ -247,6 +279,36 @@ TEST(ConsoleScript, AmbiguousCaptionsAskForANumber) {
         << err.str();
 }
 
+// A note shown for half a second, a second after the tap, is printed during the wait.
+TEST(ConsoleScript, WaitPrintsTheScreensShownAndGoneDuringIt) {
+    TestWorldOptions o;
+    o.scene = [](Scene& s) {
+        Object& p = s.create("game");
+        Object& note = p.addChild("note");
+        note.setActive(false);
+        note.add<Label>("Saved!");
+        Object& save = p.addChild("save");
+        save.addChild("t").add<Label>("SAVE");
+        Button& b = save.add<Button>();
+        ObjRef n(note);
+        Component& timer = p.add<Label>();   // something to schedule on
+        b.onClick.push_back([&timer, n] {
+            timer.invoke("show", 1, [n] { show(n); });
+            timer.invoke("hide", 1.5, [n] { show(n, false); });
+        });
+    };
+    TestWorld w(o);
+    std::ostringstream out, err;
+    Console c(w.engine(), out, err);
+    EXPECT_EQ(c.runScript(script("tap \"SAVE\"\nwait 3\nexpect-not \"Saved!\"\n"), "s"), 0) << err.str();
+    const std::string o2 = out.str();
+    const size_t wait = o2.find("> wait 3\n");
+    ASSERT_NE(wait, std::string::npos) << o2;
+    EXPECT_NE(o2.find("  Saved!\n", wait), std::string::npos) << o2;
+    // Shown, then gone again before the next command.
+    EXPECT_LT(o2.rfind("  Saved!\n"), o2.rfind("== game ==\n  [1] SAVE\n> expect-not")) << o2;
+}
+
 TEST(ConsoleInteractive, ReadsTheKeyboardAndRedrawsWhenTheScreenChanges) {
     TestWorld w(gameOptions());
     int fds[2];
@@ -301,6 +363,51 @@ TEST_F(ConsoleProgram, AScriptWithAFailingExpectExitsOne) {
     EXPECT_EQ(run("wait 1\nexpect \"a text no screen shows\"\n"), 1);
     EXPECT_NE(output.find("script.txt:2: expect \"a text no screen shows\": "), std::string::npos) << output;
     EXPECT_NE(output.find("== "), std::string::npos) << output;   // the screen
+}
+
+TEST_F(ConsoleProgram, AFolderOrAMissingFileIsNoScript) {
+    struct Case {
+        const char* name;
+        fs::path script;
+        const char* error;
+    };
+    fs::create_directories(dir / "folder");
+    for (const Case& c : {Case{"folder", dir / "folder", "is a folder, not a file"},
+                          Case{"missing", dir / "nothing.txt", "cannot read the script"}}) {
+        const std::string cmd = std::string(test::binDir()) + "/gravenmoor --data " + (dir / "app").string() +
+                                " --script " + c.script.string() + " >" + (dir / "out.txt").string() + " 2>&1";
+        const int rc = std::system(cmd.c_str());
+        std::stringstream ss;
+        ss << std::ifstream(dir / "out.txt").rdbuf();
+        EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 2) << c.name << ": " << ss.str();
+        EXPECT_NE(ss.str().find(c.error), std::string::npos) << c.name << ": " << ss.str();
+        EXPECT_FALSE(fs::exists(dir / "app")) << c.name << ": the game started";
+    }
+}
+
+TEST_F(ConsoleProgram, AScriptStartingWithAByteOrderMarkRuns) {
+    EXPECT_EQ(run("\xEF\xBB\xBF# saved by an editor that marks UTF-8\nwait 1\nquit\n"), 0) << output;
+}
+
+// The start screen of README.md is the one a new player sees.
+TEST_F(ConsoleProgram, TheReadmeStartScreenIsTheScreen) {
+    std::stringstream readme;
+    readme << std::ifstream(fs::path(test::dataDir()).parent_path() / "README.md").rdbuf();
+    const std::string text = readme.str();
+    const size_t section = text.find("## Playing in the terminal");
+    ASSERT_NE(section, std::string::npos);
+    const size_t from = text.find("    == start ==\n", section);
+    ASSERT_NE(from, std::string::npos);
+    std::string shown;
+    for (size_t at = from; text.compare(at, 4, "    ") == 0;) {
+        const size_t nl = text.find('\n', at);
+        shown += text.substr(at + 4, nl - at - 4) + "\n";
+        at = nl + 1;
+    }
+    EXPECT_EQ(run("expect \"TAP TO START\"\nquit\n"), 0) << output;
+    const size_t last = output.rfind("== start ==");
+    ASSERT_NE(last, std::string::npos) << output;
+    EXPECT_EQ(output.substr(last, output.find("> quit", last) - last), shown) << output;
 }
 
 TEST_F(ConsoleProgram, ScriptsThatPassOrDoNotParse) {

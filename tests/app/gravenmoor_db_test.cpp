@@ -2,15 +2,20 @@
 #include "testpaths.h"
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "platform/db_embedded.h"
 #include "platform/loop.h"
@@ -36,6 +41,7 @@ protected:
         char tmpl[] = "/tmp/gm_tool_XXXXXX";
         dir = mkdtemp(tmpl);
         data = dir / "data";
+        fs::create_directories(data);
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -53,15 +59,24 @@ protected:
         _exit(127);
     }
 
-    ToolRun run(const std::vector<std::string>& args) const {
-        const fs::path out = dir / "out", err = dir / "err";
-        const auto argv = command(args);
+    // Runs the tool with `input` on standard input and, when `smallStack`, a 1 MiB stack.
+    ToolRun run(const std::vector<std::string>& args, const std::string& input = "", bool smallStack = false,
+                std::vector<std::string> argv = {}) const {
+        const fs::path in = dir / "in", out = dir / "out", err = dir / "err";
+        std::ofstream(in, std::ios::binary) << input;
+        if (argv.empty()) argv = command(args);
         const pid_t pid = fork();
         if (pid == 0) {
+            const int i = open(in.c_str(), O_RDONLY);
             const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(i, 0);
             dup2(o, 1);
             dup2(e, 2);
+            if (smallStack) {
+                const rlimit lim{1 << 20, 1 << 20};
+                setrlimit(RLIMIT_STACK, &lim);
+            }
             exec(argv);
         }
         int status = 0;
@@ -128,6 +143,144 @@ TEST_F(ToolTest, BadInputAndFolderInUseExitTwoAndWriteNothing) {
     DbRef(client).child("keep").get([&](const DbResult&, const Snapshot& s) { v = static_cast<int>(s.toInt()); });
     loop.advanceFrames(2);
     EXPECT_EQ(v, 1);
+}
+
+std::string nested(size_t levels, const std::string& open, const std::string& inner, const std::string& close) {
+    std::string s;
+    for (size_t i = 0; i < levels; ++i) s += open;
+    s += inner;
+    for (size_t i = 0; i < levels; ++i) s += close;
+    return s;
+}
+
+// What the data folder holds before a case runs.
+enum class Folder { Kept, Missing, AFile, Garbage, OneByte, Empty, DamagedEntry };
+
+// Each case ends with a message and the folder as it was: the stored record, the damaged
+// file or the absent folder untouched.
+TEST_F(ToolTest, ExitStatusesMatchTheHelpAndNothingIsLost) {
+    const std::string deepArrays = nested(65000, "[", "", "]");
+    const std::string deepObjects = nested(65000, "{\"k\":", "1", "}");
+    const fs::path deepFile = dir / "deep.json";
+    std::ofstream(deepFile) << deepObjects;
+    const std::string tool = std::string(test::binDir()) + "/gravenmoor-db";
+    struct Case {
+        std::string name;
+        Folder folder;
+        std::vector<std::string> args;
+        int code;
+        std::string message;
+        std::string input = "";
+        bool smallStack = false;
+        std::vector<std::string> argv = {};   // instead of the tool on `data`
+    };
+    const std::vector<Case> cases = {
+        {"no_such_folder", Folder::Missing, {"set", "keep", "1"}, 2, "there is no data folder"},
+        {"watch_no_such_folder", Folder::Missing, {"watch", "keep"}, 2, "there is no data folder"},
+        {"folder_is_a_file", Folder::AFile, {"get", "keep"}, 2, "there is no data folder"},
+        {"empty_data_text", Folder::Kept, {}, 2, "--data needs a folder, not an empty text", "", false,
+         {tool, "--data", "", "get", "keep"}},
+        {"game_empty_data_text", Folder::Kept, {}, 2, "--data needs a folder, not an empty text", "", false,
+         {std::string(test::binDir()) + "/gravenmoor", "--data", ""}},
+        {"garbage_store_get", Folder::Garbage, {"get", "keep"}, 1, "is damaged: it is not a database"},
+        {"garbage_store_set", Folder::Garbage, {"set", "keep", "2"}, 1, "is damaged"},
+        {"one_byte_store", Folder::OneByte, {"remove", "keep"}, 1, "is damaged"},
+        {"empty_store", Folder::Empty, {"set", "keep", "2"}, 1, "is damaged"},
+        {"damaged_entry", Folder::DamagedEntry, {"get", "keep"}, 1, "damaged entry at \"bad\""},
+        {"watch_garbage_store", Folder::Garbage, {"watch", "keep"}, 1, "is damaged"},
+        {"watch_damaged_entry", Folder::DamagedEntry, {"watch", "keep"}, 1, "damaged entry at \"bad\""},
+        {"remove_root_asks_for_yes", Folder::Kept, {"remove", "/"}, 2, "add --yes"},
+        {"set_root_asks_for_yes", Folder::Kept, {"set", "/", "{\"a\":1}"}, 2, "add --yes"},
+        {"yes_only_where_it_applies", Folder::Kept, {"get", "keep", "--yes"}, 2, "get takes no --yes"},
+        {"int_just_above_64_bits", Folder::Kept, {"set", "keep", "9223372036854775808"}, 2,
+         "the whole number 9223372036854775808 is outside the 64-bit range"},
+        {"int_above_unsigned_64_bits", Folder::Kept, {"set", "keep", "{\"a\":[1,18446744073709551616]}"}, 2,
+         "outside the 64-bit range"},
+        {"int_below_64_bits", Folder::Kept, {"set", "keep", "-9223372036854775809"}, 2, "outside the 64-bit range"},
+        {"bound_above_64_bits", Folder::Kept, {"query", "keep", "--order-by-value", "--equal-to", "1" + std::string(20, '0')},
+         2, "outside the 64-bit range"},
+        {"deep_argument", Folder::Kept, {"set", "keep", deepArrays}, 2, "nested deeper than 31 levels", "", true},
+        {"deep_file", Folder::Kept, {"set", "keep", "@" + deepFile.string()}, 2, "nested deeper", "", true},
+        {"deep_standard_input", Folder::Kept, {"set", "keep", "-"}, 2, "nested deeper", deepObjects, true},
+        {"deep_bound", Folder::Kept, {"query", "keep", "--start-at", deepArrays}, 2, "nested deeper", "", true},
+        {"deep_for_its_path", Folder::Kept, {"set", "a/b", nested(31, "[", "1", "]")}, 2, "deeper than 30 levels"},
+        {"value_file_missing", Folder::Kept, {"set", "keep", "@" + (dir / "nope.json").string()}, 2, "cannot read"},
+        {"value_file_is_a_folder", Folder::Kept, {"set", "keep", "@" + dir.string()}, 2, "@FILE needs a file"},
+        {"standard_input_not_json", Folder::Kept, {"set", "keep", "-"}, 2, "bad JSON in the value", "{oops"},
+        {"limit_with_a_space", Folder::Kept, {"query", "keep", "--limit-to-first", " 5"}, 2, "positive whole number"},
+    };
+    const std::string garbage = "this is not a database, only text that got here";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        switch (c.folder) {
+            case Folder::Missing: break;
+            case Folder::AFile: std::ofstream(data) << "x"; break;
+            case Folder::Kept:
+                fs::create_directories(data);
+                ASSERT_EQ(run({"set", "keep", "1"}).code, 0);
+                break;
+            case Folder::Garbage:
+            case Folder::OneByte:
+            case Folder::Empty:
+                fs::create_directories(data);
+                std::ofstream(data / "database.sqlite", std::ios::binary)
+                    << (c.folder == Folder::Garbage ? garbage : c.folder == Folder::OneByte ? "S" : "");
+                break;
+            case Folder::DamagedEntry: {
+                fs::create_directories(data);
+                ASSERT_EQ(run({"set", "keep", "1"}).code, 0);
+                sqlite3* db = nullptr;
+                ASSERT_EQ(sqlite3_open((data / "database.sqlite").c_str(), &db), SQLITE_OK);
+                ASSERT_EQ(sqlite3_exec(db, "INSERT INTO leaves VALUES('bad', '{oops')", nullptr, nullptr, nullptr),
+                          SQLITE_OK);
+                sqlite3_close(db);
+                break;
+            }
+        }
+        const std::string before = fs::is_regular_file(data / "database.sqlite") ? slurp(data / "database.sqlite") : "";
+        const ToolRun r = run(c.args, c.input, c.smallStack, c.argv);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        if (c.argv.empty() || c.argv[0] == tool) {
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+        switch (c.folder) {
+            case Folder::Missing: EXPECT_FALSE(fs::exists(data)); break;
+            case Folder::AFile: EXPECT_TRUE(fs::is_regular_file(data)); break;
+            case Folder::Kept: EXPECT_EQ(run({"get", "/"}).out, "{\"keep\":1}\n"); break;
+            case Folder::DamagedEntry:
+            case Folder::Garbage:
+            case Folder::OneByte:
+            case Folder::Empty: EXPECT_EQ(slurp(data / "database.sqlite"), before); break;
+        }
+    }
+}
+
+TEST_F(ToolTest, ValuesFromFilesAndStandardInputExactNumbersAndTheRootWithYes) {
+    // Larger than one command-line argument may be (128 KiB).
+    Json big = Json::object();
+    for (int i = 0; i < 6000; ++i) big["k" + std::to_string(i)] = std::string(24, 'a' + i % 26);
+    const fs::path file = dir / "big.json";
+    std::ofstream(file) << big.dump();
+    ASSERT_GT(fs::file_size(file), 128u * 1024);
+    const ToolRun set = run({"set", "big", "@" + file.string()});
+    EXPECT_EQ(set.code, 0) << set.err;
+    EXPECT_EQ(Json::parse(run({"get", "big"}).out), big);
+
+    EXPECT_EQ(run({"set", "list", "-"}, "[1, \"two\"]\n").code, 0);
+    EXPECT_EQ(run({"get", "list"}).out, "{\"0\":1,\"1\":\"two\"}\n");
+    EXPECT_EQ(run({"set", "n/max", "9223372036854775807"}).code, 0);
+    EXPECT_EQ(run({"set", "n/min", "-9223372036854775808"}).code, 0);
+    EXPECT_EQ(run({"get", "n"}).out, "{\"max\":9223372036854775807,\"min\":-9223372036854775808}\n");
+    const ToolRun deepest = run({"set", "d", nested(31, "{\"k\":", "1", "}")});
+    EXPECT_EQ(deepest.code, 0) << deepest.err;
+
+    EXPECT_EQ(run({"remove", "/", "--yes"}).code, 0);
+    EXPECT_EQ(run({"get", "/"}).out, "null\n");
+    EXPECT_EQ(run({"--yes", "set", "/", "{\"a\":1}"}).code, 0);
+    EXPECT_EQ(run({"get", "/"}).out, "{\"a\":1}\n");
 }
 
 // watch only reads, so it can follow a running game's changes.

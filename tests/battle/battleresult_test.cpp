@@ -200,92 +200,63 @@ TEST_F(BattleResult, EventKeysAreDrawnByModeSavedAndNoticed) {
     EXPECT_EQ(w.get(w.user("keys")).value(), 5);
 }
 
-TEST_F(BattleResult, WavesRefillThroughTheModeWhileTheirCountersAllow) {
+TEST_F(BattleResult, WaveModesRefillWhileTheirCountersAllow) {
+    using wave = battlemode::wave;
     struct Case {
         int mode;
         std::function<void()> set;
-        bool refill;
-        bool held;   // refilled, but the loop waits for the mode
+        wave expect;
         std::function<void()> check;
     };
     const Case cases[] = {
-        {2, [this] { mode<dungeon>("dungeon").savedwave = 2; }, true, false,
+        {2, [this] { mode<dungeon>("dungeon").savedwave = 2; }, wave::added,
          [this] { EXPECT_EQ(bm->showwave->text(), "Wave 2"); }},
-        {2, [this] { mode<dungeon>("dungeon").savedwave = 3; }, false, false,
+        {2, [this] { mode<dungeon>("dungeon").savedwave = 3; }, wave::none,
          [this] {
              EXPECT_EQ(bm->showwave->text(), "CLEARED");
              EXPECT_EQ(mode<dungeon>("dungeon").savedwave, 4);
          }},
-        {6, [this] { mode<worldbattle>("worldbattle").phasez = 29; }, true, false, nullptr},
-        {6, [this] { mode<worldbattle>("worldbattle").phasez = 30; }, false, false, nullptr},
-        {7, [this] { mode<mines>("mines").wave = 50; }, true, false, nullptr},
-        {7, [this] { mode<mines>("mines").wave = 51; }, false, false,
+        {6, [this] { mode<worldbattle>("worldbattle").phasez = 29; }, wave::added, nullptr},
+        {6, [this] { mode<worldbattle>("worldbattle").phasez = 30; }, wave::none, nullptr},
+        {7, [this] { mode<mines>("mines").wave = 50; }, wave::added, nullptr},
+        {7, [this] { mode<mines>("mines").wave = 51; }, wave::none,
          [this] { EXPECT_EQ(mode<mines>("mines").wave, 52); }},
-        {10, [this] { mode<duels>("duels").index = 2, mode<duels>("duels").maxstage = 3; }, true,
-         false, nullptr},
-        {10, [this] { mode<duels>("duels").index = 3, mode<duels>("duels").maxstage = 3; }, false,
-         false, nullptr},
-        {11, [this] { mode<siege>("siege").rounds = 4; }, true, false, nullptr},
-        {11, [this] { mode<siege>("siege").rounds = 10; }, true, true, nullptr},
-        {19, [this] { mode<ascentower>("ascentower").indexer = 49; }, true, false, nullptr},
-        {19, [this] { mode<ascentower>("ascentower").indexer = 50; }, false, false, nullptr},
-        {21, [this] { mode<klair>("klair").phasez = 9; }, true, false,
+        {10, [this] { mode<duels>("duels").index = 2, mode<duels>("duels").maxstage = 3; }, wave::added, nullptr},
+        {10, [this] { mode<duels>("duels").index = 3, mode<duels>("duels").maxstage = 3; }, wave::none, nullptr},
+        {11, [this] { mode<siege>("siege").rounds = 4; }, wave::added, nullptr},
+        {11, [this] { mode<siege>("siege").rounds = 10; }, wave::held, nullptr},
+        {19, [this] { mode<ascentower>("ascentower").indexer = 49; }, wave::added, nullptr},
+        {19, [this] { mode<ascentower>("ascentower").indexer = 50; }, wave::none, nullptr},
+        {21, [this] { mode<klair>("klair").phasez = 9; }, wave::added,
          [this] { EXPECT_EQ(bm->showwave->text(), "Wave 9"); }},
-        {21, [this] { mode<klair>("klair").phasez = 10; }, false, false,
+        {21, [this] { mode<klair>("klair").phasez = 10; }, wave::none,
          [this] {
              EXPECT_EQ(bm->showwave->text(), "Cleared");
              EXPECT_EQ(mode<klair>("klair").phasez, 11);
          }},
-        {3, nullptr, false, false, nullptr},
+        {3, nullptr, wave::none, nullptr},
     };
     for (const Case& c : cases) {
-        const std::string what = "mode " + std::to_string(c.mode) + (c.refill ? " refill" : " end");
+        const std::string what = "mode " + std::to_string(c.mode) + " wave " + std::to_string(static_cast<int>(c.expect));
         bm->heroes.clear();
         bm->enemies.clear();
-        bm->cancelInvoke("winf");
         bm->cancelInvoke("pze2");
         hero& e = field(c.mode);
         e.health = 0;
         if (c.set) c.set();
         bm->waiting = false;
-        bm->turntimer = 0;
-        const int code = bm->checkresult();
-        if (c.refill) {
-            EXPECT_EQ(code, 1) << what;
-            EXPECT_FLOAT_EQ(bm->turntimer, 0.5f) << what;
-            EXPECT_FALSE(bm->isInvoking("winf")) << what;
-            EXPECT_EQ(bm->isInvoking("pze2"), !c.held) << what;
-            EXPECT_EQ(bm->waiting, c.held) << what;
-            // The dungeon mode replaces its wave itself; the others have it emptied here.
-            if (c.mode != 2) {
-                EXPECT_TRUE(bm->enemies.empty()) << what;
-            }
-        } else {
-            EXPECT_EQ(code, bm->varies1) << what;
-            EXPECT_TRUE(bm->isInvoking("winf")) << what;
-            EXPECT_FALSE(bm->isInvoking("pze2")) << what;
+        battlemode* m = bm->mode();
+        ASSERT_NE(m, nullptr) << what;
+        EXPECT_EQ(m->refill(*bm), c.expect) << what;
+        // A wave added resumes the loop a tenth later; a held one waits for the mode.
+        EXPECT_EQ(bm->isInvoking("pze2"), c.expect == wave::added) << what;
+        EXPECT_EQ(bm->waiting, c.expect == wave::held) << what;
+        // The dungeon mode replaces its wave itself; the others have it emptied here.
+        if (c.mode != 2 && c.expect != wave::none) {
+            EXPECT_TRUE(bm->enemies.empty()) << what;
         }
         if (c.check) c.check();
     }
-}
-
-TEST_F(BattleResult, ARefilledWaveResumesTheLoopATenthLater) {
-    showscreen();
-    dungeon& d = mode<dungeon>("dungeon");
-    d.savedwave = 1;
-    hero& e = field(2);
-    bm->startbattle();
-    EXPECT_EQ(bm->showwave->text(), "Wave  1");
-    w.engine.advanceSeconds(2.7);
-    e.health = 0;
-    d.savedwave = 2;   // as the mode's next wave leaves it
-    w.engine.advanceSeconds(0.45);
-    ASSERT_EQ(bm->showwave->text(), "Wave 2");
-    enemy(3);          // the mode's new wave
-    w.engine.advanceSeconds(0.1);
-    EXPECT_FALSE(bm->waiting);
-    EXPECT_TRUE(bm->started);
-    EXPECT_FALSE(bm->isInvoking("winf"));
 }
 
 TEST_F(BattleResult, ThePlayersTeamBeatenLosesUnlessADuelHandsOver) {

@@ -484,7 +484,7 @@ TEST(BattleData, MalformedModeTableNamesFileAndEntry) {
         {"point", [](nlohmann::json& j) { j["centers"][2] = {1, 2}; }, "centers[2]: expected a point [x, y, z]"},
     };
     const fs::path src = test::dataDir();
-    nlohmann::json good = nlohmann::json::parse(std::ifstream(src / "battle.json"));
+    nlohmann::json good = nlohmann::json::parse(std::ifstream(src / "battle.json"), nullptr, true, true);
     int i = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

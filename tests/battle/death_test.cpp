@@ -123,19 +123,20 @@ TEST_F(Death, NamedRevivalsByPhaseAndForm) {
     EXPECT_TRUE(m.dead);
 }
 
-TEST_F(Death, DarkRiftNeverStaysDead) {
+TEST_F(Death, ADarkRiftRevivalThatLeavesNoHealthIsItsFinalDeath) {
     hero& k = make(0);
     hero& boss = make();
-    boss.heroname = "Dark Rift";
-    const float bar = boss.showhealth->fill();
-    for (int i = 1; i <= 12; ++i) {
-        bm->turntimer = 0;
-        kill(boss, k);
-        EXPECT_EQ(boss.phase, i);
-        EXPECT_FLOAT_EQ(bm->turntimer, 1);
-    }
-    EXPECT_FALSE(boss.dead);
-    EXPECT_FLOAT_EQ(boss.showhealth->fill(), bar);
+    boss.heroname = "Dark Rift";   // without its script nothing sets its next phase up
+    bm->turntimer = 0;
+    kill(boss, k);
+    EXPECT_EQ(boss.phase, 1);
+    EXPECT_FLOAT_EQ(bm->turntimer, 1);
+    EXPECT_TRUE(boss.dead);
+    EXPECT_FALSE(living(bm->enemies.back()));
+    kill(boss, k);
+    EXPECT_EQ(boss.phase, 1);
+    // Its side is beaten.
+    EXPECT_EQ(bm->checkresult(), bm->varies1);
 }
 
 TEST_F(Death, FinalDeathFadesAndRemovesAfterOneAndAHalfSecondsDroppingPendingSteps) {

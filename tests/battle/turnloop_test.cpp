@@ -449,5 +449,76 @@ TEST_F(TurnLoop, PortraitPressFiresAndHoldShowsTheText) {
     EXPECT_EQ(bm->tick->plays(), 1);
 }
 
+TEST_F(TurnLoop, ALongFrameLeavesTheLoopRunningToItsEnd) {
+    struct count : battlewatch {
+        int actions = 0;
+        int ends = 0;
+        bool won = true;
+        void acted(const hero&, bool) override { ++actions; }
+        void ended(bool w) override {
+            ++ends;
+            won = w;
+        }
+    };
+    for (int speed : {1, 2}) {
+        for (double frame : {0.8, 1.0, 2.0}) {
+            const std::string what = "speed " + std::to_string(speed) + ", frame " + std::to_string(frame);
+            bm->heroes.clear();
+            bm->enemies.clear();
+            bm->cancelInvoke();
+            count c;
+            bm->watch = &c;
+            for (int i = 0; i < 3; ++i) bm->spds[static_cast<size_t>(i)]->setActive(i == (speed == 2 ? 2 : 0));
+            place(0, 0, 1);
+            bm->readynormal();
+            enemy(3, 20);
+            // Nobody falls in 20 rounds.
+            for (const auto& list : {bm->heroes, bm->enemies})
+                for (const Ref<hero>& u : list) u->maxhealth = u->health = 1e12f;
+            start(0);
+            // Frames until a turn has just been taken: 0.5 s of its time left.
+            for (int i = 0; i < 600 && c.actions == 0; ++i) w.engine.advanceFrames(1);
+            ASSERT_EQ(c.actions, 1) << what;
+            ASSERT_NEAR(bm->turntimer, 0.5, 0.04) << what;
+            w.engine.frame(static_cast<float>(frame / speed));   // `frame` s of battle time
+            const int after = c.actions;
+            w.engine.advanceSeconds(5);
+            EXPECT_GT(c.actions, after + 3) << what;
+            w.engine.advanceSeconds(60);
+            EXPECT_EQ(c.ends, 1) << what;
+            EXPECT_FALSE(c.won) << what;
+            EXPECT_EQ(bm->round, 20) << what;
+            EXPECT_FALSE(bm->started) << what;
+            bm->watch = nullptr;
+        }
+    }
+}
+
+TEST_F(TurnLoop, AUnitDeadForGoodStaysOutWhateverHealsIt) {
+    place(0, 0, 1);
+    place(1, 1, 2);
+    bm->readynormal();
+    hero& e = enemy(3, 10);
+    start();
+    run(2.0);
+    hero& gone = unit(1);
+    gone.health = 0;
+    gone.die(Ref<hero>(e));
+    ASSERT_TRUE(gone.dead);
+    gone.health = 500;   // an unguarded heal
+    EXPECT_FALSE(gone.living());
+    EXPECT_FALSE(living(bm->heroes[1]));
+    const float bar = gone.skillbar;
+    e.takedamage(100, 0, bm->heroes[1]);   // its hit still lands: the attacker need not live
+    gone.takedamage(100, 0, Ref<hero>(e));
+    EXPECT_FLOAT_EQ(gone.health, 500);     // it takes none
+    EXPECT_FLOAT_EQ(gone.skillbar, bar);
+    run(1.4);
+    for (const action& a : log) EXPECT_NE(a.who, &gone);
+    // The player's team is beaten when its last living unit falls.
+    unit(0).health = 0;
+    EXPECT_EQ(bm->checkresult(), bm->varies);
+}
+
 }  // namespace
 }  // namespace gm

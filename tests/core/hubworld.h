@@ -36,6 +36,15 @@ public:
         if (log) log->push_back(join(path));
         inner_->set(path, std::move(value), std::move(done));
     }
+    void update(std::vector<DbWrite> writes, DoneFn done) override {
+        if (log)
+            for (const auto& w : writes) log->push_back(join(w.path));
+        inner_->update(std::move(writes), std::move(done));
+    }
+    void transaction(const std::vector<std::string>& path, TransactionFn fn, TransactionDoneFn done) override {
+        if (log) log->push_back(join(path));
+        inner_->transaction(path, std::move(fn), std::move(done));
+    }
     ListenerId listen(const std::vector<std::string>& path, const QuerySpec* q, ListenFn fn) override {
         return inner_->listen(path, q, std::move(fn));
     }

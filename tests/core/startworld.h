@@ -29,6 +29,10 @@ public:
     void set(const std::vector<std::string>& path, Json v, DoneFn done) override {
         inner_->set(path, std::move(v), std::move(done));
     }
+    void update(std::vector<DbWrite> writes, DoneFn done) override { inner_->update(std::move(writes), std::move(done)); }
+    void transaction(const std::vector<std::string>& path, TransactionFn fn, TransactionDoneFn done) override {
+        inner_->transaction(path, std::move(fn), std::move(done));
+    }
     ListenerId listen(const std::vector<std::string>& path, const QuerySpec* q, ListenFn fn) override {
         return inner_->listen(path, q, std::move(fn));
     }

@@ -164,7 +164,7 @@ TEST_F(DbClientTest, SetJsonStoresATreeAndRefusesBadInputWithoutWriting) {
 TEST_F(DbClientTest, ListenersFireFirstWithCurrentDataThenOnEveryChange) {
     std::vector<std::string> seen;
     auto node = a.root.child("U/checker");
-    const ListenerId id = node.listen([&](const DbResult& r, const Snapshot& s) {
+    DbListener id = node.listen([&](const DbResult& r, const Snapshot& s) {
         ASSERT_TRUE(r.completed());
         seen.push_back(s.exists() ? s.text() : "<absent>");
     });
@@ -178,7 +178,7 @@ TEST_F(DbClientTest, ListenersFireFirstWithCurrentDataThenOnEveryChange) {
     node.remove();
     a.frames(2);
     EXPECT_EQ(seen, (std::vector<std::string>{"<absent>", "tok1", "tok2", "<absent>"}));
-    node.unlisten(id);
+    id.reset();
     write(node, "tok3");
     EXPECT_EQ(seen.size(), 4u);
 }
@@ -187,13 +187,13 @@ TEST_F(DbClientTest, SeveralListenersOnOnePathAndAcrossInstances) {
     Instance b(db);
     std::vector<std::string> one, two, other, parent;
     auto node = a.root.child("news");
-    const ListenerId first = node.listen([&](const DbResult&, const Snapshot& s) { one.push_back(s.text()); });
-    node.listen([&](const DbResult&, const Snapshot& s) { two.push_back(s.text()); });
-    b.root.child("news").listen([&](const DbResult&, const Snapshot& s) { other.push_back(s.text()); });
-    b.root.listen([&](const DbResult&, const Snapshot& s) { parent.push_back(s.json()); });
+    DbListener first = node.listen([&](const DbResult&, const Snapshot& s) { one.push_back(s.text()); });
+    auto l1 = node.listen([&](const DbResult&, const Snapshot& s) { two.push_back(s.text()); });
+    auto l2 = b.root.child("news").listen([&](const DbResult&, const Snapshot& s) { other.push_back(s.text()); });
+    auto l3 = b.root.listen([&](const DbResult&, const Snapshot& s) { parent.push_back(s.json()); });
     a.frames(2);
     b.frames(2);
-    node.unlisten(first);
+    first.reset();
     write(node, "hello");
     EXPECT_TRUE(other.size() == 1) << "instance b runs its own loop";
     b.frames(2);
@@ -211,7 +211,7 @@ TEST_F(DbClientTest, SeveralListenersOnOnePathAndAcrossInstances) {
 TEST_F(DbClientTest, OneClientsWritesApplyInIssueOrder) {
     std::vector<std::string> seen;
     auto rec = a.root.child("req/u1");
-    rec.listen([&](const DbResult&, const Snapshot& s) { seen.push_back(s.json()); });
+    auto l4 = rec.listen([&](const DbResult&, const Snapshot& s) { seen.push_back(s.json()); });
     a.frames(2);
     rec.child("winner").set(1);
     rec.child("reward").set(5);
@@ -292,7 +292,7 @@ TEST_F(DbClientTest, BadQueriesFail) {
         EXPECT_TRUE(g.result.failed()) << i;
         int events = 0;
         DbResult ev;
-        bad[i].listen([&](const DbResult& r, const Snapshot&) { ++events; ev = r; });
+        auto l5 = bad[i].listen([&](const DbResult& r, const Snapshot&) { ++events; ev = r; });
         a.frames(2);
         EXPECT_EQ(events, 1) << i;
         EXPECT_TRUE(ev.failed()) << i;
@@ -302,7 +302,7 @@ TEST_F(DbClientTest, BadQueriesFail) {
 TEST_F(DbClientTest, QueryListenerWindowMoves) {
     auto chat = a.root.child("globalchat/en");
     std::vector<std::vector<std::string>> windows;
-    chat.orderByKey().limitToLast(3).listen([&](const DbResult& r, const Snapshot& s) {
+    auto l6 = chat.orderByKey().limitToLast(3).listen([&](const DbResult& r, const Snapshot& s) {
         ASSERT_TRUE(r.completed());
         windows.push_back(keys(s));
     });
@@ -323,7 +323,7 @@ TEST_F(DbClientTest, QueryListenerWindowMoves) {
     // Order by child: a re-ranked entry moves the window.
     auto boss = a.root.child("worldboss/w1");
     std::vector<std::vector<std::string>> top;
-    boss.orderByChild("value").limitToLast(2).listen([&](const DbResult&, const Snapshot& s) { top.push_back(keys(s)); });
+    auto l7 = boss.orderByChild("value").limitToLast(2).listen([&](const DbResult&, const Snapshot& s) { top.push_back(keys(s)); });
     write(boss, Json::parse(R"({"u1":{"value":10},"u2":{"value":20},"u3":{"value":5}})"));
     write(boss.child("u3/value"), 30);
     ASSERT_EQ(top.size(), 3u);
@@ -379,7 +379,7 @@ TEST_F(DbClientTest, FaultsFailHangCancelOrDelay) {
 
     // Error events reach listeners, which stay attached.
     std::vector<Outcome> events;
-    a.root.child("room").listen([&](const DbResult& r, const Snapshot&) { events.push_back(r.outcome); });
+    auto l8 = a.root.child("room").listen([&](const DbResult& r, const Snapshot&) { events.push_back(r.outcome); });
     a.frames(2);
     db->failListeners("room", "permission denied");
     a.frames(2);
@@ -389,9 +389,9 @@ TEST_F(DbClientTest, FaultsFailHangCancelOrDelay) {
     // A refused listener gets one event and no more; a delayed one attaches late.
     std::vector<Outcome> refused, late;
     db->injectFault("lobby", {DbFault::Kind::Unfinished, 0, 1});
-    a.root.child("lobby").listen([&](const DbResult& r, const Snapshot&) { refused.push_back(r.outcome); });
+    auto l9 = a.root.child("lobby").listen([&](const DbResult& r, const Snapshot&) { refused.push_back(r.outcome); });
     db->injectFault("lobby", {DbFault::Kind::Delay, 2.0, 1});
-    a.root.child("lobby").listen([&](const DbResult& r, const Snapshot& s) {
+    auto l10 = a.root.child("lobby").listen([&](const DbResult& r, const Snapshot& s) {
         late.push_back(r.outcome);
         EXPECT_EQ(s.toInt(), 7);
     });
@@ -404,12 +404,39 @@ TEST_F(DbClientTest, FaultsFailHangCancelOrDelay) {
 
 TEST_F(DbClientTest, DestroyedClientGetsNoEvents) {
     int events = 0;
+    DbListener outlives;   // dropped after its client: does nothing
     {
         Instance b(db);
-        b.root.child("n").listen([&](const DbResult&, const Snapshot&) { ++events; });
+        outlives = b.root.child("n").listen([&](const DbResult&, const Snapshot&) { ++events; });
         b.frames(2);
     }
     write(a.root.child("n"), 1);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(db->listenerCount(), 0u);
+}
+
+TEST_F(DbClientTest, ListenerEndsWithItsHandle) {
+    int events = 0;
+    auto count = [&](const DbResult&, const Snapshot&) { ++events; };
+    auto node = a.root.child("n");
+    {
+        DbListener h = node.listen(count);
+        EXPECT_EQ(db->listenerCount(), 1u);
+        DbListener copied(h);   // a copied component listens on its own
+        EXPECT_FALSE(copied.active());
+        DbListener moved = std::move(h);
+        EXPECT_FALSE(h.active());
+        EXPECT_TRUE(moved.active());
+        node.set(1);   // events are queued, then the handle goes
+    }
+    a.frames(2);
+    EXPECT_EQ(db->listenerCount(), 0u);
+    EXPECT_EQ(events, 0) << "no event after the handle is dropped, not even a queued one";
+    // Giving a handle another listener detaches the first.
+    DbListener h = node.listen(count);
+    h = a.root.child("m").listen(count);
+    EXPECT_EQ(db->listenerCount(), 1u);
+    a.frames(2);
     EXPECT_EQ(events, 1);
 }
 

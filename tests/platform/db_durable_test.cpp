@@ -209,3 +209,68 @@ TEST(DbDurable, CompletedWritesAreCommittedWhenAnswered) {
 
 }  // namespace
 }  // namespace gm
+
+namespace gm {
+namespace {
+
+// A writer process issues updates of 20 entries plus a removal, frame after frame, and is
+// killed after a random number of answers; reopened, the store holds every entry of an
+// update or none. Twenty kills at different moments.
+TEST(DbDurable, KilledUpdateLeavesAllOrNoneOfItsEntries) {
+    std::mt19937 rng(1234);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("kill " + std::to_string(round));
+        TempDir dir;
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            std::string err;
+            auto db = EmbeddedDb::open(dir.path, &err);
+            if (!db) _exit(3);
+            Loop loop;
+            DbRef root(db->connect(loop));
+            for (int n = 1;; ++n) {
+                DbEntries e;
+                for (int k = 0; k < 20; ++k)
+                    e.emplace_back("u/k" + std::to_string(k), Json{{"n", n}, {"pad", std::string(40, 'p')}});
+                e.emplace_back("gone/" + std::to_string(n - 1), nullptr);
+                e.emplace_back("gone/" + std::to_string(n), true);
+                root.update(e, [fd = fds[1]](const DbResult& r) {
+                    if (!r.completed()) _exit(4);
+                    if (write(fd, "a", 1) < 0) _exit(5);
+                });
+                // Sometimes two updates share a frame, and so a commit.
+                if (n % 3 != 0) loop.frame(1.0f / 60);
+            }
+        }
+        close(fds[1]);
+        const int wanted = std::uniform_int_distribution<int>(1, 60)(rng);
+        int acked = 0;
+        char c;
+        while (acked < wanted && read(fds[0], &c, 1) == 1) ++acked;
+        kill(pid, SIGKILL);
+        while (read(fds[0], &c, 1) == 1) ++acked;
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended on its own: " << status;
+
+        std::string err;
+        auto db = EmbeddedDb::open(dir.path, &err);
+        ASSERT_TRUE(db) << err;
+        const Snapshot u = readNow(db, "u");
+        const Snapshot gone = readNow(db, "gone");
+        ASSERT_EQ(u.childCount(), 20u) << "acknowledged updates are kept";
+        const int64_t n = u.child("k0/n").toInt();
+        EXPECT_GE(n, acked);
+        for (int k = 0; k < 20; ++k) EXPECT_EQ(u.child("k" + std::to_string(k) + "/n").toInt(), n) << "entry k" << k;
+        ASSERT_EQ(gone.childCount(), 1u) << gone.json();
+        EXPECT_EQ(gone.children()[0].key(), std::to_string(n));
+    }
+}
+
+}  // namespace
+}  // namespace gm

@@ -135,7 +135,8 @@ TEST_F(Sshop, QuartzItemPaysBackMoreThanItCosts) {
     const size_t at = w.sets.size();
     buy(35);
     EXPECT_EQ(inv().quartz, 12000);
-    EXPECT_EQ(writes(at), (std::vector<std::string>{"quartz", "quartz", "cshops34"}));
+    // Payment and goods land on one key in one update: it is written once, with the sum.
+    EXPECT_EQ(writes(at), (std::vector<std::string>{"quartz", "cshops34"}));
     EXPECT_EQ(stored("quartz"), "12000");
     EXPECT_EQ(quartzlabel(), "12000");
 }

@@ -1,0 +1,332 @@
+#include "app/console_captions.h"
+
+#include <cctype>
+
+#include "core/records.h"
+#include "platform/engine.h"
+
+namespace gm {
+
+namespace {
+
+constexpr int kEnglish = 0, kTurkish = 3;
+using Text = Captions::Text;
+
+// A caption: {"en": "...", "tr": "..."} (Turkish optional) or {"text": N} for text N of
+// the numbered text table.
+struct TextReader {
+    const nlohmann::json& table;   // texts.json "texts"
+
+    Text read(const DataReader& r) const {
+        if (!r.raw().is_object()) r.fail("expected {\"en\": ..., \"tr\": ...} or {\"text\": N}");
+        for (auto it = r.raw().begin(); it != r.raw().end(); ++it)
+            if (it.key() != "en" && it.key() != "tr" && it.key() != "text") r.fail("unknown member \"" + it.key() + "\"");
+        Text t;
+        if (r.has("text")) {
+            if (r.has("en") || r.has("tr")) r.fail("give a text number or the texts, not both");
+            const std::string key = std::to_string(r.at("text").integer());
+            const nlohmann::json* e = table.contains(key) ? &table[key] : nullptr;
+            if (!e || !e->contains("en") || !(*e)["en"].is_string())
+                r.at("text").fail("text " + key + " has no English text in texts.json");
+            t.en = (*e)["en"].get<std::string>();
+            if (e->contains("tr") && (*e)["tr"].is_string()) t.tr = (*e)["tr"].get<std::string>();
+        } else {
+            t.en = r.at("en").text();
+            if (r.has("tr")) t.tr = r.at("tr").text();
+        }
+        if (t.en.empty()) r.fail("the English caption is empty");
+        return t;
+    }
+};
+
+void checkPattern(const DataReader& list, const std::string& pattern) {
+    const std::string p = pattern.starts_with("*/") ? pattern.substr(2) : pattern;
+    if (p.empty() || p.find('*') != std::string::npos || p.front() == '/' || p.back() == '/' ||
+        p.find("//") != std::string::npos)
+        list.fail("\"" + pattern + "\" is not an object path");
+}
+
+// `number`, when given, gets the digits the first "#" stood for.
+bool matchFrom(const std::string& pattern, size_t i, const std::string& path, size_t j, std::string* number = nullptr) {
+    while (i < pattern.size() && j < path.size()) {
+        if (pattern[i] == '#') {
+            if (!std::isdigit(static_cast<unsigned char>(path[j]))) return false;
+            const size_t from = j;
+            while (j < path.size() && std::isdigit(static_cast<unsigned char>(path[j]))) ++j;
+            if (number && number->empty()) *number = path.substr(from, std::min<size_t>(j - from, 9));
+            ++i;
+            continue;
+        }
+        if (pattern[i] != path[j]) return false;
+        ++i;
+        ++j;
+    }
+    return i == pattern.size() && j == path.size();
+}
+
+// The last segment of a path or pattern with every run of digits and "#" as one "#": a
+// pattern can only match paths whose last segment has its shape.
+std::string shapeOfLast(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    std::string out;
+    for (size_t i = slash == std::string::npos ? 0 : slash + 1; i < path.size(); ++i) {
+        const bool digit = path[i] == '#' || std::isdigit(static_cast<unsigned char>(path[i]));
+        if (!digit) out += path[i];
+        else if (out.empty() || out.back() != '#') out += '#';
+    }
+    return out;
+}
+
+// Fills {name} places of a template, language by language.
+Text fill(const Text& tmpl, const std::map<std::string, Text>& parts) {
+    auto one = [&](std::string s, bool turkish) {
+        for (auto& [key, value] : parts) {
+            const std::string place = "{" + key + "}";
+            const std::string& with = turkish && !value.tr.empty() ? value.tr : value.en;
+            for (size_t at = s.find(place); at != std::string::npos; at = s.find(place, at + with.size()))
+                s.replace(at, place.size(), with);
+        }
+        return s;
+    };
+    return {one(tmpl.en, false), one(tmpl.tr.empty() ? tmpl.en : tmpl.tr, true)};
+}
+
+Text plain(const std::string& s) { return {s, s}; }
+
+// The captions of the goods the shop controls sell, from shops.json.
+class GoodsReader {
+public:
+    GoodsReader(DataFiles& files, const TextReader& texts, const DataReader& cfg,
+                const std::map<std::string, Text>& names, std::function<Text(int)> voidName)
+        : shops_("shops.json", files.load("shops.json")),
+          profile_("profile.json", files.load("profile.json")),
+          offer_(texts.read(cfg.at("templates").at("offer"))),
+          trade_(texts.read(cfg.at("templates").at("trade"))),
+          music_(texts.read(cfg.at("templates").at("music"))),
+          names_(names),
+          voidName_(std::move(voidName)) {}
+
+    // Adds the control captions of one "goods" entry.
+    void expand(const std::string& pattern, const DataReader& spec, std::vector<std::pair<std::string, Text>>& out) {
+        DataReader list = shops_;
+        const std::string where = spec.at("list").text();
+        for (size_t start = 0;;) {
+            const size_t dot = where.find('.', start);
+            list = list.at(where.substr(start, dot - start));
+            if (dot == std::string::npos) break;
+            start = dot + 1;
+        }
+        const bool hash = pattern.find('#') != std::string::npos;
+        const bool withPrice = spec.has("price") && spec.at("price").boolean();
+        const std::string pays = spec.has("pays") ? spec.at("pays").text() : std::string();
+        if (spec.has("at")) {
+            if (hash) spec.fail("a pattern with # takes \"number\" or \"first\", not \"at\"");
+            out.emplace_back(pattern, caption(list.at(static_cast<size_t>(spec.at("at").integer())), pays, withPrice));
+            return;
+        }
+        if (!hash) spec.fail("a pattern without # takes \"at\"");
+        for (size_t i = 0; i < list.size(); ++i) {
+            DataReader e = list.at(i);
+            const int n = spec.has("number") ? e.at(spec.at("number").text()).integer()
+                                             : static_cast<int>(i) + spec.at("first").integer();
+            std::string path = pattern;
+            path.replace(path.find('#'), 1, std::to_string(n));
+            out.emplace_back(path, caption(e, pays, withPrice));
+        }
+    }
+
+private:
+    const Text& name(const DataReader& at) const {
+        auto it = names_.find(at.text());
+        if (it == names_.end()) at.fail("\"" + at.text() + "\" has no name in captions.json \"names\"");
+        return it->second;
+    }
+    Text caption(const DataReader& e, const std::string& pays, bool withPrice) const {
+        Text gives;
+        if (e.has("gives")) {
+            const std::string amount = e.has("amount") ? " x" + std::to_string(e.at("amount").integer()) : "";
+            gives = fill({"{n}" + amount, "{n}" + amount}, {{"n", name(e.at("gives"))}});
+        } else if (e.has("music")) {
+            const int track = e.at("music").integer();
+            gives = fill(music_, {{"name", plain(profile_.at("tracks").at(static_cast<size_t>(track)).at("name").text())}});
+        } else if (e.has("voidkind")) {
+            gives = voidName_(e.at("voidkind").integer());
+        } else {
+            e.fail("sells nothing the captions can name");
+        }
+        std::map<std::string, Text> parts{{"gives", gives}};
+        if (e.has("pays")) parts["pays"] = name(e.at("pays"));
+        else if (!pays.empty()) parts["pays"] = names_.count(pays) ? names_.at(pays) : plain(pays);
+        else e.fail("no \"pays\" here or in the captions' goods entry");
+        parts["price"] = plain(std::to_string(e.at("price").integer()));
+        return fill(withPrice ? trade_ : offer_, parts);
+    }
+
+    DataReader shops_, profile_;
+    Text offer_, trade_, music_;
+    const std::map<std::string, Text>& names_;
+    std::function<Text(int)> voidName_;
+};
+
+}  // namespace
+
+Captions Captions::load(DataFiles& files) {
+    Captions c;
+    const TextReader texts{DataReader("texts.json", files.load("texts.json")).at("texts").raw()};
+    DataReader cfg(kFile, files.load(kFile));
+    auto entries = [&](const char* key, auto&& each) {
+        DataReader list = cfg.at(key);
+        if (!list.raw().is_object()) list.fail("expected an object");
+        for (auto it = list.raw().begin(); it != list.raw().end(); ++it) each(list, it.key(), list.at(it.key()));
+    };
+    auto readList = [&](const char* key, List& out) {
+        entries(key, [&](const DataReader& list, const std::string& pattern, const DataReader& e) {
+            checkPattern(list, pattern);
+            out.add({pattern, texts.read(e)});
+        });
+    };
+
+    // Goods and resources by record key; their icons are "icon-<key>".
+    std::map<std::string, Text> names;
+    entries("names", [&](const DataReader&, const std::string& key, const DataReader& e) {
+        names[key] = texts.read(e);
+        c.pictures_["icon-" + key] = names[key];
+    });
+    entries("pictures", [&](const DataReader&, const std::string& sprite, const DataReader& e) {
+        if (sprite.find('#') != std::string::npos) c.pictureRules_.push_back({sprite, texts.read(e)});
+        else c.pictures_[sprite] = texts.read(e);
+    });
+
+    // A hero's pictures show its name, in every language.
+    DataReader heroes = DataReader("heroes.json", files.load("heroes.json")).at("heroes");
+    for (size_t i = 0; i < heroes.size(); ++i) {
+        const std::string name = heroes.at(i).at("name").text();
+        DataReader models = heroes.at(i).at("models");
+        for (size_t f = 0; f < models.size(); ++f) c.pictures_.try_emplace(models.at(f).text(), plain(name));
+    }
+
+    // Artifact kind k: stat k mod 4, level k div 4 (shown from 1).
+    DataReader stats = cfg.at("voidstats");
+    if (stats.size() != 4) stats.fail("needs the four stats: health, attack, defence, speed");
+    const Text voidTmpl = texts.read(cfg.at("templates").at("void"));
+    auto voidName = [&, stats](int k) {
+        if (k < 0 || k >= 32) stats.fail("artifact kind " + std::to_string(k) + " is not 0..31");
+        return fill(voidTmpl, {{"stat", texts.read(stats.at(static_cast<size_t>(k % 4)))},
+                               {"level", plain(std::to_string(k / 4 + 1))}});
+    };
+    DataReader voidpics = DataReader("gear.json", files.load("gear.json")).at("voidz").at("voidpics");
+    for (size_t k = 0; k < voidpics.size() && k < 32; ++k)
+        c.pictures_.try_emplace(voidpics.at(k).text(), voidName(static_cast<int>(k)));
+
+    readList("controls", c.controls_);
+    // An empty-state caption of null leaves the control off the screen while it is empty.
+    entries("empty", [&](const DataReader& list, const std::string& pattern, const DataReader& e) {
+        checkPattern(list, pattern);
+        if (e.raw().is_null()) c.unlisted_.add({pattern, {}});
+        else c.empty_.add({pattern, texts.read(e)});
+    });
+    readList("marks", c.marks_);
+
+    GoodsReader goods(files, texts, cfg, names, voidName);
+    std::vector<std::pair<std::string, Text>> sold;
+    entries("goods", [&](const DataReader& list, const std::string& pattern, const DataReader& e) {
+        checkPattern(list, pattern);
+        goods.expand(pattern, e, sold);
+    });
+    for (auto& [path, text] : sold) c.controls_.add({path, text});
+    return c;
+}
+
+Captions Captions::forMainScene(Engine& engine) {
+    Captions c = load(engine.data());
+    // Read at each screen: a server or account change builds the scene anew.
+    c.language = [&engine] {
+        const Object* o = engine.scene().find("local");
+        const data1* local = o ? o->get<data1>() : nullptr;
+        return local && local->into.size() > 7 ? local->into[7] : kEnglish;
+    };
+    return c;
+}
+
+namespace {
+
+bool matchPath(const std::string& pattern, const std::string& path, std::string* number) {
+    if (!pattern.starts_with("*/")) return matchFrom(pattern, 0, path, 0, number);
+    // "*/rest": the last segments of the path match `rest`.
+    for (size_t j = 0;; ++j) {
+        if (matchFrom(pattern, 2, path, j, number)) return true;
+        if (number) number->clear();
+        if ((j = path.find('/', j)) == std::string::npos) return false;
+    }
+}
+
+}  // namespace
+
+bool Captions::matches(const std::string& pattern, const std::string& path) { return matchPath(pattern, path, nullptr); }
+
+std::string Captions::say(const Text& t) const {
+    const int lang = language ? language() : kEnglish;
+    return lang == kTurkish && !t.tr.empty() ? t.tr : t.en;
+}
+
+void Captions::List::add(Entry e) {
+    byShape[shapeOfLast(e.pattern)].push_back(entries.size());
+    entries.push_back(std::move(e));
+}
+
+std::string Captions::first(const std::vector<Entry>& list, const std::vector<size_t>& order,
+                            const std::string& path) const {
+    // A caption for this very control comes before one for every control of a name.
+    for (bool anywhere : {false, true})
+        for (size_t i : order) {
+            const Entry& e = list[i];
+            std::string number;
+            if (e.pattern.starts_with("*/") != anywhere || !matchPath(e.pattern, path, &number)) continue;
+            std::string s = say(e.text);
+            if (number.empty()) return s;
+            const std::string plus = std::to_string(std::stol(number) + 1);
+            for (auto [place, with] : {std::pair<std::string, std::string>{"{#}", number}, {"{#+1}", plus}})
+                for (size_t at = s.find(place); at != std::string::npos; at = s.find(place, at + with.size()))
+                    s.replace(at, place.size(), with);
+            return s;
+        }
+    return {};
+}
+
+std::string Captions::find(const List& list, const std::string& path) const {
+    auto it = list.byShape.find(shapeOfLast(path));
+    return it == list.byShape.end() ? std::string() : first(list.entries, it->second, path);
+}
+
+std::string Captions::control(const std::string& path) const { return find(controls_, path); }
+
+std::string Captions::empty(const std::string& path) const { return find(empty_, path); }
+
+bool Captions::unlistedWhenEmpty(const std::string& path) const {
+    auto it = unlisted_.byShape.find(shapeOfLast(path));
+    if (it == unlisted_.byShape.end()) return false;
+    for (size_t i : it->second)
+        if (matches(unlisted_.entries[i].pattern, path)) return true;
+    return false;
+}
+
+bool Captions::mayMark(const std::string& name) const { return marks_.byShape.count(shapeOfLast(name)) > 0; }
+
+std::string Captions::mark(const std::string& path) const { return find(marks_, path); }
+
+std::string Captions::picture(const std::string& sprite) const {
+    if (sprite.empty()) return {};
+    if (auto it = pictures_.find(sprite); it != pictures_.end()) return say(it->second);
+    std::vector<size_t> all(pictureRules_.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+    return first(pictureRules_, all, sprite);
+}
+
+std::vector<std::string> Captions::patterns() const {
+    std::vector<std::string> out;
+    for (auto* list : {&controls_, &empty_, &unlisted_, &marks_})
+        for (const Entry& e : list->entries) out.push_back(e.pattern);
+    return out;
+}
+
+}  // namespace gm

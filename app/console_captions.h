@@ -1,0 +1,82 @@
+#pragma once
+// Captions of the terminal front end (data/captions.json): what a player reads where a
+// phone shows a picture. A control whose face is a picture gets a caption by its object
+// path; a list row that may hold nothing gets one for its empty state; an object whose
+// being shown is the message (an "on" mark) gets a line; a picture a player must tell
+// apart (a resource icon, a hero, a claimed marker) gets one by its sprite. Shop controls
+// are named after the goods of shops.json, hero pictures after data/heroes.json and
+// artifact pictures after gear.json, so that nothing is written twice.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/datafiles.h"
+
+namespace gm {
+
+class Engine;
+
+class Captions {
+public:
+    static constexpr const char* kFile = "captions.json";
+
+    // Reads and checks the captions and the data they name; throws DataError naming the
+    // file and the entry.
+    static Captions load(DataFiles& files);
+    // The captions of the Main scene, in the language of the game's local record.
+    static Captions forMainScene(Engine& engine);
+
+    // The language number the captions are shown in (0 English, 3 Turkish); English
+    // when not set or when a caption has no text in the language.
+    std::function<int()> language;
+
+    // Shown before what the control's own labels and pictures say; empty when none.
+    std::string control(const std::string& path) const;
+    // Shown when the control says nothing else (an empty list row).
+    std::string empty(const std::string& path) const;
+    // A control left off the screen while it shows nothing (the empty rows of a list).
+    bool unlistedWhenEmpty(const std::string& path) const;
+    // Shown as a line while the object at `path` is shown. `mayMark(name)` is a quick
+    // test on the object's name that spares building paths of every object.
+    bool mayMark(const std::string& name) const;
+    std::string mark(const std::string& path) const;
+    // The caption of a picture; empty when it needs none.
+    std::string picture(const std::string& sprite) const;
+
+    // The path patterns, for checks against the scene.
+    std::vector<std::string> patterns() const;
+
+    // A pattern matches a path segment for segment; "#" in it stands for a number, and
+    // a pattern starting "*/" matches the end of a path.
+    static bool matches(const std::string& pattern, const std::string& path);
+
+    struct Text {
+        std::string en, tr;
+    };
+
+private:
+    struct Entry {
+        std::string pattern;
+        Text text;
+    };
+    std::string say(const Text& t) const;
+    // The caption of the first entry matching `path`, in the current language, its
+    // number places filled.
+    std::string first(const std::vector<Entry>& list, const std::vector<size_t>& order, const std::string& path) const;
+
+    // Entries in file order, with an index by the shape of their last segment (runs of
+    // digits and "#" as one "#"), so that a path is matched against a few of them.
+    struct List {
+        std::vector<Entry> entries;
+        std::map<std::string, std::vector<size_t>> byShape;
+        void add(Entry e);
+    };
+    std::string find(const List& list, const std::string& path) const;
+
+    List controls_, empty_, unlisted_, marks_;
+    std::vector<Entry> pictureRules_;
+    std::map<std::string, Text> pictures_;
+};
+
+}  // namespace gm

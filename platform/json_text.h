@@ -1,0 +1,19 @@
+#pragma once
+// Reading JSON text from outside the game (operator input) within the database's limits,
+// checked before any tree is built: nesting deeper than allowed would overflow the stack
+// of the recursive copies and checks further on, and a whole number beyond 64 bits would
+// be rounded on the way into the store.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace gm {
+
+// Parses `text` into `out`; an error when it is not JSON, when objects and arrays nest
+// deeper than `maxDepth` levels (a scalar is depth 0), or when it holds a whole number
+// outside the signed 64-bit range.
+std::optional<std::string> readJsonText(std::string_view text, size_t maxDepth, nlohmann::json& out);
+
+}  // namespace gm
