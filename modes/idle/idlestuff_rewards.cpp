@@ -34,10 +34,11 @@ int clampadd(int a, int b) {
 
 int fl(int x, int k) { return static_cast<int>(std::floor(static_cast<double>(x) / k)); }
 
-// The writes of one collect, in order. The single place where they leave: with multi-path
-// updates in the database they go out as one update, so that a lost write cannot pay twice.
+// The writes of one collect, in order, go out as one update: the rewards and the emptied
+// counters are stored together or not at all, so that a lost write cannot pay twice.
 void send(database* data, const std::vector<std::pair<std::string, double>>& writes) {
-    if (!data) return;
+    if (!data || writes.empty()) return;
+    database::group together(data);
     for (const auto& [key, value] : writes) data->sendnormaldata(key, value);
 }
 

@@ -199,6 +199,10 @@ TEST_F(IdleRewards, CollectPaysTheCountersAndEmptiesThem) {
     is().idles[9] = 3;
     const int gold = inv().gold, bookdef = inv().bookdef;
     const float exp = heroc().exp;
+    int events = 0;
+    DbListener l = w.root().child(w.user()).listen([&](const DbResult&, const Snapshot&) { ++events; });
+    w.engine.advanceFrames(2);
+    events = 0;
     const size_t mark = w.sets.size();
     is().collect();
     EXPECT_EQ(inv().gold, gold + 500);
@@ -207,6 +211,7 @@ TEST_F(IdleRewards, CollectPaysTheCountersAndEmptiesThem) {
     EXPECT_EQ(heroc().exp, exp);
     EXPECT_EQ(w.keyssince(mark), (std::vector<std::string>{"gold", "bookdef", "idles1", "idles9"}));
     EXPECT_EQ(w.stored("gold"), gold + 500);
+    EXPECT_EQ(events, 1);   // rewards and emptied counters are stored as one update
     EXPECT_EQ(w.stored("idles9"), 0);
 
     // Nothing gathered: nothing written, the level check still runs.
