@@ -10,10 +10,12 @@
 #include "battle/battlesys.h"
 #include "battle/build_battle.h"
 #include "core/build_account.h"
+#include "core/build_gates.h"
 #include "core/build_start.h"
 #include "core/checko.h"
 #include "core/copy.h"
 #include "core/database.h"
+#include "core/guide.h"
 #include "core/herochoice.h"
 #include "core/records.h"
 #include "core/time.h"
@@ -314,6 +316,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildSignin(*db.signin, db, start.yget);
     buildUpdate(*db.update, db, main, start.yget);
     buildAccount(scene, start, db, main, pw);
+    buildExplore(mainob, *heroc.idles);
     buildIdle(start, db);
     buildVip(*db.vip, db, inv, *db.Purchaser, heroc);
     buildShop(mainob, db, inv, *db.sshop, start.yget);
@@ -324,6 +327,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildRanking(mainob, db);
     buildReferral(*db.referral, start, db);
     linkHeroScreen(mainob, main);
+    if (heroc.guide) bindGates(mainob, *heroc.guide);
     if (start.bm) {
         Object* catalogue = mainob.find("skillsdisc");
         // The hub's tab menu gives way to the battle menu; the hub itself stays up, so
