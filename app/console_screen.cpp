@@ -89,7 +89,7 @@ struct Reader {
         // A control with nothing to read is named by the path a command can use.
         if (c.caption.empty()) c.caption = path;
         if (texts.size() != 1) screen.labels.push_back(c.caption);   // as one line, too
-        const bool usable = b ? b->usable() : f->enabled;
+        const bool usable = b ? b->usable() : f->usable();
         if (usable) c.number = next++;
         std::string line = "  " + (usable ? "[" + std::to_string(c.number) + "] " : std::string("[-] ")) + c.caption;
         if (f) line += ": " + (f->text().empty() ? "____" : f->shown());

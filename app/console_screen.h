@@ -1,7 +1,7 @@
 #pragma once
-// What a player sees, as text: each shown top-level panel with its labels, its pictures
-// that have captions, and its controls. Controls that can be used are numbered in screen
-// order; others show "[-]".
+// What a player sees, as text: each shown top-level panel with its labels and controls.
+// Controls that can be used are numbered in screen order; others (disabled, or covered by
+// a blocking panel) show "[-]".
 #include <string>
 #include <string_view>
 #include <vector>

@@ -179,6 +179,8 @@ Button* TestWorld::usableButton(std::string_view path, std::string_view action, 
         why = "has its button disabled";
     else if (!b->interactable)
         why = "is not interactable";
+    else if (const Object* by = b->scene().coveredBy(b->object()))
+        why = "is covered by '" + by->path() + "'";
     if (why.empty()) return b;
     fail(at, path, "cannot be " + std::string(action) + ": it " + why);
     return nullptr;
@@ -204,6 +206,8 @@ void TestWorld::type(std::string_view path, const std::string& text, std::source
     if (!f) return;
     if (!f->object().activeInHierarchy()) return fail(at, path, "cannot be typed into: it " + hiddenBy(f->object()));
     if (!f->enabled) return fail(at, path, "cannot be typed into: it is disabled");
+    if (const Object* by = f->scene().coveredBy(f->object()))
+        return fail(at, path, "cannot be typed into: it is covered by '" + by->path() + "'");
     f->setText(text);
     for (auto handlers = f->onEndEdit; auto& h : handlers)
         if (h) h();

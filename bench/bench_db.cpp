@@ -42,6 +42,71 @@ void BM_DurableWrites(benchmark::State& state) {
 }
 BENCHMARK(BM_DurableWrites)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
+// One durable write per round, answered: the unit the two below compare with. Wall time:
+// the commit waits on the disk.
+void BM_SingleSet(benchmark::State& state) {
+    TempDir dir;
+    std::string err;
+    auto db = EmbeddedDb::open(dir.path, &err);
+    Loop loop;
+    DbRef rec = DbRef(db->connect(loop)).child("serverXs/1/users/uid1");
+    int64_t n = 0, done = 0;
+    for (auto _ : state) {
+        rec.child("gold").set(static_cast<double>(n++), [&](const DbResult& r) { done += r.completed(); });
+        loop.advanceFrames(2);
+    }
+    if (done != n) state.SkipWithError("a write did not complete");
+    state.SetItemsProcessed(n);
+}
+BENCHMARK(BM_SingleSet)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A pay-and-grant of 20 entries (counters and a hero slot) as one durable update.
+void BM_Update20(benchmark::State& state) {
+    TempDir dir;
+    std::string err;
+    auto db = EmbeddedDb::open(dir.path, &err);
+    Loop loop;
+    DbRef server = DbRef(db->connect(loop)).child("serverXs/1");
+    int64_t n = 0, done = 0;
+    for (auto _ : state) {
+        DbEntries e;
+        for (int i = 0; i < 14; ++i) e.emplace_back("users/uid1/k" + std::to_string(i), static_cast<double>(n + i));
+        for (const char* k : {"heroeslvl", "heroesindex", "eq1", "eq2", "eq3", "eq4"})
+            e.emplace_back(std::string("playerdata/uid1/hero/") + std::to_string(n % 50) + "/" + k, 1);
+        server.update(e, [&](const DbResult& r) { done += r.completed(); });
+        ++n;
+        loop.advanceFrames(2);
+    }
+    if (done != n) state.SkipWithError("an update did not complete");
+    state.SetItemsProcessed(n);
+}
+BENCHMARK(BM_Update20)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Two game instances increment one counter at the same moment, each round: one of the
+// two transactions sees the other's change and runs again. Items: committed transactions.
+void BM_ContendedTransaction(benchmark::State& state) {
+    TempDir dir;
+    std::string err;
+    auto db = EmbeddedDb::open(dir.path, &err);
+    Loop la, lb;
+    DbRef a = DbRef(db->connect(la)).child("guilds/guild/g1/total");
+    DbRef b = DbRef(db->connect(lb)).child("guilds/guild/g1/total");
+    int64_t committed = 0, rounds = 0;
+    auto count = [&](const DbResult&, bool c, const Snapshot&) { committed += c; };
+    for (auto _ : state) {
+        a.increment(1, count);
+        b.increment(1, count);
+        ++rounds;
+        for (int i = 0; i < 3; ++i) {
+            la.advanceFrames(1);
+            lb.advanceFrames(1);
+        }
+    }
+    if (committed != 2 * rounds) state.SkipWithError("a transaction did not commit");
+    state.SetItemsProcessed(committed);
+}
+BENCHMARK(BM_ContendedTransaction)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void BM_ReadPlayerRecord(benchmark::State& state) {
     auto db = EmbeddedDb::openInMemory();
     Loop loop;

@@ -1,9 +1,11 @@
 #include "core/accounts.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/messagepanel.h"
 #include "core/pathseg.h"
+#include "core/screentexts.h"
 #include "core/scenetransition.h"
 #include "core/settings.h"
 #include "core/ygettconstant.h"
@@ -14,24 +16,69 @@ namespace gm {
 
 std::string accounts::text(int n) const { return yget ? yget->gettext(n) : std::string(); }
 
+static void settext(const Ref<Label>& label, const std::string& t) {
+    if (label) label->setText(t);
+}
+
+std::string accounts::notice(const std::string& name) const {
+    auto it = notices.find(name);
+    return it == notices.end() ? std::string() : it->second;
+}
+
+namespace {
+
+std::string joined(const std::string& a, const std::string& b) { return a.empty() || b.empty() ? a + b : a + " " + b; }
+
+// The UTC time as twelve digits, year after 2000 first: the stamp of a damaged file's copy.
+std::string stamp(const UtcTime& t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d%02d%02d%02d%02d%02d", t.year % 100, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    return buf;
+}
+
+}  // namespace
+
 void accounts::start() {
     server->into[0] = 0;
     Engine& e = engine();
-    if (local->read(e.device(), e.credentials())) {
-        if (!local->s(0).empty()) {
-            if (local->i(4) > 0 && showserver && sce) showserver->setText(sce->servername(local->i(4)));
-            if (sett) sett->go();
-            login();
-            if (sce && sce->showloading) sce->showloading->setText(text(1094));
-        } else {
-            if (sett) sett->go();
-            if (sce && sce->showloading) sce->showloading->setText(text(1095));
-            guestquicklogin();
+    std::string movedto;
+    const data1::readresult got = local->read(e.device(), e.credentials(), stamp(e.clock().now()), &movedto);
+    const std::string password = local->storedpassword(e.credentials());
+    // A damaged or lost file must not cost the account whose password the phone keeps.
+    std::string head;
+    if (got == data1::readresult::damaged)
+        head = fillin(notice("damaged"), "file", movedto.empty() ? data1::kFile : movedto);
+    else if (got == data1::readresult::missing && !password.empty())
+        head = notice("missing");
+    if (local->s(0).empty() && !password.empty()) {
+        const std::string mail = data1::storedemail(e.credentials());
+        if (!mail.empty()) {
+            local->s(0) = mail;
+            writer();
         }
+    }
+    if (got == data1::readresult::missing && password.empty()) show(transmenu);
+    if (sett) sett->go();
+
+    if (!local->s(0).empty()) {
+        if (local->i(4) > 0 && showserver && sce) showserver->setText(sce->servername(local->i(4)));
+        login();
+        if (password.empty()) {
+            asksignin(joined(head, fillin(notice("nopassword"), "email", local->s(0))), local->s(0));
+        } else {
+            settext(warning, joined(head, head.empty() ? std::string() : notice("stored")));
+            if (sce && sce->showloading) sce->showloading->setText(text(1094));
+        }
+    } else if (!password.empty()) {
+        // The password is kept but not its e-mail: the player names the account.
+        server->into[0] = 0;
+        if (sce) sce->blockerstate("signin");
+        asksignin(joined(head, notice("noemail")), "");
     } else {
-        show(transmenu);
+        // Nothing stored: a new guest, the only case that makes one.
+        settext(warning, joined(head, head.empty() ? std::string() : notice("guest")));
         if (sce && sce->showloading) sce->showloading->setText(text(1095));
-        if (sett) sett->go();
         guestquicklogin();
     }
     // The lock holds on every start on the day of the month it was set.
@@ -41,7 +88,20 @@ void accounts::start() {
         local->i(3) = 0;
 }
 
+void accounts::asksignin(const std::string& note, const std::string& mail) {
+    settext(warning, note);
+    show(signinpanel);
+    if (signinemail && !mail.empty()) signinemail->setText(mail);
+    // The start screen goes on to the service state and the servers meanwhile.
+    if (once == 0) {
+        once = 1;
+        if (sce) sce->responcez();
+    }
+}
+
 void accounts::guestquicklogin() {
+    // A guest would take the place of the account whose password is stored.
+    if (!local->storedpassword(engine().credentials()).empty()) return;
     // The last entry of the list is never drawn.
     const std::string alphabet = lista.empty() ? std::string() : lista.substr(0, lista.size() - 1);
     if (alphabet.empty()) return;   // the settings file is checked for this at start
@@ -56,9 +116,12 @@ void accounts::createacc() {
     engine().auth().createAccount(email, pass, safe([this](const AuthResult& r) {
         if (!r.ok) return;
         Engine& e = engine();
+        // The storage may have taken an account's password meanwhile: keep that one.
+        if (!local->storedpassword(e.credentials()).empty()) return;
         server->stringo[0] = r.uid;
         local->s(0) = email;
         local->storepassword(e.credentials(), pass);
+        data1::storeemail(e.credentials(), email);
         pass.clear();
         // Saved at once: a guest account that the phone forgets cannot be reached again.
         writer();
@@ -80,32 +143,66 @@ void accounts::login() {
     if (mail.empty() || password.empty()) {
         showmessage(error, text(1078));
         server->into[0] = 0;
+        if (sce) sce->blockerstate("signin");
         return;
     }
     if (!e.hasAuth()) return;
     show(preventoverlap);
-    e.auth().signIn(mail, password, safe([this](const AuthResult& r) {
-        if (!r.ok) {
-            show(preventoverlap, false);
-            showmessage(error, text(1079));
-            countfailure(engine(), *local, banlogin);
-            server->into[0] = 0;
-            writer();
-            if (once == 0) {
-                if (sce) sce->responcez();
-                once = 1;
-            }
-            return;
-        }
-        local->i(2) = 0;
-        server->into[0] = 1;
-        show(preventoverlap, false);
-        server->stringo[0] = r.uid;
-        writer();
-        show(tzt, std::find(staff.begin(), staff.end(), r.uid) != staff.end());
-        if (sce) sce->checkbanned();
-        showmessage(error, text(1080));
+    e.auth().signIn(mail, password, safe([this, mail](const AuthResult& r) {
+        if (!r.ok) return signinfailed();
+        data1::storeemail(engine().credentials(), mail);
+        signedin(r);
+    }));
+}
+
+void accounts::signinfailed() {
+    show(preventoverlap, false);
+    showmessage(error, text(1079));
+    countfailure(engine(), *local, banlogin);
+    server->into[0] = 0;
+    writer();
+    if (sce) sce->blockerstate("signin");
+    if (once == 0) {
         if (sce) sce->responcez();
+        once = 1;
+    }
+}
+
+void accounts::signedin(const AuthResult& r) {
+    local->i(2) = 0;
+    server->into[0] = 1;
+    show(preventoverlap, false);
+    server->stringo[0] = r.uid;
+    writer();
+    show(tzt, std::find(staff.begin(), staff.end(), r.uid) != staff.end());
+    if (sce) sce->checkbanned();
+    showmessage(error, text(1080));
+    if (sce) sce->responcez();
+}
+
+void accounts::signinfields() {
+    if (covered()) return;
+    Engine& e = engine();
+    const std::string mail = signinemail ? signinemail->text() : std::string();
+    std::string password = signinpass ? signinpass->text() : std::string();
+    const bool typed = !password.empty();
+    if (!typed) password = local->storedpassword(e.credentials());
+    if (mail.empty() || password.empty()) {
+        showmessage(error, text(1078));
+        return;
+    }
+    if (!e.hasAuth()) return;
+    show(preventoverlap);
+    e.auth().signIn(mail, password, safe([this, mail, password, typed](const AuthResult& r) {
+        if (!r.ok) return signinfailed();
+        Engine& en = engine();
+        local->s(0) = mail;
+        if (typed) local->storepassword(en.credentials(), password);
+        data1::storeemail(en.credentials(), mail);
+        if (signinpass) signinpass->setText("");
+        show(signinpanel, false);
+        settext(warning, "");
+        signedin(r);
     }));
 }
 

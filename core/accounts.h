@@ -2,10 +2,12 @@
 // Accounts and sign-in: signs the player in at the start of the scene with the stored
 // account, or with a guest account made on the spot; counts failed sign-ins toward the
 // daily lock; marks staff accounts.
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/records.h"
+#include "platform/auth.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
 
@@ -33,6 +35,12 @@ public:
     ObjRef tzt;
     ObjRef transmenu;
     Ref<Label> showserver;
+    // What went wrong with the account stored on the phone, and the sign-in fields that
+    // are the way on when it cannot sign in by itself.
+    Ref<Label> warning;
+    ObjRef signinpanel;
+    Ref<InputField> signinemail, signinpass;
+    std::map<std::string, std::string> notices;   // texts by name (data/screens.json "notices")
     Ref<scenetransition> sce;
     Ref<settings> sett;
     Ref<ygettconstant> yget;
@@ -41,6 +49,8 @@ public:
 
     void login();
     void loginn();
+    // Signs in with the sign-in fields; an empty password field uses the stored password.
+    void signinfields();
     void guestquicklogin();
     void createacc();
     void savedata();
@@ -57,6 +67,13 @@ public:
 
 private:
     std::string text(int n) const;
+    std::string notice(const std::string& name) const;
+    // The outcomes of a sign-in, shared by the stored account and the sign-in fields.
+    void signedin(const AuthResult& r);
+    void signinfailed();
+    // Shows the sign-in fields with `note` (and the e-mail, when known) and lets the start
+    // screen go on to the servers meanwhile.
+    void asksignin(const std::string& note, const std::string& mail);
 };
 
 }  // namespace gm

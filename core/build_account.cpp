@@ -207,13 +207,20 @@ void buildprofile(Object& hc, herochoice& heroc, const profiledata& pd, DataFile
     closer(rn, pd.text("close"));
     ObjRef rnref(rn);
     button(p, "rename", pd.text("rename"), [rnref] { show(rnref); });
+
+    // The settings screen, from the hub.
+    const std::string caption =
+        DataReader("settings.json", files.load("settings.json")).at("captions").at("open").text();
+    button(p, "settings", caption, [s = start.settingsob] { show(s); });
 }
 
 void buildtutorial(Object& hc, herochoice& heroc, const profiledata& pd, const StartScene& start) {
     Ref<herochoice> h(heroc);
     heroc.maintuts = ObjRef(hidden(hc, "maintuts"));
 
+    // The first screens of a new player hold the hub until they are done.
     Object& cc = hidden(hc, "charchoice");
+    cc.setBlocking(true);
     heroc.charchoice = ObjRef(cc);
     // The five starting heroes, the B-grade kinds 10 to 14, by their display names.
     for (int q = 0; q < 5; ++q) {
@@ -235,6 +242,7 @@ void buildtutorial(Object& hc, herochoice& heroc, const profiledata& pd, const S
         heroc.skills12.emplace_back(bars.addChild(stat).add<Image>());
 
     Object& nm = hidden(hc, "nameob");
+    nm.setBlocking(true);
     heroc.nameob = ObjRef(nm);
     Object& in = nm.addChild("input");
     heroc.input = in.add<InputField>();
@@ -248,6 +256,7 @@ void buildtutorial(Object& hc, herochoice& heroc, const profiledata& pd, const S
     });
 
     Object& tos = hidden(hc, "tos");
+    tos.setBlocking(true);
     heroc.tos = ObjRef(tos);
     label(tos, "text", pd.text("terms"));
     ObjRef tosref(tos);

@@ -7,7 +7,8 @@
 //     idles (the idle screen), with
 //       profile: shwowpic, showframe (images), name, lvlcap, lvl, exp (bar) / exp/text,
 //         showvip, bookscap, showbooks, chestscap, showchests (labels), titleobs/0..11,
-//         showqaz, lvlup (level-up animation and sound), card, customise, rename (buttons)
+//         showqaz, lvlup (level-up animation and sound), card, customise, rename, settings
+//         (buttons; settings opens the settings screen)
 //       guide: opens the level guide; guide/notfi the notice dot
 //     maintuts (tutorial frame)
 //     card (profile card): allshows/0..5, showz, showz2, close

@@ -11,6 +11,7 @@
 #include "battle/build_battle.h"
 #include "core/build_account.h"
 #include "core/build_gates.h"
+#include "core/build_helpers.h"
 #include "core/build_start.h"
 #include "core/checko.h"
 #include "core/copy.h"
@@ -18,6 +19,8 @@
 #include "core/guide.h"
 #include "core/herochoice.h"
 #include "core/records.h"
+#include "core/screentexts.h"
+#include "core/settings.h"
 #include "core/time.h"
 #include "events/ads.h"
 #include "events/chestcap.h"
@@ -59,6 +62,7 @@
 #include "modes/ladders/training.h"
 #include "modes/ladders/trial.h"
 #include "modes/ladders/xbattle.h"
+#include "platform/engine.h"
 #include "platform/widgets.h"
 #include "progression/build_milestone.h"
 #include "progression/build_missions.h"
@@ -107,6 +111,14 @@ Object& panel(Scene& scene, const std::string& name, const std::string& text, Ob
     return o;
 }
 
+// A control with its caption.
+Object& control(Object& parent, const std::string& name, const std::string& caption, Fn tap) {
+    Object& b = parent.addChild(name);
+    b.add<Button>(std::move(tap));
+    b.addChild("text").add<Label>(caption);
+    return b;
+}
+
 // A feature component on its own object under the hub, named after its class.
 template <class T>
 T& feature(Object& hub, const std::string& name) {
@@ -143,15 +155,34 @@ void plugBattleModes(battlesys& bm, database& db, siege& sg, sarena& arena) {
 hubparts buildHub(Scene& scene, const StartScene& start) {
     data& server = *start.server;
     data1& local = *start.local;
-    // Blocking screens, over everything.
+    DataFiles& files = scene.engine().data();
+    auto txt = [&files](const char* path) { return screentext(files, path); };
+    // Blocking screens, over everything, the settings screen included; each says what
+    // happened and offers what is left to do.
     Object& maintenance = hidden(scene, "maintenance");
+    maintenance.addChild("title").add<Label>(txt("maintenance/title"));
+    maintenance.addChild("text").add<Label>(txt("maintenance/text"));
     Label& showm = maintenance.addChild("showm").add<Label>();
-    Object& updatescreen = panel(scene, "update", "");
-    Object& banned = panel(scene, "bannedob", "");
-    Object& closer = panel(scene, "closer", "");
+    control(maintenance, "community", txt("maintenance/community"),
+            tapto(start.sett, [](settings& s) { s.joindiscord(); }));
+    Object& updatescreen = panel(scene, "update", txt("update/text"));
+    control(updatescreen, "open", txt("update/open"), tapto(start.sett, [](settings& s) { s.rate(); }));
+    Object& banned = hidden(scene, "bannedob");
+    banned.addChild("title").add<Label>(txt("banned/title"));
+    banned.addChild("text").add<Label>(txt("banned/text"));
+    Object& closer = panel(scene, "closer", txt("closer/text"));
+    for (Object* o : {&maintenance, &updatescreen, &banned, &closer}) {
+        o->setBlocking(true);
+        o->sortingOrder = kSystemScreens;
+    }
 
+    // The load's wait panel and its error panel hold the start screen until the hub shows.
     Object& ban = panel(scene, "ban", "Loading...");
-    Object& error = panel(scene, "error", "");
+    Object& error = panel(scene, "error", txt("loaderror/text"));
+    Engine& engine = scene.engine();
+    control(error, "restart", txt("loaderror/restart"), [&engine] { engine.reloadScene(); });
+    ban.setBlocking(true);
+    error.setBlocking(true);
     Object& nowifi = hidden(scene, "nowifi");
 
     Object& mainob = hidden(scene, "mainob");
@@ -199,7 +230,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     watcher.local = local;
     watcher.inv = inv;
     watcher.power = pw;
-    closer.add<Button>([&watcher] { watcher.close(); });
+    control(closer, "quit", txt("closer/quit"), tapto(Ref<checko>(watcher), [](checko& c) { c.close(); }));
 
     Object& dbo = scene.create("database");
     auto& db = dbo.add<database>();

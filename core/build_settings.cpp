@@ -34,6 +34,8 @@ Ref<settings> buildSettings(Scene& scene, const StartScene& st, const ObjRef& ba
 
     Object& root = scene.create("settings");
     root.setActive(false);
+    root.setBlocking(true);
+    root.sortingOrder = kSettingsScreen;
     settings& s = root.add<settings>();
     Ref<settings> ref(s);
     s.check = true;   // the start screen applies the switches at start
@@ -81,12 +83,18 @@ Ref<settings> buildSettings(Scene& scene, const StartScene& st, const ObjRef& ba
     s.error = ObjRef(error);
     Object& overlap = root.addChild("preventoverlap");
     overlap.setActive(false);
+    overlap.setBlocking(true);
     s.preventoverlap = ObjRef(overlap);
 
     Object& out = root.addChild("links");
     button(out, "community", tapto(ref, [](settings& x) { x.joindiscord(); }));
     button(out, "terms", tapto(ref, [](settings& x) { x.tos(); }));
     button(out, "store", tapto(ref, [](settings& x) { x.rate(); }));
+
+    const ObjRef screen(root);
+    button(root, "close", [screen] { show(screen, false); })
+        .addChild("text")
+        .add<Label>(DataReader("settings.json", engine.data().load("settings.json")).at("captions").at("close").text());
 
     Object& lang = root.addChild("language");
     button(lang, "english", tapto(st.trans, [](translation& t) { t.changelang(0); })).add<Label>("English");

@@ -8,6 +8,7 @@
 #include "core/build_helpers.h"
 #include "core/records.h"
 #include "core/scenetransition.h"
+#include "core/screentexts.h"
 #include "core/settings.h"
 #include "core/ygettconstant.h"
 #include "events/events.h"
@@ -115,7 +116,13 @@ StartScene buildStart(Scene& scene) {
     sce.showloading = Ref<Label>(play.addChild("loading").add<Label>());
     playbtn.interactable = false;
     sce.but = Ref<Button>(playbtn);
-    sce.butz = ObjRef(start.addChild("blocker"));
+    // The play blocker covers only the play button, until the device passes the ban check.
+    Object& blocker = start.addChild("blocker");
+    blocker.setBlocking(true, &play);
+    sce.butz = ObjRef(blocker);
+    sce.showblocker = Ref<Label>(blocker.addChild("text").add<Label>());
+    for (const char* k : {"checking", "banned", "failed", "signin"})
+        sce.blockertexts[k] = screentext(files, std::string("device/") + k);
     sce.testserver = ObjRef(hidden(start, "testserver"));
 
     readaccounts(acc, files);
@@ -125,14 +132,35 @@ StartScene buildStart(Scene& scene) {
     acc.sce = st.sce;
     acc.yget = st.yget;
     acc.showserver = Ref<Label>(start.addChild("servername").add<Label>());
+    acc.warning = Ref<Label>(start.addChild("warning").add<Label>());
+    for (const char* k : {"damaged", "missing", "stored", "guest", "noemail", "nopassword"})
+        acc.notices[k] = screentext(files, std::string("notices/") + k);
+    // The way on when the stored account cannot sign in by itself.
+    Object& signin = hidden(start, "signin");
+    acc.signinpanel = ObjRef(signin);
+    Object& email = signin.addChild("email");
+    acc.signinemail = Ref<InputField>(email.add<InputField>());
+    email.addChild("hint").add<Label>(screentext(files, "signin/email"));
+    Object& pass = signin.addChild("password");
+    InputField& passfield = pass.add<InputField>();
+    passfield.password = true;
+    acc.signinpass = Ref<InputField>(passfield);
+    pass.addChild("hint").add<Label>(screentext(files, "signin/password"));
+    Object& ok = signin.addChild("ok");
+    ok.add<Button>(tapto(st.acc, [](accounts& a) { a.signinfields(); }));
+    ok.addChild("text").add<Label>(screentext(files, "signin/ok"));
     Object& retry = start.addChild("login");
     retry.add<Label>("Login");
     retry.add<Button>(tapto(st.acc, [](accounts& a) { a.loginn(); }));
-    acc.preventoverlap = ObjRef(hidden(start, "preventoverlap"));
+    Object& overlap = hidden(start, "preventoverlap");
+    overlap.setBlocking(true);
+    acc.preventoverlap = ObjRef(overlap);
     // The lock screen covers the hub too: a failed binding on the settings screen shows it.
     Object& lock = scene.create("banlogin");
     lock.setActive(false);
-    lock.addChild("text").add<Label>("Too many failed sign-ins. Please try again tomorrow.");
+    lock.setBlocking(true);
+    lock.sortingOrder = kSystemScreens;
+    lock.addChild("text").add<Label>(screentext(files, "lock"));
     acc.banlogin = ObjRef(lock);
     acc.tzt = ObjRef(hidden(start, "staff"));
     Object& menu = hidden(start, "language");
@@ -156,6 +184,10 @@ StartScene buildStart(Scene& scene) {
     st.sett = buildSettings(scene, st, ObjRef(lock));
     acc.sett = st.sett;
     st.settingsob = ObjRef(st.sett->object());
+    // Open from the first frame on: the way to another account when this one cannot play.
+    Object& opener = start.addChild("settings");
+    opener.add<Button>([s = st.settingsob] { show(s); });
+    opener.addChild("text").add<Label>(cfg.at("captions").at("open").text());
     st.bm = buildBattle(scene, st.sett);
     sce.bm = st.bm;
     return st;

@@ -11,13 +11,16 @@
 //     news (animation) / news/text, error (animation) / error/text, stands/0, stands/1,
 //     servers/server<N> (button with its name label; children new, full with a label),
 //     play (button) / play/loading (the loading line, its caption), blocker (play blocker),
-//     testserver, login (sign-in retry), preventoverlap, staff (staff marker),
+//     testserver, login (sign-in retry), settings (opens the settings screen),
+//     preventoverlap, staff (staff marker),
+//     warning (what went wrong with the stored account), signin (fields email, password
+//     and the button ok, shown when the stored account cannot sign in by itself),
 //     language (first-start language menu) with buttons english, turkish
 //   settings (hidden panel): settings; children musicon, musicoff, sfxon, sfxoff,
 //     account/email, account/password, account/changepass, bind (panel) / bind/ok,
 //     switch/email, switch/password, switch/ok, server, signout, uid, error / error/text,
 //     preventoverlap, links/community, links/terms, links/store, language/english,
-//     language/turkish
+//     language/turkish, close
 //   battle (hidden): battlesys; children templates, auto, autoswitch, speed0..speed2
 #include "platform/scene.h"
 

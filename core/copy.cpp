@@ -55,6 +55,7 @@ void copy::sendall(const std::vector<entry>& entries, DoneFn done) {
     timer = kArmed;
     const std::string srv = inv ? inv->servername : std::string();
     DbEntries all;
+    if (segmentError(srv)) all.emplace_back(std::string(), Json());   // refuses the update
     for (const entry& e : entries) {
         const std::string path = e.tail.empty() ? e.keyname : "serverXs/" + srv + "/" + e.tail + "/" + e.keyname;
         mergeEntry(all, path, e.value);

@@ -97,6 +97,9 @@ void database::sendvalue(const DbRef& ref, Json value) {
 // sends nothing and keeps the no-connection mark.
 bool database::gather(const std::string& tail, const std::string& keyname, Json value) {
     if (groups_ == 0 || uid().empty() || keyname.empty()) return false;
+    // A user id that is no single path segment would move the write elsewhere: the
+    // whole group is refused instead (an empty path fails the update).
+    if (segmentError(uid())) gathered_.push_back({std::string(), std::string(), Json()});
     gathered_.push_back({tail, keyname, std::move(value)});
     return true;
 }
@@ -147,14 +150,11 @@ void database::getdata() {
     const DbRef user = serverref().child("users").child(uid());
     const DbRef checker = user.child("checker");
     checker.set(Json(token), safe([this, user, checker](const DbResult& r) {
-        if (r.failed()) {
-            debuglog("failed");
-            return;
-        }
-        if (!r.completed()) return;
+        if (r.failed()) debuglog("failed");
+        if (!r.completed()) return loadfailed();
         if (checko) checko->watch(checker);
         user.get(safe([this](const DbResult& rr, const Snapshot& s) {
-            if (!rr.completed()) return;
+            if (!rr.completed()) return loadfailed();
             recordloaded(s);
         }));
         engine().device().setKeepAwake(true);
@@ -178,7 +178,7 @@ void database::recordloaded(const Snapshot& s) {
 
 void database::getmoredata() {
     serverref().child("playerdata").child(uid()).get(safe([this](const DbResult& r, const Snapshot& s) {
-        if (!r.completed()) return;
+        if (!r.completed()) return loadfailed();
         profileloaded(s);
     }));
 }
@@ -222,6 +222,12 @@ void database::loadslots(const Snapshot& s) {
         wholeint(slot.child("voidf"), rec[17]);
         heroinv->addherofull(rec, i);
     }
+}
+
+void database::loadfailed() {
+    // The load panel holds every control: without the error panel and its restart the
+    // player would wait behind it for good.
+    show(error);
 }
 
 void database::finalcheck() {

@@ -69,7 +69,7 @@ public:
     Ref<data> server;                 // the session record
     ObjRef startob, mainob, batob;    // start screen, hub, battle view
     ObjRef ban;                       // load panel shown while the load runs
-    ObjRef error;                     // load-error panel
+    ObjRef error;                     // load-error panel; also shown at once when a step fails
     ObjRef ntoice;                    // notice panel
     Ref<Label> shownotf;              // its text
     ObjRef copy;                      // the writer template
@@ -172,6 +172,7 @@ private:
     std::vector<gm::copy::entry> gathered_;
     std::vector<DoneFn> groupdone_;
     void recordloaded(const Snapshot& s);
+    void loadfailed();
     void profileloaded(const Snapshot& s);
     void loadslots(const Snapshot& s);
     void step(std::string_view name, const std::function<void()>& fn);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -79,10 +80,22 @@ bool data1::mergeJson(const std::string& text) {
     }
 }
 
-bool data1::read(Device& device, CredentialStore& creds) {
+data1::readresult data1::read(Device& device, CredentialStore& creds, const std::string& stamp,
+                              std::string* movedto) {
     auto text = device.readFile(kFile);
-    if (!text) return false;
-    mergeJson(*text);
+    if (!text) return readresult::missing;
+    if (!mergeJson(*text)) {
+        // Kept for the player (and support) to look at; the next save starts a new file.
+        namespace fs = std::filesystem;
+        const fs::path dir = device.dataDir();
+        std::string name = std::string(kFile) + ".damaged-" + stamp;
+        std::error_code ec;
+        for (int n = 2; fs::exists(dir / name, ec) && n < 1000; ++n)
+            name = std::string(kFile) + ".damaged-" + stamp + "-" + std::to_string(n);
+        fs::rename(dir / kFile, dir / name, ec);
+        if (movedto) *movedto = ec ? std::string() : name;
+        return readresult::damaged;
+    }
     // An old file may still hold the password in the clear: move it to the storage.
     if (stringo.size() > 1 && !stringo[1].empty()) {
         std::string old = std::move(stringo[1]);
@@ -92,7 +105,7 @@ bool data1::read(Device& device, CredentialStore& creds) {
         else
             unmoved_ = std::move(old);
     }
-    return true;
+    return readresult::read;
 }
 
 std::string data1::storedpassword(const CredentialStore& creds) const {
@@ -105,6 +118,10 @@ bool data1::storepassword(CredentialStore& creds, const std::string& password) {
     unmoved_.clear();
     return true;
 }
+
+std::string data1::storedemail(const CredentialStore& creds) { return creds.get(kEmailKey).value_or(std::string()); }
+
+bool data1::storeemail(CredentialStore& creds, const std::string& email) { return creds.put(kEmailKey, email); }
 
 bool data1::write(Device& device) const {
     data1 copy;

@@ -27,6 +27,15 @@ class data1 : public Comp<data1> {
 public:
     static constexpr const char* kFile = "local";
     static constexpr const char* kPasswordKey = "account-password";
+    // The stored account's e-mail, kept with its password, so that a damaged "local" does
+    // not cost the account.
+    static constexpr const char* kEmailKey = "account-email";
+
+    enum class readresult {
+        missing,    // no file: the record keeps the scene's values
+        read,       // merged
+        damaged,    // could not be read: moved aside, the record keeps the scene's values
+    };
 
     std::vector<float> floato;
     std::vector<int> into = std::vector<int>(8, 0);
@@ -39,15 +48,20 @@ public:
     bool mergeJson(const std::string& text);
 
     // Reads "local" when it exists and merges it; a password left in stringo[1] moves to
-    // the credential storage and the file is rewritten without it. Returns false when
-    // there is no file.
-    bool read(Device& device, CredentialStore& creds);
+    // the credential storage and the file is rewritten without it. A file that cannot be
+    // read is renamed to "local.damaged-<stamp>" (with "-2", "-3", ... when taken); its
+    // new name goes to `movedto` (empty when it could not be moved).
+    readresult read(Device& device, CredentialStore& creds, const std::string& stamp = "0",
+                    std::string* movedto = nullptr);
     // Writes the whole record to "local"; the password slot is written empty.
     bool write(Device& device) const;
 
     // The stored account password (empty when none).
     std::string storedpassword(const CredentialStore& creds) const;
     bool storepassword(CredentialStore& creds, const std::string& password);
+    // The stored account's e-mail in the credential storage (empty when none).
+    static std::string storedemail(const CredentialStore& creds);
+    static bool storeemail(CredentialStore& creds, const std::string& email);
 
     // Index access that tolerates short arrays from a file.
     int& i(size_t n);

@@ -9,6 +9,7 @@
 #include "core/database.h"
 #include "core/messagepanel.h"
 #include "core/pathseg.h"
+#include "core/playerrecord.h"
 #include "core/ygettconstant.h"
 #include "platform/engine.h"
 
@@ -45,11 +46,20 @@ void scenetransition::start() {
     settext(showversion, text(1083) + engine().device().appVersion());
 }
 
+void scenetransition::blockerstate(const std::string& state) {
+    auto it = blockertexts.find(state);
+    settext(showblocker, it == blockertexts.end() ? std::string() : it->second);
+}
+
 void scenetransition::checkbanned() {
+    blockerstate("checking");
     childseg(engine().db().child("ban"), engine().device().deviceId())
         .get(safe([this](const DbResult& r, const Snapshot& s) {
             // A failed read keeps the blocker: a banned device must not slip through.
-            if (r.completed() && !s.exists()) show(butz, false);
+            if (r.completed() && !s.exists())
+                show(butz, false);
+            else
+                blockerstate(r.completed() ? "banned" : "failed");
         }));
 }
 
@@ -87,8 +97,10 @@ void scenetransition::getdata() {
         }
         if (s.hasChild("state") && s.child("state").toInt() == 1 && ch) show(ch->maintenance);
         if (s.hasChild("versionz") && s.child("versionz").toInt() > version && ch) show(ch->updateob);
-        if (s.hasChild("maxserverz"))
-            maxs = static_cast<int>(std::clamp<int64_t>(s.child("maxserverz").toInt(), INT_MIN, INT_MAX));
+        // A count the operators mistyped (0, negative, not a whole number) offers one
+        // server rather than none.
+        int count = 0;
+        if (wholeint(s.child("maxserverz"), count) && count >= 1) maxs = count;
         delz();
     }));
 }

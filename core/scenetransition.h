@@ -2,6 +2,7 @@
 // The start screen: decoration and version, the service state of the operators (maintenance,
 // required version, servers and full servers, notice, news), the device ban check, the
 // server buttons and the play button that hands over to the hub load.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
     std::vector<ObjRef> full;         // full marks, each with a label
     ObjRef testserver;
     ObjRef butz;
+    // The play blocker's line, and its texts by state: "checking", "banned", "failed"
+    // (the device check) and "signin" (no one signed in).
+    Ref<Label> showblocker;
+    std::map<std::string, std::string> blockertexts;
     Ref<Button> but;
     std::string pic;
     Ref<Label> showloading, showversion, shownews;
@@ -52,6 +57,9 @@ public:
     void checkbanned();
     void finisho();
     std::string ygetz(int x) const;
+
+    // Puts the play blocker's text for `state` (a key of blockertexts) on its line.
+    void blockerstate(const std::string& state);
 
     // The name on server button q (1-based); empty when there is no such button.
     std::string servername(int q) const;

@@ -91,6 +91,7 @@ void settings::bind() {
         // Saved before the password is asked for: the account now signs in only with this
         // e-mail, whatever happens to the password change.
         writer();
+        data1::storeemail(engine().credentials(), mail);
         show(preventoverlap, false);   // the password change puts it up again
         updtpass();
     }));
@@ -142,6 +143,7 @@ void settings::switchacc() {
         local->s(0) = mail;
         server->stringo[0] = r.uid;
         local->storepassword(engine().credentials(), password);
+        data1::storeemail(engine().credentials(), mail);
         writer();
         showmessage(error, text(1080));
         engine().reloadScene();

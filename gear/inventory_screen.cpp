@@ -114,6 +114,7 @@ void inventory::gems(bool all) {
     bdiamonds -= books;
     showcount(kGemsBook);
     if (data) {
+        database::group together(data.get());   // the opened books and their gems
         data->sendnormaldata("bdiamonds", bdiamonds);
         data->sendnormaldata("diamonds", diamonds);
     }

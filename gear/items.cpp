@@ -103,6 +103,7 @@ void items::save() {
     const int* L = level(saveditem);
     const int* b = books(saveditem);
     if (!L || !b || !data) return;
+    database::group together(data.get());   // the books and the level they bought
     data->sendnormaldata(kBookKeys[saveditem], *b);
     data->sendherodata(std::to_string(savedindex), kItemKeys[saveditem], *L);
 }
@@ -223,10 +224,13 @@ void items::evolveitem() {
     } else if (const int cost = 50 * getier(*L) + 50; *b < cost) {
         showmessage(error, yget ? yget->gettext(kShortText[k]) : std::string());
     } else {
-        *b -= cost;
-        if (data) data->sendnormaldata(kBookKeys[k], *b);
-        *L += 1;
-        if (data) data->sendherodata(std::to_string(savedindex), kItemKeys[k], *L);
+        {
+            database::group together(data.get());
+            *b -= cost;
+            if (data) data->sendnormaldata(kBookKeys[k], *b);
+            *L += 1;
+            if (data) data->sendherodata(std::to_string(savedindex), kItemKeys[k], *L);
+        }
         if (power) power->calcpower();
         if (evolveaud) evolveaud->play();
         if (evpar) evpar->play();

@@ -66,6 +66,7 @@ int runes::cap() const {
 void runes::save() {
     const int* L = level(chosen());
     if (!L || !inv || !data) return;
+    database::group together(data.get());   // the ores and the level they bought
     data->sendnormaldata("ores", inv->ores);
     data->sendherodata(std::to_string(savedindex), kRuneKeys[chosen()], *L);
 }

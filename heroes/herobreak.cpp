@@ -1,6 +1,6 @@
 // Hero break: marked heroes leave the roster for good, paying back their refund and a
-// reward by grade. A slot pays only once its stored record is confirmed gone, so a failed
-// removal (the hero would come back at the next load) pays nothing.
+// reward by grade. The removals and the payment are stored as one update, so a hero is
+// never paid for while it stays stored, nor removed unpaid.
 #include <algorithm>
 #include <climits>
 #include <memory>
@@ -104,44 +104,60 @@ void mainhero::breakheroes() {
     if (chosen.empty()) return finishbreak({});
 
     if (!reference.valid()) reference = engine().db();
-    const std::string uid = data && data->server ? data->server->stringo[0] : std::string();
+    if (!data) return;
+    const std::string uid = data->server ? data->server->stringo[0] : std::string();
     const DbRef heroes = childseg(childseg(reference.child("serverXs"), inv ? inv->servername : std::string())
                                       .child("playerdata"),
                                   uid)
                              .child("hero");
-    struct batch {
-        size_t left;
-        std::vector<int> removed;
-    };
-    auto b = std::make_shared<batch>(batch{chosen.size(), {}});
-    for (int s : chosen) {
-        breaking_.insert(s);
-        heroes.child(std::to_string(s)).remove(safe([this, b, s](const DbResult& r) {
-            breaking_.erase(s);
-            if (r.completed()) b->removed.push_back(s);
-            if (--b->left == 0) finishbreak(std::move(b->removed));
-        }));
-    }
+    // The removals and everything the break pays are one update. The roster and the
+    // wallet change at once; a refused update takes them back, as the database did.
+    auto undo = std::make_shared<undolist>();
+    for (int s : chosen) breaking_.insert(s);
+    database::group together(data.get(), safe([this, chosen, undo](const DbResult& r) {
+        for (int s : chosen) breaking_.erase(s);
+        if (r.completed()) return;
+        for (auto it = undo->rbegin(); it != undo->rend(); ++it) (*it)();
+        if (lineup) lineup->setz();
+        heroinv->setui();
+        choosefirst();
+        if (power) power->calcpower();
+    }));
+    for (int s : chosen) data->sendvalue(heroes.child(std::to_string(s)), Json());
+    finishbreak(chosen, undo.get());
 }
 
-void mainhero::finishbreak(std::vector<int> removed) {
+void mainhero::finishbreak(std::vector<int> removed, undolist* undo) {
     std::sort(removed.begin(), removed.end());
     gm::heroinv& h = *heroinv;
     breakpay t;
     for (int s : removed) {
         if (h.heroesindex[s] < 0) continue;
         addup(t, breakvalue(h, s));
+        if (undo) {
+            std::vector<std::pair<heroinv::slotints*, int>> kept;
+            for (auto* v : {&h.heroesindex, &h.heroesform, &h.eq1, &h.eq2, &h.eq3, &h.eq4, &h.tskill1, &h.tskill2,
+                            &h.tskill3, &h.tskill4, &h.tskill5, &h.tskill6, &h.tskill7, &h.herorunes1, &h.heroeslvl,
+                            &h.herorunes2, &h.voidf})
+                kept.emplace_back(v, (*v)[s]);
+            undo->push_back([kept, s] {
+                for (auto [v, x] : kept) (*v)[s] = x;
+            });
+        }
         if (lineup) {
             for (auto [positions, key] : {std::pair{&lineup->lineupindex, "lineupindex"},
                                           std::pair{&lineup->lineupdefense, "lineupdefense"}}) {
                 auto p = std::find(positions->begin(), positions->end(), s);
                 if (p == positions->end()) continue;
                 *p = -1;
+                if (undo) undo->push_back([positions, at = p - positions->begin(), s] { (*positions)[at] = s; });
                 if (data) data->sendlvl(key + std::to_string(p - positions->begin()), -1);
             }
         }
         if (h.voidf[s] >= 0) {
             if (voidz) voidz->addvoid(h.voidf[s]);
+            // Written back as it was before: the database holds that count again.
+            if (voidz && undo) undo->push_back([this, kind = h.voidf[s]] { if (voidz) voidz->deductvoid(kind); });
             h.voidf[s] = -1;
         }
         h.heroesindex[s] = -1;
@@ -153,8 +169,8 @@ void mainhero::finishbreak(std::vector<int> removed) {
     if (lineup) lineup->setz();
     if (breakaud) breakaud->play();
     if (inv) {
-        payrefund(t.refund, t.lava);
-        payin(inv->darkingot, "darkingot", t.darkingot);
+        payrefund(t.refund, t.lava, undo);
+        payin(inv->darkingot, "darkingot", t.darkingot, -1, undo);
     }
     h.setui();
     choosefirst();

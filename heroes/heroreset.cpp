@@ -27,25 +27,31 @@ void mainhero::label(std::vector<Ref<Label>>& labels, size_t i, int amount) {
     if (i < labels.size() && labels[i]) labels[i]->setText(std::to_string(paid(amount)));
 }
 
-void mainhero::payin(int& counter, const char* key, int amount, int wallet) {
+void mainhero::payin(int& counter, const char* key, int amount, int wallet, undolist* undo) {
     if (amount <= 0) return;
+    const int before = counter;
     counter = static_cast<int>(std::min<long long>(INT_MAX, static_cast<long long>(counter) + amount));
+    if (undo)
+        undo->push_back([this, &counter, added = counter - before, wallet] {
+            counter -= added;
+            if (wallet >= 0) label(showres, static_cast<size_t>(wallet), counter);
+        });
     if (data) data->sendnormaldata(key, counter);
     if (wallet >= 0) label(showres, static_cast<size_t>(wallet), counter);
 }
 
-void mainhero::payrefund(const herorefund& r, int lava) {
-    payin(inv->gold, "gold", r.gold, 0);
-    payin(inv->upform, "upform", r.upform, 2);
-    payin(inv->upstar, "upstar", r.upstar, 1);
-    payin(inv->magma, "magma", r.magma, 3);
-    payin(inv->bookhp, "bookhp", r.bookhp);
-    payin(inv->bookattk, "bookattk", r.bookattk);
-    payin(inv->bookdef, "bookdef", r.bookdef);
-    payin(inv->bookspd, "bookspd", r.bookspd);
-    payin(inv->ores, "ores", r.ores);
-    payin(inv->lava, "lava", lava);
-    payin(inv->awakenbooks, "awakenbooks", r.awakenbooks, 4);
+void mainhero::payrefund(const herorefund& r, int lava, undolist* undo) {
+    payin(inv->gold, "gold", r.gold, 0, undo);
+    payin(inv->upform, "upform", r.upform, 2, undo);
+    payin(inv->upstar, "upstar", r.upstar, 1, undo);
+    payin(inv->magma, "magma", r.magma, 3, undo);
+    payin(inv->bookhp, "bookhp", r.bookhp, -1, undo);
+    payin(inv->bookattk, "bookattk", r.bookattk, -1, undo);
+    payin(inv->bookdef, "bookdef", r.bookdef, -1, undo);
+    payin(inv->bookspd, "bookspd", r.bookspd, -1, undo);
+    payin(inv->ores, "ores", r.ores, -1, undo);
+    payin(inv->lava, "lava", lava, -1, undo);
+    payin(inv->awakenbooks, "awakenbooks", r.awakenbooks, 4, undo);
 }
 
 void mainhero::calcreset() {
@@ -65,6 +71,8 @@ void mainhero::resethero() {
     const int s = heroindex;
     if (s < 0 || s >= heroinv::slots || heroinv->heroesindex[s] < 0) return;
     const herorefund r = getrefund(*heroinv, s);
+    // The refund, the lowered hero and the price are stored as one update.
+    database::group together(data.get());
     payrefund(r);
     if (voidz) voidz->unequipvoid();
 
@@ -88,6 +96,7 @@ void mainhero::resethero() {
     if (data) data->sendherodata(std::to_string(s), "heroeslvl", 1);
     inv->diamonds -= resetprice;
     if (data) data->sendnormaldata("diamonds", inv->diamonds);
+    together.close();
 
     if (resetaud) resetaud->play();
     h.updattxt(s);

@@ -4,6 +4,7 @@
 // the progression rules every team builder shares: the level cap at an account level, the
 // cost tier of a kind, the rank of a level and the stat formula, and the refund of a hero
 // that reset and break pay.
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -169,12 +170,14 @@ private:
     static breakpay breakvalue(const gm::heroinv& roster, int slot);
     static void addup(breakpay& total, const breakpay& one);
     bool marked(int slot) const;
-    void finishbreak(std::vector<int> removed);
+    // Steps that take back a break the database refused, last first.
+    using undolist = std::vector<std::function<void()>>;
+    void finishbreak(std::vector<int> removed, undolist* undo = nullptr);
     // Adds `amount` to a wallet counter and writes it; amounts of 0 or less are skipped.
-    void payin(int& counter, const char* key, int amount, int label = -1);
+    void payin(int& counter, const char* key, int amount, int label = -1, undolist* undo = nullptr);
     // Pays what reset and break give back, in the order both write it; break adds its lava
     // bars between the ores and the awaken books (wallet must be set).
-    void payrefund(const herorefund& r, int lava = 0);
+    void payrefund(const herorefund& r, int lava = 0, undolist* undo = nullptr);
     void label(std::vector<Ref<Label>>& labels, size_t i, int amount);
 
     int lvlupsteps_ = 0;                  // level-ups made in the current hold

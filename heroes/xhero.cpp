@@ -108,6 +108,7 @@ void xhero::sacrifice(int k) {
     drawcounter(k);
     xbar += 2;
     if (data) {
+        database::group together(data.get());   // the sacrifice and the bar it fills
         if (c.counter) {
             static const char* const keys[] = {"ores", "", "awakenbooks", "upstar", "magma", "darkingot", "gold", "upform"};
             data->sendnormaldata(keys[e], *c.counter);
@@ -240,8 +241,12 @@ void xhero::finishdat() {
     if (tempob2) scene().destroy(tempob2.get());
     tempob2 = figure(stand2.get(), 0.34f);
     xbar = 0;
-    if (data) data->sendnormaldata("xbar", 0);
-    if (heroinv) heroinv->addhero(firstkind + savedindex);
+    {
+        // The spent bar and the hero it forged are stored together.
+        database::group together(data.get());
+        if (data) data->sendnormaldata("xbar", 0);
+        if (heroinv) heroinv->addhero(firstkind + savedindex);
+    }
     if (aud2) aud2->play();
     if (sumaud) sumaud->play();
     if (barfill) barfill->setFill(0);

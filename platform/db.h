@@ -29,6 +29,10 @@
 //   in issue order, later writes behind it, and is retried; it is answered Completed once
 //   durable. Until then it lives only in memory and a crash loses it.
 // - Cancelled by the backend: Unfinished; nothing was written.
+// A transaction answers the same way once it has a value to write; besides: its function
+// aborting is Completed with nothing committed (nothing written); a node changed under it
+// before each of 25 runs is Failed, saying so (nothing written); a value it returns that
+// a set would refuse is Failed (nothing written).
 // A DbRef without a client does nothing.
 #include <cstdint>
 #include <functional>

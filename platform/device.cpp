@@ -11,6 +11,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/db.h"
 #include "platform/random.h"
 
 namespace gm {
@@ -29,7 +30,8 @@ const std::string& Device::deviceId() {
     if (auto stored = readFile("device-id"); stored && !stored->empty()) {
         id_ = *stored;
         while (!id_.empty() && (id_.back() == '\n' || id_.back() == '\r')) id_.pop_back();
-        if (!id_.empty()) return id_;
+        // The id names a database child (the ban list): one that cannot is replaced.
+        if (!id_.empty() && !segmentError(id_)) return id_;
     }
     id_ = secure::text("0123456789abcdef", 32);
     writeFile("device-id", id_);

@@ -14,7 +14,8 @@ public:
     Device(std::filesystem::path dataDir, std::string appVersion);
 
     const std::filesystem::path& dataDir() const { return dir_; }
-    // Generated once and kept in the data folder.
+    // Generated once and kept in the data folder; a stored id that cannot name a database
+    // child (empty, too long, holding "/", "." or bytes that are not text) is replaced.
     const std::string& deviceId();
     const std::string& appVersion() const { return version_; }
 

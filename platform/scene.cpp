@@ -101,6 +101,18 @@ void Object::setSiblingIndex(int i) {
 
 Object& Object::addChild(std::string name) { return scene_->create(std::move(name), this); }
 
+void Object::setBlocking(bool on, Object* scope) {
+    blocking_ = on;
+    scoped_ = on && scope;
+    blockscope_ = scoped_ ? scope->weak_from_this() : std::weak_ptr<Object>();
+    auto& list = scene_->blockers_;
+    std::erase_if(list, [](const std::weak_ptr<Object>& w) { return w.expired(); });
+    if (!on) return;
+    for (auto& w : list)
+        if (w.lock().get() == this) return;
+    list.push_back(weak_from_this());
+}
+
 void Object::attach(std::unique_ptr<Component> c) {
     c->obj_ = this;
     c->started_ = false;
@@ -138,6 +150,12 @@ Object& Scene::cloneInto(const Object& src, Object& parent, detail::CloneContext
     dst.scale = src.scale;
     dst.rect = src.rect;
     dst.sortingOrder = src.sortingOrder;
+    if (src.blocking_) {
+        dst.blocking_ = true;
+        dst.scoped_ = src.scoped_;
+        dst.blockscope_ = src.blockscope_;   // pointed into the copy by instantiate()
+        blockers_.push_back(dst.weak_from_this());
+    }
     for (auto& c : src.comps_) {
         if (auto copy = c->clone()) {
             ctx.components[c.get()] = copy.get();
@@ -160,6 +178,11 @@ Object& Scene::instantiate(const Object& tmpl, Object* parent) {
     // Copies are complete: point the copied references into the copy.
     detail::cloning = guard.prev;
     for (auto& [ref, remap] : ctx.refs) remap(ref, ctx);
+    for (auto& [from, to] : ctx.objects) {
+        if (!to->scoped_) continue;
+        auto it = ctx.objects.find(to->blockscope_.lock().get());
+        if (it != ctx.objects.end()) to->blockscope_ = it->second->weak_from_this();
+    }
     return dst;
 }
 
@@ -207,9 +230,49 @@ void Scene::clear() {
     while (!root_->children_.empty()) destroy(root_->children_.back().get());
     graveyard_.clear();
     held_.clear();
+    blockers_.clear();
     comps_.clear();
     liveCount_ = 0;
     clearing_ = false;
+}
+
+namespace {
+
+bool within(const Object& o, const Object& ancestor) {
+    for (const Object* p = &o; p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
+}
+
+// Place in drawing order: the top-level panel by sorting order, then scene order below it.
+std::vector<int> drawKey(const Object& o) {
+    std::vector<int> key;
+    const Object* top = &o;
+    for (; top->parent() && top->parent()->parent(); top = top->parent()) key.push_back(top->siblingIndex());
+    key.push_back(top->siblingIndex());
+    key.push_back(top->sortingOrder);
+    return {key.rbegin(), key.rend()};
+}
+
+}  // namespace
+
+const Object* Scene::coveredBy(const Object& o) const {
+    const Object* top = nullptr;
+    std::vector<int> topKey;
+    for (auto& w : blockers_) {
+        auto b = w.lock();
+        if (!b || !b->blocking_ || !b->activeInHierarchy()) continue;
+        if (b->scoped_) {
+            auto scope = b->blockscope_.lock();
+            if (!scope || scope->destroyed_ || !within(o, *scope)) continue;
+        }
+        std::vector<int> key = drawKey(*b);
+        if (!top || key > topKey) {
+            top = b.get();
+            topKey = std::move(key);
+        }
+    }
+    return top && !within(o, *top) ? top : nullptr;
 }
 
 void Scene::trackHeld(Button* b) {
@@ -227,7 +290,7 @@ void Scene::update(float dt) {
     // A hold ends when its control is hidden: deliver the release it would never get.
     auto held = held_;
     for (auto& b : held)
-        if (b && !b->activeAndEnabled()) b->release();
+        if (b && (!b->activeAndEnabled() || !reachable(b->object()))) b->release();
 
     // Components added during this frame wait for the next one.
     const size_t count = comps_.size();

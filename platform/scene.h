@@ -142,6 +142,12 @@ public:
     Rect rect;
     int sortingOrder = 0;
 
+    // A blocking panel (a modal or wait panel, a blocker): while it is shown, the controls
+    // outside it cannot be used: every control of the scene, or with `scope` only those
+    // under `scope`. Of the shown blockers that cover a control, the one drawn last decides.
+    void setBlocking(bool on, Object* scope = nullptr);
+    bool blocking() const { return blocking_; }
+
     Object& addChild(std::string name);
 
     template <class T, class... A>
@@ -190,6 +196,9 @@ private:
     std::string name_;
     bool active_ = true;
     bool destroyed_ = false;
+    bool blocking_ = false;
+    bool scoped_ = false;                 // blocks only under blockscope_
+    std::weak_ptr<Object> blockscope_;
     Object* parent_ = nullptr;
     std::vector<std::shared_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> comps_;
@@ -326,6 +335,11 @@ public:
     // One frame of the scene: pending releases, then start and update of active components.
     void update(float dt);
 
+    // The shown blocking panel that keeps the controls of `o` out of reach; null when none
+    // does (see Object::setBlocking).
+    const Object* coveredBy(const Object& o) const;
+    bool reachable(const Object& o) const { return coveredBy(o) == nullptr; }
+
     // Held controls report here, so that hiding one mid-hold still delivers its release.
     void trackHeld(class Button* b);
     void untrackHeld(class Button* b);
@@ -345,6 +359,7 @@ private:
     uint64_t nextOrder_ = 1;
     std::vector<std::shared_ptr<Object>> graveyard_;
     std::vector<Ref<class Button>> held_;
+    std::vector<std::weak_ptr<Object>> blockers_;
     bool clearing_ = false;
 };
 

@@ -41,11 +41,12 @@ public:
     bool interactable = true;
     std::vector<Fn> onClick;     // a tap: press then release over the control
     std::vector<Fn> onPress;     // pointer down
-    // Pointer up; also delivered when the control is hidden, disabled or destroyed mid-hold
+    // Pointer up; also delivered when the control is hidden, disabled, covered or destroyed mid-hold
     // (at the start of the next frame, or at once when destroyed).
     std::vector<Fn> onRelease;
 
-    bool usable() const { return interactable && activeAndEnabled(); }
+    // Shown, enabled, interactable and not covered by a blocking panel.
+    bool usable() const { return interactable && activeAndEnabled() && scene().reachable(object()); }
     // Input from the player (front ends and tests). Each does nothing while unusable.
     void tap();
     void press();
@@ -66,6 +67,8 @@ public:
     bool password = false;              // shown masked
     std::string shown() const;          // what the screen shows
     std::vector<Fn> onEndEdit;
+    // The player can type into it: shown, enabled, not covered by a blocking panel.
+    bool usable() const { return activeAndEnabled() && scene().reachable(object()); }
 
 private:
     std::string text_;

@@ -27,6 +27,7 @@ void buildGiftcodes(Object& mainob, const StartScene& start, database& db) {
     Object& screen = hidden(o, "screen");
     const ObjRef sr(screen);
     Object& ban = hidden(screen, "ban");
+    ban.setBlocking(true, &screen);
     gc.ban = ban;
     const ObjRef br(ban);
     Object& opener = o.addChild("open");

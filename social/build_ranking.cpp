@@ -21,6 +21,7 @@ void buildRanking(Object& mainob, database& db) {
     rk.ddeful = "ranking/empty";
 
     Object& ban = hidden(o, "ban");
+    ban.setBlocking(true, &o);
     rk.ban = ban;
     const ObjRef br(ban);
     Object& edp = hidden(o, "edp");

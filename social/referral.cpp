@@ -1,6 +1,8 @@
 #include "social/referral.h"
 
 #include <climits>
+#include <memory>
+#include <optional>
 
 #include "core/database.h"
 #include "core/herochoice.h"
@@ -122,19 +124,43 @@ void referral::checkreferall() {
     node(code).get(safe([this, code](const DbResult& r, const Snapshot& s) {
         if (!r.completed()) return wait(false);
         if (!s.exists()) return refuse(yget ? yget->gettext(1101) : std::string());
-        const int n = static_cast<int>(s.child("refs").childCount());
-        wait(false);
-        if (n >= kFriends) return refuse(yget ? yget->gettext(1100) : std::string());
-        codesubbedto = code;
-        userkey("codesubbedto").set(Json(code));
-        open2();
-        const DbRef me = node(code).child("refs").child(std::to_string(n));
-        me.child("name").set(Json(heroc ? heroc->playername : std::string()));
-        me.child("pic").set(Json(heroc ? heroc->profilepic : 0));
-        me.child("score").set(Json(idleb ? idleb->stage : 0));
-        codeindex = n;
-        if (data) data->sendnormaldata("codeindex", codeindex);
+        join(code);
     }));
+}
+
+// The friend list is shared by every friend of the code: the next index is taken in a
+// transaction, so that two friends joining at once never get the same place, nor a
+// fourth friend a place.
+void referral::join(const std::string& code) {
+    const Json me = {{"name", heroc ? heroc->playername : std::string()},
+                     {"pic", heroc ? heroc->profilepic : 0},
+                     {"score", idleb ? idleb->stage : 0}};
+    auto taken = std::make_shared<int>(-1);
+    node(code).child("refs").transaction(
+        [me, taken](const Json& refs) -> std::optional<Json> {
+            const int n = refs.is_object() || refs.is_array() ? static_cast<int>(refs.size()) : 0;
+            if (n >= kFriends) return std::nullopt;
+            *taken = n;
+            Json next = refs.is_object() ? refs : Json::object();
+            if (refs.is_array())
+                for (size_t i = 0; i < refs.size(); ++i) next[std::to_string(i)] = refs[i];
+            next[std::to_string(n)] = me;
+            return next;
+        },
+        safe([this, code, taken](const DbResult& r, bool committed, const Snapshot&) {
+            wait(false);
+            if (!r.completed()) return;
+            if (!committed) return refuse(yget ? yget->gettext(1100) : std::string());
+            codesubbedto = code;
+            codeindex = *taken;
+            {
+                database::group together(data.get());
+                if (data) data->sendvalue(userkey("codesubbedto"), Json(code));
+                else userkey("codesubbedto").set(Json(code));
+                if (data) data->sendnormaldata("codeindex", codeindex);
+            }
+            open2();
+        }));
 }
 
 void referral::sendnewdata() {

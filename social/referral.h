@@ -75,6 +75,7 @@ public:
     static bool usable(const std::string& code);
 
 private:
+    void join(const std::string& code);
     void refuse(const std::string& text);
     void wait(bool on);
     DbRef node(const std::string& code) const;

@@ -12,6 +12,7 @@
 
 #include "app/console.h"
 #include "app/main_scene.h"
+#include "app/startcheck.h"
 #include "platform/auth_embedded.h"
 #include "platform/db_embedded.h"
 #include "platform/random.h"
@@ -97,6 +98,10 @@ int main(int argc, char** argv) {
 
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
+    if (auto problem = gm::damageddatabase(dataDir)) {
+        std::cerr << "gravenmoor: " << *problem << "\n";
+        return 1;
+    }
     std::string error;
     auto db = gm::EmbeddedDb::open(dataDir, &error);
     if (!db) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/db_embedded.h"
+#include "platform/db_local.h"
 #include "platform/db_store.h"
 #include "platform/db_tree.h"
 #include "platform/db_values.h"
@@ -40,6 +41,10 @@ Commands:
   get PATH            print the node as JSON (members in database key order); null when absent
   set PATH VALUE      store a JSON value at PATH, creating parents; null removes
   remove PATH         remove the node and everything under it
+  update PATH OBJECT  write every member of the JSON object OBJECT as one step, all or
+                      none: each member name is a path relative to PATH ("a/b" nests),
+                      its value the value to store there (null removes). A member whose
+                      path lies under another member's path is refused.
   query PATH OPTIONS  print one line per child in order: KEY, a tab, its JSON
       --order-by-key | --order-by-child NAME | --order-by-value   (default: by key)
       --limit-to-first N | --limit-to-last N
@@ -59,6 +64,8 @@ Exit status: 0 done; 1 the database could not be read or stored (a damaged datab
 file included); 2 bad usage, bad path, bad JSON, a missing data folder, or the data
 folder is in use by a running game.
 )";
+
+std::string quote(const std::string& s) { return "\"" + s + "\""; }
 
 [[noreturn]] void die(int code, const std::string& msg) {
     std::cerr << "gravenmoor-db: " << msg << "\n";
@@ -228,6 +235,42 @@ int runRemove(const Tool& t) {
     return 0;
 }
 
+int runUpdate(const Tool& t) {
+    const auto path = parsePath(t.args[0]);
+    // Member names are paths here, so only the depth is checked now; each entry's path and
+    // value are checked below.
+    Json object;
+    if (auto err = gm::readJsonText(valueText(t.args[1]), gm::kDbMaxDepth - path.size(), object))
+        die(2, "bad JSON in the entries: " + *err);
+    if (!object.is_object()) die(2, "update: the entries must be a JSON object");
+    gm::DbEntries entries;
+    std::vector<std::vector<std::string>> full;
+    for (const auto& [name, value] : object.items()) {
+        std::vector<std::string> segs;
+        if (name.empty()) die(2, "bad entry \"\": empty path");
+        if (auto err = gm::splitPath(name, segs)) die(2, "bad entry " + quote(name) + ": " + *err);
+        if (path.size() + segs.size() > gm::kDbMaxDepth) die(2, "bad entry " + quote(name) + ": too deep");
+        Json check = value;
+        if (auto err = gm::normaliseValue(check, gm::kDbMaxDepth - path.size() - segs.size()))
+            die(2, "bad value of " + quote(name) + ": " + *err);
+        for (const auto& other : full)
+            if (gm::pathCovers(other, segs) || gm::pathCovers(segs, other))
+                die(2, "entries " + quote(gm::joinPath(other)) + " and " + quote(name) + " overlap");
+        full.push_back(segs);
+        entries.emplace_back(name, value);
+    }
+    Session s(t);
+    bool done = false;
+    gm::DbResult result;
+    s.at(path).update(entries, [&](const gm::DbResult& r) {
+        result = r;
+        done = true;
+    });
+    s.wait(done);
+    if (!result.completed()) die(1, "update failed: " + result.reason);
+    return 0;
+}
+
 int runQuery(const Tool& t) {
     const auto path = parsePath(t.args[0]);
     gm::QuerySpec qspec;
@@ -332,6 +375,7 @@ constexpr CommandSpec kCommands[] = {
     {"get", 1, 1, false, runGet},
     {"set", 2, 2, true, runSet},
     {"remove", 1, 1, true, runRemove},
+    {"update", 2, 2, false, runUpdate},
     {"query", 1, SIZE_MAX, false, runQuery},
     {"watch", 1, 1, false, runWatch},
 };

@@ -283,6 +283,36 @@ TEST_F(ToolTest, ValuesFromFilesAndStandardInputExactNumbersAndTheRootWithYes) {
     EXPECT_EQ(run({"get", "/"}).out, "{\"a\":1}\n");
 }
 
+TEST_F(ToolTest, UpdateWritesEveryEntryOrNone) {
+    run({"set", "serverXs/s1/users/u1", R"({"gems":100,"books":{"book1":3},"keep":1})"});
+    const std::string base = "serverXs/s1/users/u1";
+    EXPECT_EQ(run({"update", base, R"({"gems":40,"books/book1":null,"books/book2":1,"hero/3/lvl":2})"}).code, 0);
+    EXPECT_EQ(run({"get", base}).out, R"({"books":{"book2":1},"gems":40,"hero":{"3":{"lvl":2}},"keep":1})" "\n");
+    EXPECT_EQ(run({"update", "/", R"({"appdata/v":7})"}).code, 0);
+    EXPECT_EQ(run({"get", "appdata/v"}).out, "7\n");
+
+    const std::string stored = run({"get", "/"}).out;
+    const std::vector<std::string> bad = {
+        R"({"gems":1,"books":2,"books/book2":3})",   // overlapping entries
+        R"({"gems":1,"a.b":2})",                     // bad segment
+        R"({"gems":1,"a//b":2})",                    // empty segment
+        R"({"gems":1,"":2})",                        // empty path
+        R"({"gems":1,"x":{"a$":1}})",                // bad key inside a value
+        R"([1,2])",                                  // not an object
+        R"({"gems":)",                               // not JSON
+    };
+    for (const auto& entries : bad) {
+        const ToolRun r = run({"update", base, entries});
+        EXPECT_EQ(r.code, 2) << entries;
+        EXPECT_TRUE(r.out.empty()) << entries;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    }
+    EXPECT_EQ(run({"update", "bad$", R"({"a":1})"}).code, 2);
+    EXPECT_EQ(run({"update", base}).code, 2);
+    EXPECT_EQ(run({"get", "/"}).out, stored) << "a refused update writes nothing";
+    EXPECT_NE(run({"--help"}).out.find("update PATH OBJECT"), std::string::npos);
+}
+
 // watch only reads, so it can follow a running game's changes.
 TEST_F(ToolTest, WatchPrintsTheNodeThenEachChange) {
     std::string err;

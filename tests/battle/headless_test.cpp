@@ -1,10 +1,14 @@
 #include "battle/headless.h"
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string_view>
 #include <vector>
 
 #include "battle/dispatch.h"
+#include "testpaths.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -76,8 +80,11 @@ TEST(Headless, ASixOnSixBattleRunsToItsEndAndLogsItsCourse) {
     EXPECT_GE(r.time, 1.0);
 }
 
-TEST(Headless, TheSameSeedAndFrameRateGiveTheSameLogInOneProcessOrTwo) {
-    for (int speed : {1, 2}) {
+class SameSeed : public ::testing::TestWithParam<int> {};
+
+TEST_P(SameSeed, GivesTheSameLogInOneProcessOrTwo) {
+    {
+        const int speed = GetParam();
         headless::options o;
         o.seed = 42;
         o.speed = speed;
@@ -118,6 +125,9 @@ TEST(Headless, TheSameSeedAndFrameRateGiveTheSameLogInOneProcessOrTwo) {
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Headless, SameSeed, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Speed" + std::to_string(i.param); });
+
 TEST(Headless, ABadLineupIsRefusedNamingItsEntry) {
     struct Case {
         const char* what;
@@ -146,7 +156,8 @@ TEST(Headless, ABadLineupIsRefusedNamingItsEntry) {
         }
     }
     // Nothing was left behind: the screen still runs a battle as a fresh one does.
-    EXPECT_EQ(a.run(players, foes), headless::run(players, foes));
+    const lineup strong = six({5, 6}, 50), weak = six({7}, 1);
+    EXPECT_EQ(a.run(strong, weak), headless::run(strong, weak));
 }
 
 TEST(Headless, SidesThatNeverActLoseAtTheRoundCap) {
@@ -165,44 +176,67 @@ TEST(Headless, SidesThatNeverActLoseAtTheRoundCap) {
 namespace gm {
 namespace {
 
-// Every kind a script serves acts in a battle of its own, against targets that never strike
-// back: it attacks, casts its ultimate and hits, except the kinds whose actions heal, buff
-// or weaken without a hit here (their own suites show those effects).
-TEST(Headless, EveryScriptedKindActsWithAnEffect) {
-    const std::set<std::string> nohit{"Ice Kitsune", "Water Magician", "Light Wizard", "Demeter",
-                                      "Dionysos", "Dark Egg", "Ninja Master", "Blade Master",
-                                      "Shield Warrior", "King of The Sea", "Puppeteer",
-                                      "Dark sten", "Nature Golem", "Tower4", "Mines", "Bomb"};
+// The template ids and display names of every kind a script serves: hero kinds in order,
+// then the monsters and bosses.
+struct scriptedkind {
+    int kind;
+    std::string name;
+};
+
+void PrintTo(const scriptedkind& k, std::ostream* os) { *os << k.kind << " " << k.name; }
+
+std::vector<scriptedkind> scriptedkinds() {
+    std::vector<std::string> names;
+    for (const char* file : {"heroes.json", "monsters.json"}) {
+        std::ifstream in(test::dataDir() + "/" + file);
+        const nlohmann::json j = nlohmann::json::parse(in, nullptr, true, true);
+        for (const auto& e : j.begin().value()) names.push_back(e.at("name").get<std::string>());
+    }
+    const std::vector<std::string_view> scripted = scriptednames();
+    std::vector<scriptedkind> out;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (std::find(scripted.begin(), scripted.end(), names[i]) != scripted.end())
+            out.push_back({static_cast<int>(i), names[i]});
+    return out;
+}
+
+// The kinds whose actions heal, buff or weaken without a hit against these targets (their
+// own suites show those effects).
+const std::set<std::string> nohit{"Ice Kitsune", "Water Magician", "Light Wizard", "Demeter",
+                                  "Dionysos", "Dark Egg", "Ninja Master", "Blade Master",
+                                  "Shield Warrior", "King of The Sea", "Puppeteer", "Dark sten",
+                                  "Nature Golem", "Tower4", "Mines", "Bomb"};
+
+class ScriptedKind : public ::testing::TestWithParam<scriptedkind> {};
+
+// Against targets that never strike back, the kind attacks, casts its ultimate and hits.
+TEST_P(ScriptedKind, ActsWithAnEffect) {
     constexpr int fireslime = 78;
     const lineup dummies(3, fighter{fireslime, 200, 0, {}});
-    const std::vector<std::string_view> scripted = scriptednames();
-    headless::arena a;
-    std::set<std::string> seen;
-    for (int kind = 0;; ++kind) {
-        headless::result r;
-        try {
-            r = a.run(lineup{fighter{kind, 50, 1, {}}}, dummies);
-        } catch (const headless::badlineup&) {
-            break;   // past the last template
+    const headless::result r = headless::run(lineup{fighter{GetParam().kind, 50, 1, {}}}, dummies);
+    bool acted = false, ult = false, hit = false;
+    for (const entry& e : r.log) {
+        if (e.kind == entry::what::action && e.unit.side == 0) {
+            EXPECT_EQ(e.unit.name, GetParam().name);
+            (e.ultimate ? ult : acted) = true;
         }
-        std::string name;
-        bool acted = false, ult = false, hit = false;
-        for (const entry& e : r.log) {
-            if (e.kind == entry::what::action && e.unit.side == 0) {
-                name = e.unit.name;
-                (e.ultimate ? ult : acted) = true;
-            }
-            if (e.kind == entry::what::hit && e.by.side == 0) hit = true;
-        }
-        if (name.empty() ||
-            std::find(scripted.begin(), scripted.end(), name) == scripted.end())
-            continue;
-        seen.insert(name);
-        EXPECT_TRUE(acted) << name;
-        EXPECT_TRUE(ult) << name;
-        EXPECT_EQ(hit, !nohit.contains(name)) << name;
+        if (e.kind == entry::what::hit && e.by.side == 0) hit = true;
     }
-    EXPECT_EQ(seen.size(), scripted.size());
+    EXPECT_TRUE(acted);
+    EXPECT_TRUE(ult);
+    EXPECT_EQ(hit, !nohit.contains(GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ScriptedKind, ::testing::ValuesIn(scriptedkinds()),
+                         [](const ::testing::TestParamInfo<scriptedkind>& i) {
+                             std::string n;
+                             for (char c : i.param.name)
+                                 if (std::isalnum(static_cast<unsigned char>(c))) n += c;
+                             return n;
+                         });
+
+TEST(ScriptedKinds, EveryScriptedNameHasATemplate) {
+    EXPECT_EQ(scriptedkinds().size(), scriptednames().size());
 }
 
 }  // namespace

@@ -142,7 +142,8 @@ TEST_F(HubLoad, ReturningPlayerWhoseHubDidNotComeUpSeesTheErrorPanelAtThreeSecon
         EXPECT_EQ(p.shown("error"), c.error) << c.tutorial;
         EXPECT_TRUE(p.shown("ban"));
     }
-    // A failed record read leaves even a returning player on the load panel: nothing loaded.
+    // A failed record read loads nothing and says so at once, over the load panel, with
+    // a way to start again.
     HubWorld f;
     f.put(f.user("tutorailstate"), 3);
     f.db->injectFault(f.user("checker"), {DbFault::Kind::Delay, 0, 2});   // token write and listener pass
@@ -151,9 +152,10 @@ TEST_F(HubLoad, ReturningPlayerWhoseHubDidNotComeUpSeesTheErrorPanelAtThreeSecon
     f.engine.advanceSeconds(4);
     EXPECT_TRUE(f.watcher().exo.has_value());
     EXPECT_EQ(f.comp<herochoice>("mainob/herochoice").tutorailstate, 0);
-    EXPECT_FALSE(f.shown("error"));
-    EXPECT_EQ(f.comp<Label>("ban/text").text(), "Loading...");
-    EXPECT_TRUE(f.shown("ban"));
+    EXPECT_TRUE(f.shown("error"));
+    EXPECT_EQ(f.comp<Label>("error/text").text(), "Failed to connect<br>Please restart the game.");
+    EXPECT_TRUE(f.comp<Button>("error/restart").usable());
+    EXPECT_FALSE(f.shown("mainob"));
 }
 
 TEST_F(HubLoad, HubShownBeforeTheCheckShowsNoError) {

@@ -41,8 +41,9 @@ public:
             for (const auto& w : writes) log->push_back(join(w.path));
         inner_->update(std::move(writes), std::move(done));
     }
+    // A transaction reads the node; what it writes, if anything, is not known here.
     void transaction(const std::vector<std::string>& path, TransactionFn fn, TransactionDoneFn done) override {
-        if (log) log->push_back(join(path));
+        if (reads) reads->push_back(join(path));
         inner_->transaction(path, std::move(fn), std::move(done));
     }
     ListenerId listen(const std::vector<std::string>& path, const QuerySpec* q, ListenFn fn) override {
@@ -88,6 +89,7 @@ public:
         s.into[0] = 1;
         s.stringo[0] = uid;
         s.stringo[1] = serverkey;
+        signedin_ = "serverXs/" + serverkey + "/users/" + uid;
     }
 
     Object* find(std::string_view path) const { return engine.scene().find(path); }
@@ -128,6 +130,10 @@ public:
         return "serverXs/server3/playerdata/uid1" + (key.empty() ? "" : "/" + key);
     }
 
+    // The player has finished the tutorial: the next load opens the normal hub, whose
+    // controls the first screens of a new player would otherwise cover.
+    void pasttutorial() { put(signedin_ + "/tutorailstate", 3); }
+
     // Starts the load and runs frames until the hub shows (or `seconds` pass).
     bool load(double seconds = 1) {
         hub().getdata();
@@ -139,6 +145,9 @@ public:
     std::vector<std::string> sets;    // every path this instance set, in order
     std::vector<std::string> reads;   // every path it read
     mutable Engine engine;
+
+private:
+    std::string signedin_ = "serverXs/server3/users/uid1";   // the signed-in player's record
 };
 
 }  // namespace gm::test

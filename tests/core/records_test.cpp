@@ -66,19 +66,35 @@ TEST_F(LocalFile, MergeReplacesPresentArraysWholeAndKeepsMissingOnes) {
 
 TEST_F(LocalFile, NoFileKeepsTheSceneValues) {
     local.into[7] = 3;
-    EXPECT_FALSE(local.read(device, creds));
+    EXPECT_EQ(local.read(device, creds), data1::readresult::missing);
     EXPECT_EQ(local.into[7], 3);
     EXPECT_FALSE(device.fileExists(data1::kFile));
 }
 
 TEST_F(LocalFile, OldPasswordMovesToTheStorageAtOnce) {
     file(R"({"floato":[],"into":[0,0,0,0,2,0,0,0],"stringo":["me@x.y","hunter22"]})");
-    ASSERT_TRUE(local.read(device, creds));
+    ASSERT_EQ(local.read(device, creds), data1::readresult::read);
     EXPECT_EQ(local.stringo[1], "");
     EXPECT_EQ(creds.get(data1::kPasswordKey).value_or(""), "hunter22");
     EXPECT_EQ(local.storedpassword(creds), "hunter22");
     EXPECT_EQ(file().find("hunter22"), std::string::npos);
     EXPECT_NE(file().find("me@x.y"), std::string::npos);
+}
+
+TEST_F(LocalFile, AnUnreadableFileIsMovedAsideAndEachCopyKept) {
+    local.into[7] = 3;
+    for (const char* damaged : {"{\"into\":", "", "[]"}) {
+        file(damaged);
+        std::string moved;
+        EXPECT_EQ(local.read(device, creds, "260307090502", &moved), data1::readresult::damaged);
+        EXPECT_EQ(local.into[7], 3);
+        EXPECT_FALSE(device.fileExists(data1::kFile));
+        EXPECT_EQ(device.readFile(moved).value_or("?"), damaged);
+    }
+    // Copies of one second do not overwrite each other.
+    for (const char* name : {"local.damaged-260307090502", "local.damaged-260307090502-2", "local.damaged-260307090502-3"})
+        EXPECT_TRUE(device.fileExists(name)) << name;
+    EXPECT_EQ(local.read(device, creds), data1::readresult::missing);
 }
 
 TEST_F(LocalFile, PasswordIsNeverWrittenToTheFile) {
@@ -92,7 +108,7 @@ TEST_F(LocalFile, RefusedStorageKeepsTheOldPasswordInsteadOfLosingIt) {
     std::ofstream(dir / "blocked") << "x";
     CredentialStore broken{dir / "blocked" / "credentials"};
     file(R"({"into":[0,0,0,0,1,0,0,0],"stringo":["me@x.y","hunter22"]})");
-    ASSERT_TRUE(local.read(device, broken));
+    ASSERT_EQ(local.read(device, broken), data1::readresult::read);
     EXPECT_EQ(local.stringo[1], "");
     EXPECT_EQ(local.storedpassword(broken), "hunter22");
     ASSERT_TRUE(local.write(device));
@@ -107,7 +123,7 @@ TEST_F(LocalFile, RefusedStorageKeepsTheOldPasswordInsteadOfLosingIt) {
 
 TEST_F(LocalFile, ShortArraysFromAFileGrowOnAccess) {
     file(R"({"into":[1],"stringo":[]})");
-    ASSERT_TRUE(local.read(device, creds));
+    ASSERT_EQ(local.read(device, creds), data1::readresult::read);
     EXPECT_EQ(local.i(7), 0);
     EXPECT_EQ(local.s(0), "");
     EXPECT_EQ(local.into.size(), 8u);

@@ -103,13 +103,17 @@ TEST_F(StartScreen, FullMarkAndMessageFollowTheLanguage) {
     }
 }
 
-TEST_F(StartScreen, NoServersOfferedRepeatsTheReadFiveTimesThenStops) {
-    w.put("appdata/maxserverz", 0);
-    w.open(5);
-    EXPECT_EQ(w.client->reads["appdata"], 6);
-    EXPECT_EQ(w.sce().ctr, 5);
-    EXPECT_TRUE(buttons().empty());
-    EXPECT_FALSE(w.comp<Button>("start/play").interactable);
+TEST_F(StartScreen, AnUnusableServerCountOffersOneServer) {
+    for (const Json& count : {Json(0), Json(-3), Json("many"), Json(2.5), Json(true)}) {
+        SCOPED_TRACE(count.dump());
+        w.put("appdata/maxserverz", count);
+        w.reopen(w.now, 2);
+        EXPECT_EQ(w.client->reads["appdata"], 1);
+        EXPECT_EQ(buttons(), (std::vector<int>{1}));
+        EXPECT_EQ(w.local().into[4], 1);
+        EXPECT_EQ(w.loading(), "TAP TO START");
+        EXPECT_TRUE(w.comp<Button>("start/play").usable());
+    }
 }
 
 TEST_F(StartScreen, FailedServiceReadWaitsWithoutServers) {
@@ -189,17 +193,6 @@ TEST_F(StartScreen, BanCheckHidesThePlayBlockerOnlyForAKnownCleanDevice) {
     w.db->injectFault("ban", {DbFault::Kind::Fail});
     w.reopen(w.now);
     EXPECT_TRUE(w.shown("start/blocker"));
-}
-
-TEST_F(StartScreen, DeviceIdThatIsNoSingleSegmentIsAFailedBanRead) {
-    for (const char* id : {"a/b", "a.b", "x#"}) {
-        SCOPED_TRACE(id);
-        w.phonefile("device-id", id);
-        w.reopen(w.now);
-        EXPECT_EQ(w.engine().device().deviceId(), id);
-        EXPECT_TRUE(w.shown("start/blocker"));
-        EXPECT_EQ(w.server().into[0], 1);
-    }
 }
 
 TEST_F(StartScreen, PlayNeedsASignedInPlayer) {

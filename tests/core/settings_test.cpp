@@ -118,7 +118,10 @@ TEST_F(Settings, FailedEmailChangeCountsTowardTheLock) {
     EXPECT_EQ(w.stored().into[3], 7);
     EXPECT_EQ(w.stored().into[2], 0);
     // The lock screen covers the settings screen too.
-    type("settings/account/email", "free@mail.test");
+    InputField& field = w.comp<InputField>("settings/account/email");
+    EXPECT_FALSE(field.usable());
+    EXPECT_FALSE(w.comp<Button>("settings/bind/ok").usable());
+    field.setText("free@mail.test");
     w.sett().bind();
     w.run(0.5);
     EXPECT_EQ(w.local().stringo[0], guest);
@@ -197,6 +200,61 @@ TEST_F(Settings, OutsideLinksAndUserId) {
                                         "https://gravenmoor.invalid/store"}));
     w.run(0.1);
     EXPECT_EQ(w.label("settings/uid"), "User ID " + w.uid());
+}
+
+// The screen opens from the start screen and from the hub's profile bar, covers what is
+// under it while it is up, and its close control gives it back.
+TEST(SettingsOpener, OpensFromTheStartScreenAndTheHubAndCloses) {
+    struct Case {
+        const char* name;
+        const char* opener;
+        const char* under;     // a control of the screen below
+    };
+    const Case cases[] = {
+        {"start screen", "start/settings", "start/login"},
+        {"hub", "mainob/herochoice/idles/profile/settings", "mainob/openheroes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartWorld w;
+        w.open();
+        if (std::string(c.name) == "hub") {
+            w.put("serverXs/server1/users/" + w.uid() + "/tutorailstate", 3);
+            ASSERT_TRUE(w.playable());
+            w.tap("start/play");
+            ASSERT_TRUE(w.world->advanceUntil([&] { return w.shown("mainob"); }));
+            w.run(0.5);
+        }
+        ASSERT_TRUE(w.comp<Button>(c.under).usable());
+        w.tap(c.opener);
+        EXPECT_TRUE(w.shown("settings"));
+        EXPECT_FALSE(w.comp<Button>(c.under).usable());
+        EXPECT_FALSE(w.comp<Button>(c.opener).usable());
+        EXPECT_TRUE(w.comp<Button>("settings/musicon").usable());
+        w.tap("settings/close");
+        EXPECT_FALSE(w.shown("settings"));
+        EXPECT_TRUE(w.comp<Button>(c.under).usable());
+    }
+}
+
+// A phone that cannot sign in by itself reaches another account through the settings
+// screen of the start screen.
+TEST(SettingsOpener, ALockedOutPhoneSwitchesAccountFromTheStartScreen) {
+    StartWorld w;
+    const std::string other = w.account("other@mail.test", "other-password");
+    w.localfile(R"({"into":[0,0,0,0,1,0,0,0],"stringo":["gone@mail.test",""]})");
+    w.open(2);
+    ASSERT_EQ(w.server().into[0], 0);
+    w.tap("start/settings");
+    w.type("settings/switch/email", "other@mail.test");
+    w.type("settings/switch/password", "other-password");
+    w.tap("settings/switch/ok");
+    w.run(2);
+    EXPECT_EQ(w.uid(), other);
+    EXPECT_EQ(w.server().into[0], 1);
+    EXPECT_FALSE(w.shown("settings"));
+    EXPECT_EQ(w.password(), "other-password");
+    EXPECT_TRUE(w.playable());
 }
 
 }  // namespace

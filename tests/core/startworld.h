@@ -99,6 +99,10 @@ public:
     void run(double seconds) {
         if (seconds > 0) world->advanceSeconds(seconds);
     }
+    // Runs until the play button can be used, at most `seconds`.
+    bool playable(double seconds = 10) {
+        return world->advanceUntil([this] { return world->get<Button>("start/play")->usable(); }, seconds);
+    }
 
     Engine& engine() const { return world->engine(); }
     Object* find(std::string_view path) const { return world->find(path); }

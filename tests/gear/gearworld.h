@@ -16,6 +16,7 @@ namespace gm::test {
 class GearWorld : public ::testing::Test {
 protected:
     void SetUp() override {
+        w.pasttutorial();
         ASSERT_TRUE(w.load());
         // The hero screen is open, with its gear panels.
         for (const char* p : {"mainob/items", "mainob/runes", "mainob/voidz/slot"}) w.find(p)->setActive(true);

@@ -185,7 +185,8 @@ TEST_F(HeroScreen, FirstSelectionPassesOverKindZeroAndMarksTheCell) {
 }
 
 TEST_F(HeroScreen, TheFirstSelectionWaitsForTheFirstOpening) {
-    // A new player gains the first hero after the hub has come up.
+    // A new player gains the first hero after the hub has come up, in the tutorial.
+    w.put(w.user("tutorailstate"), 2);
     ASSERT_TRUE(w.load());
     roster().addhero(12);
     w.engine.advanceFrames(2);

@@ -37,6 +37,7 @@ struct herospec {
 class HeroTools : public ::testing::Test {
 protected:
     void SetUp() override {
+        w.pasttutorial();
         ASSERT_TRUE(w.load());
         w.engine.advanceFrames(1);
     }
@@ -243,7 +244,9 @@ TEST_F(HeroTools, BreakPaysWhatThePreviewShowsAndEmptiesTheSlots) {
     EXPECT_TRUE(writes(mark2, "serverXs/").empty());
 }
 
-TEST_F(HeroTools, BreakPaysOnlyForConfirmedRemovals) {
+// The removals and the payment are one update: one refused removal keeps every marked
+// hero, stored and in the roster, and pays nothing.
+TEST_F(HeroTools, RefusedBreakKeepsEveryHeroAndPaysNothing) {
     put(1, {3, 1});
     put(4, {8, 1});
     lu().lineupindex[0] = 4;
@@ -255,12 +258,28 @@ TEST_F(HeroTools, BreakPaysOnlyForConfirmedRemovals) {
     EXPECT_EQ(label(M + "breakob/showbreak/10"), "3");
     tap(M + "breakob/confirm");
     w.engine.advanceFrames(3);
-    EXPECT_EQ(inv().lava, 1);              // slot 1's only
-    EXPECT_EQ(roster().heroesindex[1], -1);
-    EXPECT_EQ(roster().heroesindex[4], 8);   // still stored, so still in the roster
+    EXPECT_EQ(inv().lava, 0);
+    EXPECT_FALSE(w.get(w.user("lava")).exists());
+    EXPECT_EQ(roster().heroesindex[1], 3);
+    EXPECT_EQ(roster().heroesindex[4], 8);
     EXPECT_EQ(lu().lineupindex[0], 4);
+    EXPECT_TRUE(w.get(w.player("hero/1")).exists());
     EXPECT_TRUE(w.get(w.player("hero/4")).exists());
+    EXPECT_TRUE(w.shown(cell(1)));
     EXPECT_TRUE(w.shown(cell(4)));
+
+    // Tried again once the database takes it, the same break goes through whole.
+    tap(cell(1) + "breakhnadler");
+    tap(cell(4) + "breakhnadler");
+    tap(M + "breakob/confirm");
+    w.engine.advanceFrames(3);
+    EXPECT_EQ(inv().lava, 3);
+    EXPECT_EQ(w.get(w.user("lava")).toInt(), 3);
+    EXPECT_EQ(roster().heroesindex[1], -1);
+    EXPECT_EQ(roster().heroesindex[4], -1);
+    EXPECT_EQ(lu().lineupindex[0], -1);
+    EXPECT_FALSE(w.get(w.player("hero/1")).exists());
+    EXPECT_FALSE(w.get(w.player("hero/4")).exists());
 }
 
 TEST_F(HeroTools, AMarkOnAnEmptySlotCountsForNothing) {

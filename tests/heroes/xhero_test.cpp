@@ -27,6 +27,7 @@ constexpr Color white{1, 1, 1, 1};
 class Forge : public ::testing::Test {
 protected:
     void SetUp() override {
+        w.pasttutorial();
         ASSERT_TRUE(w.load());
         w.engine.advanceFrames(1);   // the forge starts with the hub's first frame
         heroc().tutorailstate = 3;

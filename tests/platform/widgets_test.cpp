@@ -130,5 +130,109 @@ TEST_F(WidgetsTest, InputFieldsLimitCodePointsAndMaskPasswords) {
     EXPECT_EQ(f.shown(), "şifre1");
 }
 
+// A scene of two screens and the panels that can cover them.
+class BlockingTest : public WidgetsTest {
+protected:
+    Object& hub = scene.create("hub");
+    Button& menu = hub.addChild("menu").add<Button>();
+    Object& play = hub.addChild("play");
+    Button& playbtn = play.add<Button>();
+    Object& playcover = hidden(hub, "playcover");
+    Object& modal = hidden(hub, "modal");
+    Button& modalok = modal.addChild("ok").add<Button>();
+    InputField& modalfield = modal.addChild("field").add<InputField>();
+    Object& wait = hidden(modal, "wait");
+    Object& settings = hidden(scene.root(), "settings");
+    Button& settingsok = settings.addChild("ok").add<Button>();
+    Object& system = hidden(scene.root(), "system");
+    Button& quit = system.addChild("quit").add<Button>();
+
+    static Object& hidden(Object& parent, const char* name) {
+        Object& o = parent.addChild(name);
+        o.setActive(false);
+        return o;
+    }
+    void SetUp() override {
+        playcover.setBlocking(true, &play);
+        modal.setBlocking(true);
+        wait.setBlocking(true);
+        settings.setBlocking(true);
+        system.setBlocking(true);
+        settings.sortingOrder = 10;
+        // First in scene order, but drawn over everything by its sorting order.
+        system.setSiblingIndex(0);
+        system.sortingOrder = 20;
+    }
+    std::string usable() const {
+        std::string out;
+        const std::pair<const char*, bool> all[] = {{"menu", menu.usable()},         {"play", playbtn.usable()},
+                                                    {"modalok", modalok.usable()},   {"field", modalfield.usable()},
+                                                    {"settingsok", settingsok.usable()}, {"quit", quit.usable()}};
+        for (auto [name, ok] : all)
+            if (ok) out += (out.empty() ? "" : " ") + std::string(name);
+        return out;
+    }
+};
+
+TEST_F(BlockingTest, OnlyTheControlsInsideTheTopmostShownBlockerCanBeUsed) {
+    struct Case {
+        const char* name;
+        std::vector<Object*> shown;
+        const char* usable;
+    };
+    const Case cases[] = {
+        {"nothing shown", {}, "menu play"},
+        {"a cover with a scope covers only its scope", {&playcover}, "menu"},
+        {"a modal panel keeps its own controls", {&modal}, "modalok field"},
+        {"a wait panel inside the modal covers the modal too", {&modal, &wait}, ""},
+        {"a later top-level screen is over the modal", {&modal, &settings}, "settingsok"},
+        {"the cover under a modal panel", {&playcover, &modal}, "modalok field"},
+        {"a higher sorting order beats scene order", {&settings, &system}, "quit"},
+        {"the system screen alone", {&system}, "quit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Object* o : {&playcover, &modal, &wait, &settings, &system}) o->setActive(false);
+        for (Object* o : c.shown) o->setActive(true);
+        EXPECT_EQ(usable(), c.usable);
+    }
+}
+
+TEST_F(BlockingTest, ACoveredControlIgnoresInputAndAHoldEndsWhenACoverShows) {
+    Button& b = button(hub.addChild("hold"));
+    b.press();
+    ASSERT_TRUE(b.held());
+    modal.setActive(true);
+    engine.advanceFrames(1);
+    EXPECT_FALSE(b.held());
+    b.tap();
+    b.press();
+    EXPECT_EQ(events, (std::vector<std::string>{"press", "release"}));
+    EXPECT_EQ(scene.coveredBy(b.object()), &modal);
+    EXPECT_EQ(scene.coveredBy(modalok.object()), nullptr);
+
+    // Lifting, hiding or destroying the blocker frees the controls again.
+    modal.setBlocking(false);
+    EXPECT_TRUE(b.usable());
+    modal.setBlocking(true);
+    EXPECT_FALSE(b.usable());
+    scene.destroy(&modal);
+    EXPECT_TRUE(b.usable());
+}
+
+TEST_F(BlockingTest, ACopiedBlockerCoversItsOwnCopyOfTheScope) {
+    Object& tmpl = hidden(scene.root(), "tmpl");
+    Object& inner = tmpl.addChild("button");
+    inner.add<Button>();
+    tmpl.addChild("cover").setBlocking(true, &inner);
+    Object& copy = scene.instantiate(tmpl);
+    copy.setActive(true);
+    Button& copied = *copy.find("button")->get<Button>();
+    EXPECT_FALSE(copied.usable());
+    EXPECT_TRUE(menu.usable());   // the copy's scope is the copy's own control
+    copy.find("cover")->setActive(false);
+    EXPECT_TRUE(copied.usable());
+}
+
 }  // namespace
 }  // namespace gm

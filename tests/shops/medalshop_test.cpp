@@ -26,6 +26,7 @@ std::string row(int k) { return G + "item" + std::to_string(k) + "/"; }
 class Medalshop : public ::testing::Test {
 protected:
     void start(const std::vector<std::pair<std::string, int>>& keys = {}) {
+        w.pasttutorial();
         for (const auto& [k, v] : keys) w.put(w.user(k), v);
         ASSERT_TRUE(w.load());
         w.engine.advanceFrames(1);

@@ -26,6 +26,7 @@ constexpr float kFrame = 0.25f;   // a slow frame: the first repeat comes in the
 class ShopPanel : public ::testing::Test {
 protected:
     void SetUp() override {
+        w.pasttutorial();
         ASSERT_TRUE(w.load());
         w.engine.advanceFrames(1);
         // The idle accrual's 30 s repeat writes its stamp behind the shop; these cases

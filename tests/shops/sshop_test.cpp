@@ -26,6 +26,7 @@ class Sshop : public ::testing::Test {
 protected:
     // Stored keys to place in the record before the load.
     void start(const std::vector<std::pair<std::string, int>>& keys = {}) {
+        w.pasttutorial();
         for (const auto& [k, v] : keys) w.put(w.user(k), v);
         ASSERT_TRUE(w.load());
         w.engine.advanceFrames(1);

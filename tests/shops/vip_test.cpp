@@ -35,6 +35,7 @@ std::vector<std::string> userwrites(HubWorld& w, size_t mark) {
 class VipPanel : public ::testing::Test {
 protected:
     void SetUp() override {
+        w.pasttutorial();
         ASSERT_TRUE(w.load());
         w.engine.advanceFrames(1);
         w.comp<Button>(V + "enter").tap();

@@ -20,6 +20,7 @@ const std::string kScreen = "mainob/giftcodes/screen";
 class GiftCodes : public ::testing::Test {
 protected:
     void SetUp() override {
+        w.pasttutorial();
         ASSERT_TRUE(w.load());
         w.put("giftcodes/codes/GIFT", Json{{"gold", 5000}, {"guildstones", 300}});
         w.comp<Button>("mainob/giftcodes/open").tap();
@@ -103,6 +104,7 @@ TEST_F(GiftCodes, AClaimPaysEachAcceptedEntryInKeyOrderOnce) {
     // The same account on another server claims it again.
     HubWorld other(shared);
     other.signin("uid1", "server4");
+    other.put("serverXs/server4/users/uid1/tutorailstate", 3);
     ASSERT_TRUE(other.load());
     other.comp<Button>("mainob/giftcodes/open").tap();
     other.engine.advanceFrames(2);

@@ -22,6 +22,7 @@ const std::string kPanel = kRank + "/edp";
 class Boards : public ::testing::Test {
 protected:
     void SetUp() override {
+        w.pasttutorial();
         ASSERT_TRUE(w.load());
         srv = w.comp<inventory>("mainob/inventory").servername;
         ASSERT_FALSE(srv.empty());

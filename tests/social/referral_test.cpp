@@ -24,6 +24,7 @@ const std::string kFriend = kScreen + "/friend";
 class Referral : public ::testing::Test {
 protected:
     void SetUp() override {
+        w.pasttutorial();
         ASSERT_TRUE(w.load());
         heroc.pics = {"pic0", "pic1", "pic2", "pic3"};
         heroc.playername = "Me";

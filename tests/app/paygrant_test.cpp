@@ -1,0 +1,149 @@
+// Every purchase and grant stores what it takes and what it gives as one update. With the
+// store failing in the middle (on one of its keys), the game stopping then and coming back
+// finds the player's record as it was before: nothing paid for nothing, nothing free.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "../core/hubworld.h"
+#include "core/herochoice.h"
+#include "gear/inventory.h"
+#include "heroes/heroinv.h"
+#include "heroes/mainhero.h"
+#include "platform/widgets.h"
+#include "progression/summon.h"
+#include "shops/Purchaser.h"
+#include "shops/battlepass.h"
+#include "shops/funds.h"
+#include "shops/medalshop.h"
+#include "shops/shop.h"
+#include "shops/sshop.h"
+#include "shops/vip.h"
+
+namespace gm {
+namespace {
+
+namespace fs = std::filesystem;
+using test::HubWorld;
+
+struct TempDir {
+    TempDir() {
+        char tmpl[] = "/tmp/gm_pay_XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    fs::path path;
+};
+
+// A hero in slot `s`, in memory and stored.
+void hero(HubWorld& w, int s, int kind, int lvl) {
+    heroinv::slotrecord r{};
+    r[0] = lvl;
+    r[1] = kind;
+    r[3] = r[4] = r[5] = r[6] = 1;
+    r[17] = -1;
+    w.comp<heroinv>("mainob/heroinv").addherofull(r, s);
+    w.put(w.player("hero/" + std::to_string(s)), Json{{"heroesindex", kind}, {"heroeslvl", lvl}});
+}
+
+struct Case {
+    std::string name;
+    Json record;                              // the stored player record before the load
+    std::function<void(HubWorld&)> act;       // the purchase, after the load
+    std::string failing;                      // the store fails on this path (from the root)
+    std::function<void(HubWorld&)> setup = {};   // before the purchase, stored
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+const std::string U = "serverXs/server3/users/uid1/";
+const std::string H = "serverXs/server3/playerdata/uid1/hero";
+
+std::vector<Case> cases() {
+    return {
+        {"shop", {{"diamonds", 1000}, {"gold", 5}}, [](HubWorld& w) { w.comp<shop>("mainob/shop").buycoins(); },
+         U + "gold"},
+        {"sshop", {{"quartz", 100000}}, [](HubWorld& w) { w.comp<sshop>("mainob/sshop").buy1(); }, U + "cshops0"},
+        {"medal shop", {{"medals", 100000}},
+         [](HubWorld& w) { w.comp<medalshop>("mainob/medalshop").buy1(); }, U + "mshops0"},
+        {"vip", {{"vip", 100000}}, [](HubWorld& w) { w.comp<vip>("mainob/vip").pack1(); }, U + "vippacks"},
+        {"battle pass", {{"opgold", 1000}}, [](HubWorld& w) { w.comp<battlepass>("mainob/battlepass").buybp(); },
+         U + "boughtbp"},
+        {"growth fund", {{"opgold", 1000}}, [](HubWorld& w) { w.comp<funds>("mainob/funds").buybp(); },
+         U + "boughtlvl"},
+        {"gift code", {{"tutorailstate", 3}, {"gold", 5}},
+         [](HubWorld& w) {
+             w.put("giftcodes/codes/GIFT", Json{{"gold", 5000}, {"guildstones", 300}});
+             w.comp<Button>("mainob/giftcodes/open").tap();
+             w.engine.advanceFrames(2);
+             w.comp<InputField>("mainob/giftcodes/screen/input").setText("GIFT");
+             w.comp<Button>("mainob/giftcodes/screen/claim").tap();
+         },
+         U + "guildstone"},
+        {"summon", {{"tutorailstate", 3}, {"book1", 10}},
+         [](HubWorld& w) { w.comp<summon>("mainob/summon").commmonsummonx10(); }, H},
+        {"hero break", {{"tutorailstate", 3}, {"gold", 5}},
+         [](HubWorld& w) {
+             w.comp<mainhero>("mainob/mainhero").openbreak();
+             w.comp<Button>("mainob/heroinv/heroparent/cell2/breakhnadler").tap();
+             w.comp<mainhero>("mainob/mainhero").breakheroes();
+         },
+         H, [](HubWorld& w) {
+             hero(w, 2, 12, 30);
+             w.comp<heroinv>("mainob/heroinv").setui();
+         }},
+        {"hero reset", {{"tutorailstate", 3}, {"diamonds", 1000}, {"gold", 5}},
+         [](HubWorld& w) {
+             w.comp<mainhero>("mainob/mainhero").heroindex = 3;
+             w.comp<mainhero>("mainob/mainhero").resethero();
+         },
+         U + "diamonds", [](HubWorld& w) { hero(w, 3, 12, 30); }},
+    };
+}
+
+class PayAndGrant : public ::testing::TestWithParam<Case> {};
+
+TEST_P(PayAndGrant, StoreFailingMidwayLeavesTheRecordAsItWas) {
+    const Case& c = GetParam();
+    TempDir dir;
+    std::string err;
+    Json before, heroesBefore, memory;
+    {
+        auto db = EmbeddedDb::open(dir.path, &err);
+        ASSERT_TRUE(db) << err;
+        auto w = std::make_unique<HubWorld>(db);
+        w->put(w->user(), c.record);
+        ASSERT_TRUE(w->load());
+        if (c.setup) c.setup(*w);
+        w->engine.advanceSeconds(3);   // every write so far is stored
+        before = w->get(w->user()).value();
+        heroesBefore = w->get(w->player("hero")).value();
+        ASSERT_NE(before, Json()) << "the record was read";
+        db->failStore(c.failing);
+        c.act(*w);
+        w->engine.advanceSeconds(3);
+        // The game goes on showing the purchase; it is only not stored.
+        memory = w->get(w->user()).value();
+        w.reset();
+        db.reset();
+    }
+    auto db = EmbeddedDb::open(dir.path, &err);
+    ASSERT_TRUE(db) << err;
+    HubWorld fresh(db);
+    EXPECT_EQ(fresh.get(fresh.user()).value(), before);
+    EXPECT_EQ(fresh.get(fresh.player("hero")).value(), heroesBefore);
+    EXPECT_NE(memory, before) << "the purchase did change the record in play";
+}
+
+INSTANTIATE_TEST_SUITE_P(Purchases, PayAndGrant, ::testing::ValuesIn(cases()), [](const auto& p) {
+    std::string n = p.param.name;
+    for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+});
+
+}  // namespace
+}  // namespace gm
