@@ -42,6 +42,7 @@ int index(const std::string& key, const DataReader& at, int count) {
 void buildExplore(Object& mainob, Object& idles) {
     const DataReader cfg = config(mainob).at("explore");
     Object& panel = hidden(mainob, "explore");
+    panel.setBlocking(true);
     label(panel, "title", cfg.at("title").text());
     ObjRef p(panel);
     Object& close = panel.addChild("close");

@@ -359,6 +359,8 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildReferral(*db.referral, start, db);
     linkHeroScreen(mainob, main);
     if (heroc.guide) bindGates(mainob, *heroc.guide);
+    // The battle screen covers the hub: its controls are out of reach during a battle.
+    if (start.bm) start.bm->object().setBlocking(true);
     if (start.bm) {
         Object* catalogue = mainob.find("skillsdisc");
         // The hub's tab menu gives way to the battle menu; the hub itself stays up, so

@@ -55,6 +55,7 @@ std::string rowname(int i, const idledata& d, const ygettconstant* yget) {
 void buildrewards(idlestuff& is, Object& idles, const idledata& d, const ygettconstant* yget) {
     Ref<idlestuff> ref(is);
     Object& panel = hidden(is.object(), "panel");
+    panel.setBlocking(true);
     label(panel, "title", d.text("idlerewards"));
     Object& rows = panel.addChild("rows");
     for (int i = 0; i < idlestuff::kCounters; ++i) {
@@ -69,6 +70,7 @@ void buildrewards(idlestuff& is, Object& idles, const idledata& d, const ygettco
         ref->openuis();
     });
     Object& rates = hidden(is.object(), "rates");
+    rates.setBlocking(true);
     label(rates, "title", d.text("rates"));
     Object& raterows = rates.addChild("rows");
     for (int i = 0; i < idlestuff::kCounters; ++i) {
@@ -133,6 +135,7 @@ Object& page(Object& parent, const std::string& name, const std::string& title, 
 ObjRef notice(Object& parent, const std::string& name, const idledata& d, const std::string& cleared,
               const std::string& unlocked) {
     Object& n = hidden(parent, name);
+    n.setBlocking(true);
     Object& first = page(n, "cleared", d.text("congratulations"), d.text(cleared));
     first.setActive(true);
     Object& second = page(n, "unlocked", d.text("congratulations"), d.text(unlocked));
@@ -176,7 +179,9 @@ void buildstage(idlebattle& ib, const StartScene& start, database& db, const idl
     ib.continueob = ObjRef(on);
     ObjRef onref(on);
     autob.get<Button>()->onClick.assign(1, [onref] { show(onref, !shown(onref)); });
-    ib.ban = ObjRef(hidden(st, "ban"));
+    Object& ban = hidden(st, "ban");
+    ban.setBlocking(true);
+    ib.ban = ObjRef(ban);
     ib.tuts1 = ObjRef(hidden(st, "tuts1"));
     ib.tuts1->add<Label>(d.text("hintbattle"));
     ib.tuts = ObjRef(hidden(idles, "tuts"));
@@ -186,6 +191,7 @@ void buildstage(idlebattle& ib, const StartScene& start, database& db, const idl
     ib.hardnotice = notice(io, "hardnotice", d, "clearednormal", "unlockedhard");
     ib.insanenotice = notice(io, "insanenotice", d, "clearedhard", "unlockedinsane");
     Object& sp = hidden(io, "secretpack");
+    sp.setBlocking(true);
     ib.secrepakctxt = label(sp, "text");
     ib.secrettext = d.text("secretcode");
     button(sp, "close", d.text("close"), [p = ObjRef(sp)] { show(p, false); });
@@ -195,6 +201,7 @@ void buildstage(idlebattle& ib, const StartScene& start, database& db, const idl
     if (start.bm && start.bm->win) {
         Object& holder = hidden(start.bm->win->object(), "rewards");
         holder.add<empty>();
+        holder.setBlocking(true);
         ib.rewards = ObjRef(holder);
         const std::vector<std::string>& icons = db.inventory->pics;
         auto icon = [&icons](size_t n) { return n < icons.size() ? icons[n] : std::string(); };
