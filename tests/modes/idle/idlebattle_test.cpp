@@ -107,8 +107,12 @@ TEST_F(IdleCampaign, EnemyStatsFollowStageAndDifficulty) {
             EXPECT_EQ(u.crit, x.crit) << x.stage;
             EXPECT_EQ(u.anticounter, x.anti) << x.stage;
             EXPECT_EQ(u.skillbar, x.bar) << x.stage;
-            if (x.tskill1 >= 0) EXPECT_EQ(u.tskill1, x.tskill1) << x.stage;
-            if (x.tskill4 >= 0) EXPECT_EQ(u.tskill4, x.tskill4) << x.stage;
+            if (x.tskill1 >= 0) {
+                EXPECT_EQ(u.tskill1, x.tskill1) << x.stage;
+            }
+            if (x.tskill4 >= 0) {
+                EXPECT_EQ(u.tskill4, x.tskill4) << x.stage;
+            }
             EXPECT_EQ(u.extravalue, 1);
         });
     }
