@@ -21,6 +21,12 @@ std::string controlLine(const Control& c) {
     return (c.number ? "[" + std::to_string(c.number) + "] " : std::string("[-] ")) + c.caption;
 }
 
+// What the window said about a command, as the console's outcome.
+template <class Outcome>
+Outcome fromFrontend(const std::string& why, const std::string& what) {
+    return {why.empty(), why.empty() ? std::string() : what + ": " + why};
+}
+
 }  // namespace
 
 Console::Console(Engine& engine, std::ostream& out, std::ostream& err) : engine_(engine), out_(out), err_(err) {}
@@ -93,12 +99,15 @@ Console::Outcome Console::useControl(const Command& cmd, const Control& c) {
     const std::string what = controlLine(c);
     if (cmd.verb == V::Type) {
         if (!c.input) return {false, what + " is not an input field"};
+        if (frontend_) return fromFrontend<Outcome>(frontend_->use(cmd, c), what);
         c.input->setText(cmd.text);
         for (auto handlers = c.input->onEndEdit; auto& h : handlers)
             if (h) h();
         return {};
     }
     if (!c.button) return {false, what + " is an input field: use type"};
+    if (cmd.verb == V::Release && !c.button->held()) return {false, what + " is not held"};
+    if (frontend_) return fromFrontend<Outcome>(frontend_->use(cmd, c), what);
     if (cmd.verb == V::Tap) c.button->tap();
     if (cmd.verb == V::Press) c.button->press();
     if (cmd.verb == V::Release) {
@@ -115,6 +124,9 @@ Console::Outcome Console::execute(const Command& cmd, bool script) {
     switch (cmd.verb) {
         case V::None: return {};
         case V::Quit: quit_ = true; return {};
+        case V::Screenshot:
+            if (!frontend_) return {false, "screenshot needs the window: run with --window"};
+            return fromFrontend<Outcome>(frontend_->screenshot(cmd.text), "screenshot " + cmd.text);
         case V::Screen:   // at the keyboard every command redraws anyway
             if (script) printScreen(readScreen(engine_.scene(), captions_));
             return {};

@@ -13,6 +13,16 @@
 
 namespace gm {
 
+// A front end that a script drives in place of direct calls: the window carries a finger
+// to each control and takes screenshots.
+class ScriptFrontend {
+public:
+    virtual ~ScriptFrontend() = default;
+    // Uses the control as a player would; empty when it worked, else why not.
+    virtual std::string use(const Command& cmd, const Control& c) = 0;
+    virtual std::string screenshot(const std::string& file) = 0;
+};
+
 class Console {
 public:
     // How long `expect` and a control named by caption or path are waited for in a script.
@@ -21,6 +31,7 @@ public:
     Console(Engine& engine, std::ostream& out, std::ostream& err);
     // Captions of the scene's pictures and picture controls (kept by the caller).
     void setCaptions(const Captions* captions) { captions_ = captions; }
+    void setFrontend(ScriptFrontend* f) { frontend_ = f; }
 
     // Runs a parsed script in virtual time, printing the screen whenever it changed before
     // a command, and each command. 0 when every command succeeded (or the game quit); 1
@@ -53,6 +64,7 @@ private:
     int64_t busyUntil_ = 0;            // keyboard `wait`: unscaled microseconds
     std::string shown_;                // the screen text last printed
     const Captions* captions_ = nullptr;
+    ScriptFrontend* frontend_ = nullptr;
 };
 
 }  // namespace gm

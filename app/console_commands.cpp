@@ -133,6 +133,14 @@ std::optional<Command> parseCommand(std::string_view line, std::string* error) {
         }
         cmd.verb = verb == "expect" ? V::Expect : V::ExpectNot;
         cmd.text = tok[1].text;
+    } else if (verb == "screenshot") {
+        if (!want(1, "screenshot FILE.png")) return std::nullopt;
+        if (tok[1].text.size() < 5 || !tok[1].text.ends_with(".png")) {
+            *error = "screenshot takes a file name ending in .png, not '" + tok[1].text + "'";
+            return std::nullopt;
+        }
+        cmd.verb = V::Screenshot;
+        cmd.text = tok[1].text;
     } else if (verb == "screen" || verb == "quit") {
         if (!want(0, verb.c_str())) return std::nullopt;
         cmd.verb = verb == "screen" ? V::Screen : V::Quit;

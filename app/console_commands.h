@@ -16,9 +16,9 @@ struct ControlName {
 };
 
 struct Command {
-    enum class Verb { None, Tap, Press, Release, Type, Wait, Screen, Quit, Expect, ExpectNot } verb = Verb::None;
+    enum class Verb { None, Tap, Press, Release, Type, Wait, Screen, Quit, Expect, ExpectNot, Screenshot } verb = Verb::None;
     ControlName control;       // Tap, Press, Release, Type
-    std::string text;          // Type, Expect, ExpectNot
+    std::string text;          // Type, Expect, ExpectNot; Screenshot: the file
     double seconds = 0;        // Wait
     std::string source;        // the line as written
 };

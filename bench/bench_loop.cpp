@@ -33,6 +33,31 @@ void BM_FrameWith1000ComponentsAnd10000PendingCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWith1000ComponentsAnd10000PendingCalls)->Unit(benchmark::kMicrosecond);
 
+// Most of a full scene sits hidden (hero templates, closed screens): 5,000 components of
+// which 300 are active, the hidden ones under a few deep template trees.
+void BM_FrameWith5000ComponentsMostlyHidden(benchmark::State& state) {
+    struct tick : Comp<tick> {
+        int n = 0;
+        void update(float) override { ++n; }
+    };
+    Engine engine{EngineOptions{}};
+    Object& templates = engine.scene().create("templates");
+    templates.setActive(false);
+    for (int t = 0; t < 47; ++t) {
+        Object* at = &templates.addChild("hero" + std::to_string(t));
+        for (int k = 0; k < 100; ++k) {
+            if (k % 10 == 0) at = &at->addChild("part" + std::to_string(k));
+            at->add<tick>();
+        }
+    }
+    Object& stage = engine.scene().create("stage");
+    for (int i = 0; i < 300; ++i) stage.addChild("u" + std::to_string(i)).add<tick>();
+    engine.advanceFrames(1);
+    for (auto _ : state) engine.frame(1.0f / 60);
+    state.counters["components"] = static_cast<double>(engine.scene().componentCount());
+}
+BENCHMARK(BM_FrameWith5000ComponentsMostlyHidden)->Unit(benchmark::kMicrosecond);
+
 void BM_ScheduleAndRun100000DelayedCalls(benchmark::State& state) {
     Loop loop;
     std::vector<int> owners(1000);

@@ -84,6 +84,7 @@ StartScene buildStart(Scene& scene) {
     sce.yget = st.yget;
     sce.acc = st.acc;
     sce.pic = "play-ready";
+    start.addChild("title").add<Label>("GRAVENMOOR");
     sce.showversion = Ref<Label>(start.addChild("version").add<Label>());
     Object& news = hidden(start, "news");
     sce.notice = Ref<Animation>(news.add<Animation>());

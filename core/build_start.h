@@ -7,7 +7,7 @@
 //   server: data (session record); local: data1 (local record)
 //   texts: ygettconstant and translation; events: events
 //   banlogin: the sign-in lock screen (over the start screen and the hub)
-//   start: scenetransition and accounts; children version, servername,
+//   start: scenetransition and accounts; children title, version, servername,
 //     news (animation) / news/text, error (animation) / error/text, stands/0, stands/1,
 //     servers/server<N> (button with its name label; children new, full with a label),
 //     play (button) / play/loading (the loading line, its caption), blocker (play blocker),

@@ -18,53 +18,89 @@ void Loop::schedule(Owner owner, std::string name, double delay, Fn fn, double p
     const Key k{timeUs_ + toMicros(delay), seq_++};
     // A period shorter than a microsecond would repeat forever within one frame.
     const int64_t p = period > 0 ? std::max<int64_t>(1, toMicros(period)) : 0;
-    calls_.emplace(k, Call{owner, std::move(name), std::move(fn), p});
-    byOwner_[owner].push_back(k);
+    const uint32_t rec = recordFor(owner);
+    calls_.emplace(k, Call{rec, std::move(fn), p});
+    records_[rec].held.push_back(Held{k, std::move(name)});
 }
 
-void Loop::unindex(Owner owner, const Key& k) {
-    auto it = byOwner_.find(owner);
-    if (it == byOwner_.end()) return;
-    auto& keys = it->second;
-    auto pos = std::find(keys.begin(), keys.end(), k);
-    if (pos != keys.end()) {
-        *pos = keys.back();
-        keys.pop_back();
+uint32_t Loop::recordFor(Owner owner) {
+    auto [it, fresh] = recordOf_.try_emplace(owner, 0);
+    if (fresh) {
+        if (freeRecords_.empty()) {
+            it->second = static_cast<uint32_t>(records_.size());
+            records_.emplace_back();
+        } else {
+            it->second = freeRecords_.back();
+            freeRecords_.pop_back();
+        }
+        records_[it->second].owner = owner;
     }
-    if (keys.empty()) byOwner_.erase(it);
+    return it->second;
+}
+
+void Loop::release(uint32_t rec) {
+    Record& r = records_[rec];
+    recordOf_.erase(r.owner);
+    r.owner = nullptr;
+    // Freed rather than kept: thousands of idle buffers cost more than growing anew.
+    std::vector<Held>().swap(r.held);
+    freeRecords_.push_back(rec);
+}
+
+void Loop::unindex(uint32_t rec, const Key& k) {
+    auto& held = records_[rec].held;
+    auto pos = std::find_if(held.begin(), held.end(), [&k](const Held& h) { return h.key == k; });
+    if (pos != held.end()) {
+        if (pos != held.end() - 1) *pos = std::move(held.back());
+        held.pop_back();
+    }
+    if (held.empty()) release(rec);
 }
 
 void Loop::cancel(Owner owner, std::string_view name) {
-    auto it = byOwner_.find(owner);
-    if (it == byOwner_.end()) return;
-    auto& keys = it->second;
-    for (size_t i = 0; i < keys.size();) {
-        auto c = calls_.find(keys[i]);
-        if (c != calls_.end() && c->second.name == name) {
-            calls_.erase(c);
-            keys[i] = keys.back();
-            keys.pop_back();
+    auto it = recordOf_.find(owner);
+    if (it == recordOf_.end()) return;
+    const uint32_t rec = it->second;
+    // The dropped calls die last: their captures' destructors may schedule again.
+    std::vector<decltype(calls_)::node_type> dropped;
+    auto& held = records_[rec].held;
+    for (size_t i = 0; i < held.size();) {
+        if (held[i].name == name) {
+            dropped.push_back(calls_.extract(held[i].key));
+            if (i + 1 != held.size()) held[i] = std::move(held.back());
+            held.pop_back();
         } else {
             ++i;
         }
     }
-    if (keys.empty()) byOwner_.erase(it);
+    if (held.empty()) release(rec);
 }
 
 void Loop::cancelAll(Owner owner) {
-    auto it = byOwner_.find(owner);
-    if (it == byOwner_.end()) return;
-    for (const Key& k : it->second) calls_.erase(k);
-    byOwner_.erase(it);
+    auto it = recordOf_.find(owner);
+    if (it == recordOf_.end()) return;
+    const uint32_t rec = it->second;
+    std::vector<decltype(calls_)::node_type> dropped;   // die last, as in cancel
+    for (const Held& h : records_[rec].held) dropped.push_back(calls_.extract(h.key));
+    release(rec);
 }
 
 bool Loop::pending(Owner owner, std::string_view name) const {
-    auto it = byOwner_.find(owner);
-    if (it == byOwner_.end()) return false;
-    for (const Key& k : it->second) {
-        auto c = calls_.find(k);
-        if (c != calls_.end() && c->second.name == name) return true;
+    uint32_t hint = UINT32_MAX;
+    return pending(owner, name, hint);
+}
+
+bool Loop::pending(Owner owner, std::string_view name, uint32_t& hint) const {
+    // A free record has no calls, so a stale hint never answers for anyone.
+    const Record* r = hint < records_.size() ? &records_[hint] : nullptr;
+    if (!r || r->owner != owner || r->held.empty()) {
+        auto it = recordOf_.find(owner);
+        if (it == recordOf_.end()) return false;
+        hint = it->second;
+        r = &records_[hint];
     }
+    for (const Held& h : r->held)
+        if (h.name == name) return true;
     return false;
 }
 
@@ -81,18 +117,18 @@ void Loop::runDue() {
             // Stays pending under its next due time; runs a copy, so that cancelling its
             // own name inside the run is safe.
             auto node = calls_.extract(it);
-            const Owner owner = node.mapped().owner;
+            const uint32_t rec = node.mapped().rec;
             Fn fn = node.mapped().fn;
             const Key next{k.due + node.mapped().period, k.seq};
             node.key() = next;
             calls_.insert(std::move(node));
-            auto& keys = byOwner_[owner];
-            std::replace(keys.begin(), keys.end(), k, next);
+            for (Held& h : records_[rec].held)
+                if (h.key == k) h.key = next;
             fn();
         } else {
             Call call = std::move(it->second);
             calls_.erase(it);
-            unindex(call.owner, k);
+            unindex(call.rec, k);
             call.fn();
         }
     }

@@ -56,6 +56,9 @@ public:
     void cancel(Owner owner, std::string_view name);
     void cancelAll(Owner owner);
     bool pending(Owner owner, std::string_view name) const;
+    // The same; `hint` remembers where the owner's calls were found, so that an owner
+    // asking every frame is answered without a lookup. Any value is safe.
+    bool pending(Owner owner, std::string_view name, uint32_t& hint) const;
     size_t pendingCount() const { return calls_.size(); }
 
     // --- continuations ---
@@ -81,13 +84,25 @@ private:
         bool operator==(const Key& o) const = default;
     };
     struct Call {
-        Owner owner;
-        std::string name;
+        uint32_t rec;   // the owner's record
         Fn fn;
         int64_t period;
     };
+    // One pending call of an owner; the name lives here, so that asking and cancelling
+    // by name never look into the map of all calls.
+    struct Held {
+        Key key;
+        std::string name;
+    };
+    // An owner's pending calls; free (and reused) while it has none.
+    struct Record {
+        Owner owner = nullptr;
+        std::vector<Held> held;
+    };
+    uint32_t recordFor(Owner owner);
+    void release(uint32_t rec);
     void runDue();
-    void unindex(Owner owner, const Key& k);
+    void unindex(uint32_t rec, const Key& k);
 
     float scale_ = 1, dt_ = 0, udt_ = 0;
     int64_t timeUs_ = 0, unscaledUs_ = 0;
@@ -95,9 +110,11 @@ private:
     uint64_t frames_ = 0, seq_ = 0;
     int fps_ = 60;
     std::map<Key, Call> calls_;
-    // Keys of each owner's pending calls, so that cancelling and asking stay cheap with
-    // many pending calls.
-    std::unordered_map<Owner, std::vector<Key>> byOwner_;
+    // Each owner's pending calls, so that cancelling and asking stay cheap with many
+    // pending calls.
+    std::vector<Record> records_;
+    std::vector<uint32_t> freeRecords_;
+    std::unordered_map<Owner, uint32_t> recordOf_;
     std::vector<Fn> posted_;
     std::function<void(float)> update_;
 };

@@ -29,7 +29,14 @@ void Component::cancelInvoke(std::string_view name) {
 void Component::cancelInvoke() {
     if (obj_) loop().cancelAll(this);
 }
-bool Component::isInvoking(std::string_view name) const { return obj_ && loop().pending(this, name); }
+bool Component::isInvoking(std::string_view name) const { return obj_ && loop().pending(this, name, invokeHint_); }
+
+Component::Switch& Component::Switch::operator=(bool on) {
+    if (on_ == on) return *this;
+    on_ = on;
+    if (owner_->obj_) owner_->obj_->scene().relist(*owner_);
+    return *this;
+}
 
 std::weak_ptr<Object> Component::weakObject() const {
     return obj_ ? obj_->weak_from_this() : std::weak_ptr<Object>();
@@ -69,10 +76,17 @@ std::string Object::path() const {
     return parent_->path() + "/" + name_;
 }
 
+void Object::setActive(bool on) {
+    if (on == active_) return;
+    active_ = on;
+    if (!destroyed_ && (!parent_ || parent_->activeInHierarchy())) scene_->relistTree(*this, on);
+}
+
 void Object::setParent(Object& p) {
     if (&p == parent_ || !parent_ || destroyed_ || p.destroyed_) return;
     for (const Object* a = &p; a; a = a->parent_)
         if (a == this) return;   // would make a cycle
+    const bool was = activeInHierarchy();
     std::shared_ptr<Object> self = shared_from_this();
     if (parent_) {
         auto& sib = parent_->children_;
@@ -80,6 +94,7 @@ void Object::setParent(Object& p) {
     }
     parent_ = &p;
     p.children_.push_back(std::move(self));
+    if (activeInHierarchy() != was) scene_->relistTree(*this, !was);
 }
 
 int Object::siblingIndex() const {
@@ -136,9 +151,80 @@ Object& Scene::create(std::string name, Object* parent) {
 }
 
 void Scene::registerComponent(Component* c) {
-    c->order_ = comps_.size();
-    comps_.push_back(c);
+    c->order_ = nextOrder_++;
+    c->registered_ = true;
     ++liveCount_;
+    relist(*c);
+}
+
+// --- update list ---
+
+bool Scene::wantsFrames(const Component& c, bool live) { return live && c.registered_ && c.enabled && c.framed_; }
+
+static constexpr auto byOrder = [](const auto& l, uint64_t order) { return l.order < order; };
+
+void Scene::relist(Component& c) {
+    const bool want = wantsFrames(c, c.obj_ && c.obj_->activeInHierarchy());
+    if (want == c.listed_) return;
+    if (want) {
+        std::vector<Component*> in{&c};
+        enlist(in);
+    } else {
+        unlist(c);
+    }
+}
+
+void Scene::unlist(Component& c) {
+    c.listed_ = false;
+    auto it = std::lower_bound(active_.begin(), active_.end(), c.order_, byOrder);
+    assert(it != active_.end() && it->comp == &c);
+    it->comp = nullptr;
+    holes_ = true;
+}
+
+void Scene::collectFlips(Object& o, bool live, std::vector<Component*>& in) {
+    for (auto& c : o.comps_) {
+        const bool want = wantsFrames(*c, live);
+        if (want == c->listed_) continue;
+        if (want)
+            in.push_back(c.get());
+        else
+            unlist(*c);
+    }
+    // A hidden child stays out whatever its parent does.
+    for (auto& ch : o.children_)
+        if (ch->active_ && !ch->destroyed_) collectFlips(*ch, live, in);
+}
+
+void Scene::relistTree(Object& o, bool live) {
+    std::vector<Component*> in;
+    collectFlips(o, live, in);
+    enlist(in);
+}
+
+void Scene::enlist(std::vector<Component*>& in) {
+    if (in.empty()) return;
+    // Without holes every order is listed once, so a returning component never meets its
+    // own old entry.
+    if (holes_) sweep();
+    for (Component* c : in) c->listed_ = true;
+    if (in.size() == 1) {
+        auto it = std::lower_bound(active_.begin(), active_.end(), in[0]->order_, byOrder);
+        active_.insert(it, Listed{in[0]->order_, in[0]});
+    } else {
+        std::sort(in.begin(), in.end(), [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+        const auto mid = static_cast<std::ptrdiff_t>(active_.size());
+        for (Component* c : in) active_.push_back(Listed{c->order_, c});
+        std::inplace_merge(active_.begin(), active_.begin() + mid, active_.end(),
+                           [](const Listed& a, const Listed& b) { return a.order < b.order; });
+    }
+    ++listChanges_;
+}
+
+void Scene::sweep() {
+    std::erase_if(active_, [](const Listed& l) { return l.comp == nullptr; });
+    holes_ = false;
+    ++listChanges_;
 }
 
 Object& Scene::cloneInto(const Object& src, Object& parent, detail::CloneContext& ctx) {
@@ -193,9 +279,10 @@ void Scene::destroyTree(Object& o) {
     for (auto& c : o.comps_) {
         c->onDestroy();
         engine_->loop().cancelAll(c.get());
-        if (c->order_ < comps_.size() && comps_[c->order_] == c.get()) {
-            comps_[c->order_] = nullptr;
+        if (c->registered_) {
+            c->registered_ = false;
             --liveCount_;
+            relist(*c);
         }
     }
     for (auto& ch : o.children_) destroyTree(*ch);
@@ -228,10 +315,17 @@ void Scene::clear() {
     if (clearing_) return;
     clearing_ = true;
     while (!root_->children_.empty()) destroy(root_->children_.back().get());
+    // The root survives; its own components drop out of the frames with everything else.
+    for (auto& c : root_->comps_) {
+        c->registered_ = false;
+        c->listed_ = false;
+    }
+    active_.clear();
+    holes_ = false;
+    ++listChanges_;
     graveyard_.clear();
     held_.clear();
     blockers_.clear();
-    comps_.clear();
     liveCount_ = 0;
     clearing_ = false;
 }
@@ -292,29 +386,29 @@ void Scene::update(float dt) {
     for (auto& b : held)
         if (b && (!b->activeAndEnabled() || !reachable(b->object()))) b->release();
 
-    // Components added during this frame wait for the next one.
-    const size_t count = comps_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = comps_[i];
-        if (!c || !c->enabled || !c->obj_->activeInHierarchy()) continue;
-        if (!c->started_) {
-            c->started_ = true;
-            c->start();
-            if (comps_[i] != c || !c->activeAndEnabled()) continue;
-        }
-        c->update(dt);
-    }
-    // Compact the registry when it is mostly holes.
-    if (comps_.size() > 64 && liveCount_ * 2 < comps_.size()) {
-        std::vector<Component*> packed;
-        packed.reserve(liveCount_);
-        for (Component* c : comps_)
-            if (c) {
-                c->order_ = packed.size();
-                packed.push_back(c);
+    // Components added during this frame wait for the next one. A component shown,
+    // enabled or reparented during the frame runs in it if it comes later in creation
+    // order than the one running, as a walk over every component would have it.
+    const uint64_t limit = nextOrder_;
+    uint64_t seen = listChanges_;
+    for (size_t i = 0; i < active_.size();) {
+        const Listed at = active_[i++];
+        if (at.order >= limit) break;
+        if (Component* c = at.comp) {
+            if (!c->started_) {
+                c->started_ = true;
+                c->start();
             }
-        comps_.swap(packed);
+            if (c->listed_) c->update(dt);
+        }
+        if (listChanges_ != seen) {
+            seen = listChanges_;
+            i = static_cast<size_t>(std::upper_bound(active_.begin(), active_.end(), at.order,
+                                                     [](uint64_t o, const Listed& l) { return o < l.order; }) -
+                                    active_.begin());
+        }
     }
+    if (holes_) sweep();
 }
 
 }  // namespace gm

@@ -47,8 +47,25 @@ struct Color {
 
 class Component {
 public:
+    // The enabled flag. Setting it takes the component into or out of the scene's list of
+    // components to update at once, so that a frame never looks at disabled ones.
+    class Switch {
+    public:
+        Switch(const Switch&) = delete;
+        Switch& operator=(bool on);
+        Switch& operator=(const Switch& o) { return *this = o.on_; }
+        operator bool() const { return on_; }
+
+    private:
+        friend class Component;
+        Switch(Component* owner, bool on) : owner_(owner), on_(on) {}
+        Component* owner_;
+        bool on_;
+    };
+
     Component() = default;
-    Component(const Component& o) : enabled(o.enabled) {}   // a copy is not attached until added
+    // A copy is not attached until added.
+    Component(const Component& o) : enabled(this, o.enabled), framed_(o.framed_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
@@ -60,7 +77,7 @@ public:
     bool alive() const;                        // attached and the object not destroyed
     bool activeAndEnabled() const;
 
-    bool enabled = true;
+    Switch enabled{this, true};
 
     // Runs once, at the start of the first frame in which the component is active.
     virtual void start() {}
@@ -96,9 +113,29 @@ private:
     std::weak_ptr<Object> weakObject() const;
     static bool isAlive(const std::weak_ptr<Object>& w);
     Object* obj_ = nullptr;
-    uint64_t order_ = 0;
+    uint64_t order_ = 0;        // creation order in the scene
+    bool registered_ = false;   // counted by the scene; false once destroyed
+    bool framed_ = true;        // has a start or update of its own (true when unknown)
+    bool listed_ = false;       // in the scene's update list
     bool started_ = false;
+    mutable uint32_t invokeHint_ = UINT32_MAX;   // where the loop keeps this one's calls
 };
+
+namespace detail {
+// Whether T may do anything in a frame: false only when both start and update are
+// provably the empty defaults. A private or overloaded override reads as true.
+template <class T>
+constexpr bool takesFrames() {
+    if constexpr (requires {
+                      &T::start;
+                      &T::update;
+                  })
+        return !std::is_same_v<decltype(&T::start), void (Component::*)()> ||
+               !std::is_same_v<decltype(&T::update), void (Component::*)(float)>;
+    else
+        return true;
+}
+}  // namespace detail
 
 // Base of every concrete component: supplies clone() for copyable types.
 template <class T>
@@ -124,7 +161,7 @@ public:
 
     bool activeSelf() const { return active_; }
     bool activeInHierarchy() const;
-    void setActive(bool on) { active_ = on; }
+    void setActive(bool on);
     bool destroyed() const { return destroyed_; }
 
     Object* parent() const { return parent_; }
@@ -153,6 +190,7 @@ public:
     template <class T, class... A>
     T& add(A&&... a) {
         auto c = std::make_unique<T>(std::forward<A>(a)...);
+        c->framed_ = detail::takesFrames<T>();
         T& ref = *c;
         attach(std::move(c));
         return ref;
@@ -348,13 +386,30 @@ public:
 
 private:
     friend class Object;
+    friend class Component;
     void registerComponent(Component* c);
     void destroyTree(Object& o);
     Object& cloneInto(const Object& src, Object& parent, detail::CloneContext& ctx);
+    // Update list upkeep. `live`: the object is active in the hierarchy.
+    static bool wantsFrames(const Component& c, bool live);
+    void relist(Component& c);
+    void relistTree(Object& o, bool live);
+    void collectFlips(Object& o, bool live, std::vector<Component*>& in);
+    void enlist(std::vector<Component*>& in);
+    void unlist(Component& c);
+    void sweep();
 
     Engine* engine_;
     std::shared_ptr<Object> root_;
-    std::vector<Component*> comps_;    // creation order; null where removed
+    // The update list, sorted by creation order. Taking a component out leaves a hole (a
+    // null entry); holes are swept before the next insertion and after each frame.
+    struct Listed {
+        uint64_t order;
+        Component* comp;
+    };
+    std::vector<Listed> active_;
+    bool holes_ = false;
+    uint64_t listChanges_ = 0;   // insertions and sweeps: entries moved under a running frame
     size_t liveCount_ = 0;
     uint64_t nextOrder_ = 1;
     std::vector<std::shared_ptr<Object>> graveyard_;

@@ -13,18 +13,23 @@
 #include "app/console.h"
 #include "app/main_scene.h"
 #include "app/startcheck.h"
+#include "app/window/play.h"
+#include "app/window/window.h"
 #include "platform/auth_embedded.h"
 #include "platform/db_embedded.h"
 #include "platform/random.h"
 
 namespace {
 
-constexpr const char* kUsage = R"(Usage: gravenmoor [--data DIR] [--seed N] [--script FILE]
+constexpr const char* kUsage = R"(Usage: gravenmoor [--data DIR] [--seed N] [--script FILE] [--window | --terminal]
 
   --data DIR     app data folder (default $XDG_DATA_HOME/gravenmoor or ~/.local/share/gravenmoor)
   --seed N       seed of the game's random source
   --script FILE  run the commands of FILE in virtual time instead of reading the keyboard;
                  exit status 1 when a command or an expect fails, 2 when FILE does not parse
+  --window       play in the game window (the default where a display is available and no
+                 script is given); with --script the script drives the window
+  --terminal     play in the terminal
 )";
 
 int usage(const std::string& problem) {
@@ -51,11 +56,16 @@ int main(int argc, char** argv) {
     std::filesystem::path dataDir;
     std::string scriptFile;
     std::optional<uint64_t> seed;
+    bool windowAsked = false, terminalAsked = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
             return 0;
+        }
+        if (arg == "--window" || arg == "--terminal") {
+            (arg == "--window" ? windowAsked : terminalAsked) = true;
+            continue;
         }
         if (arg != "--data" && arg != "--seed" && arg != "--script") return usage("unknown option " + arg);
         if (i + 1 >= argc) return usage(arg + " needs a value");
@@ -72,6 +82,7 @@ int main(int argc, char** argv) {
             seed = n;
         }
     }
+    if (windowAsked && terminalAsked) return usage("--window and --terminal exclude each other");
     if (dataDir.empty()) dataDir = defaultDataDir();
     if (dataDir.empty()) return usage("no data folder: give --data DIR or set HOME");
 
@@ -125,14 +136,33 @@ int main(int argc, char** argv) {
     engine.notifications().onshow = [](const std::string& line) { std::cout << line << std::endl; };
     engine.setDatabase(db->connect(engine.loop()));
     engine.setAuth(auth->connect(engine.loop()));
+    // The window where one can open, unless the terminal is asked for; a script keeps to
+    // the terminal unless it is to drive the window.
+    std::string noDisplay;
+    const bool inWindow =
+        windowAsked || (!terminalAsked && scriptFile.empty() && gm::window::GameWindow::displayAvailable(&noDisplay));
+    if (windowAsked && !gm::window::GameWindow::displayAvailable(&noDisplay)) {
+        std::cerr << "gravenmoor: cannot open the window: " << noDisplay << "\n";
+        return 1;
+    }
+    std::optional<gm::window::LayoutData> layout;
     engine.setSceneBuilder(gm::buildMainScene);
     std::optional<gm::Captions> captions;
     try {
+        if (inWindow) {
+            layout = gm::window::LayoutData::load(engine.data());
+            gm::window::useWindowLayout(engine, *layout);
+        }
         engine.buildScene();
         captions = gm::Captions::forMainScene(engine);
     } catch (const std::exception& e) {
         std::cerr << "gravenmoor: " << e.what() << "\n";
         return 1;
+    }
+    if (inWindow) {
+        if (!scriptFile.empty())
+            return gm::window::runScriptInWindow(engine, *layout, script, scriptFile, std::cout, std::cerr);
+        return gm::window::playInWindow(engine, *layout, std::cerr);
     }
 
     gm::Console console(engine, std::cout, std::cerr);

@@ -208,3 +208,115 @@ TEST(Loop, BadDelaysAndFramesAreHarmless) {
 
 }  // namespace
 }  // namespace gm
+
+namespace gm {
+namespace {
+
+TEST(Loop, PendingFollowsEachOwnersCallsAsTheyRunRepeatAndAreCancelled) {
+    Loop loop;
+    std::vector<int> owners(50);
+    // Every owner: "a" at 1 s, "b" at 2 s, "c" every 1 s from 0.5 s, "a" again at 3 s.
+    for (int& o : owners) {
+        loop.schedule(&o, "a", 1, [] {});
+        loop.schedule(&o, "b", 2, [] {});
+        loop.schedule(&o, "c", 0.5, [] {}, 1);
+        loop.schedule(&o, "a", 3, [] {});
+    }
+    // Inside its run a one-off call is no longer pending, a repeating one still is.
+    bool selfOnce = true, selfRepeat = false;
+    loop.schedule(&owners[0], "probe", 0.1, [&] { selfOnce = loop.pending(&owners[0], "probe"); });
+    loop.schedule(&owners[1], "probe", 0.1, [&] { selfRepeat = loop.pending(&owners[1], "probe"); }, 10);
+    loop.advanceSeconds(0.2);
+    EXPECT_FALSE(selfOnce);
+    EXPECT_TRUE(selfRepeat);
+    loop.cancel(&owners[1], "probe");
+
+    struct Step {
+        double until;   // scaled seconds since start
+        bool a, b, c;
+    };
+    for (const Step& s : {Step{1.5, true, true, true}, Step{2.5, true, false, true}, Step{3.5, false, false, true}}) {
+        loop.advanceSeconds(s.until - loop.time());
+        for (size_t i = 0; i < owners.size(); ++i) {
+            if (i % 5 == 0) continue;   // cancelled below, after the first step
+            EXPECT_EQ(loop.pending(&owners[i], "a"), s.a) << "owner " << i << " at " << s.until;
+            EXPECT_EQ(loop.pending(&owners[i], "b"), s.b) << "owner " << i << " at " << s.until;
+            EXPECT_EQ(loop.pending(&owners[i], "c"), s.c) << "owner " << i << " at " << s.until;
+        }
+        for (size_t i = 0; i < owners.size(); i += 5) loop.cancel(&owners[i], "c");
+        for (size_t i = 0; i < owners.size(); i += 5) EXPECT_FALSE(loop.pending(&owners[i], "c"));
+    }
+    // A cancelled name leaves the owner's other calls alone.
+    EXPECT_EQ(loop.pendingCount(), owners.size() - owners.size() / 5);
+    for (int& o : owners) loop.cancelAll(&o);
+    EXPECT_EQ(loop.pendingCount(), 0u);
+    EXPECT_FALSE(loop.pending(&owners[3], "c"));
+}
+
+}  // namespace
+}  // namespace gm
+
+namespace gm {
+namespace {
+
+TEST(Loop, ARememberedPlaceNeverAnswersForAnotherOwner) {
+    Loop loop;
+    int a = 0, b = 0;
+    uint32_t hint = 12345;   // any value is safe
+    loop.schedule(&a, "x", 0.1, [] {});
+    EXPECT_TRUE(loop.pending(&a, "x", hint));
+    loop.advanceSeconds(0.2);   // a's only call ran: its place is free
+    EXPECT_FALSE(loop.pending(&a, "x", hint));
+    loop.schedule(&b, "x", 1, [] {});   // and taken by b
+    EXPECT_FALSE(loop.pending(&a, "x", hint));
+    EXPECT_TRUE(loop.pending(&b, "x", hint));
+    loop.schedule(&a, "y", 1, [] {});
+    EXPECT_TRUE(loop.pending(&a, "y", hint));
+    EXPECT_FALSE(loop.pending(&a, "x", hint));
+    // A free place reads as nobody's, not as the calls of a null owner.
+    loop.schedule(nullptr, "z", 5, [] {});
+    loop.cancelAll(&b);
+    uint32_t atFree = 0;
+    EXPECT_FALSE(loop.pending(&b, "x", atFree));
+    for (uint32_t h = 0; h < 4; ++h) {
+        uint32_t probe = h;
+        EXPECT_TRUE(loop.pending(nullptr, "z", probe)) << "hint " << h;
+    }
+}
+
+TEST(Loop, CancellingSurvivesADroppedCallThatSchedulesAsItGoes) {
+    Loop loop;
+    int owner = 0;
+    std::vector<int> others(512);
+    // Its capture schedules calls for many other owners when it is destroyed.
+    struct Rescheduler {
+        Loop* loop;
+        std::vector<int>* others;
+        bool armed = true;
+        Rescheduler(Loop* l, std::vector<int>* o) : loop(l), others(o) {}
+        Rescheduler(const Rescheduler& r) : loop(r.loop), others(r.others), armed(false) {}
+        Rescheduler(Rescheduler&& r) noexcept : loop(r.loop), others(r.others), armed(r.armed) { r.armed = false; }
+        ~Rescheduler() {
+            if (armed)
+                for (int& o : *others) loop->schedule(&o, "again", 1, [] {});
+        }
+    };
+    auto load = [&] {
+        for (int i = 0; i < 4; ++i) loop.schedule(&owner, "x", 1, [r = Rescheduler(&loop, &others)] { (void)r; });
+        loop.schedule(&owner, "y", 1, [] {});
+    };
+    load();
+    loop.cancel(&owner, "x");
+    EXPECT_FALSE(loop.pending(&owner, "x"));
+    EXPECT_TRUE(loop.pending(&owner, "y"));
+    EXPECT_TRUE(loop.pending(&others.back(), "again"));
+    EXPECT_EQ(loop.pendingCount(), 1u + 4 * others.size());
+    for (int& o : others) loop.cancelAll(&o);
+    load();
+    loop.cancelAll(&owner);
+    EXPECT_FALSE(loop.pending(&owner, "y"));
+    EXPECT_EQ(loop.pendingCount(), 4 * others.size());
+}
+
+}  // namespace
+}  // namespace gm

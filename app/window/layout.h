@@ -1,0 +1,124 @@
+#pragma once
+// Where each shown object of the scene stands on the 1080x1920 canvas, in drawing order.
+//
+// An object with an authored rectangle (Object::rect, from data/layout.json) stands there,
+// relative to its parent's box. Any other object gets its place from the fallback layout:
+//   - a top-level object (a panel) fills the canvas;
+//   - the children of a box flow in rows in scene order, left to right, a new row when the
+//     next one does not fit: a control (button or input field, captioned by the labels
+//     below it) as wide as its caption, a label as its text, an image as a tile (a bar
+//     when its name holds "fill" or "bar"), a hero model as a tall silhouette;
+//   - an object that only groups others starts a row of its own, its children flowing in it
+//     (an image on it is the group's background); objects with nothing to show take no room;
+//   - a scroll view is a row at most 640 high whose content scrolls inside it;
+//   - a panel whose rows pass its bottom scrolls (wheel or drag);
+//   - the hub's tab menu (`tabs` in layout.json) stands in one row along the panel's bottom.
+// The model's position (x right, y up) moves an object's drawing and its scale sizes it
+// about its centre; neither moves the flow. Top-level panels draw in sorting order, the
+// objects below them in scene order.
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/window/layoutdata.h"
+#include "platform/media.h"
+#include "platform/widgets.h"
+
+namespace gm::window {
+
+struct Box {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+    Box intersect(const Box& o) const;
+    bool empty() const { return w <= 0 || h <= 0; }
+    float cx() const { return x + w / 2; }
+    float cy() const { return y + h / 2; }
+};
+
+enum class Look { Backdrop, Group, Button, Input, Label, Image, Model, Particles, Scroll };
+
+struct Placed {
+    Look look = Look::Group;
+    Object* object = nullptr;
+    Box box, clip;
+    const Label* label = nullptr;
+    const Image* image = nullptr;      // a group's background, a control's picture
+    Button* button = nullptr;
+    InputField* input = nullptr;
+    const Particles* particles = nullptr;
+    const Animator* animator = nullptr;
+    std::string text;                  // rich caption, label text or model name
+    float size = 0;                    // text size
+    bool usable = false;               // controls
+    bool center = false;               // a label centred in its box
+    float wrap = 0;                    // the width its text wraps at (0: the box's)
+    int scroll = -1;                   // the innermost scrollable it moves with
+};
+
+// A box whose content can scroll: a panel whose rows pass its bottom, or a scroll view.
+struct Scrollable {
+    Object* object = nullptr;
+    ScrollView* view = nullptr;        // null for a panel
+    Box box;
+    float content = 0;                 // height of what scrolls
+    float offset = 0;                  // how far it is scrolled
+    int parent = -1;                   // the scrollable this one moves with
+};
+
+struct Frame {
+    std::vector<Placed> items;          // in drawing order
+    std::vector<Scrollable> scrolls;    // outer ones first
+    // The control under a canvas point: the one drawn last whose visible part holds it.
+    const Placed* controlAt(float x, float y) const;
+    const Scrollable* scrollAt(float x, float y) const;
+    const Placed* find(const Object* o) const;
+};
+
+// Width and height of a rich text at a size, wrapped at `maxWidth` (0: one line per <br>).
+using TextSizer = std::function<void(const std::string& rich, float size, float maxWidth, float& w, float& h)>;
+
+class Layout {
+public:
+    Layout(const LayoutData& data, TextSizer sizer) : data_(&data), sizer_(std::move(sizer)) {}
+
+    Frame compute(Scene& scene);
+    // Scrolls by `dy` canvas units (above 0: the content moves up), within its bounds.
+    void scroll(const Scrollable& s, float dy);
+    // Scrolls the areas holding `o` so that its box is in view; true when it moved.
+    bool reveal(const Frame& f, const Object& o);
+
+    // The caption of a control: the visible texts of its shown labels, a line each.
+    static std::string caption(const Object& control);
+
+private:
+    struct Ctx;
+    struct Flow;
+    void placeChildren(Object& parent, const Box& box, const Box& inner, Ctx& ctx);
+    void flowChildren(Object& parent, const Box& box, const Box& inner, Flow& flow, Ctx& ctx);
+    void placeObject(Object& o, const Box& box, Ctx& ctx);
+    void placeScroll(Object& o, ScrollView& sv, const Box& box, Ctx& ctx);
+    void placePanel(Object& panel, Ctx& ctx);
+    float& offsetRef(Object& o);
+
+    const LayoutData* data_;
+    TextSizer sizer_;
+    struct Offset {
+        std::weak_ptr<Object> object;
+        float y = 0;
+    };
+    std::unordered_map<const Object*, Offset> offsets_;
+};
+
+// An input field the player can type into now (not hidden, disabled or covered).
+template <class Field>
+bool fieldUsable(const Field& f) {
+    if constexpr (requires(const Field& x) { x.usable(); }) return f.usable();
+    else return f.activeAndEnabled();
+}
+
+// The name of a hero kind from its model object's name ("light_fairy_form1": "Light Fairy").
+std::string modelName(const std::string& objectName);
+
+}  // namespace gm::window

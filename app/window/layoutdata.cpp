@@ -1,0 +1,112 @@
+#include "app/window/layoutdata.h"
+
+#include <cmath>
+
+namespace gm::window {
+
+namespace {
+
+void onlyKeys(const DataReader& r, std::initializer_list<std::string_view> keys) {
+    if (!r.raw().is_object()) r.fail("must be an object");
+    for (auto& [k, v] : r.raw().items()) {
+        bool known = false;
+        for (auto key : keys) known = known || k == key;
+        if (!known) r.fail("unknown entry \"" + k + "\"");
+    }
+}
+
+float sizeIn(const DataReader& r) {
+    const float s = r.number();
+    if (!(s >= 8 && s <= 300)) r.fail("a text size from 8 to 300");
+    return s;
+}
+
+std::string pathIn(const DataReader& r, const std::string& p) {
+    if (p.empty() || p.front() == '/' || p.back() == '/' || p.find("//") != std::string::npos)
+        r.fail("\"" + p + "\" is not an object path");
+    return p;
+}
+
+}  // namespace
+
+LayoutData LayoutData::load(DataFiles& files) {
+    DataReader root("layout.json", files.load("layout.json"));
+    onlyKeys(root, {"textsize", "objects", "tabs", "back"});
+    LayoutData d;
+    if (root.has("textsize")) d.textSize = sizeIn(root.at("textsize"));
+    if (root.has("objects")) {
+        DataReader objs = root.at("objects");
+        if (!objs.raw().is_object()) objs.fail("must be an object of paths");
+        for (auto& [path, v] : objs.raw().items()) {
+            DataReader e = objs.at(path);
+            onlyKeys(e, {"rect", "size"});
+            Authored a;
+            a.path = pathIn(objs, path);
+            if (e.has("rect")) {
+                DataReader r = e.at("rect");
+                if (!r.raw().is_array() || r.size() != 4) r.fail("a rectangle is [x, y, width, height]");
+                const float x = r.at(size_t(0)).number(), y = r.at(1).number(), w = r.at(2).number(),
+                            h = r.at(3).number();
+                if (!(std::isfinite(x) && std::isfinite(y)) || x < 0 || y < 0 || x >= kCanvasW || y >= kCanvasH)
+                    r.fail("the corner must lie on the 1080x1920 canvas");
+                if (!(w > 0 && h > 0) || x + w > kCanvasW || y + h > kCanvasH)
+                    r.fail("width and height must be above 0 and keep the rectangle on the canvas");
+                a.rect = {x, y, w, h};
+            }
+            if (e.has("size")) a.size = sizeIn(e.at("size"));
+            if (!e.has("rect") && !e.has("size")) e.fail("needs a rect or a size");
+            d.objects.push_back(std::move(a));
+        }
+    }
+    if (root.has("tabs")) {
+        DataReader t = root.at("tabs");
+        if (!t.raw().is_array()) t.fail("must be a list of paths");
+        for (size_t i = 0; i < t.size(); ++i) d.tabs.push_back(pathIn(t.at(i), t.at(i).text()));
+    }
+    if (root.has("back")) {
+        DataReader b = root.at("back");
+        if (!b.raw().is_array()) b.fail("must be a list of object names");
+        for (size_t i = 0; i < b.size(); ++i) {
+            std::string n = b.at(i).text();
+            if (n.empty() || n.find('/') != std::string::npos) b.at(i).fail("an object name");
+            d.backNames.push_back(std::move(n));
+        }
+    }
+    return d;
+}
+
+void LayoutData::apply(Scene& scene) {
+    marks_.clear();
+    auto mark = [&](Object& o) -> Mark& {
+        Mark& m = marks_[&o];
+        m.object = o.weak_from_this();
+        return m;
+    };
+    for (const Authored& a : objects) {
+        Object* o = scene.find(a.path);
+        if (!o || o == &scene.root())
+            throw DataError("layout.json: objects: " + a.path + ": no such object in the scene");
+        if (a.rect.w > 0) o->rect = a.rect;
+        if (a.size > 0) mark(*o).size = a.size;
+    }
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        Object* o = scene.find(tabs[i]);
+        if (!o || o == &scene.root())
+            throw DataError("layout.json: tabs: " + tabs[i] + ": no such object in the scene");
+        mark(*o).tab = static_cast<int>(i);
+    }
+}
+
+float LayoutData::sizeOf(const Object& o) const {
+    auto it = marks_.find(&o);
+    if (it == marks_.end() || it->second.size <= 0 || it->second.object.lock().get() != &o) return textSize;
+    return it->second.size;
+}
+
+int LayoutData::tabIndex(const Object& o) const {
+    auto it = marks_.find(&o);
+    if (it == marks_.end() || it->second.object.lock().get() != &o) return -1;
+    return it->second.tab;
+}
+
+}  // namespace gm::window

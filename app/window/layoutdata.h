@@ -1,0 +1,51 @@
+#pragma once
+// The window's authored layout, data/layout.json, read and checked at start: rectangles
+// and text sizes of named objects, the hub's tab menu and the names of back controls.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/datafiles.h"
+#include "platform/scene.h"
+
+namespace gm::window {
+
+// The portrait canvas the scene is laid out on.
+constexpr float kCanvasW = 1080, kCanvasH = 1920;
+
+struct Authored {
+    std::string path;       // from the scene root
+    Rect rect;              // relative to the parent's box; w = h = 0: laid out by the flow
+    float size = 0;         // text size in canvas units; 0: the default
+};
+
+class LayoutData {
+public:
+    // Reads `layout.json` from the scene data; throws DataError naming the entry.
+    static LayoutData load(DataFiles& files);
+
+    float textSize = 40;                  // labels, captions and fields without their own
+    std::vector<Authored> objects;
+    std::vector<std::string> tabs;        // paths, in the order they stand along the bottom
+    std::vector<std::string> backNames;   // object names of back controls (Escape)
+
+    // Gives the authored objects of a freshly built scene their rectangles; throws
+    // DataError when a path names no object.
+    void apply(Scene& scene);
+
+    // Text size of an object's labels (the authored one, else the default).
+    float sizeOf(const Object& o) const;
+    // Index of the object in `tabs`, -1 when it is not a tab.
+    int tabIndex(const Object& o) const;
+
+private:
+    struct Mark {
+        std::weak_ptr<const Object> object;
+        float size = 0;
+        int tab = -1;
+    };
+    std::unordered_map<const Object*, Mark> marks_;
+};
+
+}  // namespace gm::window

@@ -1,0 +1,290 @@
+#include "app/window/layout.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/console_screen.h"
+#include "app/testworld.h"
+
+namespace gm::window {
+namespace {
+
+// Texts as 20 units a character and 50 a line, so that sizes are easy to reckon.
+void sizer(const std::string& rich, float, float maxW, float& w, float& h) {
+    const std::string t = visibleText(rich);
+    w = 20.0f * static_cast<float>(t.size());
+    h = 50;
+    if (maxW > 0 && w > maxW) {
+        h = 50 * std::ceil(w / maxW);
+        w = maxW;
+    }
+}
+
+struct Fixture {
+    LayoutData data;
+    std::unique_ptr<TestWorld> world;
+    std::unique_ptr<Layout> layout;
+    explicit Fixture(std::function<void(Scene&)> build) {
+        TestWorldOptions o;
+        o.scene = std::move(build);
+        world = std::make_unique<TestWorld>(o);
+        layout = std::make_unique<Layout>(data, sizer);
+    }
+    Frame frame() { return layout->compute(world->scene()); }
+    Box box(const std::string& path) {
+        Frame f = frame();
+        const Placed* p = f.find(world->scene().find(path));
+        EXPECT_NE(p, nullptr) << path;
+        return p ? p->box : Box{};
+    }
+};
+
+Object& button(Object& parent, const std::string& name, const std::string& caption) {
+    Object& b = parent.addChild(name);
+    b.add<Button>();
+    b.addChild("text").add<Label>(caption);
+    return b;
+}
+
+TEST(WindowLayout, ChildrenFlowInRowsInScenOrder) {
+    Fixture f([](Scene& s) {
+        Object& p = s.create("panel");
+        button(p, "a", "AAAAAAAA");            // 160 + 48 wide
+        button(p, "b", "B");                   // 200 (the least)
+        p.addChild("hidden").setActive(false);
+        p.addChild("empty");                   // nothing to show: no room
+        button(p, "c", std::string(30, 'C'));  // 648: to the next row
+        p.addChild("note").add<Label>("hello");
+    });
+    const Box a = f.box("panel/a"), b = f.box("panel/b"), c = f.box("panel/c"), note = f.box("panel/note");
+    EXPECT_EQ(a.x, 16);
+    EXPECT_EQ(a.y, 16);
+    EXPECT_EQ(a.w, 208);
+    EXPECT_EQ(a.h, 96);
+    EXPECT_EQ(b.x, a.x + a.w + 16);
+    EXPECT_EQ(b.y, a.y);
+    EXPECT_EQ(c.x, 16 + 0 * b.x);
+    EXPECT_EQ(c.y, a.y + 96 + 16);
+    EXPECT_EQ(note.y, c.y);   // 648 + 16 + 100 still fits the row
+    EXPECT_EQ(note.w, 100);
+    EXPECT_EQ(f.frame().find(f.world->scene().find("panel/hidden")), nullptr);
+    EXPECT_EQ(f.frame().find(f.world->scene().find("panel/empty")), nullptr);
+}
+
+TEST(WindowLayout, GroupsTakeARowAndAuthoredRectanglesStandInTheirParent) {
+    Fixture f([](Scene& s) {
+        Object& p = s.create("panel");
+        button(p, "first", "x");
+        Object& g = p.addChild("group");
+        g.add<Image>("frame");
+        button(g, "one", "1");
+        button(g, "two", "2");
+        button(p, "after", "y");
+        Object& fixed = p.addChild("fixed");
+        fixed.rect = {100, 1500, 400, 200};
+        button(fixed, "inner", "z").rect = {10, 20, 300, 100};
+        Object& single = p.addChild("wrap");   // a group around one control flows inline
+        button(single, "only", "w");
+    });
+    const Box first = f.box("panel/first"), group = f.box("panel/group"), one = f.box("panel/group/one");
+    EXPECT_EQ(group.y, first.y + first.h + 16);
+    EXPECT_EQ(group.x, 16);
+    EXPECT_EQ(group.w, 1080 - 32);
+    EXPECT_EQ(one.y, group.y + 16);
+    EXPECT_EQ(one.x, group.x + 16);
+    EXPECT_GE(group.y + group.h, one.y + one.h);
+    EXPECT_EQ(f.box("panel/after").y, group.y + group.h + 16);
+    EXPECT_EQ(f.box("panel/after").x, 16);
+    EXPECT_EQ(f.box("panel/wrap/only").y, f.box("panel/after").y);   // beside "after"
+    const Box inner = f.box("panel/fixed/inner");
+    EXPECT_EQ(inner.x, 110);
+    EXPECT_EQ(inner.y, 1520);
+    EXPECT_EQ(inner.w, 300);
+}
+
+TEST(WindowLayout, PanelsFillTheCanvasAndTheLaterDrawsOverADimmedOne) {
+    Fixture f([](Scene& s) {
+        Object& under = s.create("under");
+        button(under, "go", "go");
+        Object& over = s.create("over");
+        over.sortingOrder = 5;
+        button(over, "ok", "ok");
+        s.create("nothing");   // no content: neither drawn nor dimming
+        Object& low = s.create("low");
+        low.sortingOrder = -1;
+        low.addChild("t").add<Label>("below");
+    });
+    Frame fr = f.frame();
+    std::vector<std::string> order;
+    for (auto& p : fr.items)
+        order.push_back((p.look == Look::Backdrop ? "backdrop:" : "") + p.object->path());
+    EXPECT_EQ(order, (std::vector<std::string>{"low/t", "backdrop:under", "under/go", "backdrop:over", "over/ok"}));
+    // Both controls stand at the panel's top left; the pointer reaches the one drawn last.
+    EXPECT_EQ(fr.controlAt(30, 30)->object->path(), "over/ok");
+}
+
+TEST(WindowLayout, ATallPanelScrollsAndItsTabsStayAlongTheBottom) {
+    LayoutData d;
+    d.tabs = {"hub/tabs/heroes", "hub/tabs/shop"};
+    TestWorldOptions o;
+    o.scene = [](Scene& s) {
+        Object& hub = s.create("hub");
+        for (int i = 0; i < 30; ++i) button(hub, "b" + std::to_string(i), std::string(40, 'x'));   // a row each
+        Object& tabs = hub.addChild("tabs");
+        button(tabs, "heroes", "HEROES");
+        button(tabs, "shop", "Shop");
+    };
+    TestWorld w(o);
+    d.apply(w.scene());
+    Layout layout(d, sizer);
+    Frame fr = layout.compute(w.scene());
+    const Placed* heroes = fr.find(w.scene().find("hub/tabs/heroes"));
+    const Placed* shop = fr.find(w.scene().find("hub/tabs/shop"));
+    ASSERT_TRUE(heroes && shop);
+    EXPECT_EQ(heroes->box.y + heroes->box.h, 1920 - 16);
+    EXPECT_LT(heroes->box.x, shop->box.x);
+    EXPECT_EQ(heroes->box.w, shop->box.w);
+    ASSERT_EQ(fr.scrolls.size(), 1u);
+    const Scrollable s = fr.scrolls[0];
+    EXPECT_EQ(s.box.h, 1920 - 150 - 16);
+    EXPECT_GT(s.content, 30 * 96.0f);
+    const float y29 = fr.find(w.scene().find("hub/b29"))->box.y;
+
+    layout.scroll(s, 1e6);   // as far as it goes
+    Frame end = layout.compute(w.scene());
+    const Placed* last = end.find(w.scene().find("hub/b29"));
+    EXPECT_FLOAT_EQ(last->box.y, y29 - (s.content - s.box.h));
+    EXPECT_EQ(end.find(w.scene().find("hub/tabs/heroes"))->box.y, heroes->box.y);   // the tabs stay
+    // Rows scrolled out are clipped: the pointer over b0's old place reaches another row.
+    ASSERT_NE(end.controlAt(30, 30), nullptr);
+    EXPECT_NE(end.controlAt(30, 30)->object->name(), "b0");
+    layout.scroll(end.scrolls[0], -1e6);
+    EXPECT_EQ(layout.compute(w.scene()).find(w.scene().find("hub/b0"))->box.y, 16);
+}
+
+TEST(WindowLayout, AScrollViewClipsItsContentByItsPosition) {
+    Ref<ScrollView> view;
+    Fixture f([&](Scene& s) {
+        Object& p = s.create("panel");
+        Object& list = p.addChild("list");
+        view = list.add<ScrollView>();
+        Object& rows = list.addChild("rows");
+        view->content = ObjRef(rows);
+        for (int i = 0; i < 20; ++i) button(rows, "r" + std::to_string(i), std::string(40, 'r'));
+    });
+    Frame fr = f.frame();
+    ASSERT_EQ(fr.scrolls.size(), 1u);
+    EXPECT_EQ(fr.scrolls[0].box.h, 640);
+    const Placed* r0 = fr.find(f.world->scene().find("panel/list/rows/r0"));
+    const Placed* r19 = fr.find(f.world->scene().find("panel/list/rows/r19"));
+    EXPECT_FALSE(r0->box.intersect(r0->clip).empty());
+    EXPECT_TRUE(r19->box.intersect(r19->clip).empty());   // below the view
+    // Revealing a row scrolls the model's position so that it shows.
+    EXPECT_TRUE(f.layout->reveal(fr, *f.world->scene().find("panel/list/rows/r19")));
+    EXPECT_LT(view->position, 1);
+    Frame after = f.frame();
+    const Placed* shown = after.find(f.world->scene().find("panel/list/rows/r19"));
+    EXPECT_FALSE(shown->box.intersect(shown->clip).empty());
+    view->position = 0;   // the bottom
+    EXPECT_LT(f.box("panel/list/rows/r0").y, fr.scrolls[0].box.y);
+}
+
+TEST(WindowLayout, TheModelsMoveAndScaleTheDrawingNotTheFlow) {
+    Fixture f([](Scene& s) {
+        Object& p = s.create("panel");
+        Object& a = button(p, "a", "a");
+        a.position = {50, 20, 0};   // right and up
+        a.scale = {2, 0.5f, 1};
+        button(p, "b", "b");
+        Object& m = p.addChild("light_fairy_form2");
+        m.add<Renderer>().skinned = true;
+    });
+    const Box a = f.box("panel/a"), b = f.box("panel/b");
+    EXPECT_EQ(a.w, 400);
+    EXPECT_EQ(a.h, 48);
+    EXPECT_EQ(a.x, 16 - 100 + 50);
+    EXPECT_EQ(a.y, 16 + 24 - 20);
+    EXPECT_EQ(b.x, 16 + 200 + 16);   // where it would be anyway
+    Frame fr = f.frame();
+    const Placed* m = fr.find(f.world->scene().find("panel/light_fairy_form2"));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->look, Look::Model);
+    EXPECT_EQ(m->text, "Light Fairy");
+}
+
+TEST(WindowLayout, GreyedControlsStillTakeTheirPlace) {
+    Fixture f([](Scene& s) {
+        Object& p = s.create("panel");
+        button(p, "off", "off").get<Button>()->interactable = false;
+        Object& field = p.addChild("field");
+        field.add<InputField>().password = true;
+        field.addChild("hint").add<Label>("Password");
+    });
+    Frame fr = f.frame();
+    const Placed* off = fr.find(f.world->scene().find("panel/off"));
+    const Placed* field = fr.find(f.world->scene().find("panel/field"));
+    ASSERT_TRUE(off && field);
+    EXPECT_FALSE(off->usable);
+    EXPECT_TRUE(field->usable);
+    EXPECT_EQ(field->look, Look::Input);
+    EXPECT_EQ(field->text, "Password");
+    EXPECT_EQ(fr.controlAt(off->box.cx(), off->box.cy()), off);   // it catches the finger, does nothing
+}
+
+// The shipped layout names objects that the Main scene has.
+TEST(WindowLayoutData, TheShippedLayoutFitsTheMainScene) {
+    TestWorld w;
+    LayoutData d = LayoutData::load(w.engine().data());
+    EXPECT_NO_THROW(d.apply(w.scene()));
+    EXPECT_GT(w.scene().find("start/play")->rect.w, 0);
+    EXPECT_EQ(d.tabIndex(*w.scene().find("mainob/openheroes")), 0);
+    EXPECT_EQ(d.sizeOf(*w.scene().find("start/title")), 128);
+    EXPECT_EQ(d.sizeOf(*w.scene().find("start/login")), d.textSize);
+}
+
+struct BadLayout {
+    const char* name;
+    const char* json;
+    const char* message;
+};
+
+class WindowLayoutBad : public ::testing::TestWithParam<BadLayout> {};
+
+TEST_P(WindowLayoutBad, IsRefusedNamingTheEntry) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("gm-layout-" + std::string(GetParam().name));
+    fs::create_directories(dir);
+    std::ofstream(dir / "layout.json") << GetParam().json;
+    DataFiles files(dir);
+    std::string message;
+    try {
+        LayoutData d = LayoutData::load(files);
+        TestWorldOptions o;
+        o.scene = [](Scene& s) { s.create("start").addChild("play"); };
+        TestWorld w(o);
+        d.apply(w.scene());
+    } catch (const DataError& e) {
+        message = e.what();
+    }
+    fs::remove_all(dir);
+    EXPECT_NE(message.find(GetParam().message), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, WindowLayoutBad,
+    ::testing::Values(
+        BadLayout{"unknown_key", R"({"object": {}})", "unknown entry \"object\""},
+        BadLayout{"short_rect", R"({"objects": {"start/play": {"rect": [1, 2, 3]}}})", "[x, y, width, height]"},
+        BadLayout{"off_canvas", R"({"objects": {"start/play": {"rect": [900, 10, 300, 100]}}})", "on the canvas"},
+        BadLayout{"empty_rect", R"({"objects": {"start/play": {"rect": [10, 10, 0, 100]}}})", "above 0"},
+        BadLayout{"size", R"({"objects": {"start/play": {"size": 2}}})", "text size from 8 to 300"},
+        BadLayout{"nothing", R"({"objects": {"start/play": {}}})", "needs a rect or a size"},
+        BadLayout{"bad_path", R"({"objects": {"start//play": {"size": 20}}})", "is not an object path"},
+        BadLayout{"absent", R"({"objects": {"start/plya": {"size": 20}}})", "start/plya: no such object"},
+        BadLayout{"absent_tab", R"({"tabs": ["hub/shop"]})", "tabs: hub/shop: no such object"},
+        BadLayout{"back_path", R"({"back": ["a/b"]})", "an object name"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace gm::window
