@@ -365,8 +365,6 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildCoop(mainob, start, db, pick, sg);
     linkHeroScreen(mainob, main);
     if (heroc.guide) bindGates(mainob, *heroc.guide);
-    // The battle screen covers the hub: its controls are out of reach during a battle.
-    if (start.bm) start.bm->object().setBlocking(true);
     if (start.bm) {
         Object* catalogue = mainob.find("skillsdisc");
         // The hub's tab menu gives way to the battle menu; the hub itself stays up, so

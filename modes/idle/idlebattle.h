@@ -80,6 +80,10 @@ public:
     static int bossslot(int s);      // boss stages (multiples of 50)
     static bool bossat(int s) { return s % 50 == 0; }
 
+    // While the first stage is unbeaten the engine leaves the start of a battle's turns to the
+    // campaign, so the other modes' entries start none: they ask this first.
+    static bool firststage(const Ref<idlebattle>& idle) { return idle && idle->stage == 1; }
+
     // The battle control (also run by auto-continue).
     void battle();
     // Auto-continue, one second after a win.

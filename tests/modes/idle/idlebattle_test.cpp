@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@
 #include "battle/battlepieces.h"
 #include "battle/battlesys.h"
 #include "battle/hero.h"
+#include "coop/klair.h"
+#include "coop/siege.h"
+#include "coop/worldbattle.h"
+#include "coop/worldboss.h"
 #include "core/herochoice.h"
 #include "gear/inventory.h"
 #include "heroes/heroinv.h"
@@ -411,6 +416,45 @@ TEST_F(IdleCampaign, AWonBattleEndsOnTheWinPanel) {
     EXPECT_EQ(w.label("mainob/herochoice/idles/stage/showstage"), "STAGE 3");
     w.tap("battleend/win/rewards/close");
     EXPECT_FALSE(w.on("battleend/win/rewards"));
+}
+
+// Until the first stage is won no other mode starts a battle: its entry spends nothing and
+// the battle screen stays down.
+TEST_F(IdleCampaign, TheFirstStageKeepsEveryOtherModesBattleBack) {
+    worldboss& wb = w.comp<worldboss>("mainob/worldboss");
+    worldbattle& raid = w.comp<worldbattle>("mainob/worldbattle");
+    klair& lair = w.comp<klair>("mainob/klair");
+    struct c {
+        const char* mode;
+        std::function<void()> enter;
+        std::function<float()> chances;
+    } cases[] = {
+        {"world boss", [&] { wb.attackwb(); }, [&] { return static_cast<float>(wb.attackchance); }},
+        {"siege", [&] { w.comp<siege>("mainob/siege").attackwb(); }, [&] { return static_cast<float>(wb.attackchance); }},
+        {"raid", [&] { raid.battle(); }, [&] { return raid.chances; }},
+        {"lair", [&] { lair.battle(); }, [&] { return lair.klairchance; }},
+    };
+    for (int stage : {1, 2}) {
+        for (const c& x : cases) {
+            ib().stage = stage;
+            wb.attackchance = 5;
+            raid.chances = 2;
+            lair.klairchance = 2;
+            const float before = x.chances();
+            x.enter();
+            if (stage == 1) {
+                EXPECT_EQ(x.chances(), before) << x.mode;
+                EXPECT_FALSE(w.shown("battle")) << x.mode;
+                EXPECT_TRUE(bm().enemies.empty()) << x.mode;
+            } else {
+                EXPECT_LT(x.chances(), before) << x.mode;   // the same entry starts a battle past stage 1
+            }
+            bm().clear();
+            bm().cancelInvoke();
+            bm().started = false;
+            bm().object().setActive(false);
+        }
+    }
 }
 
 }  // namespace
