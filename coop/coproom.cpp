@@ -13,6 +13,7 @@
 #include "core/ygettconstant.h"
 #include "events/events.h"
 #include "gear/inventory.h"
+#include "modes/idle/idlebattle.h"
 #include "platform/engine.h"
 #include "platform/format.h"
 #include "social/chats.h"
@@ -428,6 +429,7 @@ void coproom::HandleValueChanged(const DbResult& r, const Snapshot& room) {
 }
 
 bool coproom::canstart() {
+    if (bm && idlebattle::firststage(bm->idle)) return false;
     if (bm && (bm->started || shown(bm->battlemenu))) {
         message("You are already in battle");
         return false;

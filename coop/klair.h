@@ -109,6 +109,7 @@ private:
     std::string portrait(int kind, int form) const;
     int dropread_ = 0;                     // the drop read the show waits for
     std::string startroom_;                // the room of the running battle
+    std::string paidroll_;                 // the drop this member was last paid for
 };
 
 }  // namespace gm

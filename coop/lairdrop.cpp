@@ -54,6 +54,8 @@ void klair::roll() {
     DbEntries drop;
     drop.emplace_back("winner", storestore[static_cast<size_t>(w)]);
     drop.emplace_back("reward", reward);
+    // Tells this roll from an earlier one with the same winner and reward.
+    drop.emplace_back("roll", rnd.rangeInclusive(1, 1000000000));
     root().child("rewards").child(room).update(drop);
 }
 
@@ -130,7 +132,12 @@ void klair::reveal(const Snapshot& drop) {
         }
     }
     const std::string winner = drop.child("winner").text();
-    if (!winner.empty() && winner == uid() && voidz) voidz->addvoid(kind);
+    // A member whose battle ends twice under one roll is paid once.
+    const std::string roll = startroom_ + " " + drop.json();
+    if (!winner.empty() && winner == uid() && voidz && roll != paidroll_) {
+        paidroll_ = roll;
+        voidz->addvoid(kind);
+    }
     diceindex = 0;
     savedindex = -1;
     for (size_t i = 0; i < storestore.size(); ++i)

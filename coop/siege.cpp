@@ -13,6 +13,7 @@
 #include "core/records.h"
 #include "core/ygettconstant.h"
 #include "gear/inventory.h"
+#include "modes/idle/idlebattle.h"
 #include "platform/engine.h"
 #include "platform/format.h"
 #include "progression/missions.h"
@@ -129,7 +130,7 @@ void siege::rankingz() {
 void siege::attackwb() {
     if (!wb || wb->attackchance < 2 || !bm) return;
     // A second battle never starts over a running one, so no chance is spent on it.
-    if (bm->started || shown(bm->battlemenu)) return;
+    if (bm->started || shown(bm->battlemenu) || idlebattle::firststage(bm->idle)) return;
     wb->attackchance -= 1;
     if (data) data->sendnormaldata("attackchance", wb->attackchance);
     show(battleob, false);

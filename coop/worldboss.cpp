@@ -12,6 +12,7 @@
 #include "core/records.h"
 #include "core/ygettconstant.h"
 #include "gear/inventory.h"
+#include "modes/idle/idlebattle.h"
 #include "platform/engine.h"
 #include "platform/format.h"
 #include "progression/missions.h"
@@ -122,7 +123,7 @@ void worldboss::rankingz() {
 void worldboss::attackwb() {
     if (attackchance < 1 || !bm) return;
     // A second battle never starts over a running one, so no chance is spent on it.
-    if (bm->started || shown(bm->battlemenu)) return;
+    if (bm->started || shown(bm->battlemenu) || idlebattle::firststage(bm->idle)) return;
     const hero* tmpl = bm->gettemplate(enemy);
     if (!tmpl) return;
     attackchance -= 1;

@@ -11,12 +11,14 @@
 #include "battle/battlesys.h"
 #include "battle/build_battle.h"
 #include "core/build_account.h"
+#include "core/build_gates.h"
 #include "core/build_helpers.h"
 #include "core/build_start.h"
 #include "core/chatkey.h"
 #include "core/checko.h"
 #include "core/copy.h"
 #include "core/database.h"
+#include "core/guide.h"
 #include "core/herochoice.h"
 #include "core/records.h"
 #include "core/screentexts.h"
@@ -49,6 +51,7 @@
 #include "heroes/xhero.h"
 #include "modes/idle/darkrift.h"
 #include "modes/idle/dungeon.h"
+#include "modes/idle/build_idle.h"
 #include "modes/idle/hiring.h"
 #include "modes/idle/idlebattle.h"
 #include "modes/idle/idlestuff.h"
@@ -355,6 +358,8 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildSignin(*db.signin, db, start.yget);
     buildUpdate(*db.update, db, main, start.yget);
     buildAccount(scene, start, db, main, pw);
+    buildExplore(mainob, *heroc.idles);
+    buildIdle(start, db);
     buildVip(*db.vip, db, inv, *db.Purchaser, heroc);
     buildShop(mainob, db, inv, *db.sshop, start.yget);
     buildBattlepass(*db.battlepass, db, inv, *db.Purchaser, heroc, start.yget);
@@ -366,6 +371,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildCoop(mainob, start, db, pick, sg);
     buildSarena(arena, news, start, db);
     linkHeroScreen(mainob, main);
+    if (heroc.guide) bindGates(mainob, *heroc.guide);
     if (start.bm) {
         Object* catalogue = mainob.find("skillsdisc");
         // The hub's tab menu gives way to the battle menu; the hub itself stays up, so

@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
     opts.start = utcNow();
     gm::Engine engine(opts);
     engine.device().useDesktopOpener = true;
+    engine.notifications().onshow = [](const std::string& line) { std::cout << line << std::endl; };
     if (db) {
         engine.setDatabase(db->connect(engine.loop()));
         engine.setAuth(auth->connect(engine.loop()));

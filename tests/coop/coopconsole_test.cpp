@@ -10,6 +10,7 @@
 #include "app/testworld.h"
 #include "coop/worldboss.h"
 #include "gear/inventory.h"
+#include "modes/idle/idlebattle.h"
 
 namespace gm {
 namespace {
@@ -29,6 +30,8 @@ void toHub(TestWorld& w) {
     w.advanceSeconds(2);
     if (w.shown("mainob/herochoice/tut/finish")) w.tap("mainob/herochoice/tut/finish");
     w.advanceSeconds(2);
+    // Past the first idle stage, which holds every other mode's battles back until it is won.
+    w.get<idlebattle>("mainob/idlebattle")->stage = 2;
 }
 
 int run(TestWorld& w, const std::string& script, std::string& output) {

@@ -291,10 +291,11 @@ TEST_F(Lair, TheRollWritesWinnerAndRewardInOneUpdate) {
     seconds(2.5);
     for (size_t i = mark; i < p(0).w->sets.size(); ++i)
         if (p(0).w->sets[i].starts_with("lair/rewards")) writes.push_back(p(0).w->sets[i]);
-    // The removal, then both values in one update (the log lists an update's entries).
-    ASSERT_EQ(writes.size(), 3u);
+    // The removal, then winner, reward and the roll's mark in one update (the log lists an
+    // update's entries).
+    ASSERT_EQ(writes.size(), 4u);
     EXPECT_EQ(writes[0], "lair/rewards/player1");
-    EXPECT_EQ(node("lair/rewards/player1").childCount(), 2u);
+    EXPECT_EQ(node("lair/rewards/player1").childCount(), 3u);
     // Only the host touches the drop: Bob's phone wrote nothing under it.
     for (const std::string& w : p(1).w->sets) EXPECT_FALSE(w.starts_with("lair/rewards")) << w;
 }
