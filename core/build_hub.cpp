@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "coop/build_coop.h"
 #include "coop/klair.h"
 #include "coop/siege.h"
 #include "coop/raidshow.h"
@@ -12,6 +13,7 @@
 #include "core/build_account.h"
 #include "core/build_helpers.h"
 #include "core/build_start.h"
+#include "core/chatkey.h"
 #include "core/checko.h"
 #include "core/copy.h"
 #include "core/database.h"
@@ -87,9 +89,11 @@
 #include "social/build_giftcodes.h"
 #include "social/build_ranking.h"
 #include "social/build_referral.h"
+#include "social/build_sarena.h"
 #include "social/chats.h"
 #include "social/referral.h"
 #include "social/sarena.h"
+#include "social/snews.h"
 
 namespace gm {
 
@@ -128,6 +132,7 @@ void plugBattleModes(battlesys& bm, database& db, siege& sg, sarena& arena) {
         if (m) bm.addmode(T::modenumber, *m);
     };
     plug(db.idlebattle);
+    plug(db.chats);
     plug(db.dungeon);
     plug(db.mines);
     plug(db.darkrift);
@@ -282,15 +287,18 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     db.ascentower = feature<ascentower>(mainob, "ascentower");
     db.oneheroarmy = feature<oneheroarmy>(mainob, "oneheroarmy");
     db.worldboss = feature<worldboss>(mainob, "worldboss");
+    auto& sg = feature<siege>(mainob, "siege");
     db.worldbattle = feature<worldbattle>(mainob, "worldbattle");
     db.klair = feature<klair>(mainob, "klair");
     db.chats = feature<chats>(mainob, "chats");
+    db.chatkey = feature<chatkey>(mainob, "chatkey");
     db.referral = feature<referral>(mainob, "referral");
     db.guildboss = feature<guildboss>(mainob, "guildboss");
     db.guildwar = feature<guildwar>(mainob, "guildwar");
     db.guildnhandler = feature<guildnhandler>(mainob, "guildnhandler");
     db.newevents = feature<newevents>(mainob, "newevents");
     db.chestcap = feature<chestcap>(mainob, "chestcap");
+    db.chestcap->data = db;
     db.rechmad = feature<rechmad>(mainob, "rechmad");
     db.ads = feature<ads>(mainob, "ads");
     db.zeventz = feature<zeventz>(mainob, "zeventz");
@@ -301,8 +309,10 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     db.funds = feature<funds>(mainob, "funds");
     db.battlepass = feature<battlepass>(mainob, "battlepass");
     auto& arena = feature<sarena>(mainob, "sarena");
+    auto& news = feature<snews>(mainob, "snews");
     auto& wr = feature<war2>(mainob, "war2");
     buildMissions(*db.missions, db, start.yget);
+    db.missions->siege = sg;
     buildMilestone(*db.milestone, db, local);
     buildNewuser(*db.newuserchallenges, db, pw);
 
@@ -312,7 +322,8 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     inv.data = db;
     roster.data = db;
     const awakenparts awaken = buildAwaken(mainob, db, main, pw, start.yget);
-    buildInventory(scene, start, mainob, db, main, pw, feature<raidshow>(mainob, "raidshow"));
+    raidshow& pick = feature<raidshow>(mainob, "raidshow");
+    buildInventory(scene, start, mainob, db, main, pw, pick);
     buildHerotools(main, start, db, inv, roster, lu, pw);
     buildSummon(*db.summon, start, db);
 
@@ -352,6 +363,8 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildGiftcodes(mainob, start, db);
     buildRanking(mainob, db);
     buildReferral(*db.referral, start, db);
+    buildCoop(mainob, start, db, pick, sg);
+    buildSarena(arena, news, start, db);
     linkHeroScreen(mainob, main);
     if (start.bm) {
         Object* catalogue = mainob.find("skillsdisc");
@@ -360,7 +373,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
         linkBattle(*start.bm, {ObjRef(mainob.find("menus")), db, heroc, gear.items, roster, lu, main,
                                catalogue ? catalogue->get<skillsdisc>() : nullptr, start.yget, db.idlebattle,
                                db.hiring, db.trial, db.worldbattle, db.klair, db.newevents});
-        plugBattleModes(*start.bm, db, feature<siege>(mainob, "siege"), arena);
+        plugBattleModes(*start.bm, db, sg, arena);
     }
     return {db, watcher};
 }

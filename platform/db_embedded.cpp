@@ -126,6 +126,7 @@ public:
         return std::make_shared<Client>(std::static_pointer_cast<Db>(shared_from_this()), loop);
     }
 
+    Json valueNow(const std::vector<std::string>& path) const override { return valueAt(path); }
     void injectFault(const std::string& prefix, DbFault fault) override { faults_.emplace_back(prefix, fault); }
     void failStore(const std::string& prefix, int count, std::string reason) override {
         storeFaults_.push_back({prefix, count, std::move(reason)});
