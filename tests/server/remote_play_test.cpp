@@ -107,7 +107,8 @@ TEST(RemotePlay, AWriteToAnotherPlayersRecordIsRefusedStoresNothingAndIsTakenBac
     std::optional<DbResult> name, gold;
     annSees.set("hacked", [&](const DbResult& r) { name = r; });
     a.root.child("serverXs/server1/users").child(ub).child("gold").set(0, [&](const DbResult& r) { gold = r; });
-    ASSERT_TRUE(until({&a}, [&] { return name && gold; }));
+    // The view goes back on a frame after the refusal's answer.
+    ASSERT_TRUE(until({&a}, [&] { return name && gold && seen.size() >= 3; }));
     EXPECT_TRUE(name->failed());
     EXPECT_TRUE(gold->failed());
     EXPECT_NE(gold->reason.find("not allowed"), std::string::npos) << gold->reason;
