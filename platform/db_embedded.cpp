@@ -181,8 +181,9 @@ public:
         std::vector<const std::vector<std::string>*> changed;
         for (const auto& w : writes) {
             if (by && !by->refused_.empty()) by->refused_.fold(w);
-            if (!tree_.write(w.path, w.value)) continue;
-            pendingOps_.push_back(DbStore::Op{w.path, w.value});
+            DbTree::Replaced was;
+            if (!tree_.write(w.path, w.value, &was)) continue;
+            pendingOps_.push_back(DbStore::Op{w.path, w.value, was.leaf, was.tree, was.leafAbove});
             changed.push_back(&w.path);
         }
         if (changed.empty()) return issued_;
