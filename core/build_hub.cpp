@@ -291,6 +291,9 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     db.guildnhandler = feature<guildnhandler>(mainob, "guildnhandler");
     db.newevents = feature<newevents>(mainob, "newevents");
     db.chestcap = feature<chestcap>(mainob, "chestcap");
+    db.chestcap->data = db;
+    db.chestcap->notfi = hidden(scene, "notfi", &db.chestcap->object());
+    db.chestcap->notfi2 = hidden(scene, "notfi2", &db.chestcap->object());
     db.rechmad = feature<rechmad>(mainob, "rechmad");
     db.ads = feature<ads>(mainob, "ads");
     db.zeventz = feature<zeventz>(mainob, "zeventz");
