@@ -45,6 +45,7 @@
 #include "heroes/power.h"
 #include "heroes/smhero.h"
 #include "heroes/xhero.h"
+#include "modes/idle/build_resourcemodes.h"
 #include "modes/idle/darkrift.h"
 #include "modes/idle/dungeon.h"
 #include "modes/idle/hiring.h"
@@ -355,6 +356,8 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildGiftcodes(mainob, start, db);
     buildRanking(mainob, db);
     buildReferral(*db.referral, start, db);
+    exploremenu explore(mainob);
+    buildResourceModes(db, start, explore);
     linkHeroScreen(mainob, main);
     if (start.bm) {
         Object* catalogue = mainob.find("skillsdisc");
