@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "coop/build_coop.h"
 #include "coop/klair.h"
 #include "coop/siege.h"
 #include "coop/raidshow.h"
@@ -283,6 +284,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     db.ascentower = feature<ascentower>(mainob, "ascentower");
     db.oneheroarmy = feature<oneheroarmy>(mainob, "oneheroarmy");
     db.worldboss = feature<worldboss>(mainob, "worldboss");
+    auto& sg = feature<siege>(mainob, "siege");
     db.worldbattle = feature<worldbattle>(mainob, "worldbattle");
     db.klair = feature<klair>(mainob, "klair");
     db.chats = feature<chats>(mainob, "chats");
@@ -293,8 +295,6 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     db.newevents = feature<newevents>(mainob, "newevents");
     db.chestcap = feature<chestcap>(mainob, "chestcap");
     db.chestcap->data = db;
-    db.chestcap->notfi = hidden(scene, "notfi", &db.chestcap->object());
-    db.chestcap->notfi2 = hidden(scene, "notfi2", &db.chestcap->object());
     db.rechmad = feature<rechmad>(mainob, "rechmad");
     db.ads = feature<ads>(mainob, "ads");
     db.zeventz = feature<zeventz>(mainob, "zeventz");
@@ -307,6 +307,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     auto& arena = feature<sarena>(mainob, "sarena");
     auto& wr = feature<war2>(mainob, "war2");
     buildMissions(*db.missions, db, start.yget);
+    db.missions->siege = sg;
     buildMilestone(*db.milestone, db, local);
     buildNewuser(*db.newuserchallenges, db, pw);
 
@@ -316,7 +317,8 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     inv.data = db;
     roster.data = db;
     const awakenparts awaken = buildAwaken(mainob, db, main, pw, start.yget);
-    buildInventory(scene, start, mainob, db, main, pw, feature<raidshow>(mainob, "raidshow"));
+    raidshow& pick = feature<raidshow>(mainob, "raidshow");
+    buildInventory(scene, start, mainob, db, main, pw, pick);
     buildHerotools(main, start, db, inv, roster, lu, pw);
     buildSummon(*db.summon, start, db);
 
@@ -356,6 +358,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildGiftcodes(mainob, start, db);
     buildRanking(mainob, db);
     buildReferral(*db.referral, start, db);
+    buildCoop(mainob, start, db, pick, sg);
     exploremenu explore(mainob);
     buildResourceModes(db, start, explore);
     linkHeroScreen(mainob, main);
@@ -366,7 +369,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
         linkBattle(*start.bm, {ObjRef(mainob.find("menus")), db, heroc, gear.items, roster, lu, main,
                                catalogue ? catalogue->get<skillsdisc>() : nullptr, start.yget, db.idlebattle,
                                db.hiring, db.trial, db.worldbattle, db.klair, db.newevents});
-        plugBattleModes(*start.bm, db, feature<siege>(mainob, "siege"), arena);
+        plugBattleModes(*start.bm, db, sg, arena);
     }
     return {db, watcher};
 }

@@ -9,13 +9,10 @@ namespace gm {
 void chestcap::updt(int tier) {
     if (tier < 0 || tier >= static_cast<int>(madmissiontiers.size())) return;
     int& left = madmissiontiers[static_cast<size_t>(tier)];
-    // A tier already claimable or claimed is left alone.
     if (left <= 0) return;
-    --left;
-    if (left == 0) {
+    if (--left == 0) {
         left = -1;
-        show(notfi);
-        show(notfi2);
+        for (const ObjRef& o : notf) show(o);
     }
     if (data) data->sendnormaldata("madmissiontiers" + std::to_string(tier), left);
 }

@@ -15,11 +15,12 @@ public:
     std::vector<int> madmissiontiers = std::vector<int>(7, 0);  // player keys madmissiontiers<i>
 
     Ref<database> data;
-    ObjRef notfi, notfi2;     // the key-chest red dots
+    std::vector<ObjRef> notf;   // the page's red dots
 
     // Sets up the page from the loaded values; built with the page.
     void showui() {}
-    // A mode's mad-mission step: counts tier `tier` down; reaching 0 makes it claimable (-1).
+    // A mode's step on mad-mission tier `tier` (3 lair, 4 world raid): the counter drops
+    // while above 0 and turns claimable (-1) when it reaches 0.
     void updt(int tier);
 };
 

@@ -121,7 +121,6 @@ void buildInventory(Scene& scene, const StartScene& start, Object& mainob, datab
         inv.sm.emplace_back(sm);
         inv.pics.push_back("icon-" + std::string(inventory::keyof(n)));
     }
-    for (int i = 0; i < 7; ++i) inv.bgs.push_back("reward-frame-" + std::to_string(i));
     inv.pic = panel.addChild("pic").add<Image>();
     for (const char* n : {"count", "name", "source", "use"}) inv.showchoosen.push_back(label(panel, n));
     Object& openob = hidden(panel, "openob");

@@ -228,7 +228,7 @@ TEST_F(BattleResult, WaveModesRefillWhileTheirCountersAllow) {
         {19, [this] { mode<ascentower>("ascentower").indexer = 49; }, wave::added, nullptr},
         {19, [this] { mode<ascentower>("ascentower").indexer = 50; }, wave::none, nullptr},
         {21, [this] { mode<klair>("klair").phasez = 9; }, wave::added,
-         [this] { EXPECT_EQ(bm->showwave->text(), "Wave 9"); }},
+         [this] { EXPECT_EQ(bm->showwave->text(), "Wave 10"); }},
         {21, [this] { mode<klair>("klair").phasez = 10; }, wave::none,
          [this] {
              EXPECT_EQ(bm->showwave->text(), "Cleared");
@@ -251,9 +251,12 @@ TEST_F(BattleResult, WaveModesRefillWhileTheirCountersAllow) {
         // A wave added resumes the loop a tenth later; a held one waits for the mode.
         EXPECT_EQ(bm->isInvoking("pze2"), c.expect == wave::added) << what;
         EXPECT_EQ(bm->waiting, c.expect == wave::held) << what;
-        // The dungeon mode replaces its wave itself; the others have it emptied here.
+        // The beaten wave is gone: the dungeon replaces it itself, the raid, the siege and
+        // the lair spawn the next one in its place, the others have it emptied here.
         if (c.mode != 2 && c.expect != wave::none) {
-            EXPECT_TRUE(bm->enemies.empty()) << what;
+            const size_t next = c.mode == 6 ? 1 : c.mode == 11 || c.mode == 21 ? 9 : 0;
+            EXPECT_EQ(bm->enemies.size(), next) << what;
+            for (const Ref<hero>& u : bm->enemies) EXPECT_TRUE(gm::living(u)) << what;
         }
         if (c.check) c.check();
     }

@@ -141,6 +141,16 @@ public:
         return shown("mainob");
     }
 
+    // Runs frames until `done()` holds, at most `seconds`; false on time-out.
+    template <class F>
+    bool advanceUntilFor(F done, double seconds) {
+        for (double t = 0; t < seconds; t += 1.0 / 60) {
+            if (done()) return true;
+            engine.advanceFrames(1);
+        }
+        return done();
+    }
+
     std::shared_ptr<EmbeddedDb> db;
     std::vector<std::string> sets;    // every path this instance set, in order
     std::vector<std::string> reads;   // every path it read

@@ -27,6 +27,11 @@ TEST(MadMission, AModeStepCountsItsTierDown) {
         TrackerWorld w;
         ASSERT_TRUE(w.loadrecord({{"madmissiontiers5", c.before}, {"madmissiontiers1", 4}}));
         chestcap& cc = w.comp<chestcap>("mainob/chestcap");
+        Object& dots = w.find("mainob/chestcap")->addChild("dots");
+        for (const char* d : {"notfi", "notfi2"}) {
+            dots.addChild(d).setActive(false);
+            cc.notf.emplace_back(*dots.child(d));
+        }
         const size_t mark = w.sets.size();
         cc.updt(5);
         w.engine.advanceFrames(2);
@@ -37,8 +42,8 @@ TEST(MadMission, AModeStepCountsItsTierDown) {
         if (c.saved) {
             EXPECT_EQ(w.stored("madmissiontiers5"), c.after) << why;
         }
-        EXPECT_EQ(w.on("mainob/chestcap/notfi"), c.dots) << why;
-        EXPECT_EQ(w.on("mainob/chestcap/notfi2"), c.dots) << why;
+        EXPECT_EQ(w.on("mainob/chestcap/dots/notfi"), c.dots) << why;
+        EXPECT_EQ(w.on("mainob/chestcap/dots/notfi2"), c.dots) << why;
     }
 }
 
