@@ -361,6 +361,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildCoop(mainob, start, db, pick, sg);
     exploremenu explore(mainob);
     buildResourceModes(db, start, explore);
+    buildJourney(db, start, main, explore);
     linkHeroScreen(mainob, main);
     if (start.bm) {
         Object* catalogue = mainob.find("skillsdisc");

@@ -14,6 +14,7 @@
 namespace gm {
 
 class database;
+class mainhero;
 struct StartScene;
 
 // The modes menu; `add` puts an entry into it that opens `panel` (closing the menu) and
@@ -31,5 +32,11 @@ private:
 };
 
 void buildResourceModes(database& db, const StartScene& start, exploremenu& explore);
+
+// The journey panel (mainob/journey/panel): title, energy, lengths/length0..3 (start with
+// days and text, fixed), progress (showtime, bar, showperc), stand, rewards (current list
+// opener) and current (slots/slot0..19, close), speedup, speedupenergy, rew (the result:
+// slots, claim), help, helptext, floats, float, error, close.
+void buildJourney(database& db, const StartScene& start, mainhero& main, exploremenu& explore);
 
 }  // namespace gm
