@@ -362,6 +362,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     exploremenu explore(mainob);
     buildResourceModes(db, start, explore);
     buildJourney(db, start, main, explore);
+    buildHiring(db, start, explore);
     linkHeroScreen(mainob, main);
     if (start.bm) {
         Object* catalogue = mainob.find("skillsdisc");

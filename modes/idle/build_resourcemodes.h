@@ -39,4 +39,8 @@ void buildResourceModes(database& db, const StartScene& start, exploremenu& expl
 // slots, claim), help, helptext, floats, float, error, close.
 void buildJourney(database& db, const StartScene& start, mainhero& main, exploremenu& explore);
 
+// The hire panel (mainob/hiring/panel): title, help, offers/offer0..4 (stand, hire with
+// name and text), hired (tenthpic, hirez with text), error, close.
+void buildHiring(database& db, const StartScene& start, exploremenu& explore);
+
 }  // namespace gm
