@@ -92,6 +92,7 @@
 #include "social/chats.h"
 #include "social/referral.h"
 #include "social/sarena.h"
+#include "texts/translation.h"
 
 namespace gm {
 
@@ -306,10 +307,10 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     db.battlepass = feature<battlepass>(mainob, "battlepass");
     auto& arena = feature<sarena>(mainob, "sarena");
     auto& wr = feature<war2>(mainob, "war2");
-    buildMissions(*db.missions, db, start.yget);
+    buildMissions(*db.missions, db, start.yget, start.trans.get());
     db.missions->siege = sg;
     buildMilestone(*db.milestone, db, local);
-    buildNewuser(*db.newuserchallenges, db, pw);
+    buildNewuser(*db.newuserchallenges, db, pw, start.trans.get());
 
     buildHeroScreen(start, mainob, main,
                     {db, heroc, inv, roster, pw, lu, *db.voidz, *db.missions, *db.newuserchallenges});
@@ -347,8 +348,8 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     tm.klair = db.klair;
 
     buildLineup(scene, db, pw, start, awaken.awaken);
-    buildSignin(*db.signin, db, start.yget);
-    buildUpdate(*db.update, db, main, start.yget);
+    buildSignin(*db.signin, db, start.yget, start.trans.get());
+    buildUpdate(*db.update, db, main, start.yget, start.trans.get());
     buildAccount(scene, start, db, main, pw);
     buildVip(*db.vip, db, inv, *db.Purchaser, heroc);
     buildShop(mainob, db, inv, *db.sshop, start.yget);
@@ -363,6 +364,11 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildResourceModes(db, start, explore);
     buildJourney(db, start, main, explore);
     buildHiring(db, start, explore);
+    // The hub's own list holds the new-user calendar's and the chain's labels.
+    if (translation* t = start.trans.get()) {
+        t->parent[1] = mainob;
+        t->author(2);
+    }
     linkHeroScreen(mainob, main);
     if (start.bm) {
         Object* catalogue = mainob.find("skillsdisc");
