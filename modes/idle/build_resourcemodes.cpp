@@ -57,7 +57,7 @@ template <class T>
 ObjRef autoswitch(Object& panel, const Ref<T>& mode) {
     Object& b = panel.addChild("auto");
     b.addChild("text").add<Label>("AUTO");
-    Object& on = hidden(b, "on");
+    Object& on = hidden(panel, "autoon");
     b.add<Button>(tapto(mode, [on = ObjRef(on)](T& m) {
         if (shown(on))
             show(on, false);

@@ -3,9 +3,10 @@
 // rift, each over the hub while open. Scene objects (under mainob):
 //   explore: open (control), menu (panel): dungeon, mine, darkrift, journey, hire, close
 //   dungeon/panel: title, energy, dungeon1..dungeon9 (title, power, locked, open, battle,
-//     energy), rewards/slot0..slot3, auto (toggle) / on, help, helptext, close, error, ban
+//     energy), rewards/slot0..slot3, auto (toggle), autoon (shown while on), help, helptext,
+//     close, error, ban
 //   mines/panel and darkrift/panel: title, energy, battle, energy (the energy entry is
-//     "energyentry"), reward, auto / on, help, helptext, close, error, ban
+//     "energyentry"), reward, auto, autoon, help, helptext, close, error, ban
 #include <functional>
 #include <string>
 

@@ -35,14 +35,14 @@ const std::vector<Mode>& modes() {
              w.dg().savedwave = 2;
              w.bm().losef();
          },
-         [](ModeWorld& w) { return w.shown("mainob/dungeon/panel/auto/on"); }},
+         [](ModeWorld& w) { return w.shown("mainob/dungeon/panel/autoon"); }},
         {"mines", "mine", "minechances", 5, 7, "mainob/mines/panel/battle", "mainob/mines/panel/energyentry",
          [](ModeWorld& w) -> int& { return w.mn().minechances; }, [](ModeWorld& w) { w.bm().losef(); },
-         [](ModeWorld& w) { return w.shown("mainob/mines/panel/auto/on"); }},
+         [](ModeWorld& w) { return w.shown("mainob/mines/panel/autoon"); }},
         {"darkrift", "darkrift", "riftchances", 20, 20, "mainob/darkrift/panel/battle",
          "mainob/darkrift/panel/energyentry", [](ModeWorld& w) -> int& { return w.dr().riftchances; },
          [](ModeWorld& w) { w.bm().losef(); },
-         [](ModeWorld& w) { return w.shown("mainob/darkrift/panel/auto/on"); }},
+         [](ModeWorld& w) { return w.shown("mainob/darkrift/panel/autoon"); }},
     };
     return m;
 }
