@@ -40,6 +40,7 @@ raidchat& buildRoomChat(Object& mainob, const StartScene& start, database& db) {
     raidchat& rc = mainob.addChild("raidchat").add<raidchat>();
     rc.heroc = db.heroc;
     rc.server = db.server;
+    rc.keys = db.chatkey;
     rc.inventory = db.inventory;
     rc.ev = start.ev;
     const Ref<raidchat> rr(rc);

@@ -166,7 +166,7 @@ void coproom::createroom() {
     line.pic = 28;
     line.frame = 4;
     line.server = inv ? inv->servername : std::string();
-    const std::string key = chat ? chat->linekey() : roomchatkey(events::timekey(self().engine().clock().now()));
+    const std::string key = chat ? chat->linekey() : events::timekey(self().engine().clock().now()) + "-" + me;
     // The host's record, the welcome line and the membership go together or not at all.
     DbEntries e;
     mergeEntry(e, "rooms/" + me + "/" + me, ownrecord());

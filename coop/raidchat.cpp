@@ -1,5 +1,6 @@
 #include "coop/raidchat.h"
 
+#include "core/chatkey.h"
 #include "core/herochoice.h"
 #include "core/pathseg.h"
 #include "core/records.h"
@@ -7,17 +8,14 @@
 #include "gear/inventory.h"
 #include "gear/smallhero.h"
 #include "platform/engine.h"
-#include "platform/random.h"
 #include "social/chatrows.h"
 
 namespace gm {
 
-std::string roomchatkey(const std::string& timekey) {
-    return timekey + "-" + secure::text("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 12);
-}
-
 std::string raidchat::linekey() const {
-    return roomchatkey(ev ? ev->gettime() : events::timekey(engine().clock().now()));
+    const std::string time = ev ? ev->gettime() : events::timekey(engine().clock().now());
+    const std::string uid = server ? server->stringo[0] : std::string();
+    return keys ? keys->next(time, uid) : time + "-" + uid;
 }
 
 void raidchat::pol(const std::string& room, const std::string& mode) {

@@ -16,15 +16,11 @@
 namespace gm {
 
 class data;
+class chatkey;
 class events;
 class herochoice;
 class inventory;
 class smallhero;
-
-// The key of a room-chat line: the time key (so key order is time order to the second),
-// then a dash and twelve random letters and digits, so that two lines sent in the same
-// second never share a key.
-std::string roomchatkey(const std::string& timekey);
 
 class raidchat : public Comp<raidchat> {
 public:
@@ -50,6 +46,7 @@ public:
     Ref<gm::data> server;            // session record: stringo[0] the user id
     Ref<gm::inventory> inventory;    // servername: the sender's serverkey
     Ref<events> ev;
+    Ref<gm::chatkey> keys;           // keys of the lines this game sends
 
     void pol(const std::string& room, const std::string& mode);
     void subtochat();

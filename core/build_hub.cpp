@@ -13,6 +13,7 @@
 #include "core/build_account.h"
 #include "core/build_helpers.h"
 #include "core/build_start.h"
+#include "core/chatkey.h"
 #include "core/checko.h"
 #include "core/copy.h"
 #include "core/database.h"
@@ -89,9 +90,11 @@
 #include "social/build_giftcodes.h"
 #include "social/build_ranking.h"
 #include "social/build_referral.h"
+#include "social/build_sarena.h"
 #include "social/chats.h"
 #include "social/referral.h"
 #include "social/sarena.h"
+#include "social/snews.h"
 #include "texts/translation.h"
 
 namespace gm {
@@ -131,6 +134,7 @@ void plugBattleModes(battlesys& bm, database& db, siege& sg, sarena& arena) {
         if (m) bm.addmode(T::modenumber, *m);
     };
     plug(db.idlebattle);
+    plug(db.chats);
     plug(db.dungeon);
     plug(db.mines);
     plug(db.darkrift);
@@ -289,6 +293,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     db.worldbattle = feature<worldbattle>(mainob, "worldbattle");
     db.klair = feature<klair>(mainob, "klair");
     db.chats = feature<chats>(mainob, "chats");
+    db.chatkey = feature<chatkey>(mainob, "chatkey");
     db.referral = feature<referral>(mainob, "referral");
     db.guildboss = feature<guildboss>(mainob, "guildboss");
     db.guildwar = feature<guildwar>(mainob, "guildwar");
@@ -306,6 +311,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     db.funds = feature<funds>(mainob, "funds");
     db.battlepass = feature<battlepass>(mainob, "battlepass");
     auto& arena = feature<sarena>(mainob, "sarena");
+    auto& news = feature<snews>(mainob, "snews");
     auto& wr = feature<war2>(mainob, "war2");
     buildMissions(*db.missions, db, start.yget, start.trans.get());
     db.missions->siege = sg;
@@ -360,6 +366,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildRanking(mainob, db);
     buildReferral(*db.referral, start, db);
     buildCoop(mainob, start, db, pick, sg);
+    buildSarena(arena, news, start, db);
     exploremenu explore(mainob);
     buildResourceModes(db, start, explore);
     buildJourney(db, start, main, explore);
