@@ -29,7 +29,9 @@ void clearwin(battlesys* bm) {
     if (Object* o = firstmarked(&bm->win->object())) o->setActive(false);
 }
 
-bool held(const idlebattle* idle) { return idle && idle->stage <= 1; }
+bool held(const idlebattle* idle, const battlesys* bm) {
+    return (idle && idle->stage <= 1) || (bm && shown(bm->battlemenu));
+}
 
 Object* firstmarked(Object* o) {
     if (!o) return nullptr;

@@ -207,6 +207,21 @@ TEST_P(ResourceRun, NothingStartsWhileTheFirstIdleBattleIsAhead) {
     EXPECT_FALSE(w.shown("battle"));
 }
 
+TEST_P(ResourceRun, NoSecondRunStartsWhileABattleIsOnTheScreen) {
+    const Mode& m = GetParam();
+    ModeWorld w;
+    enter(w, m, 0, 3 * m.cost);
+    w.touch(m.energyentry);
+    ASSERT_TRUE(w.shown("battle"));
+    const size_t enemies = w.bm().enemies.size();
+    const size_t mark = w.sets.size();
+    w.touch(m.energyentry);
+    w.engine.advanceFrames(2);
+    EXPECT_EQ(w.inv().benergy, 2 * m.cost);
+    EXPECT_EQ(w.bm().enemies.size(), enemies);
+    EXPECT_TRUE(w.keyssince(mark).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ResourceRun, ::testing::ValuesIn(modes()),
                          [](const auto& info) { return std::string(info.param.name); });
 
