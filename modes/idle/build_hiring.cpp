@@ -40,7 +40,7 @@ void buildHiring(database& db, const StartScene& start, exploremenu& explore) {
     Object& close = panel.addChild("close");
     label(close, "text", "BACK");
     explore.closes(panel, close);
-    explore.add("hire", "Hire", panel);
+    explore.add("hire", panel);
 }
 
 }  // namespace gm

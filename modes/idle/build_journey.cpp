@@ -136,7 +136,7 @@ void buildJourney(database& db, const StartScene& start, mainhero& main, explore
     Object& close = panel.addChild("close");
     label(close, "text", "BACK");
     explore.closes(panel, close);
-    explore.add("journey", "Journey", panel, [self] {
+    explore.add("journey", panel, [self] {
         if (self) self->calc();
     });
     if (trans) {

@@ -77,28 +77,7 @@ void helppanel(Object& panel, translation* trans, int list, int helpcaption, std
     if (trans && helpcaption >= 0) trans->bind(list, helpcaption, *b.child("text")->get<Label>());
 }
 
-void readsets(dungeon& d, const DataReader& sets) {
-    if (sets.size() != 7) sets.fail("needs 7 enemy sets");
-    d.tank.clear();
-    d.dps.clear();
-    d.support.clear();
-    for (size_t k = 0; k < sets.size(); ++k) {
-        const DataReader s = sets.at(k);
-        for (auto [role, out] : {std::pair{"tank", &d.tank}, {"dps", &d.dps}, {"support", &d.support}}) {
-            const DataReader list = s.at(role);
-            if (list.size() < 2) list.fail("needs two template ids");
-            std::vector<int> ids;
-            for (size_t i = 0; i < list.size(); ++i) {
-                const int id = list.at(i).integer();
-                if (d.bm && !d.bm->gettemplate(id)) list.at(i).fail("is no unit template id");
-                ids.push_back(id);
-            }
-            out->push_back(std::move(ids));
-        }
-    }
-}
-
-void builddungeon(dungeon& d, database& db, const StartScene& start, const DataReader& cfg, exploremenu& explore) {
+void builddungeon(dungeon& d, database& db, const StartScene& start, exploremenu& explore) {
     translation* trans = start.trans.get();
     d.inv = db.inventory;
     d.data = db;
@@ -111,7 +90,6 @@ void builddungeon(dungeon& d, database& db, const StartScene& start, const DataR
     d.miles = db.milestone;
     d.chestcap = db.chestcap;
     d.yget = start.yget;
-    readsets(d, cfg.at("dungeonsets"));
     const Ref<dungeon> self(d);
     Object& o = d.object();
     d.newwaveaud = o.add<AudioSource>();
@@ -160,7 +138,7 @@ void builddungeon(dungeon& d, database& db, const StartScene& start, const DataR
     d.ban = blocker(panel);
     Object& close = control(panel, "close", "BACK", {});
     explore.closes(panel, close);
-    explore.add("dungeon", "Dungeon", panel, [self] {
+    explore.add("dungeon", panel, [self] {
         if (self) self->open();
     });
     if (trans) {
@@ -217,7 +195,7 @@ void buildmines(mines& m, database& db, const StartScene& start, const DataReade
     Object& close = control(panel, "close", "BACK", {});
     bindto(2, close.child("text")->get<Label>());
     explore.closes(panel, close);
-    explore.add("mine", "Mine", panel, [self] {
+    explore.add("mine", panel, [self] {
         if (self) self->open();
     });
     if (trans) {
@@ -257,29 +235,21 @@ void buildrift(darkrift& r, database& db, const StartScene& start, const DataRea
     r.error = messagepanel(panel);
     r.ban = blocker(panel);
     explore.closes(panel, control(panel, "close", "BACK", {}));
-    explore.add("darkrift", "Dark Rift", panel, [self] {
+    explore.add("darkrift", panel, [self] {
         if (self) self->open();
     });
 }
 
 }  // namespace
 
-exploremenu::exploremenu(Object& hub) {
-    Object& group = hub.addChild("explore");
-    Object& open = group.addChild("open");
-    Object& menu = hidden(group, "menu");
-    menu_ = &menu;
-    menu.setBlocking(true, &hub);
-    open.add<Button>([m = ObjRef(menu)] { show(m); });
-    open.add<Label>("EXPLORE");
-    closes(menu, menu.addChild("close"));
-    menu.child("close")->add<Label>("BACK");
+exploremenu::exploremenu(Object& hub) : hub_(&hub), menu_(hub.child("explore")) {
+    if (!menu_) throw DataError("the hub has no modes menu \"explore\"");
 }
 
-void exploremenu::add(const std::string& name, const std::string& caption, Object& panel, std::function<void()> opened) {
-    Object& e = menu_->addChild(name);
-    e.add<Label>(caption);
-    e.add<Button>([m = ObjRef(*menu_), p = ObjRef(panel), opened = std::move(opened)] {
+void exploremenu::add(const std::string& name, Object& panel, std::function<void()> opened) {
+    Object* opener = menu_->find(name + "/opener");
+    if (!opener) throw DataError("the modes menu has no entry \"" + name + "\"");
+    opener->add<Button>([m = ObjRef(*menu_), p = ObjRef(panel), opened = std::move(opened)] {
         show(m, false);
         show(p);
         if (opened) opened();
@@ -287,21 +257,20 @@ void exploremenu::add(const std::string& name, const std::string& caption, Objec
 }
 
 void exploremenu::closes(Object& panel, Object& close) {
-    const bool menu = &panel == menu_;
-    if (!menu) panel.setBlocking(true, menu_->parent()->parent());
+    panel.setBlocking(true, hub_);
     Button* b = close.get<Button>();
     if (!b) b = &close.add<Button>();
     b->onClick.clear();
-    b->onClick.push_back([p = ObjRef(panel), m = ObjRef(*menu_), menu] {
+    b->onClick.push_back([p = ObjRef(panel), m = ObjRef(*menu_)] {
         show(p, false);
-        if (!menu) show(m);
+        show(m);
     });
 }
 
 void buildResourceModes(database& db, const StartScene& start, exploremenu& explore) {
     DataFiles& files = db.scene().engine().data();
     const DataReader cfg(kFile, files.load(kFile));
-    if (db.dungeon) builddungeon(*db.dungeon, db, start, cfg, explore);
+    if (db.dungeon) builddungeon(*db.dungeon, db, start, explore);
     if (db.mines) buildmines(*db.mines, db, start, cfg.at("mines"), explore);
     if (db.darkrift) buildrift(*db.darkrift, db, start, cfg.at("darkrift"), explore);
 }

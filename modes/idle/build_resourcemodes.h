@@ -1,7 +1,7 @@
 #pragma once
-// The hub's modes menu ("EXPLORE") and the panels of the dungeon, the mines and the dark
-// rift, each over the hub while open. Scene objects (under mainob):
-//   explore: open (control), menu (panel): dungeon, mine, darkrift, journey, hire, close
+// The panels of the dungeon, the mines and the dark rift, opened from the hub's modes menu
+// ("EXPLORE", mainob/explore, whose openers the level gates show) and each over the hub
+// while open. Scene objects (under mainob):
 //   dungeon/panel: title, energy, dungeon1..dungeon9 (title, power, locked, open, battle,
 //     energy), rewards/slot0..slot3, auto (toggle), autoon (shown while on), help, helptext,
 //     close, error, ban
@@ -18,17 +18,18 @@ class database;
 class mainhero;
 struct StartScene;
 
-// The modes menu; `add` puts an entry into it that opens `panel` (closing the menu) and
-// runs `opened`; the panel's close control brings the menu back.
+// The modes menu as the mode panels use it: `add` makes the opener of entry `name` open
+// `panel` (closing the menu) and run `opened`; a panel's close control brings the menu back.
+// Throws DataError when the menu has no such entry.
 class exploremenu {
 public:
-    exploremenu(Object& hub);
-    void add(const std::string& name, const std::string& caption, Object& panel, std::function<void()> opened = {});
+    explicit exploremenu(Object& hub);
+    void add(const std::string& name, Object& panel, std::function<void()> opened = {});
     // Makes `panel` a panel of the menu: over the hub, closed by `close`.
     void closes(Object& panel, Object& close);
-    Object& menu() const { return *menu_; }
 
 private:
+    Object* hub_ = nullptr;
     Object* menu_ = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "core/ygettconstant.h"
 #include "events/chestcap.h"
 #include "gear/inventory.h"
+#include "modes/idle/idlebattle.h"
 #include "modes/idle/resourcerun.h"
 #include "platform/engine.h"
 #include "progression/milestone.h"
@@ -63,7 +64,7 @@ void dungeon::open() {
 }
 
 void dungeon::entry(int n) {
-    if (n < 1 || n > kDungeons || !inv || resourcerun::held(idle.get(), bm.get())) return;
+    if (n < 1 || n > kDungeons || !inv || resourcerun::held(idle, bm.get())) return;
     if (dungchances <= 0 && inv->benergy < kCost) return resourcerun::refuse(error, text(1026));
     tempas = n - 1;
     savedwave = 1;
@@ -100,11 +101,13 @@ void dungeon::battle() {
 }
 
 void dungeon::draw(int set) {
-    if (!bm || set < 1 || set > static_cast<int>(tank.size()) || set > static_cast<int>(dps.size()) ||
-        set > static_cast<int>(support.size()))
+    if (!bm || !idle) return;
+    const idlebattle& sets = *idle;
+    if (set < 1 || set > static_cast<int>(sets.tank.size()) || set > static_cast<int>(sets.dps.size()) ||
+        set > static_cast<int>(sets.support.size()))
         return;
     const size_t k = static_cast<size_t>(set - 1);
-    const std::vector<int>* roles[3] = {&tank[k], &dps[k], &support[k]};
+    const std::vector<int>* roles[3] = {&sets.tank[k], &sets.dps[k], &sets.support[k]};
     for (int a = 0; a < 9; ++a) {
         const std::vector<int>& list = *roles[a / 3];
         const int pick = engine().random().range(0, 2);

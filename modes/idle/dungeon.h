@@ -36,10 +36,6 @@ public:
     int tempas = 0;           // the dungeon being run, 0..8
     int savedwave = 0;        // wave of the running dungeon battle, 1 at its start, 4 once cleared
 
-    // Enemy sets 1..7 (entries 0..6): template ids of positions 0-2, 3-5 and 6-8; entries
-    // 0 and 1 of each list are used.
-    std::vector<std::vector<int>> tank, dps, support;
-
     // The rows' chance labels, chance controls and energy controls, by dungeon.
     std::vector<Ref<Label>> shows;
     std::vector<ObjRef> battleob, energyob;
@@ -83,7 +79,8 @@ public:
     void battle9() { entry(9); }
     void entry(int n);
     void battle();
-    // Nine monsters of enemy set 1..7 into the engine's enemy list.
+    // Nine monsters of enemy set 1..7 into the engine's enemy list: the idle campaign's role
+    // lists of that band, entries 0 and 1.
     void sum1() { draw(1); }
     void sum2() { draw(2); }
     void sum3() { draw(3); }

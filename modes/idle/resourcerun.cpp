@@ -29,8 +29,8 @@ void clearwin(battlesys* bm) {
     if (Object* o = firstmarked(&bm->win->object())) o->setActive(false);
 }
 
-bool held(const idlebattle* idle, const battlesys* bm) {
-    return (idle && idle->stage <= 1) || (bm && shown(bm->battlemenu));
+bool held(const Ref<idlebattle>& idle, const battlesys* bm) {
+    return idlebattle::firststage(idle) || (bm && shown(bm->battlemenu));
 }
 
 Object* firstmarked(Object* o) {

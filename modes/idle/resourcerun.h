@@ -29,7 +29,7 @@ void clearwin(battlesys* bm);
 
 // No run starts while the player's first idle battle is still ahead, nor while a battle
 // is on the screen (its controls stay within reach behind it).
-bool held(const idlebattle* idle, const battlesys* bm);
+bool held(const Ref<idlebattle>& idle, const battlesys* bm);
 
 // A scale times a factor on every axis.
 inline Vec3 scaled(const Vec3& v, float f) { return {v.x * f, v.y * f, v.z * f}; }

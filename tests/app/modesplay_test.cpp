@@ -74,7 +74,7 @@ TEST_F(ModesPlay, EachModeFromExploreWithAChanceThenEnergyThenJourneyHireAndClai
     const std::string u = "users/" + uid + "/";
     const nlohmann::json raise = {{u + "stage", 10},       {u + "benergy", 26},    {u + "dungchances", 1},
                                   {u + "minechances", 1},  {u + "riftchances", 1},
-                                  {"playerdata/" + uid + "/forshow/level", 40}};
+                                  {"playerdata/" + uid + "/forshow/level", 120}};
     ASSERT_EQ(tool("update serverXs/server1 '" + raise.dump() + "'", out), 0) << out;
     EXPECT_EQ(script("play",
         "expect \"Login successful...\"\n"
@@ -123,12 +123,12 @@ TEST_F(ModesPlay, EachModeFromExploreWithAChanceThenEnergyThenJourneyHireAndClai
         "expect \"SPEED UP 3/4\"\n"
         "tap \"BACK\"\n"
         "tap \"Hire\"\n"
-        "tap \"Blade Warrior HIRE 3/3\"\n"
-        "expect \"Kunoichi HIRE 2/3\"\n"
-        "tap \"Kunoichi HIRE 2/3\"\n"
+        "tap \"Athena HIRE 3/3\"\n"
+        "expect \"Artemis HIRE 2/3\"\n"
+        "tap \"Artemis HIRE 2/3\"\n"
         "expect \"You already hired a hero\"\n"
         "tap \"BACK\"\n"
-        "tap \"BACK\"\n"
+        "tap \"Close\"\n"
         "tap \"Missions\"\n"
         "tap \"Daily mission 5: Claim\"\n"
         "tap \"Daily mission 8: Claim\"\n"

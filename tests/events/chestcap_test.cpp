@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "../progression/trackerworld.h"
 
@@ -10,6 +12,12 @@ namespace gm {
 namespace {
 
 using test::TrackerWorld;
+
+// Writes of any tier since `mark` (the load's idle accrual writes beside them).
+long tierwrites(const TrackerWorld& w, size_t mark) {
+    const std::vector<std::string> keys = w.keyssince(mark);
+    return std::count_if(keys.begin(), keys.end(), [](const std::string& k) { return k.rfind("madmissiontiers", 0) == 0; });
+}
 
 TEST(MadMission, AModeStepCountsItsTierDown) {
     struct Case {
@@ -38,7 +46,7 @@ TEST(MadMission, AModeStepCountsItsTierDown) {
         const std::string why = "from " + std::to_string(c.before);
         EXPECT_EQ(cc.madmissiontiers[5], c.after) << why;
         EXPECT_EQ(cc.madmissiontiers[1], 4) << why;
-        EXPECT_EQ(w.keyssince(mark).size(), c.saved ? 1u : 0u) << why;
+        EXPECT_EQ(tierwrites(w, mark), c.saved ? 1 : 0) << why;
         if (c.saved) {
             EXPECT_EQ(w.stored("madmissiontiers5"), c.after) << why;
         }
@@ -55,7 +63,7 @@ TEST(MadMission, ATierOutsideTheListChangesNothing) {
     cc.updt(7);
     cc.updt(-1);
     w.engine.advanceFrames(2);
-    EXPECT_TRUE(w.keyssince(mark).empty());
+    EXPECT_EQ(tierwrites(w, mark), 0);
 }
 
 }  // namespace

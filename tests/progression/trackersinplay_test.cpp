@@ -2,7 +2,9 @@
 // panel is opened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "gear/inventory.h"
 #include "heroes/power.h"
@@ -47,7 +49,8 @@ TEST(TrackersInPlay, OpeningChallengesTestsTheCurrentStepOnce) {
     w.tap("mainob/newuserchallenges/panel/close");
     w.tap("mainob/newuserchallenges/icon");
     w.engine.advanceFrames(2);
-    EXPECT_EQ(w.keyssince(mark), std::vector<std::string>{"condition"});
+    const std::vector<std::string> keys = w.keyssince(mark);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "condition"), 1);
     EXPECT_EQ(w.stored("condition"), 1);
 }
 

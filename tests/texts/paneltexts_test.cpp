@@ -110,8 +110,8 @@ TEST(PanelTexts, StartingInTurkishLabelsTheHubWhenItShows) {
     EXPECT_EQ(w.label("mainob/newuserchallenges/panel/title"), "Görevler");
     // A panel not yet shown keeps the scene's English.
     EXPECT_EQ(w.label("mainob/dungeon/panel/dungeon2/title"), "DUNGEON 2");
-    w.tap("mainob/explore/open");
-    w.tap("mainob/explore/menu/dungeon");
+    w.tap("mainob/herochoice/idles/explore");
+    w.tap("mainob/explore/dungeon/opener");
     w.engine.advanceFrames(1);
     EXPECT_EQ(w.label("mainob/dungeon/panel/dungeon2/title"), "ZİNDAN 2");
     EXPECT_EQ(w.label("mainob/dungeon/panel/dungeon2/locked"), "40. seviyede açılır");

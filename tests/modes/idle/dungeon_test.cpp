@@ -1,4 +1,5 @@
 #include "modes/idle/dungeon.h"
+#include "modes/idle/idlebattle.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,8 @@ TEST(Dungeon, EachPositionTakesOneOfTheFirstTwoKindsOfItsRole) {
         w.bm().enemies.clear();
         d.draw(set);
         ASSERT_EQ(w.bm().enemies.size(), 9u);
-        const std::vector<int>* roles[3] = {&d.tank[set - 1], &d.dps[set - 1], &d.support[set - 1]};
+        const idlebattle& idle = w.comp<idlebattle>("mainob/idlebattle");
+        const std::vector<int>* roles[3] = {&idle.tank[set - 1], &idle.dps[set - 1], &idle.support[set - 1]};
         for (size_t a = 0; a < 9; ++a) {
             const int id = w.bm().templateid(w.bm().enemies[a]->heroname);
             const std::vector<int>& l = *roles[a / 3];

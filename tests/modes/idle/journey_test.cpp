@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "modes/idle/idlestuff.h"
 #include "modeworld.h"
 #include "progression/missions.h"
 #include "progression/newuserchallenges.h"
@@ -225,6 +226,28 @@ TEST(Journey, TheCurrentRewardsListShowsTheSlotsHolding) {
     EXPECT_TRUE(w.shown(kPanel + "current/slots/slot12"));
     EXPECT_FALSE(w.shown(kPanel + "current/slots/slot0"));
     EXPECT_EQ(w.label(kPanel + "rewards/shownum"), "2");
+}
+
+TEST(Journey, IdleTimeAdvancesItButChestHoursDoNot) {
+    ModeWorld w;
+    ASSERT_TRUE(w.loadmodes({{"joruneystarted", 1}, {"daysmax", 3}, {"jtimeleft", 72}, {"idlez1", 1}}));
+    journey& j = w.jr();
+    idlestuff& idle = w.comp<idlestuff>("mainob/idlestuff");
+    // A Normal Scroll's four hours are credited by the accrual and taken off the journey.
+    inventory& inv = w.inv();
+    inv.choose(11);
+    inv.openbook();
+    EXPECT_EQ(inv.idlez1, 0);
+    EXPECT_EQ(j.jtime, 0);
+    w.openmode("journey");
+    EXPECT_EQ(j.jtimeleft, 72);
+    // Two hours of ordinary idle time (as the idle advertisement grants them) do advance it.
+    idle.hourenergy -= 2;
+    idle.Upd();
+    EXPECT_EQ(j.jtime, 12);
+    j.calc();
+    EXPECT_EQ(j.jtimeleft, 70);
+    EXPECT_EQ(j.jtime, 0);
 }
 
 }  // namespace

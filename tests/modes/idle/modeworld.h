@@ -22,9 +22,14 @@ class ModeWorld : public TrackerWorld {
 public:
     using TrackerWorld::TrackerWorld;
 
-    // Loads `record` (idle stage 5 unless given) and puts hero kind 13 at lineup place 0.
+    // Loads `record` (idle stage 5 and the idle stamp at the start time unless given, so
+    // that the load credits no idle time) and puts hero kind 13 at lineup place 0.
     bool loadmodes(Json record = Json::object()) {
         if (!record.contains("stage")) record["stage"] = 5;
+        const Json stamp = {{"yearenergy", 2026}, {"monthenergy", 3}, {"dayenergy", 7}, {"hourenergy", 9},
+                            {"minuteenergy", 5}};
+        for (const auto& [k, v] : stamp.items())
+            if (!record.contains(k)) record[k] = v;
         if (!loadrecord(std::move(record))) return false;
         engine.advanceFrames(1);
         heroinv& r = comp<heroinv>("mainob/heroinv");
@@ -47,10 +52,10 @@ public:
     inventory& inv() const { return comp<inventory>("mainob/inventory"); }
     herochoice& heroc() const { return comp<herochoice>("mainob/herochoice"); }
 
-    // Opens a mode from the modes menu, as the player does.
+    // Opens a mode from the modes menu (its opener reached past its level gate).
     void openmode(const std::string& entry) {
-        tap("mainob/explore/open");
-        tap("mainob/explore/menu/" + entry);
+        tap("mainob/herochoice/idles/explore");
+        tap("mainob/explore/" + entry + "/opener");
     }
     // A player's tap: nothing happens on a hidden, disabled or covered control.
     void touch(const std::string& path) { comp<Button>(path).tap(); }
