@@ -19,6 +19,7 @@
 #include "social/globalchat.h"
 #include "social/profileview.h"
 #include "social/storedteam.h"
+#include "modes/idle/idlebattle.h"
 
 namespace gm {
 
@@ -176,6 +177,8 @@ void chats::fight() {
     if (gchat && gchat->viewing) return gchat->fight();
     if (shown(battleob)) return showmessage(error, "You are already in battle");
     if (saved.empty() || !bm) return;
+    // No battle but the first stage before the first stage is won.
+    if (idlebattle::firststage(bm->idle)) return;
     const int t = ban.raise(*this, "profile");
     playerdata(saved).child("hero").get(safe([this, t](const DbResult& r, const Snapshot& s) {
         if (!ban.current(t)) return;

@@ -13,6 +13,7 @@
 #include "social/chatrows.h"
 #include "social/profileview.h"
 #include "social/storedteam.h"
+#include "modes/idle/idlebattle.h"
 
 namespace gm {
 
@@ -142,6 +143,8 @@ void globalchat::showdata(const std::string& id, const std::string& server) {
 void globalchat::fight() {
     if (shown(battleob)) return showmessage(error, "You are already in battle");
     if (saved.empty() || !bm) return;
+    // No battle but the first stage before the first stage is won.
+    if (idlebattle::firststage(bm->idle)) return;
     const int t = ban.raise(*this, "profile");
     playerdata(engine().db(), sezv, saved).child("hero").get(safe([this, t](const DbResult& r, const Snapshot& s) {
         if (!ban.current(t)) return;

@@ -19,6 +19,7 @@
 #include "progression/rewardcounter.h"
 #include "social/profileview.h"
 #include "social/storedteam.h"
+#include "modes/idle/idlebattle.h"
 
 namespace gm {
 
@@ -198,6 +199,8 @@ void sarena::battle(const std::string& id, int num) {
     if (num == ownscore) return showmessage(error, text(1009));
     if (num < 1 || num > static_cast<int>(sma.size()) || !sma[static_cast<size_t>(num - 1)]) return;
     if (inbattle()) return showmessage(error, "You are already in battle");
+    // No battle but the first stage before the first stage is won.
+    if (bm && idlebattle::firststage(bm->idle)) return;
     savedindex = num;
     const std::string srv = sma[static_cast<size_t>(num - 1)]->server;
     const int t = ban.raise(*this, "ladder");

@@ -8,6 +8,7 @@
 #include "core/database.h"
 #include "progression/missions.h"
 #include "social/sarena.h"
+#include "modes/idle/idlebattle.h"
 
 namespace gm {
 namespace {
@@ -68,6 +69,16 @@ TEST_F(ArenaFight, AFightRebuildsTheHoldersStoredTeamAndMarksTheDailyMission) {
     EXPECT_EQ(pa.arena().lineups, (std::vector<int>{-1, -1, -1, 1, -1, -1, -1, -1, -1}));
     EXPECT_EQ(pa.w.comp<missions>("mainob/missions").states[3], 1);
     EXPECT_EQ(a.get(pa.user("mission3")).toInt(), 1);
+}
+
+TEST_F(ArenaFight, BeforeTheFirstStageIsWonAFightStartsNothing) {
+    ladderof(10, {{&pa, 9}});
+    pa.w.comp<idlebattle>("mainob/idlebattle").stage = 1;
+    a.reads.clear();
+    pa.taprow(4);
+    frames(8);
+    EXPECT_FALSE(pa.w.shown("battle"));
+    EXPECT_EQ(placereads(a), 0);
 }
 
 TEST_F(ArenaFight, TheOwnRowIsRefusedWithoutARead) {
