@@ -49,6 +49,7 @@
 #include "heroes/power.h"
 #include "heroes/smhero.h"
 #include "heroes/xhero.h"
+#include "modes/idle/build_resourcemodes.h"
 #include "modes/idle/darkrift.h"
 #include "modes/idle/dungeon.h"
 #include "modes/idle/build_idle.h"
@@ -97,6 +98,7 @@
 #include "social/referral.h"
 #include "social/sarena.h"
 #include "social/snews.h"
+#include "texts/translation.h"
 
 namespace gm {
 
@@ -314,10 +316,10 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     auto& arena = feature<sarena>(mainob, "sarena");
     auto& news = feature<snews>(mainob, "snews");
     auto& wr = feature<war2>(mainob, "war2");
-    buildMissions(*db.missions, db, start.yget);
+    buildMissions(*db.missions, db, start.yget, start.trans.get());
     db.missions->siege = sg;
     buildMilestone(*db.milestone, db, local);
-    buildNewuser(*db.newuserchallenges, db, pw);
+    buildNewuser(*db.newuserchallenges, db, pw, start.trans.get());
 
     buildHeroScreen(start, mainob, main,
                     {db, heroc, inv, roster, pw, lu, *db.voidz, *db.missions, *db.newuserchallenges});
@@ -355,8 +357,8 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     tm.klair = db.klair;
 
     buildLineup(scene, db, pw, start, awaken.awaken);
-    buildSignin(*db.signin, db, start.yget);
-    buildUpdate(*db.update, db, main, start.yget);
+    buildSignin(*db.signin, db, start.yget, start.trans.get());
+    buildUpdate(*db.update, db, main, start.yget, start.trans.get());
     buildAccount(scene, start, db, main, pw);
     buildExplore(mainob, *heroc.idles);
     buildIdle(start, db);
@@ -370,6 +372,15 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildReferral(*db.referral, start, db);
     buildCoop(mainob, start, db, pick, sg);
     buildSarena(arena, news, start, db);
+    exploremenu explore(mainob);
+    buildResourceModes(db, start, explore);
+    buildJourney(db, start, main, explore);
+    buildHiring(db, start, explore);
+    // The hub's own list holds the new-user calendar's and the chain's labels.
+    if (translation* t = start.trans.get()) {
+        t->parent[1] = mainob;
+        t->author(2);
+    }
     linkHeroScreen(mainob, main);
     if (heroc.guide) bindGates(mainob, *heroc.guide);
     if (start.bm) {
