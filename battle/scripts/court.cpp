@@ -7,17 +7,10 @@
 
 namespace gm {
 
+using shape::later;
+using shape::moveto;
+
 namespace {
-
-template <class S>
-void later(S& s, const char* step, void (S::*f)(), double seconds) {
-    s.invoke(step, seconds, [&s, f] { (s.*f)(); });
-}
-
-// Moves an effect to a unit's hit point without playing it yet.
-void moveto(const ObjRef& fx, const Ref<hero>& on) {
-    if (fx && on && on->hitob) fx->position = on->hitob->position;
-}
 
 void showbar(hero& u) {
     if (u.showskillbar) u.showskillbar->setFill(u.skillbar / 100);

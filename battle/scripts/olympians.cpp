@@ -5,13 +5,9 @@
 
 namespace gm {
 
-namespace {
+using shape::later;
 
-// Schedules one of the script's own steps by name.
-template <class S>
-void later(S& s, const char* step, void (S::*f)(), double seconds) {
-    s.invoke(step, seconds, [&s, f] { (s.*f)(); });
-}
+namespace {
 
 void addtime(hero& u, float seconds) {
     if (u.bm) u.bm->turntimer += seconds;

@@ -74,8 +74,16 @@ bool beginultimate(hero& u, float turntime) {
 }
 
 void place(const ObjRef& fx, const hero& on) {
-    if (fx && on.hitob) fx->position = on.hitob->position;
+    moveto(fx, on);
     play(fx);
+}
+
+void moveto(const ObjRef& fx, const hero& on) {
+    if (fx && on.hitob) fx->position = on.hitob->position;
+}
+
+void moveto(const ObjRef& fx, const Ref<hero>& on) {
+    if (on) moveto(fx, *on);
 }
 
 void play(const ObjRef& fx) {
