@@ -20,17 +20,11 @@ using test::ScriptField;
 class Harvest : public ScriptField {
 protected:
     void field(const std::string& name, int nfoes = 2, const std::string& ally = "Fire Kitsune") {
-        place(0, 0, kind(name));
-        place(1, 1, kind(ally));
-        place(2, 2, 4);
-        bm->readynormal();
+        ours(kind(name), kind(ally));
         for (size_t i = 0; i < 3; ++i) {
             unit(i).health = unit(i).maxhealth = 1000;
             unit(i).crit = 0;
         }
-        me = &unit(0);
-        me->dmg = 100;
-        me->defence = 50;
         foeline(nfoes, 1);
         bm->turntimer = 0;
     }

@@ -14,28 +14,17 @@ namespace gm {
 
 namespace {
 
-using test::ScriptField;
+using test::TargetsField;
 
 // A healer on the enemy side with its fellow enemies, against three player units whose
 // losses read exactly.
-class Healers : public ScriptField {
+class Healers : public TargetsField {
 protected:
-    hero* g = nullptr;
-
-    void SetUp() override {
-        ScriptField::SetUp();
-        targets(3);
-    }
-
     // An enemy unit under `name`, with the script of that name; the first is the actor.
     hero& healer(const std::string& name, float attack = 1000) {
         hero& u = actor(name, attack, 10000);
         if (!g) g = &u;
         return u;
-    }
-    template <class S>
-    S& script() {
-        return ScriptField::script<S>(*g);
     }
     // A plain fellow enemy of the actor.
     hero& ally(float health, float maxhealth = 10000) {

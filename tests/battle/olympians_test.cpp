@@ -18,14 +18,7 @@ using test::ScriptField;
 class Olympians : public ScriptField {
 protected:
     void field(const std::string& name, int nfoes = 5, float foehealth = 1000) {
-        place(0, 0, kind(name));
-        place(1, 1, 3);
-        place(2, 2, 4);
-        bm->readynormal();
-        me = &unit(0);
-        me->dmg = 100;
-        me->defence = 50;
-        me->crit = 0;
+        ours(kind(name));
         me->health = me->maxhealth = 1000;
         for (int i = 0; i < nfoes; ++i) foes.push_back(&foe(3, foehealth));
         bm->turntimer = 0;

@@ -51,9 +51,9 @@ protected:
     // What a suite's foes carry beyond that.
     virtual void dressfoe(hero&) {}
 
-    // `kind` of ours at position 0, `ally` and a Wind Kitsune behind, against the foes a, b
-    // and c; ours hits with attack 100 and has defence 50.
-    void field(int kind, int ally = 3) {
+    // `kind` of ours at position 0, `ally` and a Wind Kitsune behind; ours hits with attack
+    // 100 and has defence 50.
+    void ours(int kind, int ally = 3) {
         place(0, 0, kind);
         place(1, 1, ally);
         place(2, 2, 4);
@@ -64,6 +64,10 @@ protected:
         me->crit = 0;
         me->critdmg = 1;
         me->ctr = 0;
+    }
+    // The same against the foes a, b and c.
+    void field(int kind, int ally = 3) {
+        ours(kind, ally);
         a = &foe();
         b = &foe();
         c = &foe();
@@ -165,6 +169,22 @@ protected:
         EXPECT_TRUE(s.isInvoking("dpo")) << step;
         w.engine.advanceSeconds(0.02);
         EXPECT_FALSE(s.isInvoking("dpo")) << step;
+    }
+};
+
+// An acting unit of the enemy side, `g`, against three of ours as targets sets them.
+class TargetsField : public ScriptField {
+protected:
+    hero* g = nullptr;
+
+    void SetUp() override {
+        ScriptField::SetUp();
+        targets(3);
+    }
+    // The acting unit's script.
+    template <class S>
+    S& script() {
+        return ScriptField::script<S>(*g);
     }
 };
 

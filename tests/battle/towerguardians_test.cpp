@@ -13,29 +13,18 @@ namespace gm {
 
 namespace {
 
-using test::ScriptField;
+using test::TargetsField;
 
 // A guardian on the enemy side against three player units whose losses read exactly: a
 // hit's loss is the amount the guardian passed.
-class TowerGuardians : public ScriptField {
+class TowerGuardians : public TargetsField {
 protected:
-    hero* g = nullptr;
-
-    void SetUp() override {
-        ScriptField::SetUp();
-        targets(3);
-    }
-
     // An enemy unit under `name`, with the script of that name.
     hero& guardian(const std::string& name, float attack = 1000) {
         hero& u = actor(name, attack, 10000);
         u.critdmg = 1;
         g = &u;
         return u;
-    }
-    template <class S>
-    S& script() {
-        return ScriptField::script<S>(*g);
     }
 };
 
