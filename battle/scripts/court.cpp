@@ -98,20 +98,7 @@ void mordred::finishskill() {
             a->turndmgtoheal += 1;
             a->buffsanddebuffs();
         }
-        for (const Ref<gm::hero>& f : shape::everyliving(shape::foes(*hero))) {
-            if (f->invisible > 0) {
-                f->invisible = 0;
-                f->buffsanddebuffs();
-            }
-            if (f->stunimmunity > 0) {
-                f->stunimmunity = 0;
-                f->buffsanddebuffsafteraettack();
-            }
-            if (f->turndmgtoheal > 0) {
-                f->turndmgtoheal = 0;
-                f->buffsanddebuffs();
-            }
-        }
+        for (const Ref<gm::hero>& f : shape::everyliving(shape::foes(*hero))) shape::takecharges(*f);
     }
     later(*this, "dpo", &mordred::dpo, 0.5);
 }

@@ -140,4 +140,19 @@ void strip(hero& u) {
     u.buffsanddebuffsafteraettack();
 }
 
+void takecharges(hero& u) {
+    if (u.invisible > 0) {
+        u.invisible = 0;
+        u.buffsanddebuffs();
+    }
+    if (u.stunimmunity > 0) {
+        u.stunimmunity = 0;
+        u.buffsanddebuffsafteraettack();
+    }
+    if (u.turndmgtoheal > 0) {
+        u.turndmgtoheal = 0;
+        u.buffsanddebuffs();
+    }
+}
+
 }  // namespace gm::shape

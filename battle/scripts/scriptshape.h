@@ -60,5 +60,8 @@ std::string plus(float amount);
 void healthbar(hero& u);
 // Takes every charge away and refreshes both kinds of icon.
 void strip(hero& u);
+// Takes away the charges `u` holds (invincibility, stun immunity, damage to heal),
+// refreshing the icons of each kind it held.
+void takecharges(hero& u);
 
 }  // namespace gm::shape
