@@ -31,6 +31,7 @@ protected:
         return 0;
     }
 
+    // Hits on and by `u` land exactly.
     static void exact(hero& u) {
         u.defence = 0;
         u.ctr = 0;
