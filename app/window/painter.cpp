@@ -62,6 +62,8 @@ Painter::Painter(SDL_Renderer* r, std::filesystem::path spriteDir) : r_(r), spri
         TTF_CloseFont(probe);
     }
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 Painter::~Painter() {
@@ -196,15 +198,57 @@ void Painter::setClip(const Box& clip) {
     SDL_RenderSetClipRect(r_, &c);
 }
 
+void Painter::setBlend(SDL_BlendMode mode) {
+    if (mode == blend_) return;
+    SDL_SetRenderDrawBlendMode(r_, mode);
+    blend_ = mode;
+}
+
+void Painter::solid(const SDL_Rect* rects, int n) {
+    // Opaque: written, not mixed, which is the same pixels for less work.
+    setBlend(SDL_BLENDMODE_NONE);
+    if (!software_) {
+        SDL_RenderFillRects(r_, rects, n);
+        return;
+    }
+    // SDL's software fill streams rows of 16 pixels or more past the cache, and what is drawn
+    // next on them reads them back from memory: narrower columns stay in the cache.
+    constexpr int kColumn = 15;
+    columns_.clear();
+    for (int i = 0; i < n; ++i) {
+        const SDL_Rect& r = rects[i];
+        if (r.w <= kColumn) {
+            columns_.push_back(r);   // as it is: SDL draws an empty one a pixel wide
+            continue;
+        }
+        for (int x = r.x; x < r.x + r.w; x += kColumn) columns_.push_back({x, r.y, std::min(kColumn, r.x + r.w - x), r.h});
+    }
+    if (!columns_.empty()) SDL_RenderFillRects(r_, columns_.data(), static_cast<int>(columns_.size()));
+}
+
 void Painter::fill(const Box& b, Color c) {
     const SDL_Rect p = view_.pixels(b);
     SDL_SetRenderDrawColor(r_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+    if (byte(c.a) == 255) {
+        solid(&p, 1);
+        return;
+    }
+    setBlend(SDL_BLENDMODE_BLEND);
     SDL_RenderFillRect(r_, &p);
 }
 
 void Painter::outline(const Box& b, Color c) {
     const SDL_Rect p = view_.pixels(b);
     SDL_SetRenderDrawColor(r_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+    if (byte(c.a) == 255 && p.w >= 2 && p.h >= 2) {
+        const SDL_Rect edges[4] = {{p.x, p.y, p.w, 1},
+                                   {p.x, p.y + p.h - 1, p.w, 1},
+                                   {p.x, p.y + 1, 1, p.h - 2},
+                                   {p.x + p.w - 1, p.y + 1, 1, p.h - 2}};
+        solid(edges, 4);
+        return;
+    }
+    setBlend(SDL_BLENDMODE_BLEND);
     SDL_RenderDrawRect(r_, &p);
 }
 
@@ -335,6 +379,7 @@ void Painter::drawModel(const Placed& p) {
     const float sw = fig.w * 0.32f, bw = fig.w * 0.42f;
     pt(cx - sw, top), pt(cx + sw, top), pt(cx + bw, bottom);
     pt(cx - sw, top), pt(cx + bw, bottom), pt(cx - bw, bottom);
+    setBlend(SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(r_, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
     plainText(p.text, 28, {b.x, b.y + b.h - nameH, b.w, nameH}, {1, 1, 1, 0.9f}, true);
 }
@@ -358,15 +403,12 @@ void Painter::draw(const Frame& f, const Editing& editing, double seconds) {
     const SDL_Rect canvas = view_.canvas();
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(r_, &ow, &oh);
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     if (canvas.x > 0 || canvas.y > 0 || canvas.w < ow || canvas.h < oh) {   // the letterbox
         SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
         SDL_RenderClear(r_);
     }
     SDL_SetRenderDrawColor(r_, 20, 22, 31, 255);
-    SDL_RenderFillRect(r_, &canvas);
-    // One blend mode for every fill: changing it between draws costs more than blending.
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    solid(&canvas, 1);
     for (const Placed& p : f.items) {
         if (p.clip.empty() || p.box.intersect(p.clip).empty()) continue;
         setClip(p.clip);

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "app/window/layout.h"
 #include "app/window/richtext.h"
@@ -64,6 +65,9 @@ private:
     const TextBlock& block(const std::string& rich, float size, float maxWidth);
     Tex* textTexture(const std::string& text, int px, bool bold, SDL_Color color);
     Tex* sprite(const std::string& name);
+    void setBlend(SDL_BlendMode mode);
+    // Opaque pixel rectangles in the drawing colour.
+    void solid(const SDL_Rect* rects, int n);
     void fill(const Box& b, Color c);
     void outline(const Box& b, Color c);   // one pixel wide
     // Draws a rich text in a box: centred, or from the top left.
@@ -88,6 +92,9 @@ private:
     std::unordered_map<std::string, Tex> sprites_;   // tex null: no file
     SDL_Rect clip_{};
     bool clipSet_ = false;
+    bool software_ = false;                        // SDL's software renderer
+    SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;   // the renderer's drawing blend mode
+    std::vector<SDL_Rect> columns_;
 };
 
 }  // namespace gm::window
