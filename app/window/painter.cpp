@@ -67,7 +67,8 @@ Painter::Painter(SDL_Renderer* r, std::filesystem::path spriteDir) : r_(r), spri
 }
 
 Painter::~Painter() {
-    for (auto& [k, t] : texts_) SDL_DestroyTexture(t.tex);
+    for (auto& [k, t] : texts_)
+        if (t.tex) SDL_DestroyTexture(t.tex);
     for (auto& [k, t] : sprites_)
         if (t.tex) SDL_DestroyTexture(t.tex);
     for (auto& [k, f] : fonts_) TTF_CloseFont(f);
@@ -76,7 +77,8 @@ Painter::~Painter() {
 void Painter::setView(const View& v) {
     if (v.scale != view_.scale) {
         // Texts are drawn at the window's pixel size: a new scale needs new ones.
-        for (auto& [k, t] : texts_) SDL_DestroyTexture(t.tex);
+        for (auto& [k, t] : texts_)
+            if (t.tex) SDL_DestroyTexture(t.tex);
         texts_.clear();
         blocks_.clear();
         sizes_.clear();
@@ -132,23 +134,54 @@ void Painter::sizeText(const std::string& rich, float size, float maxWidth, floa
     h = b.h;
 }
 
+namespace {
+
+// The part of a rendered text that has ink: its transparent margins change no pixel, yet
+// software blending walks every one of them. Empty when nothing shows.
+SDL_Rect inkBounds(const SDL_Surface* s) {
+    const Uint32 amask = s->format->Amask;
+    if (s->format->BytesPerPixel != 4 || amask == 0) return {0, 0, s->w, s->h};
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        int first = -1, last = -1;
+        for (int x = 0; x < s->w; ++x)
+            if (row[x] & amask) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (first < 0) continue;
+        x0 = std::min(x0, first), x1 = std::max(x1, last);
+        y0 = std::min(y0, y), y1 = y;
+    }
+    return x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+}  // namespace
+
 Painter::Tex* Painter::textTexture(const std::string& text, int p, bool bold, SDL_Color c) {
     std::string key = std::to_string(p) + (bold ? "b" : "r");
     key += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b), '|'};
     key += text;
     auto it = texts_.find(key);
     if (it == texts_.end()) {
-        Tex t;
+        Tex t;   // no texture: nothing to draw
         if (TTF_Font* f = font(p, bold)) {
             // Rendered in its colour: no tinting per draw, which software drawing pays for.
             if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{c.r, c.g, c.b, 255})) {
-                t.tex = SDL_CreateTextureFromSurface(r_, s);
-                t.w = s->w;
-                t.h = s->h;
+                const SDL_Rect ink = inkBounds(s);
+                if (ink.w > 0 && ink.h > 0) {
+                    Uint8* at = static_cast<Uint8*>(s->pixels) + ink.y * s->pitch + ink.x * s->format->BytesPerPixel;
+                    if (SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(at, ink.w, ink.h, s->format->BitsPerPixel,
+                                                                               s->pitch, s->format->format)) {
+                        t.tex = SDL_CreateTextureFromSurface(r_, part);
+                        SDL_FreeSurface(part);
+                    }
+                    t.x = ink.x, t.y = ink.y, t.w = ink.w, t.h = ink.h;
+                }
                 SDL_FreeSurface(s);
             }
         }
-        if (!t.tex) return nullptr;
         it = texts_.emplace(key, t).first;
     }
     it->second.used = tick_;
@@ -180,7 +213,7 @@ Painter::Tex* Painter::sprite(const std::string& name) {
 void Painter::trim() {
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (tick_ - it->second.used > kKeepTicks) {
-            SDL_DestroyTexture(it->second.tex);
+            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
             it = texts_.erase(it);
         } else {
             ++it;
@@ -265,10 +298,10 @@ void Painter::text(const std::string& rich, float size, const Box& b, Color base
         if (shown.empty()) continue;
         const Color c = times(run.run.color, base);
         Tex* t = textTexture(shown, px(run.run.size), run.run.bold, SDL_Color{byte(c.r), byte(c.g), byte(c.b), 255});
-        if (!t) continue;
+        if (!t->tex) continue;
         SDL_SetTextureAlphaMod(t->tex, byte(c.a));
         const SDL_Rect at = view_.pixels({left + run.x, top + run.y, 0, 0});
-        const SDL_Rect dst{at.x, at.y, t->w, t->h};
+        const SDL_Rect dst{at.x + t->x, at.y + t->y, t->w, t->h};
         SDL_RenderCopy(r_, t->tex, nullptr, &dst);
     }
 }

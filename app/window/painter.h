@@ -52,6 +52,7 @@ public:
 private:
     struct Tex {
         SDL_Texture* tex = nullptr;
+        int x = 0, y = 0;   // where it stands in what was rendered (a text's ink)
         int w = 0, h = 0;
         uint64_t used = 0;
     };
