@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
@@ -16,6 +17,9 @@ constexpr Color kGrey{0.55f, 0.55f, 0.58f, 1};
 constexpr Color kField{0.05f, 0.06f, 0.09f, 1};
 constexpr Color kFocus{1.0f, 0.83f, 0.30f, 1};
 constexpr uint64_t kKeepTicks = 300;   // frames a cached text or sprite stays unused
+constexpr uint64_t kTrimEvery = 30;    // frames between looks for unused texts
+constexpr size_t kTextBytes = size_t{24} << 20;   // pixels of text textures kept at most
+constexpr size_t kBlocks = 20000;      // laid-out texts kept at most
 
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); }
@@ -80,6 +84,8 @@ void Painter::setView(const View& v) {
         for (auto& [k, t] : texts_)
             if (t.tex) SDL_DestroyTexture(t.tex);
         texts_.clear();
+        textBytes_ = 0;
+        ++textGeneration_;
         blocks_.clear();
         sizes_.clear();
         for (auto& [k, f] : fonts_) TTF_CloseFont(f);
@@ -114,22 +120,44 @@ void Painter::measure(const std::string& text, float size, bool bold, float& w, 
     h = static_cast<float>(it->second.second) / view_.scale;
 }
 
-const TextBlock& Painter::block(const std::string& rich, float size, float maxWidth) {
-    const std::string key = std::to_string(std::lround(size * 10)) + "|" + std::to_string(std::lround(maxWidth)) + "|" + rich;
-    auto it = blocks_.find(key);
+namespace {
+
+void appendNumber(std::string& s, long n) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, n);
+    s.append(buf, r.ptr);
+}
+
+}  // namespace
+
+Painter::Block& Painter::block(const std::string& rich, float size, float maxWidth) {
+    // Looked up for every text of every frame: the key is built without allocating.
+    key_.clear();
+    appendNumber(key_, std::lround(size * 10));
+    key_ += '|';
+    appendNumber(key_, std::lround(maxWidth));
+    key_ += '|';
+    key_ += rich;
+    auto it = blocks_.find(key_);
     if (it == blocks_.end()) {
         auto lines = parseRich(rich, Color{}, size);
-        Block b{layoutText(lines, maxWidth,
-                           [this](const std::string& t, float s, bool bold, float& w, float& h) { measure(t, s, bold, w, h); }),
-                0};
-        it = blocks_.emplace(key, std::move(b)).first;
+        Block b;
+        b.block = layoutText(lines, maxWidth,
+                             [this](const std::string& t, float s, bool bold, float& w, float& h) { measure(t, s, bold, w, h); });
+        for (const PlacedRun& run : b.block.runs) {
+            RunTexture rt;
+            rt.shown = run.run.text;
+            while (!rt.shown.empty() && rt.shown.back() == ' ') rt.shown.pop_back();
+            b.textures.push_back(std::move(rt));
+        }
+        it = blocks_.emplace(key_, std::move(b)).first;
     }
     it->second.used = tick_;
-    return it->second.block;
+    return it->second;
 }
 
 void Painter::sizeText(const std::string& rich, float size, float maxWidth, float& w, float& h) {
-    const TextBlock& b = block(rich, size, maxWidth);
+    const TextBlock& b = block(rich, size, maxWidth).block;
     w = b.w;
     h = b.h;
 }
@@ -160,7 +188,10 @@ SDL_Rect inkBounds(const SDL_Surface* s) {
 }  // namespace
 
 Painter::Tex* Painter::textTexture(const std::string& text, int p, bool bold, SDL_Color c) {
-    std::string key = std::to_string(p) + (bold ? "b" : "r");
+    std::string& key = key_;
+    key.clear();
+    appendNumber(key, p);
+    key += bold ? 'b' : 'r';
     key += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b), '|'};
     key += text;
     auto it = texts_.find(key);
@@ -182,6 +213,7 @@ Painter::Tex* Painter::textTexture(const std::string& text, int p, bool bold, SD
                 SDL_FreeSurface(s);
             }
         }
+        textBytes_ += static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4;
         it = texts_.emplace(key, t).first;
     }
     it->second.used = tick_;
@@ -210,16 +242,37 @@ Painter::Tex* Painter::sprite(const std::string& name) {
     return it->second.tex ? &it->second : nullptr;
 }
 
+void Painter::dropText(std::unordered_map<std::string, Tex>::iterator it) {
+    if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+    textBytes_ -= static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h) * 4;
+    texts_.erase(it);
+    ++textGeneration_;
+}
+
 void Painter::trim() {
-    for (auto it = texts_.begin(); it != texts_.end();) {
-        if (tick_ - it->second.used > kKeepTicks) {
-            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-            it = texts_.erase(it);
-        } else {
-            ++it;
+    // Texts unused for a while go, looked for now and then; past the memory bound the ones
+    // unused longest go at once (not those of this frame).
+    if (tick_ % kTrimEvery == 0) {
+        for (auto it = texts_.begin(); it != texts_.end();) {
+            auto next = std::next(it);
+            if (tick_ - it->second.used > kKeepTicks) dropText(it);
+            it = next;
+        }
+        std::erase_if(blocks_, [&](const auto& kv) { return tick_ - kv.second.used > kKeepTicks; });
+    }
+    if (textBytes_ > kTextBytes) {
+        std::vector<std::pair<uint64_t, std::unordered_map<std::string, Tex>::iterator>> old;
+        for (auto it = texts_.begin(); it != texts_.end(); ++it)
+            if (it->second.used < tick_) old.emplace_back(it->second.used, it);
+        std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [used, it] : old) {
+            if (textBytes_ <= kTextBytes / 4 * 3) break;
+            dropText(it);
         }
     }
-    std::erase_if(blocks_, [&](const auto& kv) { return tick_ - kv.second.used > kKeepTicks; });
+    if (blocks_.size() > kBlocks) {
+        std::erase_if(blocks_, [&](const auto& kv) { return kv.second.used < tick_; });
+    }
     if (sizes_.size() > 20000) sizes_.clear();
 }
 
@@ -286,18 +339,29 @@ void Painter::outline(const Box& b, Color c) {
 }
 
 void Painter::text(const std::string& rich, float size, const Box& b, Color base, bool center, float wrap) {
-    const TextBlock& tb = block(rich, size, wrap > 0 ? wrap : b.w);
+    Block& bl = block(rich, size, wrap > 0 ? wrap : b.w);
+    const TextBlock& tb = bl.block;
     const float top = center ? b.y + (b.h - tb.h) / 2 : b.y;
     size_t line = 0;
-    for (const PlacedRun& run : tb.runs) {
+    for (size_t i = 0; i < tb.runs.size(); ++i) {
+        const PlacedRun& run = tb.runs[i];
         while (line + 1 < tb.lineTops.size() && run.y >= tb.lineTops[line + 1] - 0.01f) ++line;
         const float lineW = line < tb.lineWidths.size() ? tb.lineWidths[line] : tb.w;
         const float left = center ? b.x + (b.w - lineW) / 2 : b.x;
-        std::string shown = run.run.text;
-        while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-        if (shown.empty()) continue;
+        RunTexture& rt = bl.textures[i];
+        if (rt.shown.empty()) continue;
         const Color c = times(run.run.color, base);
-        Tex* t = textTexture(shown, px(run.run.size), run.run.bold, SDL_Color{byte(c.r), byte(c.g), byte(c.b), 255});
+        const SDL_Color want{byte(c.r), byte(c.g), byte(c.b), 255};
+        // The run's texture as last drawn, while its colour holds and no text was dropped.
+        if (rt.tex && rt.generation == textGeneration_ && rt.color.r == want.r && rt.color.g == want.g &&
+            rt.color.b == want.b) {
+            rt.tex->used = tick_;
+        } else {
+            rt.tex = textTexture(rt.shown, px(run.run.size), run.run.bold, want);
+            rt.color = want;
+            rt.generation = textGeneration_;
+        }
+        Tex* t = rt.tex;
         if (!t->tex) continue;
         SDL_SetTextureAlphaMod(t->tex, byte(c.a));
         const SDL_Rect at = view_.pixels({left + run.x, top + run.y, 0, 0});

@@ -56,15 +56,24 @@ private:
         int w = 0, h = 0;
         uint64_t used = 0;
     };
+    // A run's texture as last drawn (valid while no text texture was dropped since).
+    struct RunTexture {
+        std::string shown;          // the run without trailing spaces
+        Tex* tex = nullptr;
+        SDL_Color color{};
+        uint64_t generation = 0;
+    };
     struct Block {
         TextBlock block;
+        std::vector<RunTexture> textures;   // one a run
         uint64_t used = 0;
     };
     TTF_Font* font(int px, bool bold);
     int px(float size) const;
     void measure(const std::string& text, float size, bool bold, float& w, float& h);
-    const TextBlock& block(const std::string& rich, float size, float maxWidth);
+    Block& block(const std::string& rich, float size, float maxWidth);
     Tex* textTexture(const std::string& text, int px, bool bold, SDL_Color color);
+    void dropText(std::unordered_map<std::string, Tex>::iterator it);
     Tex* sprite(const std::string& name);
     void setBlend(SDL_BlendMode mode);
     // Opaque pixel rectangles in the drawing colour.
@@ -88,6 +97,9 @@ private:
     uint64_t tick_ = 0;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
     std::unordered_map<std::string, Tex> texts_;
+    size_t textBytes_ = 0;          // pixels held by texts_
+    uint64_t textGeneration_ = 0;   // counts dropped texts
+    std::string key_;               // scratch for cache keys
     std::unordered_map<std::string, Block> blocks_;
     std::unordered_map<std::string, std::pair<int, int>> sizes_;
     std::unordered_map<std::string, Tex> sprites_;   // tex null: no file
