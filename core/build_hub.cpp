@@ -21,6 +21,7 @@
 #include "core/settings.h"
 #include "core/time.h"
 #include "events/ads.h"
+#include "events/build_events.h"
 #include "events/chestcap.h"
 #include "events/newevents.h"
 #include "events/rechmad.h"
@@ -352,6 +353,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildGiftcodes(mainob, start, db);
     buildRanking(mainob, db);
     buildReferral(*db.referral, start, db);
+    buildEvents(mainob, db, start);
     linkHeroScreen(mainob, main);
     if (start.bm) {
         Object* catalogue = mainob.find("skillsdisc");
