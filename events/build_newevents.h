@@ -2,12 +2,17 @@
 // The events panel under the hub's "mainob/newevents" object.
 //
 // Scene objects (paths below mainob/newevents):
-//   enter: opens the panel (marks notf3 goal to claim, notfi sign-in reward, notf5 ad left)
+//   enter: opens the panel (marks notf3: a goal to claim, notfi: a sign-in reward, notf5:
+//     an advertisement left)
 //   screen (hidden): close, keys/showkeys, error / error/text, buyaud,
 //     tabs/collect (mark notf4), tabs/packs, tabs/signin (mark notfi2), tabs/chests,
 //     tabs/ad (mark notf6): each shows its page of pages/ (one at a time)
 //     pages/collect: goal0..goal13 (goals 3 and up hidden until their level) with kinds,
 //       keys, claim (button, hidden), claimed (mark, hidden); collectedall (mark, hidden)
+//     pages/packs: pack0..pack6 (packs 2 and up hidden until their level) with goods,
+//       buy (button), bought (mark, hidden)
+//     pages/signin: days/day0..day14 with text and locked (mark, hidden), claimob
+//       (button, hidden), claimedob (mark, hidden)
 #include <string>
 
 #include "platform/datafiles.h"

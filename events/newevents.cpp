@@ -6,6 +6,7 @@
 #include "core/database.h"
 #include "core/herochoice.h"
 #include "core/messagepanel.h"
+#include "core/ygettconstant.h"
 #include "gear/inventory.h"
 #include "heroes/heroinv.h"
 
@@ -115,10 +116,69 @@ void newevents::updtkeys() {
     if (showkeys) showkeys->setText(std::to_string(keys));
 }
 
-// Drawn by their own pages once those are built.
-void newevents::buy(int) {}
-void newevents::claimf() {}
-void newevents::open() {}
+// --- super packs and super sign-in ---
+
+void newevents::buy(int p) {
+    const size_t i = static_cast<size_t>(p);
+    if (p < 0 || i >= packs.size() || i >= superpacks.size() || !inv) return;
+    const superpack& pack = packs[i];
+    if (inv->diamonds < pack.price || superpacks[i] != 0) {
+        message(yget ? yget->gettext(kNoDiamonds) : std::string());
+        return;
+    }
+    if (buyaud) buyaud->play();
+    database::group together(data.get());
+    inv->diamonds -= pack.price;
+    if (addgoods(*inv, purch.get(), pack.goods) && heroc) heroc->updtvip();
+    save(data, "diamonds", inv->diamonds);
+    if (data) savegoods(*data, *inv, purch.get(), pack.goods);
+    superpacks[i] = 1;
+    save(data, "superpacks" + std::to_string(p), 1);
+    if (i < boughtsuperpack.size()) show(boughtsuperpack[i]);
+}
+
+void newevents::claimf() {
+    if (superclaimedz != 0) return;
+    const int d = supersignin;
+    // A stored index outside the calendar (a damaged record) claims nothing.
+    if (d < 0 || d >= kDays || static_cast<size_t>(d) >= days.size()) return;
+    const signinday& day = days[static_cast<size_t>(d)];
+    if (day.hero >= 0 && heroinv && heroinv->getcount() > gm::heroinv::slots - 1) {
+        // Said on the events panel, where the player is; the hero screen is not on view.
+        message(yget ? yget->gettext(kRosterFull) : std::string());
+        return;
+    }
+    database::group together(data.get());
+    if (inv) {
+        addgoods(*inv, purch.get(), day.goods);
+        if (data) savegoods(*data, *inv, purch.get(), day.goods);
+    }
+    if (day.hero >= 0 && heroinv) heroinv->addhero(day.hero);
+    if (day.title >= 0 && heroc && static_cast<size_t>(day.title) < heroc->titles.size()) {
+        heroc->titles[static_cast<size_t>(day.title)] = 1;
+        save(data, "titles" + std::to_string(day.title), 1);
+    }
+    if (static_cast<size_t>(d) < locked.size()) show(locked[static_cast<size_t>(d)]);
+    show(notfi2, false);
+    show(claimob, false);
+    show(notfi, false);
+    show(claimedob);
+    if (buyaud) buyaud->play();
+    supersignin += 1;
+    superclaimedz = 1;
+    save(data, "superclaimedz", 1);
+    save(data, "supersignin", supersignin);
+}
+
+void newevents::open() {
+    const bool claimable = superclaimedz == 0 && supersignin <= kDays - 1;
+    show(notfi2, claimable);
+    show(claimob, claimable);
+    show(notfi, claimable);
+    show(claimedob, !claimable);
+}
+
+// Drawn by the advertisement's page once it is built.
 void newevents::updtad() {}
 
 }  // namespace gm
