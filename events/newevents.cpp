@@ -178,7 +178,23 @@ void newevents::open() {
     show(claimedob, !claimable);
 }
 
-// Drawn by the advertisement's page once it is built.
-void newevents::updtad() {}
+// --- the events-panel advertisement ---
+
+void newevents::updtad() {
+    if (roulads > 0) {
+        // English in every language.
+        if (showchances) showchances->setText("Watch " + std::to_string(roulads) + "/3");
+        show(notf6);
+        show(notf5);
+        show(watched, false);
+        show(watch);
+    } else {
+        show(notf6, false);
+        show(notf5, false);
+        show(notf, false);
+        show(watched);
+        show(watch, false);
+    }
+}
 
 }  // namespace gm
