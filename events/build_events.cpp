@@ -6,13 +6,17 @@
 #include "events/ads.h"
 #include "events/build_ads.h"
 #include "events/build_newevents.h"
+#include "events/build_zeventz.h"
+#include "events/zeventz.h"
+#include "heroes/power.h"
+#include "social/ranking.h"
 #include "events/newevents.h"
 #include "modes/idle/idlebattle.h"
 #include "platform/engine.h"
 
 namespace gm {
 
-void buildEvents(Object& /*mainob*/, database& db, const StartScene& start) {
+void buildEvents(Object& mainob, database& db, const StartScene& start) {
     if (!db.newevents || !db.ads) return;
     newevents& n = *db.newevents;
     eventspages pages = buildNewevents(n, db, start.bm, start.yget);
@@ -27,6 +31,11 @@ void buildEvents(Object& /*mainob*/, database& db, const StartScene& start) {
     a.newevents = n;
     buildEventsAd(pages, n, a);
     buildIdleAdEntry(a, start.yget);
+
+    Object* pw = mainob.child("power");
+    Object* board = mainob.child("ranking");
+    if (db.zeventz && pw && pw->get<power>() && board && board->get<ranking>())
+        buildZeventz(*db.zeventz, db, *pw->get<power>(), *board->get<ranking>(), start.yget);
 }
 
 }  // namespace gm

@@ -64,17 +64,18 @@ int resourcenumber(const std::string& key) {
     return -1;
 }
 
+std::string goodsname(const std::string& key, const ygettconstant* yget) {
+    std::string name;
+    if (const int n = resourcenumber(key); n >= 0 && yget) name = yget->gettext(n);
+    if (key == "ancrunes") name = "Ancient runes";
+    if (key == "medals") name = "Medals";
+    if (key == "vip") name = "VIP points";
+    return name.empty() ? key : name;
+}
+
 std::string goodstext(const goodslist& goods, const ygettconstant* yget) {
     std::string out;
-    for (const good& g : goods) {
-        std::string name;
-        if (const int n = resourcenumber(g.key); n >= 0 && yget) name = yget->gettext(n);
-        if (g.key == "ancrunes") name = "Ancient runes";
-        if (g.key == "medals") name = "Medals";
-        if (g.key == "vip") name = "VIP points";
-        if (name.empty()) name = g.key;
-        out += (out.empty() ? "" : ", ") + name + " x" + std::to_string(g.amount);
-    }
+    for (const good& g : goods) out += (out.empty() ? "" : ", ") + goodsname(g.key, yget) + " x" + std::to_string(g.amount);
     return out;
 }
 

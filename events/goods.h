@@ -35,6 +35,8 @@ void savegoods(database& data, inventory& inv, Purchaser* purch, const goodslist
 
 // The resource number of a counter (its icon and text), -1 for one without.
 int resourcenumber(const std::string& key);
+// The name of a good's counter as a page shows it.
+std::string goodsname(const std::string& key, const ygettconstant* yget);
 // What the goods are, for a page's label: "Common Book x800, Rare Book x400".
 std::string goodstext(const goodslist& goods, const ygettconstant* yget);
 
