@@ -5,7 +5,9 @@
 #include "core/menus.h"
 #include "events/ads.h"
 #include "events/build_ads.h"
+#include "events/build_chestcap.h"
 #include "events/build_newevents.h"
+#include "events/chestcap.h"
 #include "events/build_zeventz.h"
 #include "events/zeventz.h"
 #include "heroes/power.h"
@@ -20,6 +22,7 @@ void buildEvents(Object& mainob, database& db, const StartScene& start) {
     if (!db.newevents || !db.ads) return;
     newevents& n = *db.newevents;
     eventspages pages = buildNewevents(n, db, start.bm, start.yget);
+    if (db.chestcap) buildChestcap(pages, *db.chestcap, n, db, start.yget);
 
     ads& a = *db.ads;
     readads(a, a.scene().engine().data());

@@ -21,15 +21,17 @@ int within(const DataReader& r, int lo, int hi) {
     return v;
 }
 
+good readgood(const DataReader& e, bool vip) {
+    if (!e.raw().is_array() || e.size() != 2) e.fail("needs a key and an amount");
+    good g{e.at(0).text(), positive(e.at(1))};
+    if (!walletkey(g.key) && !(vip && g.key == "vip")) e.at(0).fail("no wallet counter \"" + g.key + "\"");
+    return g;
+}
+
 goodslist readgoods(const DataReader& list, bool vip) {
+    if (!list.raw().is_array()) list.fail("expected a list");
     goodslist out;
-    for (size_t i = 0; i < list.size(); ++i) {
-        const DataReader e = list.at(i);
-        if (e.size() != 2) e.fail("needs a key and an amount");
-        good g{e.at(0).text(), positive(e.at(1))};
-        if (!walletkey(g.key) && !(vip && g.key == "vip")) e.at(0).fail("no wallet counter \"" + g.key + "\"");
-        out.push_back(std::move(g));
-    }
+    for (size_t i = 0; i < list.size(); ++i) out.push_back(readgood(list.at(i), vip));
     return out;
 }
 

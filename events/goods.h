@@ -19,6 +19,8 @@ struct good {
 
 using goodslist = std::vector<good>;
 
+// One ["key", amount] pair, checked as below.
+good readgood(const DataReader& pair, bool vip = false);
 // A list of ["key", amount] pairs; an unknown key (or "vip" where `vip` is false) or an
 // amount below 1 fails naming the entry.
 goodslist readgoods(const DataReader& list, bool vip = false);
