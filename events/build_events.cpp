@@ -7,6 +7,8 @@
 #include "events/build_ads.h"
 #include "events/build_chestcap.h"
 #include "events/build_newevents.h"
+#include "events/build_rechmad.h"
+#include "events/rechmad.h"
 #include "events/chestcap.h"
 #include "events/build_zeventz.h"
 #include "events/zeventz.h"
@@ -34,6 +36,7 @@ void buildEvents(Object& mainob, database& db, const StartScene& start) {
     a.newevents = n;
     buildEventsAd(pages, n, a);
     buildIdleAdEntry(a, start.yget);
+    if (db.rechmad) buildRechmad(*db.rechmad, db, start.local, start.yget);
 
     Object* pw = mainob.child("power");
     Object* board = mainob.child("ranking");
