@@ -114,13 +114,13 @@ void buildZeventz(zeventz& z, database& db, power& pw, ranking& board, const Ref
     void (zeventz::*const top50[])() = {&zeventz::rnaking0, &zeventz::rnaking, &zeventz::rnaking2};
     for (size_t r = 0; r < zeventz::kRaces; ++r) {
         Object& race = main.addChild(kRaces[r]);
-        label(race, "title", tabs[r]);
+        label(race, "title", titles[r]);
         Object& rows = race.addChild("rows");
         std::vector<Ref<raidsmall>>& list = r == 0 ? z.sm0 : r == 1 ? z.sm : z.sm2;
         list.clear();
         for (int i = 0; i < 5; ++i) list.emplace_back(buildraidsmall(rows, "row" + std::to_string(i), kEmpty));
         Object& top = race.addChild("top50");
-        label(top, "text", "Top 50");
+        label(top, "text", "Top 50: " + tabs[r]);
         top.add<Button>(tapto(ref, [op = top50[r]](zeventz& x) { (x.*op)(); }));
         Object& bandlist = race.addChild("bands");
         const racerewards& table = z.rewards[r];

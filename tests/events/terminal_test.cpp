@@ -117,7 +117,7 @@ TEST_F(EventsInTheTerminal, TheOperatorsEndDateOpensTheRacePage) {
     EXPECT_EQ(run("tap \"Race\"\n"
                   "expect \"Hours left and \"\n"
                   "expect \"Level: 1\"\n"
-                  "tap mainob/zeventz/screen/main/level/top50\n"
+                  "tap \"Top 50: Level race\"\n"
                   "expect \"??\"\n"),
               0)
         << output;
