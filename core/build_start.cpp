@@ -65,6 +65,7 @@ StartScene buildStart(Scene& scene) {
     st.yget = Ref<ygettconstant>(yget);
     translation& trans = texts.add<translation>();
     trans.local = st.local;
+    trans.load(files);
     st.trans = Ref<translation>(trans);
 
     st.ev = Ref<events>(scene.create("events").add<events>());

@@ -1,8 +1,18 @@
 #include "core/raidsmall.h"
 
+#include "coop/klair.h"
+#include "coop/worldbattle.h"
 #include "platform/build.h"
 
 namespace gm {
+
+void raidsmall::sendkl() {
+    if (!uid.empty() && klair) klair->joinroomas(uid);
+}
+
+void raidsmall::sendas() {
+    if (!uid.empty() && wb) wb->joinroomas(uid);
+}
 
 raidsmall& buildraidsmall(Object& parent, const std::string& name, const std::string& sprite) {
     Object& row = parent.addChild(name);

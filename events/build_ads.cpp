@@ -66,23 +66,6 @@ void buildIdleAd(Object& panel, ads& a, const Ref<ygettconstant>& yget) {
     a.error = messagepanel(root);
 }
 
-void buildIdleAdEntry(ads& a, const Ref<ygettconstant>& yget) {
-    Object& root = a.object();
-    const Ref<ads> ref(a);
-    Object& screen = hidden(root, "screen");
-    const ObjRef screenref(screen);
-    Object& close = screen.addChild("close");
-    label(close, "text", "Close");
-    close.add<Button>([screenref] { show(screenref, false); });
-    buildIdleAd(screen, a, yget);
-    Object& enter = root.addChild("enter");
-    label(enter, "text", "Idle rewards");
-    enter.add<Button>([screenref, ref] {
-        show(screenref);
-        if (ref) ref->open();
-    });
-}
-
 void buildEventsAd(eventspages& pages, newevents& n, ads& a) {
     const Ref<ads> ref(a);
     Object& page = pages.add("ad", "Ads");

@@ -4,10 +4,7 @@
 // The idle advertisement sits on the idle-rewards panel: buildIdleAd puts it under that
 // panel's object as "idlead" (title, showexp, amounts/0..4 with name and value (showams),
 // title2, watch (button; label showchances), watched (mark with a label, hidden), notf
-// (mark, hidden), error / error/text), and the panel calls ads::open when it is shown.
-// Until the idle campaign brings its panel, buildIdleAdEntry gives the hub an entry "Idle
-// rewards" (mainob/ads/enter) whose panel (mainob/ads/screen, with close) holds the
-// advertisement alone.
+// (mark, hidden), error / error/text); the control that opens the panel calls ads::open.
 //
 // The events panel's advertisement is its page "ad" (mainob/newevents/screen/pages/ad):
 // watch (button; label showchances), watched (mark with a label, hidden), notf (mark); the
@@ -28,7 +25,6 @@ struct eventspages;
 void readads(ads& a, DataFiles& files);
 
 void buildIdleAd(Object& panel, ads& a, const Ref<ygettconstant>& yget);
-void buildIdleAdEntry(ads& a, const Ref<ygettconstant>& yget);
 void buildEventsAd(eventspages& pages, newevents& n, ads& a);
 
 }  // namespace gm

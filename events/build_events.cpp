@@ -35,7 +35,6 @@ void buildEvents(Object& mainob, database& db, const StartScene& start) {
     a.purch = db.Purchaser;
     a.newevents = n;
     buildEventsAd(pages, n, a);
-    buildIdleAdEntry(a, start.yget);
     if (db.rechmad) buildRechmad(*db.rechmad, db, start.local, start.yget);
 
     Object* pw = mainob.child("power");

@@ -14,7 +14,7 @@
 namespace gm {
 namespace {
 
-const std::string I = "mainob/ads/screen/idlead/";
+const std::string I = "mainob/idlestuff/panel/idlead/";
 const std::string A = "mainob/newevents/screen/pages/ad/";
 const std::string kAd = ads::kPlacement;
 
@@ -41,9 +41,11 @@ protected:
         w.engine.advanceFrames(2);
     }
     void openidle() {
-        tap("mainob/ads/enter");
+        tap("mainob/herochoice/idles/idlerewards");
         w.engine.advanceFrames(1);
     }
+    // The idle-rewards panel holds the screen's taps until closed.
+    void closeidle() { tap("mainob/idlestuff/panel/close"); }
     std::shared_ptr<TestAds> service;
 };
 
@@ -201,6 +203,7 @@ TEST_F(Ads, AFailedLoadOrShowingLeavesOnlyALogLine) {
     openidle();
     tap(I + "watch");
     EXPECT_EQ(message(I + "error"), "Ad isn't ready");
+    closeidle();
     tap("mainob/newevents/enter");
     tap("mainob/newevents/screen/tabs/ad");
     tap(A + "watch");
@@ -263,6 +266,7 @@ TEST_F(Ads, TheIdlePanelShowsWhatTwoHoursBring) {
         std::vector<std::string> shown;
         for (int i = 0; i < 5; ++i) shown.push_back(label(I + "amounts/" + std::to_string(i) + "/value"));
         EXPECT_EQ(shown, c.amounts);
+        closeidle();
     }
 }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "../progression/trackerworld.h"
 #include "eventsworld.h"
 
 namespace gm {
@@ -255,6 +257,66 @@ TEST_F(Chests, TheCycleRewardStartsTheNextRoundOrEndsAfterTheTenth) {
         cc.claim7();   // nothing left to claim
         EXPECT_EQ(cc.madmissionindex, c.index + 1);
     }
+}
+
+// The modes' side: a mode steps its mission through chestcap::updt with nothing else set up.
+using test::TrackerWorld;
+
+// Writes of any tier since `mark` (the load's idle accrual writes beside them).
+long tierwrites(const TrackerWorld& w, size_t mark) {
+    const std::vector<std::string> keys = w.keyssince(mark);
+    return std::count_if(keys.begin(), keys.end(), [](const std::string& k) { return k.rfind("madmissiontiers", 0) == 0; });
+}
+
+// Every mission started, so the load leaves them as they are.
+Json started() { return tiers({4, 4, 4, 4, 4, 4}, 0); }
+
+TEST(MadMission, AModeStepCountsItsTierDown) {
+    struct Case {
+        int before, after;
+        bool saved, dots;
+    };
+    const Case cases[] = {
+        {3, 2, true, false},    // counting down
+        {1, -1, true, true},    // the last step makes the tier claimable
+        {0, 0, false, false},   // not started: left alone
+        {-1, -1, false, false}, // claimable already
+        {-2, -2, false, false},
+    };
+    for (const Case& c : cases) {
+        TrackerWorld w;
+        ASSERT_TRUE(w.loadrecord(started()));
+        chestcap& cc = w.comp<chestcap>("mainob/chestcap");
+        cc.madmissiontiers[5] = c.before;   // a 0 would restart the missions at load
+        show(cc.notf, false);
+        show(cc.notf2, false);
+        const size_t mark = w.sets.size();
+        cc.updt(5);
+        w.engine.advanceFrames(2);
+        const std::string why = "from " + std::to_string(c.before);
+        EXPECT_EQ(cc.madmissiontiers[5], c.after) << why;
+        EXPECT_EQ(cc.madmissiontiers[1], 4) << why;
+        EXPECT_EQ(tierwrites(w, mark), c.saved ? 1 : 0) << why;
+        if (c.saved) {
+            EXPECT_EQ(w.stored("madmissiontiers5"), c.after) << why;
+        }
+        EXPECT_EQ(shown(cc.notf), c.dots) << why;
+        EXPECT_EQ(shown(cc.notf2), c.dots) << why;
+    }
+}
+
+TEST(MadMission, ATierOutsideTheListChangesNothing) {
+    TrackerWorld w;
+    ASSERT_TRUE(w.loadrecord(started()));
+    chestcap& cc = w.comp<chestcap>("mainob/chestcap");
+    const std::vector<int> before = cc.madmissiontiers;
+    const size_t mark = w.sets.size();
+    cc.updt(6);   // the cycle reward counts no battles
+    cc.updt(7);
+    cc.updt(-1);
+    w.engine.advanceFrames(2);
+    EXPECT_EQ(tierwrites(w, mark), 0);
+    EXPECT_EQ(cc.madmissiontiers, before);
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(EventsInTheTerminal, EveryPageOpensFromTheHub) {
                   "tap \"Watch 5/5\"\n"
                   "tap \"Skip\"\n"
                   "expect \"Watch 5/5\"\n"
-                  "tap mainob/ads/screen/close\n"
+                  "tap mainob/idlestuff/panel/close\n"
                   "tap \"Race\"\n"
                   "expect \"Race is an event between all server players.\"\n"
                   "tap mainob/zeventz/screen/close\n"
