@@ -172,6 +172,8 @@ void ads::pay() {
         accrual();
     else if (idles)
         idles->Upd();
+    // The accrual leaves the panel as it was; the player watched from it.
+    if (idles) idles->openuis();
 }
 
 void ads::open() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,21 @@ TEST_F(Ads, ACompletedIdleViewMovesTheStampBackTwoHoursThenRunsTheAccrual) {
     EXPECT_EQ(stored("adsch"), "4");
     // The placement loads again for the next view.
     EXPECT_EQ(service->count("load " + kAd), 2);
+}
+
+TEST_F(Ads, TheIdlePanelShowsTheTwoHoursACompletedViewCredits) {
+    startwith(5, 0);
+    // Nothing owed: the load's accrual has brought the stamp to now.
+    std::fill(idles().idles.begin(), idles().idles.end(), 0);
+    openidle();
+    EXPECT_FALSE(on("mainob/idlestuff/panel/rows/0"));
+    tap(I + "watch");
+    w.engine.advanceFrames(1);
+    watch("watch");
+    EXPECT_EQ(idles().idles[0], 120);   // twelve ten-minute units
+    EXPECT_TRUE(on("mainob/idlestuff/panel/rows/0"));
+    EXPECT_EQ(label("mainob/idlestuff/panel/rows/0/amount"), "x120");
+    EXPECT_EQ(stored("idles0"), "120");
 }
 
 TEST_F(Ads, ASkippedViewPaysNothingAndTheNextTapShowsWithoutALoad) {
