@@ -25,6 +25,7 @@
 #include "core/settings.h"
 #include "core/time.h"
 #include "events/ads.h"
+#include "events/build_events.h"
 #include "events/chestcap.h"
 #include "events/newevents.h"
 #include "events/rechmad.h"
@@ -370,6 +371,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildGiftcodes(mainob, start, db);
     buildRanking(mainob, db);
     buildReferral(*db.referral, start, db);
+    buildEvents(mainob, db, start);
     buildCoop(mainob, start, db, pick, sg);
     buildSarena(arena, news, start, db);
     exploremenu explore(mainob);

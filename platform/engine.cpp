@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/testads.h"
+
 namespace gm {
 
 std::filesystem::path shippedSceneData() { return GM_DATA_DIR; }
@@ -19,6 +21,7 @@ Engine::Engine(EngineOptions opts)
       scene_(std::make_unique<Scene>(*this)) {
     clock_ = opts_.virtualTime ? std::make_unique<Clock>(loop_, opts_.start) : std::make_unique<Clock>();
     loop_.setUpdateHook([this](float dt) { scene_->update(dt); });
+    ads_ = std::make_shared<TestAds>(*this);
 }
 
 Engine::~Engine() {

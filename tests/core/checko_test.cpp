@@ -153,6 +153,7 @@ TEST_F(Guild, MemberGetsTheLastSeenTimeEvery300Seconds) {
 TEST_F(Guild, FailedLookupLogsAndStops) {
     w.db->injectFault(state, {DbFault::Kind::Fail});
     ASSERT_TRUE(w.load());
+    w.engine.advanceFrames(3);   // the ad service's start-up line comes first
     testing::internal::CaptureStderr();
     w.engine.advanceSeconds(400);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "failed\n");
