@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/store_desktop.h"
+
 namespace gm {
 
 std::filesystem::path shippedSceneData() { return GM_DATA_DIR; }
@@ -23,6 +25,11 @@ Engine::Engine(EngineOptions opts)
 Engine::~Engine() {
     loop_.setUpdateHook({});
     scene_->clear();
+}
+
+Store& Engine::store() {
+    if (!store_) store_ = std::make_shared<DesktopStore>(*this);
+    return *store_;
 }
 
 void Engine::buildScene() {

@@ -16,6 +16,7 @@
 #include "platform/media.h"
 #include "platform/random.h"
 #include "platform/scene.h"
+#include "platform/store.h"
 
 namespace gm {
 
@@ -53,6 +54,9 @@ public:
     DbRef db() const { return DbRef(db_); }          // the database root
     Auth& auth() { return *auth_; }
     bool hasAuth() const { return auth_ != nullptr; }
+    // The app store; the desktop stand-in (no real payment) unless another is set.
+    void setStore(std::shared_ptr<Store> store) { store_ = std::move(store); }
+    Store& store();
 
     // The builder of the scene "Main".
     void setSceneBuilder(std::function<void(Scene&)> build) { builder_ = std::move(build); }
@@ -90,6 +94,7 @@ private:
     DataFiles data_;
     std::shared_ptr<DbClient> db_;
     std::shared_ptr<Auth> auth_;
+    std::shared_ptr<Store> store_;
     std::unique_ptr<Scene> scene_;
     std::function<void(Scene&)> builder_;
     bool reload_ = false;
