@@ -1,25 +1,79 @@
 #pragma once
-// The interface language: the language buttons store the choice in the local record,
-// record it for the account and mark every panel for relabelling.
+// The interface language. The scene is authored in English; in Turkish the fixed labels
+// of each panel are rewritten from the panel label table the first time the panel is
+// shown (after start or after a language change), the stray labels at once. The language
+// buttons store the choice in the local record and record it for the account.
 #include <array>
+#include <memory>
+#include <vector>
 
 #include "core/records.h"
 #include "platform/scene.h"
+#include "platform/widgets.h"
+#include "texts/paneltexts.h"
 
 namespace gm {
 
 class checko;
+class ygettconstant;
 
 class translation : public Comp<translation> {
 public:
     static constexpr int kPanels = 31;
+    static constexpr double kDelay = 1.0;   // the delayed start
 
+    std::vector<ObjRef> parent = std::vector<ObjRef>(kPanels);   // panel i; empty: never labelled
+    // The labels of list i + 1, by label number; a missing one is skipped.
+    std::vector<std::vector<Ref<Label>>> texts = std::vector<std::vector<Ref<Label>>>(kPanels);
+    std::vector<Ref<Label>> irrgaular;                            // the stray labels
+    std::array<bool, kPanels> translted{};   // panel i carries the texts of the current language
     Ref<data1> local;
     Ref<checko> ch;
-    std::array<bool, kPanels> translted{};   // panel i carries the texts of the current language
+    bool go = false;
+    Ref<gm::ygettconstant> ygettconstant;
+    std::shared_ptr<const paneltexts> table;
 
+    void start() override;
+    void update(float dt) override;
+    void del();
     void changelang(int y);
     void irruglars();
+
+    void trans1() { trans(1); }
+    void trans2() { trans(2); }
+    void trans3() { trans(3); }
+    void trans4() { trans(4); }
+    void trans5() { trans(5); }
+    void trans6() { trans(6); }
+    void trans7() { trans(7); }
+    void trans8() { trans(8); }
+    void trans9() { trans(9); }
+    void trans10() { trans(10); }
+    void trans11() { trans(11); }
+    void trans12() { trans(12); }
+    void trans13() { trans(13); }
+    void trans14() { trans(14); }
+    void trans15() { trans(15); }
+    void trans16() { trans(16); }
+    void trans17() { trans(17); }
+    void trans18() { trans(18); }
+    void trans19() { trans(19); }
+    void trans20() { trans(20); }
+    void trans22() { trans(22); }
+    void trans24() { trans(24); }
+    void trans25() { trans(25); }
+    void trans26() { trans(26); }
+    void trans27() { trans(27); }
+    void trans28() { trans(28); }
+    void trans29() { trans(29); }
+    void trans30() { trans(30); }
+    void trans31() { trans(31); }
+
+    int language() const;
+
+private:
+    void trans(int n);
+    std::string culture() const;
 };
 
 }  // namespace gm
