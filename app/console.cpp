@@ -33,7 +33,14 @@ Console::Console(Engine& engine, std::ostream& out, std::ostream& err) : engine_
 
 void Console::step() {
     const int fps = engine_.loop().targetFrameRate() > 0 ? engine_.loop().targetFrameRate() : 60;
-    engine_.frameMicros(Loop::toMicros(1.0 / fps));
+    frame(Loop::toMicros(1.0 / fps));
+}
+
+// A script runs in virtual time; on a server the other players and the server do not, so
+// each frame gives their answers up to its own length of real time to arrive.
+void Console::frame(int64_t us) {
+    if (engine_.loop().hasThreadSources()) engine_.loop().waitForThreadPosts(static_cast<double>(us) / 1e6);
+    engine_.frameMicros(us);
 }
 
 bool Console::stopped() const { return quit_ || engine_.device().quitRequested(); }
@@ -139,7 +146,7 @@ Console::Outcome Console::execute(const Command& cmd, bool script) {
                 const int64_t frame = std::max<int64_t>(1, Loop::toMicros(1.0 / fps));
                 int64_t look = loop.unscaledMicros();
                 while (loop.unscaledMicros() < end && !stopped()) {
-                    engine_.frameMicros(std::min(frame, end - loop.unscaledMicros()));
+                    this->frame(std::min(frame, end - loop.unscaledMicros()));
                     if (loop.unscaledMicros() < look && loop.unscaledMicros() < end) continue;
                     look = loop.unscaledMicros() + kLookMicros;
                     if (Screen s = readScreen(engine_.scene(), captions_); s.text != shown_) printScreen(s);

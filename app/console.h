@@ -54,6 +54,7 @@ private:
     Outcome execute(const Command& cmd, bool script);
     Outcome useControl(const Command& cmd, const Control& c);
     void step();                       // one virtual frame at the frame-rate cap
+    void frame(int64_t us);
     bool stopped() const;
     void printScreen(const Screen& s);
 

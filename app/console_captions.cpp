@@ -107,9 +107,9 @@ public:
           voidName_(std::move(voidName)) {}
 
     // Adds the control captions of one "goods" entry.
-    void expand(const std::string& pattern, const DataReader& spec, std::vector<std::pair<std::string, Text>>& out) {
+    void expand(const std::string& pattern, const DataReader& entry, std::vector<std::pair<std::string, Text>>& out) {
         DataReader list = shops_;
-        const std::string where = spec.at("list").text();
+        const std::string where = entry.at("list").text();
         for (size_t start = 0;;) {
             const size_t dot = where.find('.', start);
             list = list.at(where.substr(start, dot - start));
@@ -117,18 +117,18 @@ public:
             start = dot + 1;
         }
         const bool hash = pattern.find('#') != std::string::npos;
-        const bool withPrice = spec.has("price") && spec.at("price").boolean();
-        const std::string pays = spec.has("pays") ? spec.at("pays").text() : std::string();
-        if (spec.has("at")) {
-            if (hash) spec.fail("a pattern with # takes \"number\" or \"first\", not \"at\"");
-            out.emplace_back(pattern, caption(list.at(static_cast<size_t>(spec.at("at").integer())), pays, withPrice));
+        const bool withPrice = entry.has("price") && entry.at("price").boolean();
+        const std::string pays = entry.has("pays") ? entry.at("pays").text() : std::string();
+        if (entry.has("at")) {
+            if (hash) entry.fail("a pattern with # takes \"number\" or \"first\", not \"at\"");
+            out.emplace_back(pattern, caption(list.at(static_cast<size_t>(entry.at("at").integer())), pays, withPrice));
             return;
         }
-        if (!hash) spec.fail("a pattern without # takes \"at\"");
+        if (!hash) entry.fail("a pattern without # takes \"at\"");
         for (size_t i = 0; i < list.size(); ++i) {
             DataReader e = list.at(i);
-            const int n = spec.has("number") ? e.at(spec.at("number").text()).integer()
-                                             : static_cast<int>(i) + spec.at("first").integer();
+            const int n = entry.has("number") ? e.at(entry.at("number").text()).integer()
+                                             : static_cast<int>(i) + entry.at("first").integer();
             std::string path = pattern;
             path.replace(path.find('#'), 1, std::to_string(n));
             out.emplace_back(path, caption(e, pays, withPrice));

@@ -51,6 +51,8 @@ public:
     Scene& scene() { return engine_->scene(); }
     Loop& loop() { return engine_->loop(); }
     DbRef db() const { return engine_->db(); }
+    // The phone's scheduled local notifications.
+    const std::vector<LocalNotification>& notifications() const { return engine_->notifications().pending(); }
     const std::filesystem::path& dataDir() const { return dir_; }
     // Options for another world that shares this one's database and sign-in (same seed
     // and start time; change them as needed).

@@ -1,6 +1,8 @@
 #pragma once
 // Small pieces of the battle screen: the ally portraits, the boss health bar and the
 // stun-proof marker modes put on their bosses.
+#include <cstdint>
+
 #include "platform/media.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
@@ -22,6 +24,11 @@ public:
     ObjRef choosenone;           // ready mark
     ObjRef breakoob;             // defeated mark
     Ref<Image> pic;
+    // What the two labels were last given by the battle screen, which rewrites them only
+    // on a change.
+    uint32_t morale = 0;         // skill bar bits
+    bool moraleshown = false;
+    int lvlshown = -1;
 
     void down();
     void up();

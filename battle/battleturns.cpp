@@ -1,6 +1,7 @@
 #include "battle/battlesys.h"
 
-#include <sstream>
+#include <bit>
+#include <charconv>
 
 #include "battle/battlepieces.h"
 #include "battle/passive.h"
@@ -14,10 +15,9 @@ namespace {
 
 // Up to seven significant digits, no trailing zeros: 30, 62.5, 33.33333.
 std::string general(float v) {
-    std::ostringstream o;
-    o.precision(7);
-    o << v;
-    return o.str();
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 7);
+    return std::string(buf, r.ptr);
 }
 
 const std::string* at(const std::vector<std::string>& list, int i) {
@@ -46,9 +46,18 @@ void battlesys::portraits() {
         heromini& m = *rhero[i];
         const Ref<hero>& u = heroes[i];
         if (gm::living(u)) {
-            if (m.showmorale) m.showmorale->setText(general(u->skillbar));
+            // Texts are written only when their value changes; by bits, so -0 and NaN too.
+            const uint32_t bar = std::bit_cast<uint32_t>(u->skillbar);
+            if (m.showmorale && (!m.moraleshown || m.morale != bar)) {
+                m.showmorale->setText(general(u->skillbar));
+                m.morale = bar;
+                m.moraleshown = true;
+            }
             show(m.breakhnadler, u->skilltimes >= 1);
-            if (u->skilltimes >= 1 && m.showlvl) m.showlvl->setText(std::to_string(u->skilltimes));
+            if (u->skilltimes >= 1 && m.showlvl && m.lvlshown != u->skilltimes) {
+                m.showlvl->setText(std::to_string(u->skilltimes));
+                m.lvlshown = u->skilltimes;
+            }
             show(m.choosenone, u->skillbar >= 100);
         } else {
             show(m.breakhnadler, false);
@@ -162,6 +171,7 @@ void battlesys::ministart() {
     for (const Ref<heromini>& m : rhero) {
         if (!m) continue;
         if (m->showmorale) m->showmorale->setText("0");
+        m->moraleshown = false;
         show(m->breakhnadler, false);
         show(m->breakoob, false);
         show(m->choosenone, false);

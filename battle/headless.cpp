@@ -119,14 +119,17 @@ arena::arena() : engine_(std::make_unique<Engine>(EngineOptions{})) {
 arena::~arena() = default;
 
 result arena::run(const lineup& player, const lineup& enemy, const options& o) {
-    battlesys& bm = *bm_;
+    return runOn(*engine_, *bm_, player, enemy, o);
+}
+
+result runOn(Engine& engine, battlesys& bm, const lineup& player, const lineup& enemy, const options& o) {
     check(player, "player", bm);
     check(enemy, "enemy", bm);
     if (o.fps < 1) throw std::invalid_argument("frame rate " + std::to_string(o.fps) + ", expected 1 or more");
     if (o.speed != 1 && o.speed != 2) throw std::invalid_argument("speed " + std::to_string(o.speed) + ", expected 1 or 2");
 
-    Loop& loop = engine_->loop();
-    engine_->random().seed(o.seed);
+    Loop& loop = engine.loop();
+    engine.random().seed(o.seed);
     bm.cancelInvoke();
     result out;
     recorder rec(bm, loop, out);
@@ -151,7 +154,7 @@ result arena::run(const lineup& player, const lineup& enemy, const options& o) {
             bm.clear();
             throw std::runtime_error("the battle did not end within " + std::to_string(o.limit) + " s");
         }
-        engine_->frame(dt);
+        engine.frame(dt);
     }
     return out;
 }

@@ -90,6 +90,10 @@ private:
     battlesys* bm_ = nullptr;   // lives in the engine's scene
 };
 
+// Runs the battle on a shown, idle battle screen of `engine`'s scene, such as the loaded
+// hub's: the whole scene updates every frame, as in the game.
+result runOn(Engine& engine, battlesys& screen, const lineup& player, const lineup& enemy, const options& o = {});
+
 // The log as text, one line per entry, for comparing runs across processes.
 std::string describe(const result& r);
 

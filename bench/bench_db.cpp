@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -41,6 +42,44 @@ void BM_DurableWrites(benchmark::State& state) {
     state.SetItemsProcessed(n);
 }
 BENCHMARK(BM_DurableWrites)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The floor for the writes above: the same rows put straight into SQLite, `perFrame` per
+// transaction, with the store's table, journal and synchronous setting.
+void BM_PlainSqliteInserts(benchmark::State& state) {
+    const int perFrame = static_cast<int>(state.range(0));
+    TempDir dir;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    if (sqlite3_open((dir.path / "plain.sqlite").c_str(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; CREATE TABLE leaves(path TEXT PRIMARY KEY, "
+                         "value TEXT NOT NULL) WITHOUT ROWID",
+                     nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO leaves(path, value) VALUES(?1, ?2)", -1, &insert, nullptr) !=
+            SQLITE_OK) {
+        state.SkipWithError("cannot open SQLite");
+        sqlite3_close(db);
+        return;
+    }
+    int64_t n = 0;
+    bool failed = false;
+    for (auto _ : state) {
+        failed |= sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK;
+        for (int i = 0; i < perFrame; ++i) {
+            const std::string path = "P/uid1/k" + std::to_string(i);
+            const std::string value = std::to_string(n++) + ".5";
+            sqlite3_bind_text(insert, 1, path.data(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+            failed |= sqlite3_step(insert) != SQLITE_DONE;
+            sqlite3_reset(insert);
+        }
+        failed |= sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK;
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    if (failed) state.SkipWithError("an insert failed");
+    state.SetItemsProcessed(n);
+}
+BENCHMARK(BM_PlainSqliteInserts)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // One durable write per round, answered: the unit the two below compare with. Wall time:
 // the commit waits on the disk.

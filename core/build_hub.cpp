@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "coop/build_coop.h"
 #include "coop/klair.h"
 #include "coop/siege.h"
 #include "coop/raidshow.h"
@@ -10,11 +11,14 @@
 #include "battle/battlesys.h"
 #include "battle/build_battle.h"
 #include "core/build_account.h"
+#include "core/build_gates.h"
 #include "core/build_helpers.h"
 #include "core/build_start.h"
+#include "core/chatkey.h"
 #include "core/checko.h"
 #include "core/copy.h"
 #include "core/database.h"
+#include "core/guide.h"
 #include "core/herochoice.h"
 #include "core/records.h"
 #include "core/screentexts.h"
@@ -45,8 +49,10 @@
 #include "heroes/power.h"
 #include "heroes/smhero.h"
 #include "heroes/xhero.h"
+#include "modes/idle/build_resourcemodes.h"
 #include "modes/idle/darkrift.h"
 #include "modes/idle/dungeon.h"
+#include "modes/idle/build_idle.h"
 #include "modes/idle/hiring.h"
 #include "modes/idle/idlebattle.h"
 #include "modes/idle/idlestuff.h"
@@ -88,9 +94,12 @@
 #include "social/build_giftcodes.h"
 #include "social/build_ranking.h"
 #include "social/build_referral.h"
+#include "social/build_sarena.h"
 #include "social/chats.h"
 #include "social/referral.h"
 #include "social/sarena.h"
+#include "social/snews.h"
+#include "texts/translation.h"
 
 namespace gm {
 
@@ -129,6 +138,7 @@ void plugBattleModes(battlesys& bm, database& db, siege& sg, sarena& arena) {
         if (m) bm.addmode(T::modenumber, *m);
     };
     plug(db.idlebattle);
+    plug(db.chats);
     plug(db.dungeon);
     plug(db.mines);
     plug(db.darkrift);
@@ -283,15 +293,18 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     db.ascentower = feature<ascentower>(mainob, "ascentower");
     db.oneheroarmy = feature<oneheroarmy>(mainob, "oneheroarmy");
     db.worldboss = feature<worldboss>(mainob, "worldboss");
+    auto& sg = feature<siege>(mainob, "siege");
     db.worldbattle = feature<worldbattle>(mainob, "worldbattle");
     db.klair = feature<klair>(mainob, "klair");
     db.chats = feature<chats>(mainob, "chats");
+    db.chatkey = feature<chatkey>(mainob, "chatkey");
     db.referral = feature<referral>(mainob, "referral");
     db.guildboss = feature<guildboss>(mainob, "guildboss");
     db.guildwar = feature<guildwar>(mainob, "guildwar");
     db.guildnhandler = feature<guildnhandler>(mainob, "guildnhandler");
     db.newevents = feature<newevents>(mainob, "newevents");
     db.chestcap = feature<chestcap>(mainob, "chestcap");
+    db.chestcap->data = db;
     db.rechmad = feature<rechmad>(mainob, "rechmad");
     db.ads = feature<ads>(mainob, "ads");
     db.zeventz = feature<zeventz>(mainob, "zeventz");
@@ -302,10 +315,12 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     db.funds = feature<funds>(mainob, "funds");
     db.battlepass = feature<battlepass>(mainob, "battlepass");
     auto& arena = feature<sarena>(mainob, "sarena");
+    auto& news = feature<snews>(mainob, "snews");
     auto& wr = feature<war2>(mainob, "war2");
-    buildMissions(*db.missions, db, start.yget);
+    buildMissions(*db.missions, db, start.yget, start.trans.get());
+    db.missions->siege = sg;
     buildMilestone(*db.milestone, db, local);
-    buildNewuser(*db.newuserchallenges, db, pw);
+    buildNewuser(*db.newuserchallenges, db, pw, start.trans.get());
 
     buildHeroScreen(start, mainob, main,
                     {db, heroc, inv, roster, pw, lu, *db.voidz, *db.missions, *db.newuserchallenges});
@@ -313,7 +328,8 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     inv.data = db;
     roster.data = db;
     const awakenparts awaken = buildAwaken(mainob, db, main, pw, start.yget);
-    buildInventory(scene, start, mainob, db, main, pw, feature<raidshow>(mainob, "raidshow"));
+    raidshow& pick = feature<raidshow>(mainob, "raidshow");
+    buildInventory(scene, start, mainob, db, main, pw, pick);
     buildHerotools(main, start, db, inv, roster, lu, pw);
     buildSummon(*db.summon, start, db);
 
@@ -342,9 +358,11 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     tm.klair = db.klair;
 
     buildLineup(scene, db, pw, start, awaken.awaken);
-    buildSignin(*db.signin, db, start.yget);
-    buildUpdate(*db.update, db, main, start.yget);
+    buildSignin(*db.signin, db, start.yget, start.trans.get());
+    buildUpdate(*db.update, db, main, start.yget, start.trans.get());
     buildAccount(scene, start, db, main, pw);
+    buildExplore(mainob, *heroc.idles);
+    buildIdle(start, db);
     buildVip(*db.vip, db, inv, *db.Purchaser, heroc);
     buildShop(mainob, db, inv, *db.sshop, start.yget);
     buildPurchaser(*db.Purchaser, start, db);
@@ -354,7 +372,19 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildGiftcodes(mainob, start, db);
     buildRanking(mainob, db);
     buildReferral(*db.referral, start, db);
+    buildCoop(mainob, start, db, pick, sg);
+    buildSarena(arena, news, start, db);
+    exploremenu explore(mainob);
+    buildResourceModes(db, start, explore);
+    buildJourney(db, start, main, explore);
+    buildHiring(db, start, explore);
+    // The hub's own list holds the new-user calendar's and the chain's labels.
+    if (translation* t = start.trans.get()) {
+        t->parent[1] = mainob;
+        t->author(2);
+    }
     linkHeroScreen(mainob, main);
+    if (heroc.guide) bindGates(mainob, *heroc.guide);
     if (start.bm) {
         Object* catalogue = mainob.find("skillsdisc");
         // The hub's tab menu gives way to the battle menu; the hub itself stays up, so
@@ -362,7 +392,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
         linkBattle(*start.bm, {ObjRef(mainob.find("menus")), db, heroc, gear.items, roster, lu, main,
                                catalogue ? catalogue->get<skillsdisc>() : nullptr, start.yget, db.idlebattle,
                                db.hiring, db.trial, db.worldbattle, db.klair, db.newevents});
-        plugBattleModes(*start.bm, db, feature<siege>(mainob, "siege"), arena);
+        plugBattleModes(*start.bm, db, sg, arena);
     }
     return {db, watcher};
 }

@@ -65,6 +65,8 @@ StartScene buildStart(Scene& scene) {
     st.yget = Ref<ygettconstant>(yget);
     translation& trans = texts.add<translation>();
     trans.local = st.local;
+    trans.ygettconstant = st.yget;
+    trans.load(files);
     st.trans = Ref<translation>(trans);
 
     st.ev = Ref<events>(scene.create("events").add<events>());

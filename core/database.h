@@ -48,6 +48,7 @@ class worldboss;
 class worldbattle;
 class klair;
 class chats;
+class chatkey;
 class referral;
 class guildboss;
 class guildwar;
@@ -107,6 +108,7 @@ public:
     Ref<gm::worldbattle> worldbattle;
     Ref<gm::klair> klair;
     Ref<gm::chats> chats;
+    Ref<gm::chatkey> chatkey;       // keys of the lines this game sends
     Ref<gm::referral> referral;
     Ref<gm::guildboss> guildboss;
     Ref<gm::guildwar> guildwar;

@@ -11,6 +11,8 @@ public:
     // The player's entries on the level and power race boards; built with the races.
     void sendleveldata() {}
     void sendpowerdata() {}
+    // The player's entry on the idle race board; built with the races.
+    void sendidledata() {}
 };
 
 }  // namespace gm

@@ -52,6 +52,7 @@ public:
     std::vector<Ref<Label>> showchoosen;  // detail labels: 0 count, 1 name, 2 source, 3 use
     Ref<Image> pic;                       // detail icon
     std::vector<std::string> pics;        // icons by counter index
+    std::vector<std::string> bgs;         // background frames of reward tiles by number
     ObjRef openob;                        // the open buttons
     Ref<Animation> ani;                   // reward pop-up
     Ref<Image> pico;                      // its icon

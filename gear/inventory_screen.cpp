@@ -32,6 +32,7 @@ struct scrollkind {
     int N, hours, step;   // counter index, idle hours, new-player step
 };
 constexpr std::array<scrollkind, 3> kScrolls = {{{11, 4, 10}, {12, 12, 18}, {13, 24, 29}}};
+constexpr int kTranscendStep = 4;
 
 struct ticketkind {
     int N, first;   // counter index, first hero kind of its grade
@@ -141,6 +142,8 @@ void inventory::scroll(int N, bool all) {
         count -= 1;
         if (jour) jour->jtime = clampint(int64_t{jour->jtime} - 6 * s.hours);
         accrue();
+        // A single Normal Scroll also meets the transcend step once it is used.
+        if (N == kScrolls[0].N) challengehook(kTranscendStep);
     } else {
         const int n = count;
         if (jour) jour->jtime = clampint(int64_t{jour->jtime} - int64_t{n} * 6 * s.hours);

@@ -74,6 +74,8 @@ int items::getcost(int lvl) {
 
 int* items::level(int k) const {
     if (!heroinv || !validkind(k) || savedindex < 0 || savedindex >= gm::heroinv::slots) return nullptr;
+    // A slot without a hero has no items: nothing is paid or stored for it.
+    if (heroinv->heroesindex[static_cast<size_t>(savedindex)] < 0) return nullptr;
     gm::heroinv::slotints* arrays[4] = {&heroinv->eq1, &heroinv->eq2, &heroinv->eq3, &heroinv->eq4};
     return &(*arrays[k])[static_cast<size_t>(savedindex)];
 }

@@ -53,6 +53,8 @@ std::string runes::getperctext(int lvl) {
 
 int* runes::level(int r) const {
     if (!heroinv || savedindex < 0 || savedindex >= gm::heroinv::slots) return nullptr;
+    // A slot without a hero has no runes: nothing is paid or stored for it.
+    if (heroinv->heroesindex[static_cast<size_t>(savedindex)] < 0) return nullptr;
     auto& arr = r == 0 ? heroinv->herorunes1 : heroinv->herorunes2;
     return &arr[static_cast<size_t>(savedindex)];
 }

@@ -150,12 +150,11 @@ void linkHeroScreen(Object& mainob, mainhero& main) {
 
     // The item, rune, artifact and transcend-skill panels are parts of the hero screen:
     // they come and go with it.
-    std::vector<ObjRef> parts;
     for (const char* path : {"items", "runes", "voidz/slot", "transskills/parent"})
-        if (Object* o = mainob.find(path)) parts.emplace_back(o);
-    for (auto& p : parts) show(p, false);
-    auto follow = [parts](bool on) {
-        for (auto& p : parts) show(p, on);
+        if (Object* o = mainob.find(path)) main.gear.emplace_back(o);
+    for (auto& p : main.gear) show(p, false);
+    auto follow = [m = Ref<mainhero>(main)](bool on) {
+        if (m) m->showgear(on);
     };
     if (Object* opener = mainob.child("openheroes"))
         if (auto* b = opener->get<Button>()) b->onClick.push_back([follow] { follow(true); });

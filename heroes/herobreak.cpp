@@ -174,6 +174,8 @@ void mainhero::finishbreak(std::vector<int> removed, undolist* undo) {
     }
     h.setui();
     choosefirst();
+    // The last hero gone: no gear panel is left to act on an empty slot.
+    if (h.getcount() == 0) showgear(false);
     if (power) power->calcpower();
 }
 

@@ -91,6 +91,9 @@ public:
     ObjRef error;                         // the error panel: an animation with a child label
     ObjRef dfs;                           // shown while a hero is selected
     ObjRef nohero;                        // the no-hero notice
+    // The item, rune, artifact and transcend-skill panels: shown with the screen while the
+    // roster holds a hero.
+    std::vector<ObjRef> gear;
     std::vector<Ref<Label>> showreset;    // reset preview, 10 amounts
     std::vector<Ref<Label>> showbreak;    // break preview, 12 amounts
     Ref<AudioSource> resetaud, breakaud;
@@ -108,6 +111,8 @@ public:
     void choosehero(int index);
     void choosefirst();
     void open();
+    // Shows (with the screen) or hides the gear panels; a roster without heroes shows none.
+    void showgear(bool on);
     void polz();
     std::string calcawakenperc(int slot) const;
     void showpowerz();

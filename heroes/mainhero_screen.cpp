@@ -180,6 +180,11 @@ void mainhero::choosefirst() {
     show(dfs, false);
 }
 
+void mainhero::showgear(bool on) {
+    const bool any = heroinv && heroinv->getcount() > 0;
+    for (const ObjRef& p : gear) show(p, on && any);
+}
+
 void mainhero::open() {
     show(back1);
     show(back2, false);

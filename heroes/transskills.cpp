@@ -37,7 +37,8 @@ const std::string* at(const std::vector<std::string>& v, int i) {
 int* transskills::value(int skill) const {
     if (!heroinv || !main || !inskills(skill)) return nullptr;
     const int slot = main->heroindex;
-    if (slot < 0 || slot >= heroinv::slots) return nullptr;
+    // A slot without a hero has no skills: nothing is paid or stored for it.
+    if (slot < 0 || slot >= heroinv::slots || heroinv->heroesindex[static_cast<size_t>(slot)] < 0) return nullptr;
     heroinv::slotints* const arrays[] = {&heroinv->tskill1, &heroinv->tskill2, &heroinv->tskill3, &heroinv->tskill4,
                                          &heroinv->tskill5, &heroinv->tskill6, &heroinv->tskill7};
     return &(*arrays[skill])[static_cast<size_t>(slot)];

@@ -12,22 +12,6 @@ namespace gm {
 
 namespace {
 
-// A key in canonical decimal form ("0", "-5", "42"; not "007" or "-0") within 32 bits.
-std::optional<int64_t> intKey(std::string_view k) {
-    size_t i = k.size() > 0 && k[0] == '-' ? 1 : 0;
-    const size_t digits = k.size() - i;
-    if (digits == 0 || digits > 10) return std::nullopt;
-    if (k[i] == '0' && (digits > 1 || i == 1)) return std::nullopt;
-    int64_t v = 0;
-    for (size_t j = i; j < k.size(); ++j) {
-        if (k[j] < '0' || k[j] > '9') return std::nullopt;
-        v = v * 10 + (k[j] - '0');
-    }
-    if (i == 1) v = -v;
-    if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
-    return v;
-}
-
 int typeRank(const Json& v) {
     switch (v.type()) {
         case Json::value_t::null: return 0;
@@ -128,12 +112,23 @@ std::optional<double> parseNumber(const std::string& s) {
 
 }  // namespace
 
-bool keyLess(std::string_view a, std::string_view b) {
-    const auto ia = intKey(a), ib = intKey(b);
-    if (ia && ib) return *ia < *ib;
-    if (ia || ib) return ia.has_value();
-    return a < b;
+// Canonical decimal form only: "0", "-5", "42"; not "007" or "-0".
+std::optional<int64_t> intKey(std::string_view k) {
+    size_t i = k.size() > 0 && k[0] == '-' ? 1 : 0;
+    const size_t digits = k.size() - i;
+    if (digits == 0 || digits > 10) return std::nullopt;
+    if (k[i] == '0' && (digits > 1 || i == 1)) return std::nullopt;
+    int64_t v = 0;
+    for (size_t j = i; j < k.size(); ++j) {
+        if (k[j] < '0' || k[j] > '9') return std::nullopt;
+        v = v * 10 + (k[j] - '0');
+    }
+    if (i == 1) v = -v;
+    if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+    return v;
 }
+
+bool keyLess(std::string_view a, std::string_view b) { return keyLess(intKey(a), a, intKey(b), b); }
 
 int compareValues(const Json& a, const Json& b) {
     const int ra = typeRank(a), rb = typeRank(b);

@@ -64,6 +64,15 @@ struct DbResult {
 // Key order of the database: keys that are 32-bit integers in decimal form first, in
 // numeric order, then all other keys by bytes.
 bool keyLess(std::string_view a, std::string_view b);
+// The key's place in the first group: its value when it is a 32-bit integer in decimal form.
+std::optional<int64_t> intKey(std::string_view key);
+// keyLess for keys whose intKey is known already.
+inline bool keyLess(const std::optional<int64_t>& na, std::string_view a, const std::optional<int64_t>& nb,
+                    std::string_view b) {
+    if (na && nb) return *na < *nb;
+    if (na || nb) return na.has_value();
+    return a < b;
+}
 // Value order for order-by-child / order-by-value: absent or null, false, true, numbers,
 // texts, objects; ties broken by key with keyLess.
 int compareValues(const Json& a, const Json& b);   // <0, 0, >0 (ignores keys)

@@ -126,6 +126,7 @@ public:
         return std::make_shared<Client>(std::static_pointer_cast<Db>(shared_from_this()), loop);
     }
 
+    Json valueNow(const std::vector<std::string>& path) const override { return valueAt(path); }
     void injectFault(const std::string& prefix, DbFault fault) override { faults_.emplace_back(prefix, fault); }
     void failStore(const std::string& prefix, int count, std::string reason) override {
         storeFaults_.push_back({prefix, count, std::move(reason)});
@@ -180,8 +181,9 @@ public:
         std::vector<const std::vector<std::string>*> changed;
         for (const auto& w : writes) {
             if (by && !by->refused_.empty()) by->refused_.fold(w);
-            if (!tree_.write(w.path, w.value)) continue;
-            pendingOps_.push_back(DbStore::Op{w.path, w.value});
+            DbTree::Replaced was;
+            if (!tree_.write(w.path, w.value, &was)) continue;
+            pendingOps_.push_back(DbStore::Op{w.path, w.value, was.leaf, was.tree, was.leafAbove});
             changed.push_back(&w.path);
         }
         if (changed.empty()) return issued_;

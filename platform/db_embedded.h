@@ -42,6 +42,10 @@ public:
     // A connection for one game instance; its answers run on `loop`.
     virtual std::shared_ptr<DbClient> connect(Loop& loop) = 0;
 
+    // The value at `path` as every connection sees it now, for a server that checks
+    // requests against the stored tree (access rules, compare-and-set) before passing them on.
+    virtual Json valueNow(const std::vector<std::string>& path) const = 0;
+
     virtual void injectFault(const std::string& pathPrefix, DbFault fault) = 0;
     // Store failure for tests: the next `count` commits (-1: until cleared) that reach a
     // change touching `pathPrefix` store the changes before it and fail; that change and

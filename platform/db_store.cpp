@@ -29,13 +29,23 @@ std::unique_ptr<DbStore> DbStore::open(const std::filesystem::path& file, std::s
         !s->exec("CREATE TABLE IF NOT EXISTS leaves(path TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID",
                  error))
         return nullptr;
-    const char* delTree = "DELETE FROM leaves WHERE path = ?1 OR (path > ?1 || '/' AND path < ?1 || '0')";
-    if (sqlite3_prepare_v2(s->db_, delTree, -1, &s->delTree_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(s->db_, "DELETE FROM leaves WHERE path = ?1", -1, &s->delOne_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(s->db_, "INSERT OR REPLACE INTO leaves(path, value) VALUES(?1, ?2)", -1, &s->insert_,
-                           nullptr) != SQLITE_OK) {
-        if (error) *error = std::string("cannot prepare the store: ") + sqlite3_errmsg(s->db_);
-        return nullptr;
+    const struct {
+        sqlite3_stmt** st;
+        const char* sql;
+    } statements[] = {
+        {&s->begin_, "BEGIN IMMEDIATE"},
+        {&s->commit_, "COMMIT"},
+        {&s->rollback_, "ROLLBACK"},
+        {&s->delAll_, "DELETE FROM leaves"},
+        {&s->delTree_, "DELETE FROM leaves WHERE path = ?1 OR (path > ?1 || '/' AND path < ?1 || '0')"},
+        {&s->delOne_, "DELETE FROM leaves WHERE path = ?1"},
+        {&s->insert_, "INSERT OR REPLACE INTO leaves(path, value) VALUES(?1, ?2)"},
+    };
+    for (const auto& [st, sql] : statements) {
+        if (sqlite3_prepare_v2(s->db_, sql, -1, st, nullptr) != SQLITE_OK) {
+            if (error) *error = std::string("cannot prepare the store: ") + sqlite3_errmsg(s->db_);
+            return nullptr;
+        }
     }
     return s;
 }
@@ -91,9 +101,7 @@ int64_t DbStore::dataVersion() {
 }
 
 DbStore::~DbStore() {
-    sqlite3_finalize(delTree_);
-    sqlite3_finalize(delOne_);
-    sqlite3_finalize(insert_);
+    for (sqlite3_stmt* st : {begin_, commit_, rollback_, delAll_, delTree_, delOne_, insert_}) sqlite3_finalize(st);
     sqlite3_close(db_);
 }
 
@@ -133,61 +141,71 @@ bool DbStore::load(DbTree& tree, std::string* error) {
     return true;
 }
 
-void DbStore::insertLeaves(const std::string& path, const Json& v) {
-    if (v.is_null()) return;
+bool DbStore::run(sqlite3_stmt* st) {
+    const bool done = sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return done;
+}
+
+bool DbStore::run(sqlite3_stmt* st, const std::string& path) {
+    sqlite3_bind_text(st, 1, path.data(), static_cast<int>(path.size()), SQLITE_STATIC);
+    return run(st);
+}
+
+// `path` is extended while the tree is walked and left as it was given.
+bool DbStore::insertLeaves(std::string& path, const Json& v) {
+    if (v.is_null()) return true;
     if (v.is_object()) {
-        for (auto it = v.begin(); it != v.end(); ++it)
-            insertLeaves(path.empty() ? it.key() : path + "/" + it.key(), *it);
-        return;
+        const size_t base = path.size();
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            if (base) path += '/';
+            path += it.key();
+            const bool ok = insertLeaves(path, *it);
+            path.resize(base);
+            if (!ok) return false;
+        }
+        return true;
     }
-    bindText(insert_, 1, path);
-    bindText(insert_, 2, v.dump());
-    if (sqlite3_step(insert_) != SQLITE_DONE) stepFailed_ = true;
-    sqlite3_reset(insert_);
+    const std::string text = v.dump();
+    sqlite3_bind_text(insert_, 1, path.data(), static_cast<int>(path.size()), SQLITE_STATIC);
+    sqlite3_bind_text(insert_, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    return run(insert_);
+}
+
+// The rows of one change: a leaf over a leaf or over nothing is one insert; a replaced
+// subtree is one range delete, a replaced leaf or a leaf above one more delete.
+bool DbStore::store(const Op& op) {
+    std::string path = joinPath(op.path);
+    if (op.path.empty()) {
+        if (!run(delAll_)) return false;
+    } else if (op.replacesTree) {
+        if (!run(delTree_, path)) return false;
+    } else if (op.replacesLeaf && (op.value.is_object() || op.value.is_null())) {
+        if (!run(delOne_, path)) return false;
+    }
+    if (op.leafAbove >= 0) {
+        std::string above;
+        for (int i = 0; i < op.leafAbove; ++i) {
+            if (i) above += '/';
+            above += op.path[static_cast<size_t>(i)];
+        }
+        if (!run(delOne_, above)) return false;
+    }
+    return insertLeaves(path, op.value);
 }
 
 bool DbStore::commit(const std::vector<Op>& ops, size_t count, std::string* error) {
     count = std::min(count, ops.size());
     if (count == 0) return true;
-    if (!exec("BEGIN IMMEDIATE", error)) return false;
-    stepFailed_ = false;
-    for (size_t i = 0; i < count; ++i) {
-        const Op& op = ops[i];
-        const std::string joined = joinPath(op.path);
-        if (op.path.empty()) {
-            if (!exec("DELETE FROM leaves", error)) stepFailed_ = true;
-        } else {
-            bindText(delTree_, 1, joined);
-            if (sqlite3_step(delTree_) != SQLITE_DONE) stepFailed_ = true;
-            sqlite3_reset(delTree_);
-        }
-        // A value that had been a leaf above the written path is now a tree.
-        std::string prefix;
-        for (size_t i = 0; i + 1 < op.path.size(); ++i) {
-            if (i) prefix += '/';
-            prefix += op.path[i];
-            bindText(delOne_, 1, prefix);
-            if (sqlite3_step(delOne_) != SQLITE_DONE) stepFailed_ = true;
-            sqlite3_reset(delOne_);
-        }
-        if (!op.path.empty()) {
-            bindText(delOne_, 1, "");
-            if (sqlite3_step(delOne_) != SQLITE_DONE) stepFailed_ = true;
-            sqlite3_reset(delOne_);
-        }
-        insertLeaves(joined, op.value);
-        if (stepFailed_) break;
-    }
-    if (stepFailed_) {
+    bool ok = run(begin_);
+    for (size_t i = 0; ok && i < count; ++i) ok = store(ops[i]);
+    if (ok) ok = run(commit_);
+    if (!ok) {
         if (error) *error = std::string("cannot store the change: ") + sqlite3_errmsg(db_);
-        exec("ROLLBACK", nullptr);
-        return false;
+        if (!sqlite3_get_autocommit(db_)) run(rollback_);
     }
-    if (!exec("COMMIT", error)) {
-        exec("ROLLBACK", nullptr);
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 }  // namespace gm

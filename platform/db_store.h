@@ -20,6 +20,11 @@ public:
     struct Op {
         std::vector<std::string> path;
         Json value;   // normalised; null removes
+        // What stood at `path` before, as the tree in memory saw it: the rows a commit
+        // deletes besides those it writes.
+        bool replacesLeaf = false;
+        bool replacesTree = false;
+        int leafAbove = -1;   // segments of the path to the ancestor that was a leaf
     };
 
     static std::unique_ptr<DbStore> open(const std::filesystem::path& file, std::string* error);
@@ -41,13 +46,19 @@ public:
 private:
     DbStore() = default;
     bool exec(const char* sql, std::string* error);
-    void insertLeaves(const std::string& path, const Json& value);
+    bool run(sqlite3_stmt* st);
+    bool run(sqlite3_stmt* st, const std::string& path);
+    bool store(const Op& op);
+    bool insertLeaves(std::string& path, const Json& value);
 
     sqlite3* db_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+    sqlite3_stmt* delAll_ = nullptr;
     sqlite3_stmt* delTree_ = nullptr;
     sqlite3_stmt* delOne_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
-    bool stepFailed_ = false;
 };
 
 }  // namespace gm

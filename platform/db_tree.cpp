@@ -9,7 +9,7 @@ namespace {
 const DbNode* descend(const DbNode* n, const std::vector<std::string>& path) {
     for (const auto& seg : path) {
         if (!n) return nullptr;
-        auto it = n->kids.find(seg);
+        auto it = n->kids.find(DbKeyProbe(seg));
         if (it == n->kids.end()) return nullptr;
         n = it->second.get();
     }
@@ -27,27 +27,28 @@ Json indexValue(const DbNode* kid, const std::vector<std::string>& child) {
 
 bool ChildIndex::Less::operator()(const Entry& a, const Entry& b) const {
     const int c = compareValues(a.value, b.value);
-    return c != 0 ? c < 0 : keyLess(a.key, b.key);
+    return c != 0 ? c < 0 : keyLess(a.number, a.key, b.number, b.key);
 }
 
 bool ChildIndex::Less::operator()(const Entry& a, const Probe& b) const {
     const int c = compareValues(a.value, *b.value);
     if (c != 0) return c < 0;
     if (!b.key) return b.side > 0;
-    return keyLess(a.key, *b.key);
+    return keyLess(a.number, a.key, b.number, *b.key);
 }
 
 bool ChildIndex::Less::operator()(const Probe& a, const Entry& b) const {
     const int c = compareValues(*a.value, b.value);
     if (c != 0) return c < 0;
     if (!a.key) return a.side < 0;
-    return keyLess(*a.key, b.key);
+    return keyLess(a.number, *a.key, b.number, b.key);
 }
 
 void ChildIndex::build(const DbNode& node) {
     entries.clear();
     byKey.clear();
-    for (const auto& [k, kid] : node.kids) byKey[k] = entries.insert(Entry{indexValue(kid.get(), child), k}).first;
+    for (const auto& [k, kid] : node.kids)
+        byKey[k.text] = entries.insert(Entry{indexValue(kid.get(), child), k.text, k.number}).first;
 }
 
 void ChildIndex::update(const std::string& key, const DbNode* kid) {
@@ -65,7 +66,7 @@ Json DbTree::toJson(const DbNode* n) {
     if (!n) return Json();
     if (n->kids.empty()) return n->leaf;
     Json out = Json::object();
-    for (const auto& [k, kid] : n->kids) out.emplace(k, toJson(kid.get()));
+    for (const auto& [k, kid] : n->kids) out.emplace(k.text, toJson(kid.get()));
     return out;
 }
 
@@ -74,7 +75,7 @@ bool DbTree::equals(const DbNode* n, const Json& v) {
     if (n->kids.empty()) return !v.is_object() && n->leaf == v && n->leaf.type() == v.type();
     if (!v.is_object() || v.size() != n->kids.size()) return false;
     for (const auto& [k, kid] : n->kids) {
-        auto it = v.find(k);
+        auto it = v.find(k.text);
         if (it == v.end() || !equals(kid.get(), *it)) return false;
     }
     return true;
@@ -88,33 +89,39 @@ void DbTree::fill(DbNode& node, const Json& v) {
         for (auto it = v.begin(); it != v.end(); ++it) {
             auto kid = std::make_unique<DbNode>();
             fill(*kid, *it);
-            if (!kid->empty()) node.kids.emplace(it.key(), std::move(kid));
+            if (!kid->empty()) node.kids.emplace(DbKey(it.key()), std::move(kid));
         }
     } else {
         node.leaf = v;
     }
 }
 
-bool DbTree::write(const std::vector<std::string>& path, const Json& v) {
+bool DbTree::write(const std::vector<std::string>& path, const Json& v, Replaced* was) {
     if (equals(find(path), v)) return false;
+    Replaced r;
     // The chain of nodes from the root to the target, created where missing.
     std::vector<DbNode*> chain{root_.get()};
     for (const auto& seg : path) {
         DbNode* n = chain.back();
-        auto it = n->kids.find(seg);
+        auto it = n->kids.find(DbKeyProbe(seg));
         if (it == n->kids.end()) {
             if (v.is_null()) return true;   // equals() saw no node; unreachable in practice
-            it = n->kids.emplace(seg, std::make_unique<DbNode>()).first;
+            it = n->kids.emplace(DbKey(seg), std::make_unique<DbNode>()).first;
         }
+        if (!n->leaf.is_null()) r.leafAbove = static_cast<int>(chain.size()) - 1;
         n->leaf = nullptr;   // a value gets children: it becomes a tree
         chain.push_back(it->second.get());
     }
+    r.leaf = !chain.back()->leaf.is_null();
+    r.tree = !chain.back()->kids.empty();
+    if (was) *was = r;
     fill(*chain.back(), v);
     // A node left without children disappears, and so may its parents.
     size_t gone = path.size() + 1;   // chain[gone..] were removed
     for (size_t i = path.size(); i > 0; --i) {
         if (!chain[i]->empty()) break;
-        chain[i - 1]->kids.erase(path[i - 1]);
+        auto& kids = chain[i - 1]->kids;
+        kids.erase(kids.find(DbKeyProbe(path[i - 1])));
         gone = i;
     }
     // Indexes of every remaining ancestor see their changed child.
@@ -154,11 +161,11 @@ void DbTree::query(const std::vector<std::string>& path, const QuerySpec& q, con
     const Bound* hi = q.equal ? &*q.equal : (q.end ? &*q.end : nullptr);
     if (q.order == QuerySpec::Order::Key) {
         auto& kids = node->kids;
-        auto b = lo ? kids.lower_bound(lo->value.get_ref<const std::string&>()) : kids.begin();
-        auto e = hi ? kids.upper_bound(hi->value.get_ref<const std::string&>()) : kids.end();
+        auto b = lo ? kids.lower_bound(DbKeyProbe(lo->value.get_ref<const std::string&>())) : kids.begin();
+        auto e = hi ? kids.upper_bound(DbKeyProbe(hi->value.get_ref<const std::string&>())) : kids.end();
         if (lo && hi && keyLess(hi->value.get_ref<const std::string&>(), lo->value.get_ref<const std::string&>()))
             e = b;   // start after end: nothing
-        take(b, e, [](auto it) { return it->first; });
+        take(b, e, [](auto it) { return it->first.text; });
     } else {
         // "" for order by value; "/a/b" for order by child a/b.
         std::string name;
@@ -179,7 +186,7 @@ void DbTree::query(const std::vector<std::string>& path, const QuerySpec& q, con
     }
     if (keys.empty()) return;
     out = Json::object();
-    for (const auto& k : keys) out.emplace(k, toJson(node->kids.find(k)->second.get()));
+    for (const auto& k : keys) out.emplace(k, toJson(node->kids.find(DbKeyProbe(k))->second.get()));
     order = std::move(keys);
 }
 

@@ -12,9 +12,23 @@
 
 namespace gm {
 
-struct KeyLessCmp {
+// A child key read as a number once, when it is stored; a probe is read once per lookup.
+struct DbKey {
+    explicit DbKey(std::string t) : text(std::move(t)), number(intKey(text)) {}
+    std::string text;
+    std::optional<int64_t> number;
+};
+struct DbKeyProbe {
+    explicit DbKeyProbe(std::string_view t) : text(t), number(intKey(t)) {}
+    std::string_view text;
+    std::optional<int64_t> number;
+};
+struct DbKeyLess {
     using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return keyLess(a, b); }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return keyLess(a.number, a.text, b.number, b.text);
+    }
 };
 
 struct DbNode;
@@ -24,12 +38,14 @@ struct ChildIndex {
     struct Entry {
         Json value;        // null when the child lacks it; {} stands for any object
         std::string key;
+        std::optional<int64_t> number = intKey(key);
     };
     // Compares entries, or an entry with a probe of a bound (value, key or none, side).
     struct Probe {
         const Json* value;
         const std::string* key;   // null: before (side < 0) or after (side > 0) every key
         int side;
+        std::optional<int64_t> number = key ? intKey(*key) : std::nullopt;
     };
     struct Less {
         using is_transparent = void;
@@ -47,7 +63,7 @@ struct ChildIndex {
 
 struct DbNode {
     Json leaf;   // the value when there are no children; null: empty
-    std::map<std::string, std::unique_ptr<DbNode>, KeyLessCmp> kids;
+    std::map<DbKey, std::unique_ptr<DbNode>, DbKeyLess> kids;
     std::unordered_map<std::string, std::unique_ptr<ChildIndex>> indexes;   // by joined child path
 
     bool empty() const { return kids.empty() && leaf.is_null(); }
@@ -61,8 +77,14 @@ public:
     static Json toJson(const DbNode* node);
     static bool equals(const DbNode* node, const Json& value);
 
+    // What a write replaced: the durable store, which mirrors this tree, cleans up only that.
+    struct Replaced {
+        bool leaf = false;    // the node was a leaf
+        bool tree = false;    // the node had children
+        int leafAbove = -1;   // the depth of the ancestor that was a leaf (0: the root)
+    };
     // Stores a normalised value (null removes). Returns false when nothing changed.
-    bool write(const std::vector<std::string>& path, const Json& value);
+    bool write(const std::vector<std::string>& path, const Json& value, Replaced* was = nullptr);
 
     // The window of a checked query at `path`, in the query's order.
     void query(const std::vector<std::string>& path, const QuerySpec& qspec, const std::vector<std::string>& child,

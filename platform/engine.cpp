@@ -15,6 +15,7 @@ Engine::Engine(EngineOptions opts)
     : opts_(std::move(opts)),
       random_(opts_.seed),
       device_(opts_.dataDir, opts_.appVersion),
+      notifications_(device_),
       creds_(opts_.dataDir / "credentials"),
       data_(opts_.sceneData),
       scene_(std::make_unique<Scene>(*this)) {
@@ -42,6 +43,8 @@ void Engine::frame(float dt) { frameMicros(Loop::toMicros(dt)); }
 
 void Engine::frameMicros(int64_t us) {
     loop_.frameMicros(us);
+    // The phone shows a due notification whatever the game is doing.
+    if (!notifications_.pending().empty()) notifications_.deliver(clock_->nowEpoch());
     if (reload_) {
         reload_ = false;
         scene_->clear();

@@ -14,6 +14,7 @@
 #include "platform/device.h"
 #include "platform/loop.h"
 #include "platform/media.h"
+#include "platform/notifications.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/store.h"
@@ -45,6 +46,7 @@ public:
     Random& random() { return random_; }
     Scene& scene() { return *scene_; }
     Device& device() { return device_; }
+    Notifications& notifications() { return notifications_; }
     CredentialStore& credentials() { return creds_; }
     Mixer& mixer() { return mixer_; }
     DataFiles& data() { return data_; }
@@ -89,6 +91,7 @@ private:
     std::unique_ptr<Clock> clock_;
     Random random_;
     Device device_;
+    Notifications notifications_;
     CredentialStore creds_;
     Mixer mixer_;
     DataFiles data_;

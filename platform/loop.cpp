@@ -1,6 +1,7 @@
 #include "platform/loop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace gm {
@@ -134,6 +135,19 @@ void Loop::runDue() {
     }
 }
 
+void Loop::postFromThread(Fn fn) {
+    {
+        std::lock_guard<std::mutex> lock(inboxMutex_);
+        inbox_.push_back(std::move(fn));
+    }
+    inboxReady_.notify_all();
+}
+
+bool Loop::waitForThreadPosts(double seconds) {
+    std::unique_lock<std::mutex> lock(inboxMutex_);
+    return inboxReady_.wait_for(lock, std::chrono::microseconds(toMicros(seconds)), [this] { return !inbox_.empty(); });
+}
+
 void Loop::frame(float unscaledDt) { frameMicros(toMicros(unscaledDt)); }
 
 void Loop::frameMicros(int64_t us) {
@@ -149,6 +163,11 @@ void Loop::frameMicros(int64_t us) {
     ++frames_;
     if (update_) update_(dt_);
     runDue();
+    {
+        std::lock_guard<std::mutex> lock(inboxMutex_);
+        for (auto& fn : inbox_) posted_.push_back(std::move(fn));
+        inbox_.clear();
+    }
     std::vector<Fn> batch;
     batch.swap(posted_);
     for (auto& fn : batch) fn();

@@ -14,9 +14,12 @@
 //
 // Time is kept in whole microseconds so that "3 s later" is exact: a call due at 3 s runs
 // in the frame that reaches 3 s, however the frames were cut.
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -64,6 +67,20 @@ public:
     // --- continuations ---
     void post(Fn fn) { posted_.push_back(std::move(fn)); }
     size_t postedCount() const { return posted_.size(); }
+
+    // --- continuations from other threads (network backends) ---
+    // Safe from any thread; the continuation runs in phase 3 of the next frame that begins
+    // its phase 3 after the call, in the order of the calls.
+    void postFromThread(Fn fn);
+    // Blocks up to `seconds` of real time until a continuation from another thread is
+    // waiting; true when one is. Drivers of frames in virtual time call it so that answers
+    // from a server get a chance to arrive (it is not a sleep: it returns on the first one).
+    bool waitForThreadPosts(double seconds);
+    // Backends fed from another thread register while they live, so that a virtual-time
+    // driver knows to give them real time.
+    void addThreadSource() { ++threadSources_; }
+    void removeThreadSource() { --threadSources_; }
+    bool hasThreadSources() const { return threadSources_ > 0; }
 
     // --- frames ---
     void setUpdateHook(std::function<void(float)> hook) { update_ = std::move(hook); }
@@ -117,6 +134,10 @@ private:
     std::unordered_map<Owner, uint32_t> recordOf_;
     std::vector<Fn> posted_;
     std::function<void(float)> update_;
+    std::mutex inboxMutex_;
+    std::condition_variable inboxReady_;
+    std::vector<Fn> inbox_;
+    std::atomic<int> threadSources_{0};
 };
 
 }  // namespace gm

@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "progression/missions.h"
 #include "progression/rewardcounter.h"
+#include "texts/translation.h"
 
 namespace gm {
 
@@ -16,6 +17,7 @@ namespace {
 
 constexpr const char* kFile = "missions.json";
 constexpr int kRows = 9;
+constexpr int kList = 8;   // the panel's label list
 
 Object& hiddenchild(Object& parent, const std::string& name) {
     Object& o = parent.addChild(name);
@@ -23,8 +25,10 @@ Object& hiddenchild(Object& parent, const std::string& name) {
     return o;
 }
 
-// A row whose claim button runs `claim` on the missions component.
-void addrow(Object& list, int i, const Ref<missions>& m, void (missions::*claim)()) {
+// A row whose claim button runs `claim` on the missions component; `text`, `claimlabel`
+// and `claimedlabel` are the list labels of its text and of its button and mark (-1 none).
+void addrow(Object& list, int i, const Ref<missions>& m, void (missions::*claim)(), translation* trans, int text,
+            int claimlabel, int claimedlabel) {
     Object& r = list.addChild("row" + std::to_string(i));
     auto& row = r.add<smallhero>();
     row.index = i;
@@ -34,11 +38,15 @@ void addrow(Object& list, int i, const Ref<missions>& m, void (missions::*claim)
     row.heroob = button;
     row.cancelo = hiddenchild(r, "claimed");
     row.showlevel = r.addChild("text").add<Label>();
+    if (!trans) return;
+    if (text >= 0) trans->bind(kList, text, *row.showlevel);
+    if (claimlabel >= 0) trans->bind(kList, claimlabel, button.addChild("text").add<Label>());
+    if (claimedlabel >= 0) trans->bind(kList, claimedlabel, row.cancelo->addChild("text").add<Label>());
 }
 
 }  // namespace
 
-void buildMissions(missions& m, database& db, const Ref<ygettconstant>& yget) {
+void buildMissions(missions& m, database& db, const Ref<ygettconstant>& yget, translation* trans) {
     const DataReader cfg(kFile, m.scene().engine().data().load(kFile));
     const DataReader daily = cfg.at("daily");
     if (daily.size() != kRows) daily.fail("needs 9 entries");
@@ -76,11 +84,31 @@ void buildMissions(missions& m, database& db, const Ref<ygettconstant>& yget) {
     Object& panel = hiddenchild(o, "panel");
     Object& open = o.addChild("open");
     open.add<Label>("Missions");
-    open.add<Button>([p = ObjRef(panel)] { show(p); });
-    panel.addChild("close").add<Button>([p = ObjRef(panel)] { show(p, false); });
-    Object& dl = panel.addChild("daily");
-    Object& wl = panel.addChild("weekly");
     const Ref<missions> self(m);
+    // Opening the panel shows what was met since the last redraw.
+    open.add<Button>(tapto(self, [p = ObjRef(panel)](missions& c) {
+        show(p);
+        c.go();
+    }));
+    panel.addChild("close").add<Button>([p = ObjRef(panel)] { show(p, false); });
+    Object& tabs = panel.addChild("tabs");
+    Object& dl = panel.addChild("daily");
+    Object& wl = hiddenchild(panel, "weekly");
+    auto tab = [&](const char* name, int index, Object& on, Object& off) {
+        Object& t = tabs.addChild(name);
+        t.add<Button>([on = ObjRef(on), off = ObjRef(off)] {
+            show(on);
+            show(off, false);
+        });
+        Label& l = t.add<Label>();
+        if (trans) trans->bind(kList, index, l);
+    };
+    tab("daily", 0, dl, wl);
+    tab("weekly", 1, wl, dl);
+    for (auto [list, index] : {std::pair{&dl, 2}, {&wl, 3}}) {
+        Label& l = list->addChild("heading").add<Label>();
+        if (trans) trans->bind(kList, index, l);
+    }
     using claimfn = void (missions::*)();
     static constexpr claimfn kDaily[kRows] = {&missions::claim1, &missions::claim3, &missions::claim4,
                                               &missions::claim5, &missions::claim6, &missions::claim7,
@@ -90,8 +118,13 @@ void buildMissions(missions& m, database& db, const Ref<ygettconstant>& yget) {
         &missions::claimweekly4, &missions::claimweekly5, &missions::claimweekly6,
         &missions::claimweekly7, &missions::claimweekly8, &missions::claimweekly9};
     for (int i = 0; i < kRows; ++i) {
-        addrow(dl, i, self, kDaily[i]);
-        addrow(wl, i, self, kWeekly[i]);
+        addrow(dl, i, self, kDaily[i], trans, 4 + 3 * i, 5 + 3 * i, 6 + 3 * i);
+        // The weekly rows' texts are drawn by showpro; the last row has no claimed label.
+        addrow(wl, i, self, kWeekly[i], trans, -1, 31 + 2 * i, i < kRows - 1 ? 32 + 2 * i : -1);
+    }
+    if (trans) {
+        trans->parent[kList - 1] = panel;
+        trans->author(kList);
     }
     m.parent = dl;
     m.parent2 = wl;

@@ -12,11 +12,13 @@
 
 namespace gm {
 
+class translation;
+
 class database;
 class missions;
 class ygettconstant;
 
 // Throws DataError naming the file and entry when missions.json is malformed.
-void buildMissions(missions& m, database& db, const Ref<ygettconstant>& yget);
+void buildMissions(missions& m, database& db, const Ref<ygettconstant>& yget, translation* trans = nullptr);
 
 }  // namespace gm

@@ -10,12 +10,15 @@
 #include "platform/engine.h"
 #include "progression/newuserchallenges.h"
 #include "progression/rewardcounter.h"
+#include "texts/translation.h"
 
 namespace gm {
 
 namespace {
 
 constexpr const char* kFile = "newuser.json";
+// The hub's label list: the panel's title, then the markers' labels.
+constexpr int kList = 2, kTitle = 212, kFirstMarker = 213;
 
 Object& hiddenchild(Object& parent, const std::string& name) {
     Object& o = parent.addChild(name);
@@ -47,7 +50,7 @@ newuserchallenges::step readstep(const DataReader& e) {
 
 }  // namespace
 
-void buildNewuser(newuserchallenges& n, database& db, const Ref<power>& pw) {
+void buildNewuser(newuserchallenges& n, database& db, const Ref<power>& pw, translation* trans) {
     const DataReader cfg(kFile, n.scene().engine().data().load(kFile));
     const DataReader steps = cfg.at("steps");
     if (steps.size() != newuserchallenges::kSteps) steps.fail("needs 40 entries");
@@ -73,8 +76,15 @@ void buildNewuser(newuserchallenges& n, database& db, const Ref<power>& pw) {
     n.notfi2 = hiddenchild(o, "notfi2");
     n.claimaud = o.addChild("claimaud").add<AudioSource>();
     Object& panel = hiddenchild(o, "panel");
-    n.icon->add<Button>([p = ObjRef(panel)] { show(p); });
+    const Ref<newuserchallenges> self(n);
+    // Opening the panel tests the current step, so that a goal met since shows its claim.
+    n.icon->add<Button>(tapto(self, [p = ObjRef(panel)](newuserchallenges& c) {
+        show(p);
+        c.go2();
+    }));
     panel.addChild("close").add<Button>([p = ObjRef(panel)] { show(p, false); });
+    Label& title = panel.addChild("title").add<Label>();
+    if (trans) trans->bind(kList, kTitle, title);
     n.fillz = panel.addChild("fill").add<Image>();
     n.fillz->setFill(0);
     Object& strip = panel.addChild("strip");
@@ -83,13 +93,13 @@ void buildNewuser(newuserchallenges& n, database& db, const Ref<power>& pw) {
     scroll.content = markers;
     n.scr = scroll;
     n.parent = markers;
-    const Ref<newuserchallenges> self(n);
     for (int i = 0; i < newuserchallenges::kSteps; ++i) {
         Object& m = markers.addChild("marker" + std::to_string(i));
         auto& cell = m.add<smallhero>();
         cell.index = i;
         m.add<Image>(n.claimed);
         cell.showlevel = m.addChild("label").add<Label>(n.steps[static_cast<size_t>(i)].label);
+        if (trans) trans->bind(kList, kFirstMarker + i, *cell.showlevel);
         cell.cancelo = hiddenchild(m, "done");
         Object& c = hiddenchild(m, "claim");
         c.add<Button>(tapto(self, [](newuserchallenges& t) { t.getreward(); }));

@@ -11,11 +11,13 @@
 
 namespace gm {
 
+class translation;
+
 class database;
 class newuserchallenges;
 class power;
 
 // Throws DataError naming the file and entry when newuser.json is malformed.
-void buildNewuser(newuserchallenges& n, database& db, const Ref<power>& pw);
+void buildNewuser(newuserchallenges& n, database& db, const Ref<power>& pw, translation* trans = nullptr);
 
 }  // namespace gm

@@ -10,12 +10,14 @@
 #include "platform/engine.h"
 #include "progression/rewardcounter.h"
 #include "progression/signin.h"
+#include "texts/translation.h"
 
 namespace gm {
 
 namespace {
 
 constexpr const char* kFile = "signin.json";
+constexpr int kList = 10;   // the panel's label list
 
 }  // namespace
 
@@ -56,7 +58,7 @@ void readsignin(signin& s, DataFiles& files) {
     }
 }
 
-void buildSignin(signin& s, database& db, const Ref<ygettconstant>& yget) {
+void buildSignin(signin& s, database& db, const Ref<ygettconstant>& yget, translation* trans) {
     readsignin(s, s.scene().engine().data());
     s.inv = db.inventory;
     s.purch = db.Purchaser;
@@ -79,22 +81,36 @@ void buildSignin(signin& s, database& db, const Ref<ygettconstant>& yget) {
     s.notfi = hidden(button, "notfi");
     s.notfi2 = hidden(button, "notfi2");
 
+    // The panel's fixed labels, by their index in the list.
+    auto text = [trans](Object& parent, const std::string& name, int index) {
+        Ref<Label> l = label(parent, name);
+        if (trans) trans->bind(kList, index, *l);
+    };
+    text(panel, "title", 50);
+    text(panel, "heading", 0);
     Object& days = panel.addChild("days");
     for (int i = 0; i < signin::kDays; ++i) {
         Object& c = days.addChild("cell" + std::to_string(i));
         auto& cell = c.add<smallhero>();
         cell.index = i;
+        text(c, "day", 2 * i + 1);
         cell.heroob = hidden(c, "claimed");
+        text(*cell.heroob, "text", 2 * i + 2);
     }
     s.parent = days;
     s.claimob = hidden(panel, "claim");
     s.claimob->add<Button>(tapto(self, [](signin& c) { c.claimf(); }));
+    text(*s.claimob, "text", 42);
     s.claimedob = hidden(panel, "claimed");
+    text(*s.claimedob, "text", 43);
+    text(panel, "bonus", 44);
     s.cz = hidden(panel, "cz");
+    text(*s.cz, "text", 45);
     panel.addChild("close").add<Button>([panelr] { show(panelr, false); });
 
     Object& vipz = hidden(panel, "vipz");
     s.vipz = vipz;
+    text(vipz, "heading", 46);
     s.showvip = label(vipz, "showvip");
     for (int j = 0; j < signin::kVipColumns; ++j) {
         Object& cell = j < 3 ? vipz.addChild("rew" + std::to_string(j)) : hidden(vipz, "rew" + std::to_string(j));
@@ -103,8 +119,15 @@ void buildSignin(signin& s, database& db, const Ref<ygettconstant>& yget) {
     }
     s.claimobvip = hidden(vipz, "claim");
     s.claimobvip->add<Button>(tapto(self, [](signin& c) { c.claimvip(); }));
+    text(*s.claimobvip, "text", 48);
     s.claimedobvip = hidden(vipz, "claimed");
+    text(*s.claimedobvip, "text", 49);
     s.czvip = hidden(vipz, "cz");
+    text(*s.czvip, "text", 47);
+    if (trans) {
+        trans->parent[kList - 1] = panel;
+        trans->author(kList);
+    }
 }
 
 }  // namespace gm

@@ -12,13 +12,15 @@
 
 namespace gm {
 
+class translation;
+
 class DataFiles;
 class database;
 class signin;
 class ygettconstant;
 
 // Reads signin.json (rewards and VIP rows) and builds the panel under the component.
-void buildSignin(signin& s, database& db, const Ref<ygettconstant>& yget);
+void buildSignin(signin& s, database& db, const Ref<ygettconstant>& yget, translation* trans = nullptr);
 
 // Reads signin.json into the component; a malformed file throws DataError naming the entry.
 void readsignin(signin& s, DataFiles& files);

@@ -11,12 +11,20 @@
 #include "platform/engine.h"
 #include "progression/rewardcounter.h"
 #include "progression/update.h"
+#include "texts/translation.h"
 
 namespace gm {
 
 namespace {
 
 constexpr const char* kFile = "update.json";
+// The calendar's labels in the hub's list: the title, then per day its caption and its
+// claimed mark; days 5, 10 and 15 have labels of their own after the ordinary twelve.
+constexpr int kList = 2, kTitle = 179, kClaim = 204, kClaimed = 211;
+int caption(int day) {
+    if (day % 5 == 4) return 205 + 2 * (day / 5);
+    return 180 + 2 * (day - day / 5);
+}
 
 }  // namespace
 
@@ -45,7 +53,7 @@ void readupdate(update& u, DataFiles& files) {
     }
 }
 
-void buildUpdate(update& u, database& db, mainhero& main, const Ref<ygettconstant>& yget) {
+void buildUpdate(update& u, database& db, mainhero& main, const Ref<ygettconstant>& yget, translation* trans) {
     readupdate(u, u.scene().engine().data());
     u.inv = db.inventory;
     u.heroinv = db.heroinv;
@@ -71,10 +79,23 @@ void buildUpdate(update& u, database& db, mainhero& main, const Ref<ygettconstan
     u.notfi2 = hidden(panel.addChild("calendartab"), "notfi2");
 
     Object& cal = panel.addChild("calendar");
-    for (int i = 0; i < update::kDays; ++i) u.locked.emplace_back(hidden(cal.addChild("day" + std::to_string(i)), "locked"));
+    auto text = [trans](Object& parent, const std::string& name, int index) {
+        Ref<Label> l = label(parent, name);
+        if (trans) trans->bind(kList, index, *l);
+    };
+    text(cal, "title", kTitle);
+    for (int i = 0; i < update::kDays; ++i) {
+        Object& day = cal.addChild("day" + std::to_string(i));
+        text(day, "caption", caption(i));
+        Object& mark = hidden(day, "locked");
+        text(mark, "text", caption(i) + 1);
+        u.locked.emplace_back(mark);
+    }
     u.claimob = hidden(cal, "claim");
     u.claimob->add<Button>(tapto(self, [](update& c) { c.claimf(); }));
+    text(*u.claimob, "text", kClaim);
     u.claimedob = hidden(cal, "claimed");
+    text(*u.claimedob, "text", kClaimed);
 }
 
 }  // namespace gm

@@ -10,6 +10,8 @@
 
 namespace gm {
 
+class translation;
+
 class DataFiles;
 class database;
 class mainhero;
@@ -17,7 +19,8 @@ class update;
 class ygettconstant;
 
 // Reads update.json (the 15 days) and builds the panel under the component.
-void buildUpdate(update& u, database& db, mainhero& main, const Ref<ygettconstant>& yget);
+void buildUpdate(update& u, database& db, mainhero& main, const Ref<ygettconstant>& yget,
+                 translation* trans = nullptr);
 
 // Reads update.json into the component; a malformed file throws DataError naming the entry.
 void readupdate(update& u, DataFiles& files);

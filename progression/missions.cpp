@@ -1,5 +1,6 @@
 #include "progression/missions.h"
 
+#include "coop/siege.h"
 #include "coop/worldboss.h"
 #include "core/database.h"
 #include "core/ygettconstant.h"
@@ -67,6 +68,7 @@ void missions::goes() {
     if (season == currentseason) return;
     // Only the stored season is paid; seasons skipped while away are not replayed.
     if (currentseason != 0 && worldboss) worldboss->givereward(currentseason);
+    if (currentseason != 0 && siege) siege->givereward(currentseason);
     resetweekly();
     currentseason = season;
     save("missionsseason", currentseason);

@@ -17,6 +17,7 @@ class inventory;
 class smallhero;
 class tower;
 class worldboss;
+class siege;
 class ygettconstant;
 
 class missions : public Comp<missions> {
@@ -42,6 +43,7 @@ public:
     Ref<battlepass> bp;
     Ref<gm::tower> tower;
     Ref<gm::worldboss> worldboss;
+    Ref<gm::siege> siege;          // paid for the ended season right after the world boss
     Ref<ygettconstant> yget;
     ObjRef parent, parent2;               // containers of the daily and the weekly rows
     std::vector<Ref<smallhero>> sm, sm2;  // the rows, collected by goes()

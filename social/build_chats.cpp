@@ -2,11 +2,16 @@
 
 #include <string>
 
+#include "battle/battlesys.h"
 #include "core/build_helpers.h"
 #include "core/build_start.h"
 #include "core/database.h"
+#include "core/herochoice.h"
+#include "core/messagepanel.h"
 #include "gear/smallhero.h"
 #include "platform/build.h"
+#include "platform/datafiles.h"
+#include "platform/engine.h"
 #include "platform/widgets.h"
 #include "social/chatrows.h"
 #include "social/chats.h"
@@ -37,6 +42,53 @@ void rows(Object& list, Link link) {
     }
 }
 
+// The profile panel that the feed's view and global chat's view share: the shown fields,
+// the title marks, the staff label, the report mark and the fight, report and close
+// controls; its wait panel and messages stand beside it.
+void profilepanel(Object& mainob, chats& feed, globalchat& gc) {
+    Object& holder = mainob.addChild("profile");
+    Object& ban = hidden(holder, "ban");
+    ban.add<Label>("Loading...");
+    const ObjRef br(ban);
+    const ObjRef error(messagepanel(holder, "error"));
+    Object& panel = hidden(holder, "show");
+    const ObjRef pr(panel);
+    feed.ban.panel = gc.ban.panel = br;
+    feed.error = gc.error = error;
+    feed.show = gc.show = pr;
+    feed.showname = gc.showname = label(panel, "showname");
+    feed.showpower = gc.showpower = label(panel, "showpower");
+    feed.showlvl = gc.showlvl = label(panel, "showlvl");
+    feed.profpic = gc.profpic = panel.addChild("profpic").add<Image>();
+    feed.profframe = gc.profframe = panel.addChild("profframe").add<Image>();
+    Object& titles = panel.addChild("titleobs");
+    const DataReader names = DataReader("profile.json", mainob.scene().engine().data().load("profile.json")).at("titles");
+    for (size_t i = 0; i < herochoice::kTitles && i < names.size(); ++i)
+        gc.titleobs.emplace_back(hidden(titles, std::to_string(i)).add<Label>(names.at(i).text()).object());
+    Object& staff = hidden(panel, "showtexts");
+    feed.showtexts = staff.add<Label>();
+    gc.staffob = staff;
+    Object& reported = hidden(panel, "reported");
+    reported.add<Label>("Reported");
+    feed.reported = reported;
+    const Ref<chats> fr(feed);
+    auto control = [br, fr](Object& parent, const std::string& name, const std::string& text, void (chats::*op)()) {
+        Object& o = parent.addChild(name);
+        o.add<Label>(text);
+        o.add<Button>([br, fr, op] {
+            if (fr && !shown(br)) ((*fr).*op)();
+        });
+        return ObjRef(o);
+    };
+    control(panel, "fight", "Fight", &chats::fight);
+    feed.reportob = gc.reportob = control(panel, "report", "Report", &chats::report);
+    Object& close = panel.addChild("close");
+    close.add<Label>("Close");
+    close.add<Button>([br, pr] {
+        if (!shown(br)) show(pr, false);
+    });
+}
+
 }  // namespace
 
 void buildChats(Object& mainob, const StartScene& start, database& db) {
@@ -49,6 +101,7 @@ void buildChats(Object& mainob, const StartScene& start, database& db) {
 
     feed.heroc = db.heroc;
     feed.ev = start.ev;
+    feed.chatkey = db.chatkey;
     feed.server = db.server;
     feed.data = db;
     feed.gchat = gc;
@@ -78,6 +131,7 @@ void buildChats(Object& mainob, const StartScene& start, database& db) {
 
     gc.heroc = db.heroc;
     gc.ev = start.ev;
+    gc.chatkey = db.chatkey;
     gc.server = db.server;
     gc.local = start.local;
     gc.inventory = db.inventory;
@@ -87,6 +141,12 @@ void buildChats(Object& mainob, const StartScene& start, database& db) {
     gc.sendtochat = go.addChild("sendtochat").add<InputField>();
     go.addChild("send").add<Button>(tapto(gr, [](globalchat& g) { g.sendmessage(); }));
     gc.showpreview = label(go, "showpreview");
+
+    feed.acc = start.acc;
+    feed.inventory = db.inventory;
+    feed.bm = gc.bm = start.bm;
+    if (start.bm) feed.battleob = gc.battleob = ObjRef(start.bm->object());
+    profilepanel(mainob, feed, gc);
 }
 
 }  // namespace gm

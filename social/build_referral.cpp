@@ -51,7 +51,7 @@ void buildReferral(referral& rf, const StartScene& start, database& db) {
     Object& screen = hidden(o, "screen");
     const ObjRef sr(screen);
     Object& ban = hidden(screen, "ban");
-    rf.ban = ban;
+    rf.ban.panel = ban;
     const ObjRef br(ban);
     rf.error = messagepanel(screen, "error");
     Object& owner = hidden(screen, "owner");

@@ -1,14 +1,25 @@
 #include "social/chats.h"
 
+#include "core/chatkey.h"
+#include <algorithm>
+
+#include "battle/battlesys.h"
+#include "core/accounts.h"
 #include "core/database.h"
+#include "core/messagepanel.h"
+#include "core/pathseg.h"
 #include "core/herochoice.h"
 #include "core/records.h"
 #include "events/events.h"
+#include "gear/inventory.h"
 #include "gear/smallhero.h"
 #include "guilds/guildchat.h"
 #include "platform/engine.h"
 #include "social/chatrows.h"
 #include "social/globalchat.h"
+#include "social/profileview.h"
+#include "social/storedteam.h"
+#include "modes/idle/idlebattle.h"
 
 namespace gm {
 
@@ -49,7 +60,8 @@ void chats::sendmessage(const std::string& text) {
     msg.msg = "Player " + heroc->playername + " has" + text;
     msg.pic = heroc->profilepic;
     msg.frame = heroc->framespic;
-    engine().db().child("chat").child(timekey()).setJson(msg.json());
+    const std::string key = chatkey ? chatkey->next(timekey(), msg.uid) : timekey();
+    childseg(engine().db().child("chat"), key).setJson(msg.json());
     if (!exo) {
         makequery();
         subtochat();
@@ -115,6 +127,79 @@ void chats::senddatachat(int row) {
     if (row < 0 || row >= static_cast<int>(storeuids.size())) return;
     saver = storeuids[row];
     showdata(saver);
+}
+
+}  // namespace gm
+
+namespace gm {
+
+DbRef chats::playerdata(const std::string& id) const {
+    const DbRef servers = engine().db().child("serverXs");
+    return childseg(childseg(servers, inventory ? inventory->servername : std::string()).child("playerdata"), id);
+}
+
+void chats::showdata(const std::string& id) {
+    if (id.empty()) return showmessage(error, "Data not available");
+    gm::show(reported, false);
+    const int t = ban.raise(*this, "profile");
+    playerdata(id).child("forshow").get(safe([this, t, id](const DbResult& r, const Snapshot& s) {
+        if (!ban.current(t)) return;
+        ban.lower();
+        if (!r.completed()) return;
+        // Nothing to show: the view stays as it was, and so does the fight target.
+        if (!s.exists()) return showmessage(error, "Data not available");
+        lineups = profileview::lineup(s);
+        saved = id;
+        profileview::fill({profpic, profframe, showname, showpower, showlvl, gchat ? gchat->titleobs : std::vector<ObjRef>()},
+                          s, heroc.get());
+        const bool staff = acc && std::find(acc->staff.begin(), acc->staff.end(), uid()) != acc->staff.end();
+        if (showtexts) {
+            showtexts->setText(staff ? "UID: " + id : std::string());
+            gm::show(ObjRef(showtexts->object()), staff);
+        }
+        gm::show(reportob);
+        if (gchat) gchat->viewing = false;
+        gm::show(show);
+    }));
+}
+
+void chats::report() {
+    // Global chat's view has no report; a report names the player this view shows.
+    if (gchat && gchat->viewing) return;
+    const std::string me = uid();
+    if (saved.size() < 6 || saved.find('/') != std::string::npos || segmentError(saved) || segmentError(me)) return;
+    childseg(childseg(engine().db().child("report"), saved), me).set(Json(1), safe([this](const DbResult& r) {
+        if (r.completed()) gm::show(reported);
+    }));
+}
+
+void chats::fight() {
+    if (gchat && gchat->viewing) return gchat->fight();
+    if (shown(battleob)) return showmessage(error, "You are already in battle");
+    if (saved.empty() || !bm) return;
+    // No battle but the first stage before the first stage is won.
+    if (idlebattle::firststage(bm->idle)) return;
+    const int t = ban.raise(*this, "profile");
+    playerdata(saved).child("hero").get(safe([this, t](const DbResult& r, const Snapshot& s) {
+        if (!ban.current(t)) return;
+        if (!r.completed() || !bm) return ban.lower();
+        // Another battle may have begun while the team was read.
+        if (shown(battleob)) {
+            ban.lower();
+            return showmessage(error, "You are already in battle");
+        }
+        if (s.exists()) storedteam::rebuild(*bm, lineups, s, true);
+        finisharena();
+    }));
+}
+
+void chats::finisharena() {
+    if (bm) {
+        bm->battletype = modenumber;
+        bm->readynormal();
+        bm->startbattle();
+    }
+    ban.lower();
 }
 
 }  // namespace gm

@@ -1,6 +1,7 @@
 #include "social/giftcodes.h"
 
 #include <climits>
+#include <optional>
 #include <utility>
 
 #include "core/database.h"
@@ -64,7 +65,19 @@ void giftcodes::check() {
                 if (a != attempt_) return;
                 if (!r2.completed()) return done();
                 if (claimed.exists()) return refuse(1088);
-                claim(code, rewards);
+                // The flag is set only while absent, so that two games of one account
+                // claiming at once are paid once; the grants follow its commit.
+                flag(code).transaction(
+                    [](const Json& current) -> std::optional<Json> {
+                        if (!current.is_null()) return std::nullopt;
+                        return Json(1);
+                    },
+                    safe([this, a, code, rewards](const DbResult& r3, bool committed, const Snapshot&) {
+                        if (a != attempt_) return;
+                        if (!r3.completed()) return done();
+                        if (!committed) return refuse(1088);
+                        claim(code, rewards);
+                    }));
             }));
         }));
 }
@@ -77,11 +90,10 @@ DbRef giftcodes::flag(const std::string& code) const {
 }
 
 void giftcodes::claim(const std::string& code, const Snapshot& rewards) {
+    (void)code;
     if (cl) cl->play();
-    // The flag and the grants are stored together: a claim is never half made.
+    // The grants are stored together.
     database::group together(data.get());
-    if (data) data->sendvalue(flag(code), Json(1));
-    else flag(code).set(Json(1));
     if (showrew) showrew->play();
     int i = 0;
     for (const Snapshot& entry : rewards.children()) {

@@ -1,12 +1,19 @@
 #include "social/globalchat.h"
 
+#include "core/chatkey.h"
+#include "battle/battlesys.h"
 #include "core/herochoice.h"
+#include "core/messagepanel.h"
+#include "core/pathseg.h"
 #include "core/records.h"
 #include "events/events.h"
 #include "gear/inventory.h"
 #include "gear/smallhero.h"
 #include "platform/engine.h"
 #include "social/chatrows.h"
+#include "social/profileview.h"
+#include "social/storedteam.h"
+#include "modes/idle/idlebattle.h"
 
 namespace gm {
 
@@ -38,6 +45,7 @@ std::string globalchat::serverlabel(const std::string& serverkey) {
 std::string globalchat::mychannel() const { return local ? channel(local->into.size() > 7 ? local->into[7] : 0) : std::string(); }
 
 void globalchat::pol() {
+    started_ = true;
     sm = chatrows::collect(chatlist);
     storeservers.assign(kRows, std::string());
     storeuids.assign(kRows, std::string());
@@ -68,8 +76,10 @@ void globalchat::sendmessage() {
     msg.msg = heroc->playername + ": " + typed + " <" + serverlabel(msg.server) + ">";
     msg.pic = heroc->profilepic;
     const std::string ch = mychannel();
-    if (!typed.empty() && !ch.empty())
-        engine().db().child("globalchat").child(ch).child(timekey()).setJson(msg.json());
+    if (!typed.empty() && !ch.empty()) {
+        const std::string key = chatkey ? chatkey->next(timekey(), msg.uid) : timekey();
+        childseg(engine().db().child("globalchat").child(ch), key).setJson(msg.json());
+    }
     if (!exo) {
         makequery();
         subtochat();
@@ -100,6 +110,61 @@ void globalchat::getchat(const Snapshot& change) {
         }
     }
     if (lines.size() < static_cast<size_t>(kRows)) chatrows::sink(sm, {&storeuids, &storeservers});
+}
+
+namespace {
+
+DbRef playerdata(const DbRef& root, const std::string& server, const std::string& uid) {
+    return childseg(childseg(root.child("serverXs"), server).child("playerdata"), uid);
+}
+
+}  // namespace
+
+void globalchat::showdata(const std::string& id, const std::string& server) {
+    if (id.empty()) return;
+    const int t = ban.raise(*this, "profile");
+    if (!started_) pol();
+    playerdata(engine().db(), server, id).child("forshow").get(safe([this, t, id, server](const DbResult& r, const Snapshot& s) {
+        if (!ban.current(t)) return;
+        ban.lower();
+        if (!r.completed() || !s.exists()) return;
+        lineups = profileview::lineup(s);
+        saved = id;
+        // The server goes with the player: a fight always reads the viewed player's own server.
+        sezv = server;
+        profileview::fill({profpic, profframe, showname, showpower, showlvl, titleobs}, s, heroc.get());
+        gm::show(reportob, false);
+        gm::show(staffob, false);
+        viewing = true;
+        gm::show(show);
+    }));
+}
+
+void globalchat::fight() {
+    if (shown(battleob)) return showmessage(error, "You are already in battle");
+    if (saved.empty() || !bm) return;
+    // No battle but the first stage before the first stage is won.
+    if (idlebattle::firststage(bm->idle)) return;
+    const int t = ban.raise(*this, "profile");
+    playerdata(engine().db(), sezv, saved).child("hero").get(safe([this, t](const DbResult& r, const Snapshot& s) {
+        if (!ban.current(t)) return;
+        if (!r.completed() || !bm) return ban.lower();
+        if (shown(battleob)) {
+            ban.lower();
+            return showmessage(error, "You are already in battle");
+        }
+        if (s.exists()) storedteam::rebuild(*bm, lineups, s, false);
+        finisharena();
+    }));
+}
+
+void globalchat::finisharena() {
+    if (bm) {
+        bm->battletype = 5;
+        bm->readynormal();
+        bm->startbattle();
+    }
+    ban.lower();
 }
 
 void globalchat::senddatachat(int row) {

@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "core/waitpanel.h"
 #include "platform/db.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
 
 namespace gm {
 
+class battlesys;
+class chatkey;
 class data;
 class events;
 class data1;
@@ -44,17 +47,37 @@ public:
 
     Ref<herochoice> heroc;
     Ref<events> ev;                  // the time keys of the lines
+    Ref<gm::chatkey> chatkey;        // the keys of the lines this game sends
     Ref<gm::data> server;            // session record: stringo[0] the user id
     Ref<data1> local;                // local record: into[7] the language
     Ref<gm::inventory> inventory;    // servername: the player's serverkey
+
+    // --- global chat's profile view (one panel with the feed's view) ---
+    std::string sezv;                // the viewed player's serverkey
+    std::string saved;               // the viewed player: the fight target
+    std::vector<int> lineups;        // the viewed player's defence lineup
+    ObjRef show;                     // the profile panel
+    waitpanel ban;
+    ObjRef error;                    // the panel's messages
+    Ref<Image> profpic, profframe;
+    Ref<Label> showname, showpower, showlvl;
+    std::vector<ObjRef> titleobs;    // one mark per title
+    ObjRef reportob, staffob;        // the feed's report control and staff label: not in this view
+    ObjRef battleob;                 // the battle screen
+    Ref<battlesys> bm;
+    bool viewing = false;            // the panel shows this view (not the feed's)
 
     void pol();
     void subtochat();
     void sendmessage();
     void getchat(const Snapshot& change);
     void senddatachat(int row);
-    // The profile view of `uid` on `server`; built with the profile view.
-    void showdata(const std::string& /*uid*/, const std::string& /*server*/) {}
+    // Opens the profile view of `uid` on `server`, the player's own server.
+    void showdata(const std::string& uid, const std::string& server);
+    // A friendly fight against the viewed player's stored defence team; the units keep
+    // their templates' void artifacts.
+    void fight();
+    void finisharena();
 
     // The channel of a language; empty for a language without one.
     static std::string channel(int language);
@@ -70,6 +93,7 @@ private:
     void makequery();
     std::string timekey() const;
 
+    bool started_ = false;   // pol() has run
     DbListener feed_;   // one at a time; ends with this component
 };
 

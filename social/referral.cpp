@@ -42,8 +42,10 @@ void referral::refuse(const std::string& text) {
     showmessage(error, text);
 }
 
-void referral::wait(bool on) {
-    if (ban) ban->setActive(on);
+int referral::wait(bool on) {
+    if (on) return ban.raise(*this);
+    ban.lower();
+    return 0;
 }
 
 DbRef referral::node(const std::string& code) const { return childseg(reference.child("referral"), code); }
@@ -62,13 +64,16 @@ void referral::open() {
         return;
     }
     if (showonwcode) showonwcode->setText((yget ? yget->gettext(1097) : std::string()) + owncode);
-    wait(true);
+    const int t = wait(true);
     counter = kGuard;
-    node(owncode).get(safe([this](const DbResult& r, const Snapshot& s) {
+    node(owncode).get(safe([this, t](const DbResult& r, const Snapshot& s) {
+        if (!ban.current(t)) return;
         // A failed read ends quietly; the wait panel comes down so the screen stays usable.
-        if (!r.completed()) return wait(false);
+        if (!r.completed()) return (void)wait(false);
         if (!s.exists()) {
             owncode.clear();
+            readcode_.clear();
+            friends_ = 0;
             wait(false);
             show(choosecode);
             return;
@@ -88,6 +93,8 @@ void referral::open() {
             ++n;
         }
         for (int k = n; k < static_cast<int>(obs.size()); ++k) show(obs[static_cast<size_t>(k)], false);
+        readcode_ = owncode;
+        friends_ = n;
         checker(savedindex);
         wait(false);
     }));
@@ -97,15 +104,26 @@ void referral::confirmowncode() {
     const std::string code = enterowncode ? enterowncode->text() : std::string();
     if (blank(code)) return refuse(yget ? yget->gettext(1099) : std::string());
     if (!usable(code)) return refuse(refusedtext);
-    wait(true);
-    node(code).get(safe([this, code](const DbResult& r, const Snapshot& s) {
-        if (!r.completed()) return wait(false);
+    const int t = wait(true);
+    node(code).get(safe([this, t, code](const DbResult& r, const Snapshot& s) {
+        if (!ban.current(t)) return;
+        if (!r.completed()) return (void)wait(false);
         if (s.exists()) return refuse(yget ? yget->gettext(1098) : std::string());
-        show(choosecode, false);
-        node(code).child("data").child("val").set(Json(1));
-        wait(false);
-        owncode = code;
-        userkey("owncode").set(Json(code));
+        // Taken only while nobody has it: of two players choosing it at once, one gets it.
+        node(code).child("data").child("val").transaction(
+            [](const Json& current) -> std::optional<Json> {
+                if (!current.is_null()) return std::nullopt;
+                return Json(1);
+            },
+            safe([this, t, code](const DbResult& r2, bool committed, const Snapshot&) {
+                if (!ban.current(t)) return;
+                if (!r2.completed()) return (void)wait(false);
+                if (!committed) return refuse(yget ? yget->gettext(1098) : std::string());
+                show(choosecode, false);
+                wait(false);
+                owncode = code;
+                userkey("owncode").set(Json(code));
+            }));
     }));
 }
 
@@ -120,39 +138,48 @@ void referral::checkreferall() {
     const std::string code = referal ? referal->text() : std::string();
     // No such code can exist: refused before any read.
     if (!usable(code)) return refuse(yget ? yget->gettext(1101) : std::string());
-    wait(true);
-    node(code).get(safe([this, code](const DbResult& r, const Snapshot& s) {
-        if (!r.completed()) return wait(false);
+    const int t = wait(true);
+    node(code).get(safe([this, t, code](const DbResult& r, const Snapshot& s) {
+        if (!ban.current(t)) return;
+        if (!r.completed()) return (void)wait(false);
         if (!s.exists()) return refuse(yget ? yget->gettext(1101) : std::string());
-        join(code);
+        if (static_cast<int>(s.child("refs").childCount()) >= kFriends) return refuse(yget ? yget->gettext(1100) : std::string());
+        join(code, t);
     }));
 }
 
-// The friend list is shared by every friend of the code: the next index is taken in a
-// transaction, so that two friends joining at once never get the same place, nor a
-// fourth friend a place.
-void referral::join(const std::string& code) {
-    const Json me = {{"name", heroc ? heroc->playername : std::string()},
-                     {"pic", heroc ? heroc->profilepic : 0},
-                     {"score", idleb ? idleb->stage : 0}};
-    auto taken = std::make_shared<int>(-1);
-    node(code).child("refs").transaction(
-        [me, taken](const Json& refs) -> std::optional<Json> {
-            const int n = refs.is_object() || refs.is_array() ? static_cast<int>(refs.size()) : 0;
-            if (n >= kFriends) return std::nullopt;
-            *taken = n;
-            Json next = refs.is_object() ? refs : Json::object();
-            if (refs.is_array())
-                for (size_t i = 0; i < refs.size(); ++i) next[std::to_string(i)] = refs[i];
-            next[std::to_string(n)] = me;
-            return next;
+void referral::join(const std::string& code, int t) {
+    // The friend's index is taken where the code's record is changed, so that two players
+    // joining at once never get the same index nor a fourth one.
+    enum class result { missing, full, joined };
+    auto outcome = std::make_shared<result>(result::missing);
+    auto index = std::make_shared<int>(0);
+    const Json me{{"name", heroc ? heroc->playername : std::string()}, {"pic", heroc ? heroc->profilepic : 0},
+                  {"score", idleb ? idleb->stage : 0}};
+    node(code).transaction(
+        [outcome, index, me](const Json& current) -> std::optional<Json> {
+            *outcome = result::missing;
+            if (!current.is_object()) return std::nullopt;
+            Json next = current;
+            const Snapshot refs("refs", current.contains("refs") ? current["refs"] : Json());
+            *outcome = result::full;
+            if (static_cast<int>(refs.childCount()) >= kFriends) return std::nullopt;
+            for (int i = 0; i < kFriends; ++i) {
+                if (refs.hasChild(std::to_string(i))) continue;
+                next["refs"][std::to_string(i)] = me;
+                *index = i;
+                *outcome = result::joined;
+                return next;
+            }
+            return std::nullopt;
         },
-        safe([this, code, taken](const DbResult& r, bool committed, const Snapshot&) {
+        safe([this, t, code, outcome, index](const DbResult& r, bool committed, const Snapshot&) {
+            if (!ban.current(t)) return;
             wait(false);
             if (!r.completed()) return;
-            if (!committed) return refuse(yget ? yget->gettext(1100) : std::string());
+            if (!committed) return refuse(yget ? yget->gettext(*outcome == result::full ? 1100 : 1101) : std::string());
             codesubbedto = code;
-            codeindex = *taken;
+            codeindex = *index;
             {
                 database::group together(data.get());
                 if (data) data->sendvalue(userkey("codesubbedto"), Json(code));
@@ -188,6 +215,8 @@ void referral::checker(int i) {
 void referral::cliamrewza() {
     const int i = savedindex;
     if (i < 0 || i >= kFriends) return;
+    // Only for a friend of the own code as last read.
+    if (owncode.empty() || readcode_ != owncode || i >= friends_) return;
     const int s = datas[static_cast<size_t>(i)];
     const int k = refrews[static_cast<size_t>(i)];
     if (s < 100 * k) return;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/waitpanel.h"
 #include "platform/db.h"
 #include "platform/media.h"
 #include "platform/scene.h"
@@ -38,7 +39,8 @@ public:
     float counter = 0;
 
     Ref<InputField> enterowncode, referal;
-    ObjRef ban, error;
+    waitpanel ban;                           // up while a code is read or changed
+    ObjRef error;
     ObjRef choosecode, choosen, notchoosen;
     std::vector<ObjRef> obs;                 // friend panels
     std::vector<Ref<Label>> obnames;         // their name labels
@@ -77,9 +79,15 @@ public:
 private:
     void join(const std::string& code);
     void refuse(const std::string& text);
-    void wait(bool on);
+    void join(const std::string& code, int ticket);
+    // Raises (returning the request's ticket) or lowers the wait panel.
+    int wait(bool on);
     DbRef node(const std::string& code) const;
     DbRef userkey(const std::string& key) const;
+    // The own code as the owner view last read it, and how many friends it had then: a
+    // claim is for one of them.
+    std::string readcode_;
+    int friends_ = 0;
 };
 
 }  // namespace gm

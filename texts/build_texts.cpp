@@ -102,8 +102,8 @@ std::vector<textbinding> readbindings(DataFiles& files) {
 
 void bindtexts(Scene& scene, translation& t, const Ref<ygettconstant>& yget) {
     DataFiles& files = scene.engine().data();
-    t.table = paneltexts::load(files);
-    t.ygettconstant = yget;
+    if (!t.table) t.load(files);
+    if (!t.ygettconstant) t.ygettconstant = yget;
     const std::string culture = scene.engine().device().culture();
     auto english = [yget](int N) { return yget ? yget->gettext(N, ygettconstant::kEnglish) : std::string(); };
     for (const textbinding& b : readbindings(files)) {
@@ -128,11 +128,8 @@ std::vector<std::string> bindingproblems(Scene& scene, const translation& t, std
     DataFiles& files = scene.engine().data();
     const Ref<ygettconstant> yget = t.ygettconstant;
     auto english = [yget](int N) { return yget ? yget->gettext(N, ygettconstant::kEnglish) : std::string(); };
-    std::set<std::string> bound;
     for (const textbinding& b : readbindings(files)) {
-        bound.insert(b.list);
-        const textlist* list = t.table ? t.table->list(b.list) : nullptr;
-        if (!list) {
+        if (!t.table || !t.table->list(b.list)) {
             out.push_back(b.list + ": no such list in the table");
             continue;
         }
@@ -140,45 +137,57 @@ std::vector<std::string> bindingproblems(Scene& scene, const translation& t, std
             out.push_back("list " + b.list + ": no panel " + b.panel);
             continue;
         }
-        std::vector<Ref<Label>> labels(static_cast<size_t>(list->labels));
         for (const textbinding::label& l : b.labels) {
             Object* o = resolve(scene, b, l, false);
-            if (!o || !o->get<Label>()) {
+            if (!o || !o->get<Label>())
                 out.push_back("list " + b.list + " label " + std::to_string(l.index) + ": no label at " + l.path);
-                continue;
-            }
-            if (static_cast<size_t>(l.index) < labels.size()) labels[static_cast<size_t>(l.index)] = o->get<Label>();
+        }
+    }
+    if (!t.table) return out;
+    // What the translation holds, whether bound from the file or by the panel as it was built.
+    for (const textlist& list : t.table->lists) {
+        const bool stray = list.name == "stray";
+        const size_t n = stray ? 0 : static_cast<size_t>(std::stoi(list.name));
+        const std::vector<Ref<Label>>& held = stray ? t.irrgaular : t.texts[n - 1];
+        bool bound = stray ? false : static_cast<bool>(t.parent[n - 1]);
+        for (const auto& l : held) bound = bound || l;
+        if (!bound) {
+            if (unbound) unbound->push_back("list " + list.name + ": no panel bound");
+            continue;
+        }
+        std::vector<Ref<Label>> labels(static_cast<size_t>(list.labels));
+        for (size_t i = 0; i < held.size(); ++i) {
+            if (!held[i]) continue;
+            if (i < labels.size()) labels[i] = held[i];
+            else out.push_back("list " + list.name + " label " + std::to_string(i) + ": outside the list");
         }
         // The English fill into copies of the texts shows what the bound labels must show.
         std::set<int> rows;
         std::string missing;
-        for (const textrow& r : list->rows) {
+        for (const textrow& r : list.rows) {
             rows.insert(r.label);
             const size_t at = static_cast<size_t>(r.label);
             if (r.when == textrow::phase::tr || at >= labels.size() || !labels[at]) continue;
             for (const textpart& p : r.parts)
                 if (p.what == textpart::kind::label && !labels[static_cast<size_t>(p.number)])
-                    out.push_back("list " + b.list + " label " + std::to_string(r.label) + ": copies unbound label " +
+                    out.push_back("list " + list.name + " label " + std::to_string(r.label) + ": copies unbound label " +
                                   std::to_string(p.number));
         }
         std::vector<std::string> shown;
         for (const auto& l : labels) shown.push_back(l ? l->text() : std::string());
-        fill(*list, labels, ygettconstant::kEnglish, english, scene.engine().device().culture());
+        fill(list, labels, ygettconstant::kEnglish, english, scene.engine().device().culture());
         for (size_t i = 0; i < labels.size(); ++i) {
             if (!labels[i]) {
                 if (rows.count(static_cast<int>(i))) missing += " " + std::to_string(i);
                 continue;
             }
             if (labels[i]->text() != shown[i])
-                out.push_back("list " + b.list + " label " + std::to_string(i) + ": shows \"" + shown[i] +
+                out.push_back("list " + list.name + " label " + std::to_string(i) + ": shows \"" + shown[i] +
                               "\", its English row \"" + labels[i]->text() + "\"");
             labels[i]->setText(shown[i]);
         }
-        if (unbound && !missing.empty()) unbound->push_back("list " + b.list + " unbound:" + missing);
+        if (unbound && !missing.empty()) unbound->push_back("list " + list.name + " unbound:" + missing);
     }
-    if (unbound && t.table)
-        for (const textlist& l : t.table->lists)
-            if (!bound.count(l.name)) unbound->push_back("list " + l.name + ": no panel bound");
     return out;
 }
 

@@ -10,6 +10,23 @@ int translation::language() const { return local ? local->i(7) : gm::ygettconsta
 
 std::string translation::culture() const { return engine().device().culture(); }
 
+void translation::load(DataFiles& files) { table = paneltexts::load(files); }
+
+void translation::bind(int list, int index, Label& l) {
+    if (list < 1 || list > kPanels || index < 0) return;
+    std::vector<Ref<Label>>& v = texts[static_cast<size_t>(list - 1)];
+    if (v.size() <= static_cast<size_t>(index)) v.resize(static_cast<size_t>(index) + 1);
+    v[static_cast<size_t>(index)] = l;
+}
+
+void translation::author(int list) {
+    const textlist* l = table ? table->list(list) : nullptr;
+    if (!l || list < 1 || list > kPanels) return;
+    const Ref<gm::ygettconstant> y = ygettconstant;
+    fill(*l, texts[static_cast<size_t>(list - 1)], gm::ygettconstant::kEnglish,
+         [y](int N) { return y ? y->gettext(N, gm::ygettconstant::kEnglish) : std::string(); }, culture());
+}
+
 void translation::start() {
     invoke("del", kDelay, [this] { del(); });
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "platform/datafiles.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
 #include "texts/paneltexts.h"
@@ -32,6 +33,15 @@ public:
     bool go = false;
     Ref<gm::ygettconstant> ygettconstant;
     std::shared_ptr<const paneltexts> table;
+
+    // Reads and checks the table (paneltexts.json and the files it names); throws
+    // DataError naming the file, the list and the label.
+    void load(DataFiles& files);
+    // Makes `l` label `index` of list `list` (1..31): for panels that bind their labels as
+    // they are built.
+    void bind(int list, int index, Label& l);
+    // Writes the English rows of list `list` into its bound labels: the scene's own texts.
+    void author(int list);
 
     void start() override;
     void update(float dt) override;

@@ -16,12 +16,15 @@
 #include "app/window/play.h"
 #include "app/window/window.h"
 #include "platform/auth_embedded.h"
+#include "platform/auth_remote.h"
 #include "platform/db_embedded.h"
+#include "platform/db_remote.h"
 #include "platform/random.h"
 
 namespace {
 
 constexpr const char* kUsage = R"(Usage: gravenmoor [--data DIR] [--seed N] [--script FILE] [--window | --terminal]
+                  [--server URL]
 
   --data DIR     app data folder (default $XDG_DATA_HOME/gravenmoor or ~/.local/share/gravenmoor)
   --seed N       seed of the game's random source
@@ -30,6 +33,8 @@ constexpr const char* kUsage = R"(Usage: gravenmoor [--data DIR] [--seed N] [--s
   --window       play in the game window (the default where a display is available and no
                  script is given); with --script the script drives the window
   --terminal     play in the terminal
+  --server URL   play on gravenmoor-server at ws://HOST:PORT (or wss://HOST:PORT) instead of
+                 the database in the data folder; a script's waits then take real time too
 )";
 
 int usage(const std::string& problem) {
@@ -54,7 +59,7 @@ gm::UtcTime utcNow() {
 
 int main(int argc, char** argv) {
     std::filesystem::path dataDir;
-    std::string scriptFile;
+    std::string scriptFile, serverUrl;
     std::optional<uint64_t> seed;
     bool windowAsked = false, terminalAsked = false;
     for (int i = 1; i < argc; ++i) {
@@ -67,7 +72,8 @@ int main(int argc, char** argv) {
             (arg == "--window" ? windowAsked : terminalAsked) = true;
             continue;
         }
-        if (arg != "--data" && arg != "--seed" && arg != "--script") return usage("unknown option " + arg);
+        if (arg != "--data" && arg != "--seed" && arg != "--script" && arg != "--server")
+            return usage("unknown option " + arg);
         if (i + 1 >= argc) return usage(arg + " needs a value");
         const std::string value = argv[++i];
         if (arg == "--data") {
@@ -75,6 +81,9 @@ int main(int argc, char** argv) {
             dataDir = value;
         } else if (arg == "--script") {
             scriptFile = value;
+        } else if (arg == "--server") {
+            if (value.empty()) return usage("--server needs an address such as ws://127.0.0.1:7700");
+            serverUrl = value;
         } else {
             uint64_t n = 0;
             auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
@@ -114,15 +123,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string error;
-    auto db = gm::EmbeddedDb::open(dataDir, &error);
-    if (!db) {
-        std::cerr << "gravenmoor: cannot open the database in " << dataDir.string() << ": " << error << "\n";
-        return 1;
-    }
-    auto auth = gm::EmbeddedAuthStore::open(dataDir, gm::AuthSettings{}, &error);
-    if (!auth) {
-        std::cerr << "gravenmoor: cannot open the sign-in service in " << dataDir.string() << ": " << error << "\n";
-        return 1;
+    std::shared_ptr<gm::EmbeddedDb> db;
+    std::shared_ptr<gm::EmbeddedAuthStore> auth;
+    if (serverUrl.empty()) {
+        db = gm::EmbeddedDb::open(dataDir, &error);
+        if (!db) {
+            std::cerr << "gravenmoor: cannot open the database in " << dataDir.string() << ": " << error << "\n";
+            return 1;
+        }
+        auth = gm::EmbeddedAuthStore::open(dataDir, gm::AuthSettings{}, &error);
+        if (!auth) {
+            std::cerr << "gravenmoor: cannot open the sign-in service in " << dataDir.string() << ": " << error << "\n";
+            return 1;
+        }
     }
 
     gm::EngineOptions opts;
@@ -133,8 +146,18 @@ int main(int argc, char** argv) {
     opts.start = utcNow();
     gm::Engine engine(opts);
     engine.device().useDesktopOpener = true;
-    engine.setDatabase(db->connect(engine.loop()));
-    engine.setAuth(auth->connect(engine.loop()));
+    engine.notifications().onshow = [](const std::string& line) { std::cout << line << std::endl; };
+    if (db) {
+        engine.setDatabase(db->connect(engine.loop()));
+        engine.setAuth(auth->connect(engine.loop()));
+    } else {
+        gm::RemoteOptions remote;
+        remote.url = serverUrl;
+        auto link = gm::RemoteLink::open(engine.loop(), remote, &error);
+        if (!link) return usage(error);
+        engine.setDatabase(gm::connectRemoteDb(link));
+        engine.setAuth(gm::connectRemoteAuth(link, &engine.credentials()));
+    }
     // The window where one can open, unless the terminal is asked for; a script keeps to
     // the terminal unless it is to drive the window.
     std::string noDisplay;

@@ -20,6 +20,7 @@
 
 #include "platform/db_embedded.h"
 #include "platform/db_local.h"
+#include "platform/db_remote.h"
 #include "platform/db_store.h"
 #include "platform/db_tree.h"
 #include "platform/db_values.h"
@@ -32,10 +33,15 @@ namespace fs = std::filesystem;
 using gm::Json;
 
 constexpr const char* kHelp = R"(Usage: gravenmoor-db --data DIR COMMAND ...
+       gravenmoor-db --server URL --operator-key FILE COMMAND ...
 
 Reads and changes the database of a game's app data folder DIR (the folder given to
 `gravenmoor --data DIR`; it must exist). The game must not be running on that folder;
 only `watch` may run beside it.
+
+With --server, the commands go to gravenmoor-server at URL (ws://HOST:PORT or
+wss://HOST:PORT) as the operator, authenticated by the key FILE that the server created
+in its data folder (operator.key); the game may be running.
 
 Commands:
   get PATH            print the node as JSON (members in database key order); null when absent
@@ -75,6 +81,7 @@ std::string quote(const std::string& s) { return "\"" + s + "\""; }
 // What every command gets: the checked data folder, --yes, and its own arguments.
 struct Tool {
     fs::path dir;
+    std::string server, operatorKey;   // --server: the URL and the key read from its file
     bool yes = false;
     std::string name;
     std::vector<std::string> args;
@@ -178,18 +185,43 @@ void confirmRoot(const Tool& t, const std::vector<std::string>& path) {
         die(2, t.name + " /: this replaces the whole database; add --yes to do it");
 }
 
-// Runs one request against the folder's database and waits for its answer.
+std::shared_ptr<gm::DbClient> openRemote(const Tool& t, gm::Loop& loop) {
+    gm::RemoteOptions o;
+    o.url = t.server;
+    o.operatorKey = t.operatorKey;
+    std::string err;
+    auto link = gm::RemoteLink::open(loop, o, &err);
+    if (!link) die(2, err);
+    return gm::connectRemoteDb(link);
+}
+
+// Runs one request against the folder's database (or the server) and waits for its answer.
 class Session {
 public:
-    explicit Session(const Tool& t) : db_(openDb(t)), client_(db_->connect(loop_)) {}
+    explicit Session(const Tool& t)
+        : db_(t.server.empty() ? openDb(t) : nullptr),
+          client_(db_ ? db_->connect(loop_) : openRemote(t, loop_)),
+          server_(t.server) {}
     gm::DbRef at(const std::vector<std::string>& path) const { return refAt(client_, path); }
-    void wait(const bool& done) { await(loop_, done); }
+    void wait(const bool& done) {
+        if (db_) return await(loop_, done);
+        // A server answers in real time: frames wait for it, up to 30 s.
+        for (int i = 0; i < 3000 && !done; ++i) {
+            loop_.waitForThreadPosts(0.01);
+            loop_.advanceFrames(1);
+        }
+        if (!done) die(1, "the server " + server_ + " did not answer");
+    }
+    gm::Loop& loop() { return loop_; }
 
 private:
     std::shared_ptr<gm::EmbeddedDb> db_;
     gm::Loop loop_;
     std::shared_ptr<gm::DbClient> client_;
+    std::string server_;
 };
+
+int watchRemote(const Tool& t, const std::vector<std::string>& path);
 
 int runGet(const Tool& t) {
     const auto path = parsePath(t.args[0]);
@@ -319,6 +351,7 @@ int runWatch(const Tool& t) {
     const auto path = parsePath(t.args[0]);
     std::signal(SIGINT, [](int) { stop = 1; });
     std::signal(SIGTERM, [](int) { stop = 1; });
+    if (!t.server.empty()) return watchRemote(t, path);
     constexpr auto kPoll = std::chrono::milliseconds(100);
     constexpr int kTries = 10;
     const fs::path file = storeFile(t);
@@ -362,6 +395,20 @@ int runWatch(const Tool& t) {
     return 0;
 }
 
+// On a server: a listener, printing each event.
+int watchRemote(const Tool& t, const std::vector<std::string>& path) {
+    Session s(t);
+    gm::DbListener l = s.at(path).listen([](const gm::DbResult& r, const gm::Snapshot& snap) {
+        if (!r.completed()) die(1, "watch failed: " + r.reason);
+        std::cout << snap.json() << std::endl;
+    });
+    while (!stop) {
+        s.loop().waitForThreadPosts(0.1);
+        s.loop().advanceFrames(1);
+    }
+    return 0;
+}
+
 // The commands: name, how many arguments (the most: SIZE_MAX for options), whether --yes
 // applies, and what runs.
 struct CommandSpec {
@@ -395,17 +442,30 @@ int main(int argc, char** argv) {
         if (args[i] == "--data") {
             if (i + 1 >= args.size()) die(2, "--data needs a folder");
             dir = args[++i];
+        } else if (args[i] == "--server" || args[i] == "--operator-key") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) die(2, args[i] + " needs a value");
+            std::string& field = args[i] == "--server" ? tool.server : tool.operatorKey;
+            field = args[++i];
         } else if (args[i] == "--yes") {
             tool.yes = true;
         } else {
             rest.push_back(args[i]);
         }
     }
-    if (!dir) die(2, "--data DIR is required (see --help)");
-    if (dir->empty()) die(2, "--data needs a folder, not an empty text");
-    std::error_code ec;
-    if (!fs::is_directory(*dir, ec)) die(2, "there is no data folder " + *dir);
-    tool.dir = *dir;
+    if (!tool.server.empty()) {
+        if (dir) die(2, "give --data or --server, not both");
+        if (tool.operatorKey.empty()) die(2, "--server needs --operator-key FILE");
+        std::ifstream key(tool.operatorKey);
+        std::string text;
+        if (!key || !std::getline(key, text) || text.empty()) die(2, "cannot read the operator key " + tool.operatorKey);
+        tool.operatorKey = text;
+    } else {
+        if (!dir) die(2, "--data DIR is required (see --help)");
+        if (dir->empty()) die(2, "--data needs a folder, not an empty text");
+        std::error_code ec;
+        if (!fs::is_directory(*dir, ec)) die(2, "there is no data folder " + *dir);
+        tool.dir = *dir;
+    }
     if (rest.empty()) die(2, "no command given (see --help)");
     tool.name = rest[0];
     tool.args.assign(rest.begin() + 1, rest.end());

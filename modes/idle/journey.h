@@ -1,19 +1,91 @@
 #pragma once
-// Timed journeys fed by idle time.
+// Timed journeys fed by idle time: a journey of 1, 3, 5 or 7 days rolls one reward into
+// twenty slots per journey hour (six idle units), and pays every slot when its last hour
+// is rolled. A speed-up adds an hour with a free daily chance or 2 battle energy.
+#include <string>
 #include <vector>
 
+#include "platform/media.h"
 #include "platform/scene.h"
+#include "platform/widgets.h"
 
 namespace gm {
 
+class database;
+class herochoice;
+class inventory;
+class mainhero;
+class missions;
+class newuserchallenges;
+class Purchaser;
+class ygettconstant;
+
 class journey : public Comp<journey> {
 public:
-    int jtime = 0;            // idle units of the running journey
-    int jtimeleft = 0;
+    static constexpr int kSlots = 20;
+    static constexpr int kUnitsPerHour = 6;
+    static constexpr int kEnergy = 2;      // battle energy of a speed-up without a free chance
+
+    int jtime = 0;            // idle units banked toward the next journey hour
+    int jtimeleft = 0;        // journey hours still to roll
     int joruneystarted = 0;   // 1 while a journey runs
-    int daysmax = 0;
-    int freejchance = 0;      // free journeys left today
-    std::vector<int> jrews = std::vector<int>(20, 0);   // player keys jrews<i>
+    int daysmax = 0;          // length of the running (or last) journey in days
+    int freejchance = 0;      // free speed-ups left today
+    std::vector<int> jrews = std::vector<int>(kSlots, 0);   // player keys jrews<i>
+    bool shoz = false;        // the next pass shows a floating reward
+
+    Ref<inventory> inv;
+    Ref<database> data;
+    Ref<herochoice> heroc;
+    Ref<Purchaser> purch;
+    Ref<mainhero> main;
+    Ref<missions> mission;
+    Ref<newuserchallenges> newuser;
+    Ref<ygettconstant> yget;
+
+    Ref<Label> showtime, showperc;
+    Ref<Image> fills;
+    ObjRef fillzo;
+    Ref<Label> showchances;
+    ObjRef speedupob, speedupenergy;
+    ObjRef startob;
+    ObjRef rews;                          // the current-rewards button
+    std::vector<Ref<Label>> showrews;     // the current-rewards list, one label per slot
+    std::vector<ObjRef> obs;              // and its cells
+    Ref<Label> shownum;
+    ObjRef rew;                           // the end-of-journey result panel
+    std::vector<Ref<Label>> showrews2;
+    std::vector<ObjRef> obs2;
+    Ref<Label> showres;                   // battle energy
+    ObjRef stand, temps;                  // the walking model's parent and the model
+    Ref<Animation> ani;                   // the floating-reward template
+    ObjRef aprent;
+    ObjRef error;
+    Ref<AudioSource> startj, spdaud, finishjourz;
+
+    void startjourney(int x);
+    void calc();
+    void speedup();
+    void showrew();
+    void giverew();
+    void open();
+    // Hours within the last day.
+    static int ppomvr(int h);
+
+    // What roll r (1..1000) adds at player level `level`: the slot and the amount.
+    struct gain {
+        int slot = 0, amount = 0;
+    };
+    static gain roll(int r, float level);
+    // The speed-up allowance label by VIP points ("/4" .. "/10").
+    static std::string allowance(int vip);
+    // The progress label of fraction f: "0%", "0.5%", "12.5%".
+    static std::string percent(float f);
+
+private:
+    std::string text(int n) const;
+    void save(const std::string& key, double value);
+    void redraw();
 };
 
 }  // namespace gm

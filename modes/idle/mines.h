@@ -1,19 +1,81 @@
 #pragma once
+// The mines: a run is one battle of up to 50 waves, a boss on the boss waves and three
+// golems on the others, all growing with the square of the wave; it pays ores and account
+// experience by the wave reached, won or lost. Paid with a daily chance or 5 battle
+// energy; it can repeat itself.
+#include <string>
+#include <vector>
+
 #include "battle/battlemode.h"
 #include "platform/scene.h"
+#include "platform/widgets.h"
 
 namespace gm {
+
+class battlesys;
+class chestcap;
+class database;
+class hero;
+class herochoice;
+class idlebattle;
+class inventory;
+class milestone;
+class missions;
+class newuserchallenges;
+class Purchaser;
+class ygettconstant;
 
 class mines : public Comp<mines>, public battlemode {
 public:
     static constexpr int modenumber = 7;   // its battles' `battletype`
-    int minechances = 0;      // mine attempts left today
-    int wave = 0;             // wave of the running mines battle
+    static constexpr int kCost = 5;        // battle energy of a run without a chance
+    static constexpr int kWaves = 50;
 
-    // Battle hand-back; built with the mode.
-    void summon() {}
-    void won() {}
-    void cancel() {}
+    int minechances = 0;      // mine attempts left today
+    int wave = 0;             // the next wave to spawn; n + 1 while wave n is fought
+
+    Ref<hero> boss;                       // template of the boss ("Mines")
+    std::vector<Ref<hero>> golems;        // the three golem templates, in spawn order
+    std::vector<ObjRef> paro;             // wave effects: 0 shown at a spawn, 0 and 1 hidden 2 s later
+    // The reward display.
+    Ref<Label> rewamount;
+    Ref<Image> rewframe, rewicon;
+    Ref<Label> showchances;
+    ObjRef battleob, battlenergy;
+    Ref<Label> showres;       // battle energy
+    ObjRef error, ban, auto_;
+
+    Ref<inventory> inv;
+    Ref<database> data;
+    Ref<battlesys> bm;
+    Ref<missions> mission;
+    Ref<newuserchallenges> newuser;
+    Ref<Purchaser> purch;
+    Ref<gm::milestone> milestone;
+    Ref<herochoice> heroc;
+    Ref<idlebattle> idle;
+    Ref<gm::chestcap> chestcap;
+    Ref<ygettconstant> yget;
+
+    void start() override { refresh(); }
+
+    void open();
+    void battlen();
+    void battlee();
+    void battle();
+    void summon();
+    void pidfvrs();
+    void won();
+    void cancel();
+    void autoon();
+    void next2();
+    void next();
+    void refresh();
+
+    static std::string suffix(int vip);
+    // Ores paid when the result finds the wave counter at n.
+    static int ores(int n);
+    static bool bosswave(int w);
 
     // Its battles on the battle screen.
     bool hires() const override { return true; }
@@ -22,6 +84,11 @@ public:
     void won(battlesys&) override { won(); }
     void lost(battlesys&) override { won(); }
     void quit(battlesys&) override { cancel(); }
+
+private:
+    std::string text(int n) const;
+    void save(const std::string& key, double value);
+    hero* spawn(const hero& tmpl, int sorting);
 };
 
 }  // namespace gm

@@ -14,6 +14,9 @@ public:
     void resetz() {}
     int indexer = 0;          // floor of the running climb
 
+    // The hero pick dialog adds or removes a fighter; built with the tower.
+    void choosehero(int /*slot*/) {}
+
     // Battle hand-back; built with the mode.
     void summon() {}
     void won() {}

@@ -10,6 +10,9 @@ public:
     int duelsstage = 0;   // the duels stage reached
     int index = 0, maxstage = 0;   // stage of the running duel run and its limit
 
+    // The hero pick dialog's fighter for the next duel; built with the duels.
+    void choose(int /*slot*/) {}
+
     // Battle hand-back; built with the mode.
     void summoner() {}
     // Lineup heroes already used in this run.

@@ -14,6 +14,9 @@ public:
     // Restarts the period once it has run out; built with the ladder.
     void resetmode() {}
 
+    // The hero pick dialog's choice of the army's fighter; built with the ladder.
+    void choosehero(int /*slot*/) {}
+
     // Battle hand-back; built with the mode.
     void rollrew() {}
 

@@ -180,6 +180,8 @@ TEST_F(BattleResult, EventKeysAreDrawnByModeSavedAndNoticed) {
             const bool gained = c.percent && hit;
             EXPECT_EQ(ev.keys, gained ? 5 : 4) << what;
             EXPECT_EQ(bm->rew5->activeSelf(), gained && c.notice) << what;
+            // The dungeon's result draws its books from the same source after the key.
+            if (c.mode == 2) continue;
             Random ref(s);
             if (c.percent) ref.rangeInclusive(1, 100);
             EXPECT_EQ(w.engine.random().rangeInclusive(1, 100), ref.rangeInclusive(1, 100)) << what;
@@ -210,7 +212,11 @@ TEST_F(BattleResult, WaveModesRefillWhileTheirCountersAllow) {
     };
     const Case cases[] = {
         {2, [this] { mode<dungeon>("dungeon").savedwave = 2; }, wave::added,
-         [this] { EXPECT_EQ(bm->showwave->text(), "Wave 2"); }},
+         [this] {
+             // The dungeon brought its third wave itself.
+             EXPECT_EQ(mode<dungeon>("dungeon").savedwave, 3);
+             EXPECT_EQ(bm->showwave->text(), "Wave 3");
+         }},
         {2, [this] { mode<dungeon>("dungeon").savedwave = 3; }, wave::none,
          [this] {
              EXPECT_EQ(bm->showwave->text(), "CLEARED");
@@ -228,7 +234,7 @@ TEST_F(BattleResult, WaveModesRefillWhileTheirCountersAllow) {
         {19, [this] { mode<ascentower>("ascentower").indexer = 49; }, wave::added, nullptr},
         {19, [this] { mode<ascentower>("ascentower").indexer = 50; }, wave::none, nullptr},
         {21, [this] { mode<klair>("klair").phasez = 9; }, wave::added,
-         [this] { EXPECT_EQ(bm->showwave->text(), "Wave 9"); }},
+         [this] { EXPECT_EQ(bm->showwave->text(), "Wave 10"); }},
         {21, [this] { mode<klair>("klair").phasez = 10; }, wave::none,
          [this] {
              EXPECT_EQ(bm->showwave->text(), "Cleared");
@@ -251,9 +257,13 @@ TEST_F(BattleResult, WaveModesRefillWhileTheirCountersAllow) {
         // A wave added resumes the loop a tenth later; a held one waits for the mode.
         EXPECT_EQ(bm->isInvoking("pze2"), c.expect == wave::added) << what;
         EXPECT_EQ(bm->waiting, c.expect == wave::held) << what;
-        // The dungeon mode replaces its wave itself; the others have it emptied here.
+        // The beaten wave is gone: the dungeon replaces it itself, the raid, the siege, the
+        // lair and the mines (wave 50: the boss) spawn the next one in its place, the others
+        // have it emptied here.
         if (c.mode != 2 && c.expect != wave::none) {
-            EXPECT_TRUE(bm->enemies.empty()) << what;
+            const size_t next = c.mode == 6 || c.mode == 7 ? 1 : c.mode == 11 || c.mode == 21 ? 9 : 0;
+            EXPECT_EQ(bm->enemies.size(), next) << what;
+            for (const Ref<hero>& u : bm->enemies) EXPECT_TRUE(gm::living(u)) << what;
         }
         if (c.check) c.check();
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -415,6 +416,44 @@ TEST_F(TurnLoop, PortraitsFollowTheTeam) {
     EXPECT_TRUE(mini[1]->breakoob->activeSelf());
     EXPECT_FALSE(mini[1]->showmorparent->activeSelf());
     EXPECT_FALSE(mini[0]->breakoob->activeSelf());
+}
+
+// The bar's text is what a stream with seven digits writes, for every value it takes,
+// and stays right after the screen resets the labels between battles.
+TEST_F(TurnLoop, PortraitTextsFollowEveryChangeOfTheBar) {
+    place(0, 0, 1);
+    place(1, 1, 2);
+    bm->readynormal();
+    enemy(3, 1);
+    start();
+    run(2.0);
+    auto& mini = bm->rhero;
+    const float values[] = {0.0f, 30.0f, 30.0f, 62.5f, -0.0f, 0.0f, 1e-5f, 99.999994f, 100.0f / 3, 100.0f,
+                            150.0f, 1234567.0f, 12345678.0f, 0.1f, 7.0f};
+    for (float v : values) {
+        unit(0).skillbar = v;
+        unit(1).skillbar = -v;
+        w.engine.advanceFrames(1);
+        for (int i = 0; i < 2; ++i) {
+            std::ostringstream o;
+            o.precision(7);
+            o << unit(static_cast<size_t>(i)).skillbar;
+            EXPECT_EQ(mini[static_cast<size_t>(i)]->showmorale->text(), o.str()) << i << " at " << v;
+        }
+    }
+    unit(0).skilltimes = 2;
+    w.engine.advanceFrames(1);
+    EXPECT_EQ(mini[0]->showlvl->text(), "2");
+    unit(0).skilltimes = 3;
+    w.engine.advanceFrames(1);
+    EXPECT_EQ(mini[0]->showlvl->text(), "3");
+    unit(0).skillbar = 62.5f;
+    w.engine.advanceFrames(1);
+    bm->ministart();
+    EXPECT_EQ(mini[0]->showmorale->text(), "0");
+    for (size_t i = 0; i < 2; ++i) show(ObjRef(mini[i]->object()));
+    w.engine.advanceFrames(1);
+    EXPECT_EQ(mini[0]->showmorale->text(), "62.5");
 }
 
 TEST_F(TurnLoop, PortraitPressFiresAndHoldShowsTheText) {

@@ -27,9 +27,12 @@ struct GuideWorld {
     }
     guide& g() { return w.comp<guide>("mainob/guide"); }
     herochoice& heroc() { return w.comp<herochoice>("mainob/herochoice"); }
+    // What gate k covers is shown and its lock is not (the modes menu's openers included,
+    // whether or not the menu is open).
     bool gateopen(int k) {
-        const std::string p = "mainob/guide/gate" + std::to_string(k);
-        return w.shown(p + "/unlocked") && !w.shown(p + "/locked");
+        const ObjRef& open = g().unlocks.at(static_cast<size_t>(k));
+        const ObjRef& lock = g().locks.at(static_cast<size_t>(k));
+        return open && open->activeSelf() && !(lock && lock->activeSelf());
     }
     bool stepopen(int k) {
         const std::string p = "mainob/guide/panel/step" + std::to_string(k);

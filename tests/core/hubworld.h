@@ -41,10 +41,14 @@ public:
             for (const auto& w : writes) log->push_back(join(w.path));
         inner_->update(std::move(writes), std::move(done));
     }
-    // A transaction reads the node; what it writes, if anything, is not known here.
+    // A transaction counts as a set once it has committed: an aborted one writes nothing.
     void transaction(const std::vector<std::string>& path, TransactionFn fn, TransactionDoneFn done) override {
-        if (reads) reads->push_back(join(path));
-        inner_->transaction(path, std::move(fn), std::move(done));
+        inner_->transaction(path, std::move(fn),
+                            [this, p = join(path), done = std::move(done)](const DbResult& r, bool committed,
+                                                                           const Snapshot& s) {
+                                if (committed && log) log->push_back(p);
+                                if (done) done(r, committed, s);
+                            });
     }
     ListenerId listen(const std::vector<std::string>& path, const QuerySpec* q, ListenFn fn) override {
         return inner_->listen(path, q, std::move(fn));
@@ -139,6 +143,16 @@ public:
         hub().getdata();
         for (double t = 0; t < seconds && !shown("mainob"); t += 1.0 / 60) engine.advanceFrames(1);
         return shown("mainob");
+    }
+
+    // Runs frames until `done()` holds, at most `seconds`; false on time-out.
+    template <class F>
+    bool advanceUntilFor(F done, double seconds) {
+        for (double t = 0; t < seconds; t += 1.0 / 60) {
+            if (done()) return true;
+            engine.advanceFrames(1);
+        }
+        return done();
     }
 
     std::shared_ptr<EmbeddedDb> db;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,11 @@ resetrun runreset(HubWorld& w, Json record) {
     EXPECT_NE(it, all.end());
     for (++it; it != all.end() && *it != "update::open"; ++it) out.steps.push_back(*it);
     const std::string prefix = w.user() + "/";
+    // The idle accrual of the hub's first showing writes its stamp; it is not the reset's.
+    const std::set<std::string> accrual = {"yearenergy", "monthenergy", "dayenergy", "hourenergy", "minuteenergy"};
     for (size_t i = before; i < w.sets.size(); ++i)
-        if (w.sets[i].rfind(prefix, 0) == 0 && w.sets[i] != prefix + "checker")
+        if (w.sets[i].rfind(prefix, 0) == 0 && w.sets[i] != prefix + "checker" &&
+            !accrual.count(w.sets[i].substr(prefix.size())) && w.sets[i].rfind(prefix + "idles", 0) != 0)
             out.keys.push_back(w.sets[i].substr(prefix.size()));
     return out;
 }

@@ -240,6 +240,7 @@ TEST_F(InventoryScreen, AScrollMovesTheStampBackBeforeTheAccrual) {
 }
 
 TEST_F(InventoryScreen, AScrollMarksTheChainOnlyAtItsOwnStep) {
+    inv.accrual = [] {};   // the accrual's own writes are not the scroll's
     inv.idlez1 = 1;
     chain.currentvalue = 11;
     openpanel();

@@ -9,10 +9,13 @@
 
 #include "../core/hubworld.h"
 #include "gear/inventory.h"
+#include "gear/items.h"
+#include "gear/runes.h"
 #include "gear/voidz.h"
 #include "heroes/heroinv.h"
 #include "heroes/lineup.h"
 #include "heroes/mainhero.h"
+#include "heroes/transskills.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
 
@@ -309,6 +312,63 @@ TEST_F(HeroTools, BreakingTheWholeRosterEmptiesIt) {
     EXPECT_EQ(inv().darkingot, ingots);
     EXPECT_EQ(ingots, 10 * 38);   // kinds 40..49
     EXPECT_FALSE(w.get(w.player("hero")).exists());
+}
+
+// With every hero broken, the gear panels are gone and the gear operations find no hero in
+// the slot they last showed: nothing is paid, and no stored slot comes into being.
+TEST_F(HeroTools, NoHeroLeftLeavesNoGearToRaise) {
+    put(0, {15, 200});
+    put(1, {16, 200});
+    roster().setui();
+    tap("mainob/openheroes");
+    main().choosehero(0);
+    items& it = w.comp<items>("mainob/items");
+    runes& ru = w.comp<runes>("mainob/runes");
+    transskills& ts = w.comp<transskills>("mainob/transskills");
+    it.showequipment(0);
+    ru.showequipment(0);
+    main().openbreak();
+    tap(cell(0) + "breakhnadler");
+    tap(cell(1) + "breakhnadler");
+    main().calcs();
+    main().breakheroes();
+    w.engine.advanceFrames(3);
+    ASSERT_EQ(roster().getcount(), 0);
+    ASSERT_FALSE(w.get(w.player("hero")).exists());
+    for (const char* p : {"mainob/items", "mainob/runes", "mainob/voidz/slot", "mainob/transskills/parent"})
+        EXPECT_FALSE(w.shown(p)) << p;
+    tap("mainob/mainhero/heroob/close");
+    tap("mainob/openheroes");
+    for (const char* p : {"mainob/items", "mainob/runes", "mainob/voidz/slot", "mainob/transskills/parent"})
+        EXPECT_FALSE(w.shown(p)) << p;
+
+    inv().bookhp = inv().ores = inv().magma = inv().upform = 100000;
+    const auto before = wallet();
+    const size_t mark = w.sets.size();
+    it.upgradeitem();
+    it.openlvlup();
+    w.engine.advanceSeconds(1);
+    it.closelvlup();
+    it.evolveitem();
+    ru.unlock();
+    ru.upgradeitem();
+    ru.openlvlup();
+    w.engine.advanceSeconds(1);
+    ru.closelvlup();
+    ts.openskill(0);
+    ts.unlock();
+    ts.saver();
+    EXPECT_EQ(gained(before, wallet()), (std::map<std::string, int>{}));
+    EXPECT_TRUE(writes(mark, w.player("hero/")).empty());
+    EXPECT_TRUE(userwrites(mark).empty());
+    EXPECT_FALSE(w.get(w.player("hero")).exists());
+
+    // The next load finds an empty roster.
+    HubWorld again(w.db);
+    ASSERT_TRUE(again.load());
+    again.engine.advanceFrames(2);
+    EXPECT_EQ(again.comp<heroinv>("mainob/heroinv").getcount(), 0);
+    EXPECT_EQ(again.comp<Label>("mainob/mainhero/showcount").text(), "0/50");
 }
 
 // The artifact operations belong to the artifact screen; these run once it is built.

@@ -9,13 +9,17 @@
 #include <string>
 
 #include "platform/auth_embedded.h"
+#include "platform/auth_remote.h"
 #include "platform/loop.h"
+#include "server/server.h"
 
 namespace gm {
 namespace {
 
 namespace fs = std::filesystem;
 
+// The embedded sign-in service, or the server's through the remote backend (`remote`):
+// the server runs in this process on a loopback port it picks, on the same folder.
 class AuthTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -26,15 +30,37 @@ protected:
     void TearDown() override {
         auth.reset();
         store.reset();
+        link.reset();
+        server.reset();
         fs::remove_all(dir);
     }
     void reopen() {
         auth.reset();
         store.reset();
+        link.reset();
+        server.reset();
         std::string err;
-        store = EmbeddedAuthStore::open(dir, AuthSettings{true}, &err);
-        ASSERT_TRUE(store) << err;
-        auth = store->connect(loop);
+        if (!remote) {
+            store = EmbeddedAuthStore::open(dir, AuthSettings{true}, &err);
+            ASSERT_TRUE(store) << err;
+            auth = store->connect(loop);
+            return;
+        }
+        ServerOptions o;
+        o.dataDir = dir;
+        o.listen = "127.0.0.1:0";
+        o.rulesText = R"({"rules": []})";
+        o.log = [](const std::string&) {};
+        o.auth.minimalCost = true;
+        server = Server::create(o, &err);
+        ASSERT_TRUE(server) << err;
+        server->start();
+        RemoteOptions r;
+        r.url = "ws://127.0.0.1:" + std::to_string(server->port());
+        r.gate = gate;
+        link = RemoteLink::open(loop, r, &err);
+        ASSERT_TRUE(link && link->waitConnected(10)) << err;
+        auth = connectRemoteAuth(link);
     }
     // Runs a request and returns its answer, checking it came on a later frame.
     AuthResult ask(const std::function<void(AuthFn)>& request) {
@@ -42,10 +68,19 @@ protected:
         AuthResult out;
         request([&](const AuthResult& r) { ++calls; out = r; });
         EXPECT_EQ(calls, 0) << "answered inline";
+        if (remote) {
+            // The server answers a ping after the sign-in before it.
+            EXPECT_TRUE(gate->release());
+            EXPECT_TRUE(link->sync(10));
+        }
         loop.advanceFrames(2);
         EXPECT_EQ(calls, 1);
         return out;
     }
+    bool remote = false;
+    std::unique_ptr<Server> server;
+    std::shared_ptr<SendGate> gate = std::make_shared<SendGate>();
+    std::shared_ptr<RemoteLink> link;
     AuthResult create(const std::string& e, const std::string& p) {
         return ask([&](AuthFn f) { auth->createAccount(e, p, f); });
     }
@@ -59,7 +94,15 @@ protected:
     std::shared_ptr<Auth> auth;
 };
 
-TEST_F(AuthTest, AccountLifecycle) {
+class SharedAuthTest : public AuthTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override {
+        remote = GetParam() == "Remote";
+        AuthTest::SetUp();
+    }
+};
+
+TEST_P(SharedAuthTest, AccountLifecycle) {
     auto made = create("Ayla@Example.com", "first-secret");
     ASSERT_TRUE(made.ok) << made.reason;
     EXPECT_TRUE(std::regex_match(made.uid, std::regex("[A-Za-z0-9]{28}"))) << made.uid;
@@ -98,7 +141,7 @@ TEST_F(AuthTest, AccountLifecycle) {
     EXPECT_EQ(signIn("bryn@example.com", "bryn-secret").uid, other.uid);
 }
 
-TEST_F(AuthTest, RefusesBadInput) {
+TEST_P(SharedAuthTest, RefusesBadInput) {
     for (const auto& [email, pass] : std::vector<std::pair<std::string, std::string>>{
              {"", "secret1"}, {"no-at-sign", "secret1"}, {"a@b@c", "secret1"}, {"@x.com", "secret1"},
              {"a@", "secret1"}, {"a b@x.com", "secret1"}, {"a@x.com", "five5"}, {"a@x.com", ""}}) {
@@ -108,6 +151,9 @@ TEST_F(AuthTest, RefusesBadInput) {
     }
     EXPECT_TRUE(create("a@x.com", "sixsix").ok) << "six characters are enough";
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, SharedAuthTest, ::testing::Values("Embedded", "Remote"),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
 TEST_F(AuthTest, FaultsByOperation) {
     ASSERT_TRUE(create("a@x.com", "secret1").ok);

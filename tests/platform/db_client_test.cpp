@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/db_embedded.h"
-#include "platform/loop.h"
+#include "backends.h"
 
 namespace gm {
 namespace {
@@ -15,18 +14,11 @@ struct Got {
     Snapshot snap;
 };
 
-// One game instance: its loop and connection to a shared database.
-struct Instance {
-    explicit Instance(const std::shared_ptr<EmbeddedDb>& db) : client(db->connect(loop)), root(client) {}
-    Loop loop;
-    std::shared_ptr<DbClient> client;
-    DbRef root;
-    void frames(int n = 1) { loop.advanceFrames(n); }
-};
+using test::Instance;
 
-class DbClientTest : public ::testing::Test {
+class DbClientTest : public ::testing::TestWithParam<test::Backend> {
 protected:
-    std::shared_ptr<EmbeddedDb> db = EmbeddedDb::openInMemory();
+    std::shared_ptr<test::TestDb> db = GetParam().make();
     Instance a{db};
 
     Got read(Instance& in, const DbRef& ref) {
@@ -55,7 +47,7 @@ protected:
     }
 };
 
-TEST_F(DbClientTest, AnswersArriveOnALaterFrameNeverInline) {
+TEST_P(DbClientTest, AnswersArriveOnALaterFrameNeverInline) {
     // Requested between frames, inside an update and inside a continuation: never in that frame.
     std::vector<uint64_t> answered;
     auto ask = [&] {
@@ -78,7 +70,7 @@ TEST_F(DbClientTest, AnswersArriveOnALaterFrameNeverInline) {
     EXPECT_EQ(answered.size(), 3u);
 }
 
-TEST_F(DbClientTest, SetCreatesParentsAndReadsBackTypedValues) {
+TEST_P(DbClientTest, SetCreatesParentsAndReadsBackTypedValues) {
     auto p = a.root.child("P/uid1");
     EXPECT_TRUE(write(p.child("gold"), 5000000000LL).completed());
     write(p.child("exp"), 2.5f);
@@ -101,7 +93,7 @@ TEST_F(DbClientTest, SetCreatesParentsAndReadsBackTypedValues) {
     EXPECT_EQ(read(a.root.child("P/uid1/void/voidzowned3")).snap.text(), "true");
 }
 
-TEST_F(DbClientTest, RemovingLastChildRemovesEmptyParents) {
+TEST_P(DbClientTest, RemovingLastChildRemovesEmptyParents) {
     write(a.root.child("room/r1/members/u1"), 1);
     write(a.root.child("room/r2"), 1);
     EXPECT_TRUE(write(a.root.child("room/r1/members/u1"), nullptr).completed());
@@ -120,7 +112,7 @@ TEST_F(DbClientTest, RemovingLastChildRemovesEmptyParents) {
     EXPECT_EQ(read(a.root.child("t")).snap.json(), R"("leaf")");
 }
 
-TEST_F(DbClientTest, SetJsonStoresATreeAndRefusesBadInputWithoutWriting) {
+TEST_P(DbClientTest, SetJsonStoresATreeAndRefusesBadInputWithoutWriting) {
     DbResult r;
     a.root.child("chat/1").setJson(R"({"uid":"u","msg":"hi","pic":3,"list":[1,null,2],"n":null})",
                                    [&](const DbResult& x) { r = x; });
@@ -161,7 +153,7 @@ TEST_F(DbClientTest, SetJsonStoresATreeAndRefusesBadInputWithoutWriting) {
     EXPECT_TRUE(a.root.child("a.b").child("c").error().has_value());
 }
 
-TEST_F(DbClientTest, ListenersFireFirstWithCurrentDataThenOnEveryChange) {
+TEST_P(DbClientTest, ListenersFireFirstWithCurrentDataThenOnEveryChange) {
     std::vector<std::string> seen;
     auto node = a.root.child("U/checker");
     DbListener id = node.listen([&](const DbResult& r, const Snapshot& s) {
@@ -183,7 +175,7 @@ TEST_F(DbClientTest, ListenersFireFirstWithCurrentDataThenOnEveryChange) {
     EXPECT_EQ(seen.size(), 4u);
 }
 
-TEST_F(DbClientTest, SeveralListenersOnOnePathAndAcrossInstances) {
+TEST_P(DbClientTest, SeveralListenersOnOnePathAndAcrossInstances) {
     Instance b(db);
     std::vector<std::string> one, two, other, parent;
     auto node = a.root.child("news");
@@ -208,7 +200,7 @@ TEST_F(DbClientTest, SeveralListenersOnOnePathAndAcrossInstances) {
     EXPECT_EQ(two.back(), "bye");
 }
 
-TEST_F(DbClientTest, OneClientsWritesApplyInIssueOrder) {
+TEST_P(DbClientTest, OneClientsWritesApplyInIssueOrder) {
     std::vector<std::string> seen;
     auto rec = a.root.child("req/u1");
     auto l4 = rec.listen([&](const DbResult&, const Snapshot& s) { seen.push_back(s.json()); });
@@ -225,7 +217,7 @@ TEST_F(DbClientTest, OneClientsWritesApplyInIssueOrder) {
     EXPECT_EQ(g.snap.toInt(), 9);
 }
 
-TEST_F(DbClientTest, QueryOrdersAndLimits) {
+TEST_P(DbClientTest, QueryOrdersAndLimits) {
     // Keys and values that a plain map or a text sort gets wrong.
     write(a.root.child("board"), Json::parse(R"({
         "10": {"value": 5, "name": "x"},
@@ -273,7 +265,7 @@ TEST_F(DbClientTest, QueryOrdersAndLimits) {
     EXPECT_EQ(readQuery(board.orderByChild("value").limitToLast(1)).snap.child("d/value/deep").toInt(), 1);
 }
 
-TEST_F(DbClientTest, BadQueriesFail) {
+TEST_P(DbClientTest, BadQueriesFail) {
     auto board = a.root.child("board");
     const std::vector<Query> bad = {
         board.orderByKey().limitToFirst(0),
@@ -299,7 +291,7 @@ TEST_F(DbClientTest, BadQueriesFail) {
     }
 }
 
-TEST_F(DbClientTest, QueryListenerWindowMoves) {
+TEST_P(DbClientTest, QueryListenerWindowMoves) {
     auto chat = a.root.child("globalchat/en");
     std::vector<std::vector<std::string>> windows;
     auto l6 = chat.orderByKey().limitToLast(3).listen([&](const DbResult& r, const Snapshot& s) {
@@ -335,7 +327,7 @@ TEST_F(DbClientTest, QueryListenerWindowMoves) {
     EXPECT_EQ(top[3], (std::vector<std::string>{"u1", "u3"}));
 }
 
-TEST_F(DbClientTest, FaultsFailHangCancelOrDelay) {
+TEST_P(DbClientTest, FaultsFailHangCancelOrDelay) {
     write(a.root.child("appdata/v"), 1);
     struct Case {
         DbFault fault;
@@ -357,7 +349,7 @@ TEST_F(DbClientTest, FaultsFailHangCancelOrDelay) {
         a.root.child("appdata/v").get([&](const DbResult& r, const Snapshot& s) { ++calls; got = r; snap = s; });
         a.frames(c.framesBefore);
         EXPECT_EQ(calls, 0);
-        a.loop.advanceSeconds(1);
+        a.seconds(1);
         EXPECT_EQ(calls, c.answered ? 1 : 0);
         if (!c.answered) continue;
         EXPECT_EQ(got.outcome, c.outcome);
@@ -398,11 +390,11 @@ TEST_F(DbClientTest, FaultsFailHangCancelOrDelay) {
     write(a.root.child("lobby"), 7);
     EXPECT_EQ(refused, (std::vector<Outcome>{Outcome::Unfinished}));
     EXPECT_TRUE(late.empty());
-    a.loop.advanceSeconds(2.1);
+    a.seconds(2.1);
     EXPECT_EQ(late, (std::vector<Outcome>{Outcome::Completed}));
 }
 
-TEST_F(DbClientTest, DestroyedClientGetsNoEvents) {
+TEST_P(DbClientTest, DestroyedClientGetsNoEvents) {
     int events = 0;
     DbListener outlives;   // dropped after its client: does nothing
     {
@@ -415,7 +407,7 @@ TEST_F(DbClientTest, DestroyedClientGetsNoEvents) {
     EXPECT_EQ(db->listenerCount(), 0u);
 }
 
-TEST_F(DbClientTest, ListenerEndsWithItsHandle) {
+TEST_P(DbClientTest, ListenerEndsWithItsHandle) {
     int events = 0;
     auto count = [&](const DbResult&, const Snapshot&) { ++events; };
     auto node = a.root.child("n");
@@ -439,6 +431,8 @@ TEST_F(DbClientTest, ListenerEndsWithItsHandle) {
     a.frames(2);
     EXPECT_EQ(events, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, DbClientTest, ::testing::ValuesIn(test::sharedBackends()), test::backendName);
 
 }  // namespace
 }  // namespace gm

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -205,6 +206,115 @@ TEST(DbDurable, CompletedWritesAreCommittedWhenAnswered) {
     loop.advanceFrames(2);
     EXPECT_EQ(done, 50);
     sqlite3_close(peek);
+}
+
+// The rows of the store file: one per leaf, path to stored text.
+std::map<std::string, Json> storedRows(const fs::path& dir) {
+    std::map<std::string, Json> rows;
+    sqlite3* peek = nullptr;
+    if (sqlite3_open_v2((dir / "database.sqlite").c_str(), &peek, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "cannot open the store";
+        sqlite3_close(peek);
+        return rows;
+    }
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(peek, "SELECT path, value FROM leaves", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        rows[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
+            Json::parse(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    sqlite3_finalize(st);
+    sqlite3_close(peek);
+    return rows;
+}
+
+void leavesOf(const Json& v, const std::string& path, std::map<std::string, Json>& out) {
+    if (!v.is_object()) {
+        if (!v.is_null()) out[path] = v;
+        return;
+    }
+    for (auto it = v.begin(); it != v.end(); ++it) leavesOf(*it, path.empty() ? it.key() : path + "/" + it.key(), out);
+}
+
+// Sets, removals and updates at every depth, the root included, leaves becoming trees and
+// trees leaves within one frame's commit and across them: after every commit the file
+// holds one row per leaf in memory and nothing else.
+TEST(DbDurable, StoredRowsMirrorTheTreeAfterEveryCommit) {
+    TempDir dir;
+    std::string err;
+    auto db = EmbeddedDb::open(dir.path, &err);
+    ASSERT_TRUE(db) << err;
+    Loop loop;
+    DbRef root(db->connect(loop));
+    std::mt19937 rng(29);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const char* names[] = {"a", "b", "10", "9"};
+    auto path = [&](int depth) {
+        std::string p;
+        for (int d = 0; d < depth; ++d) p += (d ? "/" : "") + std::string(names[pick(4)]);
+        return p;
+    };
+    auto value = [&]() -> Json {
+        switch (pick(5)) {
+            case 0: return pick(100);
+            case 1: return Json{{names[pick(4)], pick(3)}, {names[pick(4)], Json{{"x", "t"}}}};
+            case 2: return nullptr;
+            case 3: return "text";
+            default: return pick(2) == 0;
+        }
+    };
+    int checks = 0;
+    for (int step = 0; step < 600; ++step) {
+        const int depth = pick(40) == 0 ? 0 : 1 + pick(3);
+        if (pick(4) == 0) {
+            // Entries under distinct first segments never overlap.
+            DbEntries e;
+            for (int k = 0; k < 3; ++k) e.emplace_back(std::string(names[k]) + "/" + path(pick(3)), value());
+            for (auto& [p, v] : e)
+                if (p.back() == '/') p.pop_back();
+            root.update(e, [](const DbResult& r) { EXPECT_TRUE(r.completed()) << r.reason; });
+        } else {
+            (depth == 0 ? root : root.child(path(depth))).set(value());
+        }
+        if (pick(3) == 0) {
+            loop.advanceFrames(2);
+            std::map<std::string, Json> leaves;
+            leavesOf(readNow(db, "").value(), "", leaves);
+            ASSERT_EQ(storedRows(dir.path), leaves) << "after step " << step;
+            ++checks;
+        }
+    }
+    EXPECT_GT(checks, 100);
+}
+
+// A row the file refuses in the middle of an update's commit: none of the update is kept
+// and it is not answered; once the file takes rows again the whole update is stored.
+TEST(DbDurable, UpdateRefusedMidwayByTheFileIsStoredWholeLater) {
+    TempDir dir;
+    std::string err;
+    auto db = EmbeddedDb::open(dir.path, &err);
+    ASSERT_TRUE(db) << err;
+    Loop loop;
+    DbRef root(db->connect(loop));
+    root.child("P/gold").set(5);
+    loop.advanceFrames(2);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path / "database.sqlite").c_str(), &other), SQLITE_OK);
+    auto sql = [&](const char* text) { ASSERT_EQ(sqlite3_exec(other, text, nullptr, nullptr, nullptr), SQLITE_OK); };
+    sql("CREATE TRIGGER refuse BEFORE INSERT ON leaves WHEN NEW.path = 'P/hero/2' BEGIN SELECT RAISE(ABORT, "
+        "'refused'); END");
+    int answered = 0;
+    root.child("P").update({{"gold", 1}, {"gems", 3}, {"hero/2", 7}}, [&](const DbResult& r) {
+        EXPECT_TRUE(r.completed()) << r.reason;
+        ++answered;
+    });
+    loop.advanceSeconds(1);
+    EXPECT_EQ(answered, 0);
+    EXPECT_EQ(storedRows(dir.path), (std::map<std::string, Json>{{"P/gold", 5}}));
+    sql("DROP TRIGGER refuse");
+    sqlite3_close(other);
+    loop.advanceSeconds(1);
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(storedRows(dir.path), (std::map<std::string, Json>{{"P/gems", 3}, {"P/gold", 1}, {"P/hero/2", 7}}));
 }
 
 }  // namespace

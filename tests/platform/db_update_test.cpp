@@ -7,26 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/db_embedded.h"
-#include "platform/loop.h"
+#include "backends.h"
 
 namespace gm {
 namespace {
 
-// A backend under test: a fresh database, a way to connect game instances to it, and its
-// fault switches.
-struct Backend {
-    std::string name;
-    std::function<std::shared_ptr<EmbeddedDb>()> make;
-};
-
-struct Instance {
-    explicit Instance(const std::shared_ptr<EmbeddedDb>& db) : client(db->connect(loop)), root(client) {}
-    Loop loop;
-    std::shared_ptr<DbClient> client;
-    DbRef root;
-    void frames(int n = 1) { loop.advanceFrames(n); }
-};
+using test::Backend;
+using test::Instance;
 
 struct TxOut {
     int calls = 0;
@@ -45,7 +32,7 @@ struct TxOut {
 
 class DbUpdateTest : public ::testing::TestWithParam<Backend> {
 protected:
-    std::shared_ptr<EmbeddedDb> db = GetParam().make();
+    std::shared_ptr<test::TestDb> db = GetParam().make();
     Instance a{db};
     Instance b{db};
 
@@ -197,8 +184,12 @@ TEST_P(DbUpdateTest, TransactionGivesUpAfterTwentyFiveRuns) {
             return Json(cur.get<int>() + 1);
         },
         out.fn());
-    a.frames(3);
-    b.frames(3);
+    // Each run waits for the server's answer when there is one.
+    for (int i = 0; i < 100 && out.calls == 0; ++i) {
+        a.frames(1);
+        b.frames(1);
+    }
+    b.frames(2);
     EXPECT_EQ(runs, kTransactionRuns);
     EXPECT_TRUE(out.result.failed());
     EXPECT_NE(out.result.reason.find("25 runs"), std::string::npos) << out.result.reason;
@@ -258,13 +249,11 @@ TEST_P(DbUpdateTest, StoreFailureKeepsWritesQueuedInOrderUntilStored) {
     a.frames(3);
     EXPECT_TRUE(answered.empty()) << "nothing is answered before it is stored";
     EXPECT_EQ(read(b, b.root.child("P/gems")).toInt(), 10) << "the write is applied, only not stored yet";
-    a.loop.advanceSeconds(2);
+    a.seconds(2);
     EXPECT_EQ(answered, (std::vector<std::string>{"update", "later set"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, DbUpdateTest,
-                         ::testing::Values(Backend{"Embedded", [] { return EmbeddedDb::openInMemory(); }}),
-                         [](const ::testing::TestParamInfo<Backend>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Backends, DbUpdateTest, ::testing::ValuesIn(test::sharedBackends()), test::backendName);
 
 }  // namespace
 }  // namespace gm

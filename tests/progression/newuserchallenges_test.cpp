@@ -139,6 +139,8 @@ TEST(NewUserChain, ClaimsPayTheStepRewardThenAdvance) {
     }
     TrackerWorld w;
     ASSERT_TRUE(w.loadrecord(at(4, 1)));
+    w.engine.advanceFrames(1);   // the hub's first showing runs the accrual that sets the stamp
+    w.comp<idlestuff>("mainob/idlestuff").cancelInvoke("Upd");
     w.comp<idlestuff>("mainob/idlestuff").minuteenergy = 25;
     nu(w).getreward();
     EXPECT_EQ(w.comp<idlestuff>("mainob/idlestuff").minuteenergy, 15.0f);

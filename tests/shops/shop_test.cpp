@@ -7,6 +7,7 @@
 
 #include "../core/hubworld.h"
 #include "gear/inventory.h"
+#include "modes/idle/idlestuff.h"
 #include "platform/datafiles.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
@@ -28,6 +29,9 @@ protected:
         w.pasttutorial();
         ASSERT_TRUE(w.load());
         w.engine.advanceFrames(1);
+        // The idle accrual's 30 s repeat writes its stamp behind the shop; these cases
+        // count the shop's own writes.
+        w.comp<idlestuff>("mainob/idlestuff").cancelInvoke("Upd");
         tap("mainob/shop/enter");
     }
     shop& sh() { return w.comp<shop>("mainob/shop"); }

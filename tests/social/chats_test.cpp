@@ -42,7 +42,7 @@ TEST_F(Feed, ALinePostedByOnePlayerReachesTheOthersFeed) {
     frames();
 
     // Stored at the root under the time key of posting, pictures as integers.
-    const Snapshot stored = a.get("chat/260307090502");
+    const Snapshot stored = a.get("chat/260307090502-uid2-0000");
     ASSERT_TRUE(stored.exists());
     EXPECT_EQ(stored.child("uid").text(), "uid2");
     EXPECT_EQ(stored.child("msg").text(), "Player Bob has created a Raid room, come join!");
@@ -68,6 +68,15 @@ TEST_F(Feed, ALinePostedByOnePlayerReachesTheOthersFeed) {
     EXPECT_EQ(feed(a).saver, "uid2");
 }
 
+TEST_F(Feed, TwoLinesPostedInOneSecondAreBothShownInOrder) {
+    feed(b).sendmessage(" created a Lair room, come join!");
+    feed(b).sendmessage(" disbanded Lair room.");
+    frames();
+    EXPECT_EQ(pa.lines(kFeed), (std::vector<std::string>{"18: Player Bob has created a Lair room, come join!",
+                                                         "19: Player Bob has disbanded Lair room."}));
+    EXPECT_TRUE(a.get("chat/260307090502-uid2-0001").exists());
+}
+
 TEST_F(Feed, OnlyPlayersPastTheTutorialFromLevel10Post) {
     struct Case {
         int tutorial;
@@ -83,7 +92,7 @@ TEST_F(Feed, OnlyPlayersPastTheTutorialFromLevel10Post) {
         b.engine.advanceSeconds(1);
         feed(b).sendmessage(" disbanded Raid room.");
         frames();
-        EXPECT_EQ(a.get("chat/" + key(second++)).exists(), c.posts);
+        EXPECT_EQ(a.get("chat/" + key(second++) + "-uid2-0000").exists(), c.posts);
     }
 }
 

@@ -171,5 +171,26 @@ TEST_F(GiftCodes, AReadThatFailsOrNeverAnswersWritesNothingAndLowersTheWaitPanel
     EXPECT_EQ(inv.gold, 5000);
 }
 
+TEST_F(GiftCodes, OneCodeClaimedAtOnceByTwoGamesOfOneAccountPaysOnce) {
+    HubWorld second(shared);
+    ASSERT_TRUE(second.load());
+    second.comp<Button>("mainob/giftcodes/open").tap();
+    second.engine.advanceFrames(2);
+    for (HubWorld* h : {&w, &second}) {
+        h->comp<InputField>(kScreen + "/input").setText("GIFT");
+        h->comp<Button>(kScreen + "/claim").tap();
+    }
+    for (int i = 0; i < 8; ++i) {
+        w.engine.advanceFrames(1);
+        second.engine.advanceFrames(1);
+    }
+    const int gold1 = inv.gold, gold2 = second.comp<inventory>("mainob/inventory").gold;
+    EXPECT_EQ(gold1 + gold2, 5000);
+    const std::string refused = gold1 == 0 ? message() : second.comp<Label>(kScreen + "/shows/text").text();
+    EXPECT_EQ(refused, "Gift code already claimed");
+    EXPECT_FALSE(w.shown(kScreen + "/ban"));
+    EXPECT_FALSE(second.shown(kScreen + "/ban"));
+}
+
 }  // namespace
 }  // namespace gm

@@ -32,7 +32,7 @@ TEST_F(GlobalChat, ALineSentByOnePlayerReachesTheOtherWithTheSendersServer) {
     frames();
     EXPECT_EQ(typed(b), "");
 
-    const Snapshot stored = a.get("globalchat/globalchat-en/260307090502");
+    const Snapshot stored = a.get("globalchat/globalchat-en/260307090502-uid2-0000");
     ASSERT_TRUE(stored.exists());
     EXPECT_EQ(stored.child("uid").text(), "uid2");
     EXPECT_EQ(stored.child("msg").text(), "Bob: hello <Server 7>");
@@ -55,6 +55,26 @@ TEST_F(GlobalChat, ALineSentByOnePlayerReachesTheOtherWithTheSendersServer) {
     EXPECT_EQ(chat(b).storeservers[18], "server7");
     EXPECT_EQ(chat(b).storeservers[19], "server3");
     EXPECT_EQ(b.comp<Label>("mainob/globalchat/showpreview").text(), "Ann: hi Bob <Server 3>");
+}
+
+TEST_F(GlobalChat, LinesSentInOneSecondAreAllKeptInOrder) {
+    // One player twice in a second.
+    say(b, "one");
+    say(b, "two");
+    frames();
+    EXPECT_EQ(pa.lines(kList), (std::vector<std::string>{"18: Bob: one <Server 7>", "19: Bob: two <Server 7>"}));
+    EXPECT_TRUE(a.get("globalchat/globalchat-en/260307090502-uid2-0001").exists());
+
+    // Two players in the same second.
+    a.engine.advanceSeconds(1);
+    b.engine.advanceSeconds(1);
+    say(a, "from Ann");
+    say(b, "from Bob");
+    frames();
+    EXPECT_TRUE(a.get("globalchat/globalchat-en/260307090503-uid1-0000").exists());
+    EXPECT_TRUE(a.get("globalchat/globalchat-en/260307090503-uid2-0000").exists());
+    EXPECT_EQ(pb.lines(kList), (std::vector<std::string>{"16: Bob: one <Server 7>", "17: Bob: two <Server 7>",
+                                                         "18: Ann: from Ann <Server 3>", "19: Bob: from Bob <Server 7>"}));
 }
 
 TEST(GlobalChatLabel, IsTheServerKeyWithoutItsLetters) {
@@ -85,7 +105,7 @@ TEST_F(GlobalChat, TheTestServerShowsAsServer1AndKeepsItsKey) {
     b.comp<inventory>("mainob/inventory").servername = "server100";
     say(b, "test");
     frames();
-    const Snapshot stored = a.get("globalchat/globalchat-en/260307090502");
+    const Snapshot stored = a.get("globalchat/globalchat-en/260307090502-uid2-0000");
     EXPECT_EQ(stored.child("msg").text(), "Bob: test <Server 1>");
     EXPECT_EQ(stored.child("server").text(), "server100");
 }
@@ -98,7 +118,7 @@ protected:
 TEST_F(GlobalChatTurkish, UsesItsOwnChannel) {
     say(b, "merhaba");
     frames();
-    EXPECT_TRUE(a.get("globalchat/globalchat-kr/260307090502").exists());
+    EXPECT_TRUE(a.get("globalchat/globalchat-kr/260307090502-uid2-0000").exists());
     EXPECT_FALSE(a.get("globalchat/globalchat-en").exists());
     EXPECT_EQ(pa.lines(kList), std::vector<std::string>{"19: Bob: merhaba <Server 7>"});
 }
@@ -113,7 +133,7 @@ TEST_F(GlobalChatNoChannel, SendsNothingAndListensToNothing) {
     say(b, "hello");
     frames();
     EXPECT_EQ(typed(b), "");
-    EXPECT_FALSE(a.get("globalchat/globalchat-en/260307090502").exists());
+    EXPECT_FALSE(a.get("globalchat/globalchat-en/260307090502-uid2-0000").exists());
     EXPECT_FALSE(chat(b).exo.has_value());
     EXPECT_TRUE(pb.lines(kList).empty());
 }

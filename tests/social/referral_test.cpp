@@ -63,6 +63,16 @@ protected:
                   Json{{"name", "F" + std::to_string(i)}, {"pic", i}, {"score", 100 * (i + 1)}});
     }
 
+    // The own code MINE with friends of these scores, read by the owner view: claims are
+    // for its friends.
+    void owned(std::initializer_list<int> scores) {
+        rf.owncode = "MINE";
+        w.put("referral/MINE/data/val", 1);
+        int i = 0;
+        for (int score : scores) w.put("referral/MINE/refs/" + std::to_string(i++), Json{{"name", "F"}, {"pic", 0}, {"score", score}});
+        tap("mainob/referral/open");
+    }
+
     HubWorld w;
     referral& rf = w.comp<referral>("mainob/referral");
     herochoice& heroc = w.comp<herochoice>("mainob/herochoice");
@@ -182,7 +192,7 @@ TEST_F(Referral, AFriendJoinsAsTheNextIndexAndItsScoreStopsAt2000) {
 }
 
 TEST_F(Referral, MilestonesMarkFromTheNextHundredButClaimFromTheirOwn) {
-    tap("mainob/referral/open");
+    owned({350});
     rf.datas = {350, 0, 0};
     rf.refrews = {3, 0, 0};
     rf.checker(0);
@@ -211,6 +221,7 @@ TEST_F(Referral, MilestonesMarkFromTheNextHundredButClaimFromTheirOwn) {
 
 TEST_F(Referral, VipMilestonesAndClaimsPastTheLast) {
     auto& buyer = w.comp<Purchaser>("mainob/Purchaser");
+    owned({2000, 2000});
     rf.datas = {2000, 2000, 0};
     rf.refrews = {7, 20, 0};
     rf.checker(0);
@@ -225,6 +236,96 @@ TEST_F(Referral, VipMilestonesAndClaimsPastTheLast) {
     EXPECT_EQ(buyer.vip, 10);
     w.engine.advanceFrames(5);
     EXPECT_EQ(w.get(w.user("vip")).toInt(), 10);
+}
+
+TEST_F(Referral, AClaimNeedsAFriendOfTheOwnCodeAsLastRead) {
+    // No own code: a score typed into memory pays nothing.
+    rf.datas = {500, 0, 0};
+    rf.savedindex = 0;
+    inv.book2 = 0;
+    rf.cliamrewza();
+    EXPECT_EQ(rf.refrews[0], 0);
+    EXPECT_EQ(inv.book2, 0);
+
+    // An own code with one friend: the empty second slot pays nothing.
+    owned({500});
+    rf.checker(1);
+    rf.datas[1] = 500;
+    rf.cliamrewza();
+    EXPECT_EQ(rf.refrews[1], 0);
+    rf.checker(0);
+    rf.cliamrewza();
+    EXPECT_EQ(rf.refrews[0], 1);
+    EXPECT_EQ(inv.book2, 5);
+    w.engine.advanceFrames(5);
+    EXPECT_EQ(w.get(w.user("refrews0")).toInt(), 1);
+    EXPECT_FALSE(w.get(w.user("refrews1")).exists());
+}
+
+TEST_F(Referral, AReadThatNeverAnswersLowersTheWaitPanel) {
+    w.db->injectFault("referral/SLOW", {DbFault::Kind::Hang});
+    friendsview();
+    join("SLOW");
+    EXPECT_TRUE(w.shown(kScreen + "/ban"));
+    w.engine.advanceSeconds(10.1);
+    EXPECT_FALSE(w.shown(kScreen + "/ban"));
+    EXPECT_TRUE(rf.codesubbedto.empty());
+}
+
+// Two players at once on one code.
+class ReferralRace : public Referral {
+protected:
+    void SetUp() override {
+        Referral::SetUp();
+        other.signin("uid2", "server3");
+        other.pasttutorial();
+        ASSERT_TRUE(other.load());
+        other.comp<herochoice>("mainob/herochoice").playername = "Other";
+    }
+    referral& rf2() { return other.comp<referral>("mainob/referral"); }
+    void typeboth(const std::string& field, const std::string& code) {
+        w.comp<InputField>(field).setText(code);
+        other.comp<InputField>(field).setText(code);
+    }
+    void tapboth(const std::string& path) {
+        w.comp<Button>(path).tap();
+        other.comp<Button>(path).tap();
+        for (int i = 0; i < 6; ++i) {
+            w.engine.advanceFrames(1);
+            other.engine.advanceFrames(1);
+        }
+    }
+    std::string message(HubWorld& h) { return h.comp<Label>(kScreen + "/error/text").text(); }
+    HubWorld other{w.db};
+};
+
+TEST_F(ReferralRace, OfTwoPlayersJoiningACodeWithTwoFriendsOneIsTheThird) {
+    friends("TAKEN", 2);
+    for (HubWorld* h : {&w, &other}) {
+        h->comp<Button>("mainob/referral/open").tap();
+        h->comp<Button>(kScreen + "/friends").tap();
+    }
+    typeboth(kFriend + "/notchoosen/referal", "TAKEN");
+    tapboth(kFriend + "/notchoosen/join");
+    const bool first = !rf.codesubbedto.empty(), second = !rf2().codesubbedto.empty();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(message(first ? other : w), "Referral code is full");
+    EXPECT_EQ((first ? rf : rf2()).codeindex, 2);
+    const Snapshot refs = w.get("referral/TAKEN/refs");
+    EXPECT_EQ(refs.childCount(), 3u);
+    EXPECT_EQ(refs.child("2/name").text(), first ? "Me" : "Other");
+}
+
+TEST_F(ReferralRace, OfTwoPlayersChoosingOneCodeOneGetsIt) {
+    for (HubWorld* h : {&w, &other}) h->comp<Button>("mainob/referral/open").tap();
+    w.engine.advanceFrames(2);
+    other.engine.advanceFrames(2);
+    typeboth(kOwner + "/choosecode/enterowncode", "SAME");
+    tapboth(kOwner + "/choosecode/confirm");
+    const bool first = rf.owncode == "SAME", second = rf2().owncode == "SAME";
+    EXPECT_NE(first, second);
+    EXPECT_EQ(message(first ? other : w), "Referral code already exists");
+    EXPECT_FALSE(w.get(std::string(first ? "serverXs/server3/users/uid2" : "serverXs/server3/users/uid1") + "/owncode").exists());
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+// The database and sign-in server that game instances on several machines share.
+#include <csignal>
+#include <iostream>
+#include <string>
+
+#include "platform/engine.h"
+#include "server/server.h"
+
+namespace {
+
+constexpr const char* kUsage = R"(Usage: gravenmoor-server --data DIR [--listen HOST:PORT] [--tls-cert FILE --tls-key FILE]
+                         [--rules FILE]
+
+  --data DIR        folder of the database and the accounts; the server holds it alone and
+                    creates the operator key DIR/operator.key (mode 0600) on first start
+  --listen H:P      address to listen on (default 127.0.0.1:7700; port 0 picks a free one).
+                    An address other than loopback needs --tls-cert and --tls-key
+  --tls-cert FILE   certificate chain (PEM) for wss://
+  --tls-key FILE    private key (PEM)
+  --rules FILE      access rules (default: the shipped data/rules.json)
+
+Prints "listening on HOST:PORT" once ready; SIGTERM or SIGINT stops it cleanly.
+)";
+
+int usage(const std::string& problem) {
+    std::cerr << "gravenmoor-server: " << problem << "\n" << kUsage;
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    gm::ServerOptions o;
+    o.rulesFile = (gm::shippedSceneData() / "rules.json").string();
+    bool haveData = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (arg != "--data" && arg != "--listen" && arg != "--tls-cert" && arg != "--tls-key" && arg != "--rules")
+            return usage("unknown option " + arg);
+        if (i + 1 >= argc) return usage(arg + " needs a value");
+        const std::string value = argv[++i];
+        if (value.empty()) return usage(arg + " needs a value, not an empty text");
+        if (arg == "--data") {
+            o.dataDir = value;
+            haveData = true;
+        } else if (arg == "--listen") {
+            o.listen = value;
+        } else if (arg == "--tls-cert") {
+            o.tlsCert = value;
+        } else if (arg == "--tls-key") {
+            o.tlsKey = value;
+        } else {
+            o.rulesFile = value;
+        }
+    }
+    if (!haveData) return usage("--data DIR is required");
+    std::signal(SIGPIPE, SIG_IGN);
+    std::string error;
+    auto server = gm::Server::create(o, &error);
+    if (!server) {
+        std::cerr << "gravenmoor-server: " << error << "\n";
+        return 1;
+    }
+    std::cout << "listening on " << o.listen.substr(0, o.listen.rfind(':')) << ":" << server->port() << std::endl;
+    server->run();
+    return 0;
+}

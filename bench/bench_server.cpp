@@ -1,0 +1,227 @@
+// The database through gravenmoor-server on loopback, beside the embedded backend: durable
+// acknowledged writes per second from 1 and 32 clients, the time from a write to its event
+// at 100 listening clients, and the memory the server holds per open connection.
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/db_embedded.h"
+#include "platform/db_remote.h"
+#include "platform/loop.h"
+#include "platform/wire.h"
+#include "server/server.h"
+
+namespace gm {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Scratch {
+    Scratch() {
+        char tmpl[] = "/tmp/gm_bench_server_XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~Scratch() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
+
+// Game instances on one backend, each with its own loop, driven by this thread.
+struct Backend {
+    Scratch dir;
+    std::shared_ptr<EmbeddedDb> embedded;
+    std::unique_ptr<Server> server;
+    std::vector<std::unique_ptr<Loop>> loops;
+    std::vector<std::shared_ptr<DbClient>> clients;
+
+    explicit Backend(bool remote, int instances) {
+        std::string err;
+        if (remote) {
+            ServerOptions o;
+            o.dataDir = dir.path;
+            o.listen = "127.0.0.1:0";
+            o.rulesText = R"({"rules": []})";
+            o.log = [](const std::string&) {};
+            server = Server::create(o, &err);
+            if (!server) throw std::runtime_error(err);
+            server->start();
+        } else {
+            embedded = EmbeddedDb::open(dir.path, &err);
+        }
+        for (int i = 0; i < instances; ++i) {
+            loops.push_back(std::make_unique<Loop>());
+            if (embedded) {
+                clients.push_back(embedded->connect(*loops.back()));
+                continue;
+            }
+            RemoteOptions r;
+            r.url = "ws://127.0.0.1:" + std::to_string(server->port());
+            r.operatorKey = server->operatorKey();
+            auto link = RemoteLink::open(*loops.back(), r, &err);
+            link->waitConnected(10);
+            clients.push_back(connectRemoteDb(link));
+        }
+    }
+    bool remote() const { return server != nullptr; }
+    // One frame of every instance; with a server, first a short wait for its answers.
+    void frame() {
+        if (remote()) loops[0]->waitForThreadPosts(0.0002);
+        for (auto& l : loops) l->frame(1.0f / 60);
+    }
+};
+
+// Acknowledged (durable) writes per second; each client keeps 8 writes in flight.
+void BM_AckedWrites(benchmark::State& state) {
+    const bool remote = state.range(0) != 0;
+    const int n = static_cast<int>(state.range(1));
+    Backend b(remote, n);
+    int64_t acked = 0, issued = 0;
+    std::vector<int> inFlight(static_cast<size_t>(n), 0);
+    for (auto _ : state) {
+        const int64_t target = acked + 1000;
+        while (acked < target) {
+            for (int c = 0; c < n; ++c) {
+                while (inFlight[static_cast<size_t>(c)] < 8) {
+                    ++inFlight[static_cast<size_t>(c)];
+                    const int64_t k = issued++;
+                    DbRef(b.clients[static_cast<size_t>(c)])
+                        .child("bench/c" + std::to_string(c) + "/k" + std::to_string(k % 64))
+                        .set(k, [&, c](const DbResult& r) {
+                            if (r.completed()) ++acked;
+                            --inFlight[static_cast<size_t>(c)];
+                        });
+                }
+            }
+            b.frame();
+        }
+    }
+    state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(acked), benchmark::Counter::kIsRate);
+    state.SetLabel(std::string(remote ? "remote" : "embedded") + ", " + std::to_string(n) + " clients");
+}
+BENCHMARK(BM_AckedWrites)->Args({0, 1})->Args({0, 32})->Args({1, 1})->Args({1, 32})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// From a write to its event at each of 100 listening clients: median and 99th percentile.
+void BM_WriteToEvent(benchmark::State& state) {
+    const bool remote = state.range(0) != 0;
+    constexpr int kListeners = 100;
+    Backend b(remote, kListeners + 1);
+    std::vector<DbListener> handles;
+    std::vector<double> delays;
+    Clock::time_point sent;
+    int64_t expect = -1;
+    int got = 0;
+    for (int i = 1; i <= kListeners; ++i) {
+        handles.push_back(DbRef(b.clients[static_cast<size_t>(i)]).child("bench/hot").listen(
+            [&](const DbResult& r, const Snapshot& s) {
+                if (!r.completed() || s.toInt() != expect) return;
+                delays.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
+                ++got;
+            }));
+    }
+    for (int i = 0; i < 200; ++i) b.frame();   // the first events
+    int64_t value = 0;
+    for (auto _ : state) {
+        expect = ++value;
+        got = 0;
+        sent = Clock::now();
+        DbRef(b.clients[0]).child("bench/hot").set(value);
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        while (got < kListeners && Clock::now() < end) b.frame();
+        if (got < kListeners) state.SkipWithError("an event did not arrive");
+    }
+    std::sort(delays.begin(), delays.end());
+    if (!delays.empty()) {
+        state.counters["median_us"] = delays[delays.size() / 2];
+        state.counters["p99_us"] = delays[std::min(delays.size() - 1, delays.size() * 99 / 100)];
+    }
+    state.SetLabel(std::string(remote ? "remote" : "embedded") + ", 100 listeners");
+}
+BENCHMARK(BM_WriteToEvent)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+
+long rssKb(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+// 1,000 connections held by one server process, each after the handshake and one listener;
+// the counter is the server's resident memory per connection.
+void BM_HeldConnections(benchmark::State& state) {
+    namespace asio = boost::asio;
+    namespace ws = boost::beast::websocket;
+    constexpr int kConnections = 1000;
+    for (auto _ : state) {
+        Scratch dir;
+        int out[2];
+        if (pipe(out) != 0) return state.SkipWithError("no pipe");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            freopen("/dev/null", "w", stderr);
+            const std::string bin = std::string(GM_BIN_DIR) + "/gravenmoor-server";
+            const std::string rules = (dir.path / "rules.json").string();
+            std::ofstream(rules) << R"({"rules": [{"path": "bench", "read": "operator", "write": "operator"}]})";
+            execl(bin.c_str(), bin.c_str(), "--data", (dir.path / "srv").c_str(), "--listen", "127.0.0.1:0", "--rules",
+                  rules.c_str(), nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        char line[128] = {};
+        FILE* f = fdopen(out[0], "r");
+        const bool up = f && fgets(line, sizeof line, f);
+        if (f) fclose(f);
+        const std::string text = up ? line : "";
+        if (text.rfind("listening on ", 0) != 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            return state.SkipWithError("the server did not start");
+        }
+        const auto port = static_cast<unsigned short>(std::stoi(text.substr(text.rfind(':') + 1)));
+        std::string key;
+        std::ifstream(dir.path / "srv" / "operator.key") >> key;
+        const long before = rssKb(pid);
+        asio::io_context ioc;
+        std::vector<std::unique_ptr<ws::stream<boost::beast::tcp_stream>>> conns;
+        for (int i = 0; i < kConnections; ++i) {
+            auto c = std::make_unique<ws::stream<boost::beast::tcp_stream>>(ioc);
+            boost::beast::get_lowest_layer(*c).connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+            c->handshake("127.0.0.1", "/");
+            for (const Json& m : {Json{{"id", 1}, {"op", "hello"}, {"version", 1}}, Json{{"id", 2}, {"op", "operator"}, {"key", key}},
+                                  Json{{"id", 3}, {"op", "listen"}, {"listener", 1}, {"path", "bench/c" + std::to_string(i)}}})
+                c->write(asio::buffer(m.dump()));
+            conns.push_back(std::move(c));
+        }
+        // Each connection's three answers and its listener's first event.
+        for (auto& c : conns) {
+            boost::beast::flat_buffer buf;
+            for (int k = 0; k < 4; ++k) {
+                c->read(buf);
+                buf.consume(buf.size());
+            }
+        }
+        const long after = rssKb(pid);
+        state.counters["server_kb_per_connection"] = static_cast<double>(after - before) / kConnections;
+        state.counters["server_rss_mb"] = static_cast<double>(after) / 1024;
+        conns.clear();
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
+BENCHMARK(BM_HeldConnections)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace gm

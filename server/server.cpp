@@ -1,0 +1,747 @@
+#include "server/server.h"
+
+#include <sodium.h>
+#include <sys/stat.h>
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <chrono>
+#include <deque>
+#include <fstream>
+#include <future>
+#include <iostream>
+#include <list>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/db_values.h"
+#include "platform/loop.h"
+#include "platform/wire.h"
+#include "server/accounts.h"
+#include "server/rules.h"
+
+namespace gm {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace ws = beast::websocket;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+// A connection whose peer reads slower than this much queued output is dropped.
+constexpr size_t kMaxQueuedOutput = size_t(256) << 20;
+// Past this a message breaks the stream; between kMaxMessage and it, the message is read
+// to its end, dropped and answered with an error.
+constexpr uint64_t kHardMessageLimit = uint64_t(64) << 20;
+// Transaction ids remembered, so that a compare-and-set sent again after a lost
+// connection is not applied twice.
+constexpr size_t kRememberedTx = 8192;
+
+int64_t systemSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string readOrCreateKey(const std::filesystem::path& file, std::string* error) {
+    std::ifstream in(file);
+    std::string key;
+    if (in && std::getline(in, key) && key.size() == 64) return key;
+    unsigned char raw[32];
+    randombytes_buf(raw, sizeof raw);
+    char hex[65];
+    sodium_bin2hex(hex, sizeof hex, raw, sizeof raw);
+    const std::string tmp = file.string() + ".new";
+    const mode_t old = umask(077);
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        out << hex << "\n";
+        if (!out) {
+            umask(old);
+            if (error) *error = "cannot write the operator key " + file.string();
+            return {};
+        }
+    }
+    umask(old);
+    chmod(tmp.c_str(), 0600);
+    std::error_code ec;
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) {
+        if (error) *error = "cannot write the operator key " + file.string() + ": " + ec.message();
+        return {};
+    }
+    return hex;
+}
+
+class Conn;
+
+}  // namespace
+
+struct Server::Impl {
+    ServerOptions opts;
+    asio::io_context ioc{1};
+    asio::io_context authCtx{1};
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> authWork;
+    std::thread authThread, ioThread;
+    std::optional<asio::ssl::context> tls;
+    tcp::acceptor acceptor{ioc};
+    asio::steady_timer frameTimer{ioc}, stopTimer{ioc};
+    std::shared_ptr<EmbeddedDb> db;
+    std::unique_ptr<AccountStore> accounts;
+    std::unique_ptr<Rules> rules;
+    std::string opKey;
+    Loop loop;
+    uint64_t nextConn = 1;
+    std::unordered_map<uint64_t, std::weak_ptr<Conn>> conns;
+    std::list<std::string> txOrder;
+    std::unordered_set<std::string> txDone;
+    bool frameQueued = false, timerSet = false, stopping = false;
+    int quickFrames = 0;
+    std::chrono::steady_clock::time_point lastFrame = std::chrono::steady_clock::now();
+    std::thread::id ioThreadId;
+
+    void log(const std::string& line) const {
+        if (opts.log) opts.log(line);
+        else std::cerr << "gravenmoor-server: " << line << std::endl;
+    }
+    int64_t now() const { return opts.clock ? opts.clock() : systemSeconds(); }
+
+    void accept();
+    void closeAll();
+    void kick();
+    void runFrame();
+    void shutdown();
+    void waitClosed(int left);
+    void rememberTx(const std::string& tx) {
+        if (tx.empty() || !txDone.insert(tx).second) return;
+        txOrder.push_back(tx);
+        if (txOrder.size() > kRememberedTx) {
+            txDone.erase(txOrder.front());
+            txOrder.pop_front();
+        }
+    }
+};
+
+namespace {
+
+// The protocol side of one connection; the stream side is WsConn below.
+class Conn : public std::enable_shared_from_this<Conn> {
+public:
+    Conn(Server::Impl& s, uint64_t n, std::string peer) : s_(s), n_(n), peer_(std::move(peer)) {}
+    virtual ~Conn() = default;
+    virtual void start() = 0;
+    virtual void send(std::string text) = 0;
+    virtual void close(ws::close_code code, const std::string& why) = 0;
+
+    uint64_t number() const { return n_; }
+
+    void opened() {
+        client_ = s_.db->connect(s_.loop);
+        s_.log("conn " + std::to_string(n_) + " open from " + peer_);
+    }
+
+    void closed(const std::string& why) {
+        if (gone_) return;
+        gone_ = true;
+        listeners_.clear();
+        client_.reset();
+        s_.conns.erase(n_);
+        s_.log("conn " + std::to_string(n_) + " closed: " + why);
+    }
+
+    void onMessage(std::string_view text, bool oversize) {
+        if (gone_) return;
+        wire::Request req;
+        if (oversize) {
+            refuse(std::nullopt, "message",
+                   {wire::code::kTooLarge,
+                    "the message is larger than " + std::to_string(wire::kMaxMessage) + " bytes"},
+                   false);
+            return;
+        }
+        if (auto e = wire::parseRequest(text, req)) {
+            refuse(req.id, req.op.empty() ? "message" : req.op, *e, false);
+            return;
+        }
+        if (paused_) {
+            queued_.push_back(std::move(req));
+            return;
+        }
+        handle(std::move(req));
+    }
+
+private:
+    void sendJson(const Json& j) {
+        if (!gone_) send(wire::dump(j));
+    }
+
+    void refuse(const std::optional<int64_t>& id, const std::string& what, const wire::Error& e, bool counted) {
+        if (counted) --inflight_;
+        s_.log("conn " + std::to_string(n_) + " refused " + what + (id ? " #" + std::to_string(*id) : "") + ": " +
+               e.code + ": " + e.message);
+        sendJson(wire::answerError(id, e));
+    }
+    void reply(int64_t id, Json body = Json::object()) {
+        --inflight_;
+        body["re"] = id;
+        body["ok"] = true;
+        sendJson(body);
+    }
+    void answer(const wire::Request& req, const DbResult& r, Json body = Json::object()) {
+        if (r.completed()) return reply(*req.id, std::move(body));
+        refuse(req.id, req.op + " " + joinPath(req.path),
+               {r.failed() ? wire::code::kFailed : wire::code::kUnfinished, r.failed() ? r.reason : "cancelled"},
+               true);
+    }
+
+    // Answers run later on the database's loop: they find the connection through this.
+    template <class F>
+    auto guard(F f) {
+        return [w = weak_from_this(), f = std::move(f)](auto&&... args) {
+            if (auto c = w.lock(); c && !c->gone_) f(*c, std::forward<decltype(args)>(args)...);
+        };
+    }
+
+    static Json withOrder(Json body, const Snapshot& s, bool query) {
+        body["value"] = s.value();
+        if (query) {
+            Json order = Json::array();
+            for (const auto& c : s.children()) order.push_back(c.key());
+            body["order"] = std::move(order);
+        }
+        return body;
+    }
+
+    void handle(wire::Request req) {
+        const std::string what = req.op + (req.path.empty() && req.op != "get" ? "" : " " + joinPath(req.path));
+        if (!hello_ && req.op != "hello")
+            return refuse(req.id, what, {wire::code::kHandshake, "the first message must be hello"}, false);
+        if (inflight_ >= wire::kMaxInFlight)
+            return refuse(req.id, what,
+                          {wire::code::kTooManyRequests,
+                           "more than " + std::to_string(wire::kMaxInFlight) + " requests are waiting for answers"},
+                          false);
+        ++inflight_;
+        const int64_t id = *req.id;
+        const std::string& op = req.op;
+        auto denied = [&](const std::string& why) { refuse(req.id, what, {wire::code::kDenied, why}, true); };
+
+        if (op == "hello") {
+            if (req.version != wire::kVersion)
+                return refuse(req.id, what,
+                              {wire::code::kHandshake,
+                               "this server speaks protocol version " + std::to_string(wire::kVersion)},
+                              true);
+            hello_ = true;
+            return reply(id, Json{{"version", wire::kVersion}, {"server", "gravenmoor-server"}});
+        }
+        if (op == "ping") return reply(id);
+        if (op == "get") {
+            if (auto e = s_.rules->checkRead(req.path, caller_)) return denied(*e);
+            const bool query = req.query.has_value();
+            client_->get(req.path, query ? &*req.query : nullptr,
+                         guard([req, query](Conn& c, const DbResult& r, const Snapshot& snap) {
+                             c.answer(req, r, r.completed() ? withOrder(Json::object(), snap, query) : Json::object());
+                         }));
+            return;
+        }
+        if (op == "listen") {
+            if (listeners_.count(req.listener))
+                return refuse(req.id, what,
+                              {wire::code::kMalformed, "listener " + std::to_string(req.listener) + " is in use"}, true);
+            if (listeners_.size() >= wire::kMaxListeners)
+                return refuse(req.id, what,
+                              {wire::code::kTooManyListeners,
+                               "a connection may hold " + std::to_string(wire::kMaxListeners) + " listeners"},
+                              true);
+            if (auto e = s_.rules->checkRead(req.path, caller_)) return denied(*e);
+            const bool query = req.query.has_value();
+            const uint64_t l = req.listener;
+            const ListenerId lid = client_->listen(req.path, query ? &*req.query : nullptr,
+                                                   guard([l, query](Conn& c, const DbResult& r, const Snapshot& snap) {
+                                                       Json ev = wire::eventJson(l, r, snap);
+                                                       if (r.completed()) ev = withOrder(std::move(ev), snap, query);
+                                                       c.sendJson(ev);
+                                                   }));
+            listeners_.emplace(l, Listening{DbListener(client_, lid), req.path});
+            return reply(id);
+        }
+        if (op == "unlisten") {
+            listeners_.erase(req.listener);
+            return reply(id);
+        }
+        if (op == "set" || op == "update") {
+            if (op == "set") req.writes.push_back(DbWrite{req.path, req.value});
+            for (const auto& w : req.writes)
+                if (auto e = s_.rules->checkWrite(w.path, w.value, [&] { return s_.db->valueNow(w.path); }, caller_))
+                    return denied(*e);
+            auto done = guard([req](Conn& c, const DbResult& r) { c.answer(req, r); });
+            if (op == "set") client_->set(req.path, req.value, std::move(done));
+            else client_->update(std::move(req.writes), std::move(done));
+            return;
+        }
+        if (op == "cas") {
+            if (auto e = s_.rules->checkWrite(req.path, req.value, [&] { return s_.db->valueNow(req.path); }, caller_))
+                return denied(*e);
+            if (!req.tx.empty() && s_.txDone.count(req.tx)) return reply(id, Json{{"committed", true}});
+            Json current = s_.db->valueNow(req.path);
+            if (current != req.expect) return reply(id, Json{{"committed", false}, {"value", std::move(current)}});
+            client_->set(req.path, req.value, guard([req](Conn& c, const DbResult& r) {
+                             if (r.completed()) c.s_.rememberTx(req.tx);
+                             c.answer(req, r, Json{{"committed", true}});
+                         }));
+            return;
+        }
+        if (op == "operator") {
+            const bool match = !s_.opKey.empty() && req.key.size() == s_.opKey.size() &&
+                               sodium_memcmp(req.key.data(), s_.opKey.data(), req.key.size()) == 0;
+            if (!match) return denied("wrong operator key");
+            caller_.operatorKey = true;
+            s_.log("conn " + std::to_string(n_) + " is the operator");
+            return reply(id);
+        }
+        if (op == "signOut") {
+            if (!token_.empty())
+                asio::post(s_.authCtx, [&s = s_, t = token_] { s.accounts->signOut(t); });
+            token_.clear();
+            setUid({});
+            return reply(id);
+        }
+        // The sign-in operations run on the accounts' thread; the connection's later
+        // requests wait for them, since they may depend on who is signed in.
+        paused_ = true;
+        const int64_t now = s_.now();
+        asio::post(s_.authCtx, [self = shared_from_this(), req = std::move(req), uid = caller_.uid, now]() mutable {
+            AccountStore& a = *self->s_.accounts;
+            AccountStore::Result r;
+            if (req.op == "createAccount") r = a.create(req.email, req.password, now);
+            else if (req.op == "signIn") r = a.signIn(req.email, req.password, now);
+            else if (req.op == "resume") r = a.resume(req.token, now);
+            else if (req.op == "changeEmail") r = a.changeEmail(uid, req.email);
+            else r = a.changePassword(uid, req.password, now);
+            req.password.clear();
+            asio::post(self->s_.ioc, [self, req = std::move(req), r = std::move(r)] { self->authDone(req, r); });
+        });
+    }
+
+    void authDone(const wire::Request& req, const AccountStore::Result& r) {
+        paused_ = false;
+        if (!gone_) {
+            const std::string what = req.op;
+            if (!r.ok) {
+                refuse(req.id, what, {r.code.empty() ? wire::code::kAuth : r.code, r.reason}, true);
+            } else {
+                Json body{{"uid", r.uid}};
+                if (!r.token.empty()) {
+                    token_ = r.token;
+                    body["token"] = r.token;
+                }
+                if (req.op == "resume") token_ = req.token;
+                if (req.op != "changeEmail") {
+                    if (r.uid != caller_.uid) s_.log("conn " + std::to_string(n_) + " signed in as " + r.uid);
+                    setUid(r.uid);
+                }
+                reply(*req.id, std::move(body));
+            }
+        }
+        while (!paused_ && !queued_.empty() && !gone_) {
+            wire::Request next = std::move(queued_.front());
+            queued_.pop_front();
+            handle(std::move(next));
+        }
+        s_.kick();
+    }
+
+    // Listeners that the new caller may not read end with an error event.
+    void setUid(const std::string& uid) {
+        caller_.uid = uid;
+        for (auto it = listeners_.begin(); it != listeners_.end();) {
+            if (auto e = s_.rules->checkRead(it->second.path, caller_)) {
+                sendJson(wire::eventJson(it->first, DbResult::fail(*e), Snapshot()));
+                it = listeners_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    struct Listening {
+        DbListener handle;
+        std::vector<std::string> path;
+    };
+
+protected:
+    Server::Impl& s_;
+
+private:
+    uint64_t n_;
+    std::string peer_;
+    std::shared_ptr<DbClient> client_;
+    std::unordered_map<uint64_t, Listening> listeners_;
+    Caller caller_;
+    std::string token_;
+    bool hello_ = false, paused_ = false;
+    std::deque<wire::Request> queued_;
+    size_t inflight_ = 0;
+
+protected:
+    bool gone_ = false;
+};
+
+template <class Stream>
+class WsConn : public Conn {
+public:
+    WsConn(Server::Impl& s, uint64_t n, std::string peer, Stream stream)
+        : Conn(s, n, std::move(peer)), ws_(std::move(stream)) {}
+
+    void start() override {
+        auto self = std::static_pointer_cast<WsConn>(shared_from_this());
+        if constexpr (std::is_same_v<Stream, beast::ssl_stream<beast::tcp_stream>>) {
+            beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(30));
+            ws_.next_layer().async_handshake(asio::ssl::stream_base::server, [self](beast::error_code ec) {
+                if (ec) return self->closed("TLS handshake failed: " + ec.message());
+                self->acceptWs();
+            });
+        } else {
+            acceptWs();
+        }
+    }
+
+    void send(std::string text) override {
+        if (gone_) return;
+        queuedBytes_ += text.size();
+        out_.push_back(std::move(text));
+        if (queuedBytes_ > kMaxQueuedOutput) {
+            close(ws::close_code::policy_error, "the peer does not read its answers");
+            return;
+        }
+        if (!writing_ && accepted_) writeNext();
+    }
+
+    void close(ws::close_code code, const std::string& why) override {
+        if (gone_ || closing_) return;
+        closing_ = true;
+        closeCode_ = code;
+        closeWhy_ = why;
+        if (!writing_ && accepted_) finishClose();
+        if (!accepted_) {
+            beast::error_code ec;
+            beast::get_lowest_layer(ws_).socket().close(ec);
+        }
+    }
+
+private:
+    void acceptWs() {
+        auto self = std::static_pointer_cast<WsConn>(shared_from_this());
+        beast::get_lowest_layer(ws_).expires_never();
+        ws_.set_option(ws::stream_base::timeout::suggested(beast::role_type::server));
+        ws_.read_message_max(kHardMessageLimit);
+        ws_.async_accept([self](beast::error_code ec) {
+            if (ec) return self->closed("WebSocket handshake failed: " + ec.message());
+            self->accepted_ = true;
+            self->opened();
+            if (self->closing_) return self->finishClose();
+            if (!self->out_.empty()) self->writeNext();
+            self->readNext();
+        });
+    }
+
+    void readNext() {
+        auto self = std::static_pointer_cast<WsConn>(shared_from_this());
+        ws_.async_read_some(buf_, 64 * 1024, [self](beast::error_code ec, size_t) {
+            if (ec) return self->closed(ec == ws::error::closed ? "closed by the peer" : ec.message());
+            if (self->buf_.size() > wire::kMaxMessage) self->oversize_ = true;
+            if (self->oversize_) self->buf_.consume(self->buf_.size());
+            if (self->ws_.is_message_done()) {
+                const std::string text = beast::buffers_to_string(self->buf_.data());
+                self->buf_.consume(self->buf_.size());
+                const bool over = self->oversize_;
+                self->oversize_ = false;
+                self->onMessage(text, over);
+                self->s_.kick();
+            }
+            if (!self->gone_) self->readNext();
+        });
+    }
+
+    void writeNext() {
+        if (out_.empty()) {
+            if (closing_) finishClose();
+            return;
+        }
+        writing_ = true;
+        auto self = std::static_pointer_cast<WsConn>(shared_from_this());
+        ws_.text(true);
+        ws_.async_write(asio::buffer(out_.front()), [self](beast::error_code ec, size_t) {
+            self->writing_ = false;
+            self->queuedBytes_ -= self->out_.front().size();
+            self->out_.pop_front();
+            if (ec) return self->closed("cannot send: " + ec.message());
+            self->writeNext();
+        });
+    }
+
+    void finishClose() {
+        if (closeSent_) return;
+        closeSent_ = true;
+        auto self = std::static_pointer_cast<WsConn>(shared_from_this());
+        ws_.async_close(ws::close_reason(closeCode_, closeWhy_), [self](beast::error_code) {
+            self->closed(self->closeWhy_);
+        });
+    }
+
+    ws::stream<Stream> ws_;
+    beast::flat_buffer buf_;
+    std::deque<std::string> out_;
+    size_t queuedBytes_ = 0;
+    bool writing_ = false, accepted_ = false, oversize_ = false, closing_ = false, closeSent_ = false;
+    ws::close_code closeCode_ = ws::close_code::normal;
+    std::string closeWhy_;
+};
+
+}  // namespace
+
+void Server::Impl::accept() {
+    acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+        if (stopping) return;
+        if (!ec) {
+            beast::error_code pec;
+            // Small answers go out at once instead of waiting for the peer's acknowledgement.
+            socket.set_option(tcp::no_delay(true), pec);
+            const auto ep = socket.remote_endpoint(pec);
+            const std::string peer = pec ? std::string("?") : ep.address().to_string() + ":" + std::to_string(ep.port());
+            const uint64_t n = nextConn++;
+            std::shared_ptr<Conn> c;
+            if (tls)
+                c = std::make_shared<WsConn<beast::ssl_stream<beast::tcp_stream>>>(
+                    *this, n, peer, beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *tls));
+            else
+                c = std::make_shared<WsConn<beast::tcp_stream>>(*this, n, peer, beast::tcp_stream(std::move(socket)));
+            conns[n] = c;
+            c->start();
+        } else if (ec != asio::error::operation_aborted) {
+            log("accept failed: " + ec.message());
+        }
+        accept();
+    });
+}
+
+// Every connection lets go of its database client while the loop and the database still
+// live; what is left of the connections goes with the I/O context, last.
+void Server::Impl::closeAll() {
+    std::vector<std::shared_ptr<Conn>> open;
+    for (auto& [n, w] : conns)
+        if (auto c = w.lock()) open.push_back(c);
+    for (auto& c : open) c->closed("the server stopped");
+    conns.clear();
+}
+
+void Server::Impl::kick() {
+    if (opts.manualFrames || frameQueued) return;
+    frameQueued = true;
+    asio::post(ioc, [this] { runFrame(); });
+}
+
+// The database answers on its loop; frames run while it has work queued, back to back
+// for a few, then a millisecond apart (a store that fails is retried on its own timer).
+void Server::Impl::runFrame() {
+    frameQueued = false;
+    const auto t = std::chrono::steady_clock::now();
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(t - lastFrame).count();
+    lastFrame = t;
+    loop.frameMicros(us);
+    if (loop.postedCount() == 0 && loop.pendingCount() == 0) {
+        quickFrames = 0;
+        return;
+    }
+    if (loop.postedCount() > 0 && quickFrames < 3) {
+        ++quickFrames;
+        kick();
+        return;
+    }
+    quickFrames = 0;
+    if (timerSet) return;
+    timerSet = true;
+    frameTimer.expires_after(std::chrono::milliseconds(1));
+    frameTimer.async_wait([this](beast::error_code) {
+        timerSet = false;
+        kick();
+    });
+}
+
+void Server::Impl::shutdown() {
+    if (stopping) return;
+    stopping = true;
+    log("stopping");
+    beast::error_code ec;
+    acceptor.close(ec);
+    // Answers for the writes already applied: each is durable before it goes out.
+    for (int i = 0; i < 100 && loop.postedCount() > 0; ++i) loop.frameMicros(1000);
+    std::vector<std::shared_ptr<Conn>> open;
+    for (auto& [n, w] : conns)
+        if (auto c = w.lock()) open.push_back(c);
+    for (auto& c : open) c->close(ws::close_code::going_away, "the server is stopping");
+    waitClosed(100);
+}
+
+// Ends the run once every connection has closed, or after two seconds.
+void Server::Impl::waitClosed(int left) {
+    if (conns.empty() || left == 0) {
+        ioc.stop();
+        return;
+    }
+    stopTimer.expires_after(std::chrono::milliseconds(20));
+    stopTimer.async_wait([this, left](beast::error_code) { waitClosed(left - 1); });
+}
+
+Server::Server(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Server::~Server() {
+    if (impl_->ioThread.joinable()) {
+        stop();
+        impl_->ioThread.join();
+    }
+    impl_->authWork.reset();
+    impl_->authCtx.stop();
+    if (impl_->authThread.joinable()) impl_->authThread.join();
+    impl_->closeAll();
+}
+
+std::unique_ptr<Server> Server::create(ServerOptions o, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<Server> {
+        if (error) *error = why;
+        return nullptr;
+    };
+    if (sodium_init() < 0) return fail("the crypto library cannot start");
+    auto impl = std::make_unique<Impl>();
+    impl->opts = o;
+    // HOST:PORT, with [v6]:PORT.
+    std::string host, port;
+    const std::string& l = o.listen;
+    if (!l.empty() && l[0] == '[') {
+        const size_t close = l.find(']');
+        if (close == std::string::npos || close + 1 >= l.size() || l[close + 1] != ':')
+            return fail("bad --listen address " + l + " (HOST:PORT)");
+        host = l.substr(1, close - 1);
+        port = l.substr(close + 2);
+    } else {
+        const size_t colon = l.rfind(':');
+        if (colon == std::string::npos) return fail("bad --listen address " + l + " (HOST:PORT)");
+        host = l.substr(0, colon);
+        port = l.substr(colon + 1);
+    }
+    beast::error_code ec;
+    const auto addr = asio::ip::make_address(host, ec);
+    if (ec) return fail("bad --listen address " + l + ": " + host + " is not an IP address");
+    int portNum = -1;
+    try {
+        size_t used = 0;
+        portNum = std::stoi(port, &used);
+        if (used != port.size()) portNum = -1;
+    } catch (...) {
+    }
+    if (portNum < 0 || portNum > 65535) return fail("bad --listen port " + port);
+    if (o.tlsCert.empty() != o.tlsKey.empty()) return fail("--tls-cert and --tls-key go together");
+    if (!addr.is_loopback() && o.tlsCert.empty())
+        return fail("refusing to listen on " + host + " without TLS: only loopback addresses may go unencrypted");
+    if (!o.tlsCert.empty()) {
+        impl->tls.emplace(asio::ssl::context::tls_server);
+        impl->tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                               asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                               asio::ssl::context::no_tlsv1_1);
+        impl->tls->use_certificate_chain_file(o.tlsCert, ec);
+        if (ec) return fail("cannot read the TLS certificate " + o.tlsCert + ": " + ec.message());
+        impl->tls->use_private_key_file(o.tlsKey, asio::ssl::context::pem, ec);
+        if (ec) return fail("cannot read the TLS key " + o.tlsKey + ": " + ec.message());
+    }
+    // Rules first: a bad file stops the server before it holds anything.
+    std::string why;
+    impl->rules = o.rulesText.empty() ? Rules::load(o.rulesFile, &why) : Rules::parse(o.rulesText, "rules", &why);
+    if (!impl->rules) return fail(why);
+    if (o.db) {
+        impl->db = o.db;
+    } else if (o.dataDir.empty()) {
+        impl->db = EmbeddedDb::openInMemory();
+    } else {
+        std::error_code dirError;
+        std::filesystem::create_directories(o.dataDir, dirError);
+        impl->db = EmbeddedDb::open(o.dataDir, &why);
+        if (!impl->db) return fail("cannot open the database in " + o.dataDir.string() + ": " + why);
+    }
+    impl->accounts = AccountStore::open(o.dataDir, o.auth, &why);
+    if (!impl->accounts) return fail("cannot open the accounts in " + o.dataDir.string() + ": " + why);
+    if (o.dataDir.empty()) {
+        unsigned char raw[32];
+        randombytes_buf(raw, sizeof raw);
+        char hex[65];
+        sodium_bin2hex(hex, sizeof hex, raw, sizeof raw);
+        impl->opKey = hex;
+    } else {
+        impl->opKey = readOrCreateKey(o.dataDir / "operator.key", &why);
+        if (impl->opKey.empty()) return fail(why);
+    }
+    const tcp::endpoint ep(addr, static_cast<unsigned short>(portNum));
+    impl->acceptor.open(ep.protocol(), ec);
+    if (!ec) impl->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) impl->acceptor.bind(ep, ec);
+    if (!ec) impl->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) return fail("cannot listen on " + l + ": " + ec.message());
+    impl->authWork.emplace(impl->authCtx.get_executor());
+    impl->authThread = std::thread([c = &impl->authCtx] { c->run(); });
+    auto s = std::unique_ptr<Server>(new Server(std::move(impl)));
+    s->impl_->accept();
+    return s;
+}
+
+uint16_t Server::port() const { return impl_->acceptor.local_endpoint().port(); }
+const std::string& Server::operatorKey() const { return impl_->opKey; }
+EmbeddedDb& Server::db() { return *impl_->db; }
+size_t Server::connections() const { return impl_->conns.size(); }
+
+void Server::run() {
+    asio::signal_set signals(impl_->ioc, SIGTERM, SIGINT);
+    signals.async_wait([this](beast::error_code ec, int) {
+        if (!ec) impl_->shutdown();
+    });
+    impl_->ioThreadId = std::this_thread::get_id();
+    impl_->log("listening on " + impl_->acceptor.local_endpoint().address().to_string() + ":" +
+               std::to_string(port()) + (impl_->tls ? " (TLS)" : ""));
+    impl_->ioc.run();
+    impl_->closeAll();
+}
+
+void Server::start() {
+    impl_->ioThread = std::thread([this] {
+        impl_->ioThreadId = std::this_thread::get_id();
+        impl_->ioc.run();
+    });
+}
+
+void Server::stop() {
+    asio::post(impl_->ioc, [i = impl_.get()] { i->shutdown(); });
+}
+
+void Server::call(const std::function<void()>& fn) {
+    if (std::this_thread::get_id() == impl_->ioThreadId || !impl_->ioThread.joinable()) {
+        fn();
+        return;
+    }
+    std::promise<void> done;
+    asio::post(impl_->ioc, [&] {
+        fn();
+        done.set_value();
+    });
+    done.get_future().wait();
+}
+
+void Server::step(double dt) {
+    call([&] { impl_->loop.frameMicros(Loop::toMicros(dt)); });
+}
+
+}  // namespace gm

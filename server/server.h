@@ -1,0 +1,59 @@
+#pragma once
+// gravenmoor-server: the database and sign-in service reached over WebSocket (TLS when
+// certificates are given). The tree lives in the same SQLite WAL store as the embedded
+// backend; every request is checked against the access rules. The wire protocol is
+// described in platform/protocol.md.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/auth_embedded.h"
+#include "platform/db_embedded.h"
+
+namespace gm {
+
+struct ServerOptions {
+    std::filesystem::path dataDir;    // empty: database and accounts in memory (tests)
+    std::string listen = "127.0.0.1:7700";   // HOST:PORT; port 0 picks a free one
+    std::string tlsCert, tlsKey;      // PEM files; both or neither
+    std::string rulesFile;            // the access rules
+    std::string rulesText;            // tests: rules given as text instead of a file
+    AuthSettings auth;
+    bool manualFrames = false;        // tests: the database runs a frame only on step()
+    std::function<int64_t()> clock;   // seconds since the epoch (default: the system clock)
+    std::function<void(const std::string&)> log;   // one line per event (default: stderr)
+    std::shared_ptr<EmbeddedDb> db;   // tests: a database of their own
+};
+
+class Server {
+public:
+    // Opens the store, the accounts and the rules and binds the address; null with `error`.
+    static std::unique_ptr<Server> create(ServerOptions options, std::string* error);
+    ~Server();
+
+    uint16_t port() const;
+    const std::string& operatorKey() const;
+
+    void run();     // serves on this thread until stop() or SIGTERM / SIGINT
+    void start();   // serves on a thread of its own
+    // From any thread: stops accepting, answers the writes that are durable, closes every
+    // connection and ends run().
+    void stop();
+
+    // Tests: one frame of the database of `dt` seconds, on the server's thread.
+    void step(double dt);
+    // Tests: runs `fn` on the server's thread and waits for it.
+    void call(const std::function<void()>& fn);
+    EmbeddedDb& db();
+    size_t connections() const;
+
+    struct Impl;
+
+private:
+    explicit Server(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace gm

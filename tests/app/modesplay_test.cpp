@@ -1,0 +1,161 @@
+// A new player's way through the resource modes, the journey and hiring in the terminal,
+// on a fresh data folder: past the tutorial, with the stage and the account level raised
+// by the operator tool.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "testpaths.h"
+
+namespace gm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs `cmd` with its output in `out`; returns the exit status.
+int run(const std::string& cmd, const fs::path& outfile, std::string& out) {
+    const int rc = std::system((cmd + " >" + outfile.string() + " 2>&1").c_str());
+    std::stringstream text;
+    text << std::ifstream(outfile).rdbuf();
+    out = text.str();
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+class ModesPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "gravenmoor-modes-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    int script(const std::string& name, const std::string& text, std::string& out) {
+        std::ofstream(dir / (name + ".txt")) << text;
+        return run(test::binDir() + "/gravenmoor --data " + (dir / "app").string() + " --seed 3 --terminal --script " +
+                       (dir / (name + ".txt")).string(),
+                   dir / (name + ".out"), out);
+    }
+    int tool(const std::string& args, std::string& out) {
+        return run(test::binDir() + "/gravenmoor-db --data " + (dir / "app").string() + " " + args, dir / "tool.out", out);
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ModesPlay, EachModeFromExploreWithAChanceThenEnergyThenJourneyHireAndClaims) {
+    std::string out;
+    ASSERT_EQ(script("first",
+        "expect \"Login successful...\"\n"
+        "tap \"TAP TO START\"\n"
+        "expect \"King Arthur\"\n"
+        "tap \"Leah\"\n"
+        "tap \"Choose this hero\"\n"
+        "type \"Your name\" \"Ana\"\n"
+        "tap \"Confirm name\"\n"
+        "tap \"Accept and play\"\n"
+        "tap \"Finish tutorial\"\n"
+        "wait 3\n"
+        "quit\n",
+                     out),
+              0)
+        << out;
+    ASSERT_EQ(tool("query serverXs/server1/users", out), 0) << out;
+    const std::string uid = out.substr(0, out.find('\t'));
+    ASSERT_FALSE(uid.empty()) << out;
+    const std::string u = "users/" + uid + "/";
+    const nlohmann::json raise = {{u + "stage", 10},       {u + "benergy", 26},    {u + "dungchances", 1},
+                                  {u + "minechances", 1},  {u + "riftchances", 1},
+                                  {"playerdata/" + uid + "/forshow/level", 120}};
+    ASSERT_EQ(tool("update serverXs/server1 '" + raise.dump() + "'", out), 0) << out;
+    EXPECT_EQ(script("play",
+        "expect \"Login successful...\"\n"
+        "tap \"TAP TO START\"\n"
+        "tap \"EXPLORE\"\n"
+        "tap \"Dungeon\"\n"
+        "tap \"DUNGEON 2 BATTLE 1/3\"\n"
+        "expect \"Wave 2\"\n"
+        "tap \"Quit the battle\"\n"
+        "wait 2\n"
+        "tap \"AUTO\"\n"
+        "expect \"Auto-repeat: on\"\n"
+        "tap \"AUTO\"\n"
+        "expect-not \"Auto-repeat: on\"\n"
+        "tap \"AUTO\"\n"
+        "tap \"DUNGEON 1 Energy Book 6\"\n"
+        "wait 3\n"
+        "tap \"Quit the battle\"\n"
+        "wait 5\n"
+        "expect-not \"Auto-repeat: on\"\n"
+        "tap \"BACK\"\n"
+        "tap \"Mine\"\n"
+        "tap \"BATTLE 1/2\"\n"
+        "wait 5\n"
+        "tap \"Quit the battle\"\n"
+        "wait 2\n"
+        "tap \"Energy Book 5\"\n"
+        "wait 5\n"
+        "tap \"Quit the battle\"\n"
+        "wait 2\n"
+        "expect \"Ores\"\n"
+        "tap \"BACK\"\n"
+        "tap \"Dark Rift\"\n"
+        "tap \"BATTLE 1/1\"\n"
+        "wait 9\n"
+        "tap \"Quit the battle\"\n"
+        "wait 2\n"
+        "tap \"Energy Book 20\"\n"
+        "expect \"Not enough energy books\"\n"
+        "tap \"BACK\"\n"
+        "tap \"Journey\"\n"
+        "tap \"1 DAY START\"\n"
+        "expect \"1 days left\"\n"
+        "tap \"SPEED UP 4/4\"\n"
+        "expect \"23 hours left\"\n"
+        "expect \"SPEED UP 3/4\"\n"
+        "tap \"BACK\"\n"
+        "tap \"Hire\"\n"
+        "tap \"Athena HIRE 3/3\"\n"
+        "expect \"Artemis HIRE 2/3\"\n"
+        "tap \"Artemis HIRE 2/3\"\n"
+        "expect \"You already hired a hero\"\n"
+        "tap \"BACK\"\n"
+        "tap \"Close\"\n"
+        "tap \"Missions\"\n"
+        "tap \"Daily mission 5: Claim\"\n"
+        "tap \"Daily mission 8: Claim\"\n"
+        "tap mainob/missions/panel/close\n"
+        "tap \"Challenges\"\n"
+        "tap mainob/newuserchallenges/panel/strip/markers/marker0/claim\n"
+        "screen\n",
+                     out),
+              0)
+        << out;
+    ASSERT_EQ(tool("get serverXs/server1/users/" + uid, out), 0) << out;
+    const nlohmann::json r = nlohmann::json::parse(out);
+    // Every run spent what it had to: the chances, then 6 and 5 energy; the refused rift
+    // run kept the rest, to which the dungeon mission's claim added 3.
+    EXPECT_EQ(r.value("benergy", -1), 18);
+    EXPECT_EQ(r.value("dungchances", -1), 0);
+    EXPECT_EQ(r.value("minechances", -1), 0);
+    EXPECT_EQ(r.value("riftchances", -1), 0);
+    EXPECT_EQ(r.value("mission4", -1), 2);
+    EXPECT_EQ(r.value("mission7", -1), 2);
+    EXPECT_EQ(r.value("currentvalue", -1), 1);
+    EXPECT_EQ(r.value("joruneystarted", -1), 1);
+    EXPECT_EQ(r.value("jtimeleft", -1), 23);
+    EXPECT_EQ(r.value("freejchance", -1), 3);
+    EXPECT_EQ(r.value("choosenone", -2), 0);
+    EXPECT_EQ(r.value("hiringchance", -1), 2);
+}
+
+}  // namespace
+}  // namespace gm

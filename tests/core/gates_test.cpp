@@ -1,0 +1,175 @@
+// The level gates over the hub's openers: the modes menu, the level lists, and what a
+// level-up through the idle collection opens without a reload.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "app/main_scene.h"
+#include "core/guide.h"
+#include "core/herochoice.h"
+#include "gear/voidz.h"
+#include "heroes/heroinv.h"
+#include "heroes/mainhero.h"
+#include "hubworld.h"
+#include "modes/idle/idlebattle.h"
+#include "modes/idle/idlestuff.h"
+#include "testpaths.h"
+
+namespace gm {
+namespace {
+
+using test::HubWorld;
+
+const char* const kGated[] = {"arena", "tower", "dungeon", "mine", "journey", "trial", "oneheroarmy", "duels", "raid"};
+
+struct GateWorld {
+    GateWorld(float level, int stage = 5) {
+        w.put(w.user("tutorailstate"), 3);
+        w.put(w.user("stage"), stage);
+        w.put(w.player("forshow/level"), level);
+        loaded = w.load();
+        w.engine.advanceFrames(2);
+        w.comp<idlestuff>("mainob/idlestuff").idles.assign(idlestuff::kCounters, 0);
+    }
+    bool on(const std::string& path) {
+        Object* o = w.find("mainob/" + path);
+        return o && o->activeSelf();
+    }
+    bool opener(const std::string& mode) { return on("explore/" + mode + "/opener"); }
+    bool locked(const std::string& mode) { return on("explore/" + mode + "/locked"); }
+    // Collects enough experience to reach `level`.
+    void collectto(float level) {
+        herochoice& h = w.comp<herochoice>("mainob/herochoice");
+        float exp = -h.exp;
+        for (float l = h.level; l < level; ++l) exp += herochoice::need(l);
+        w.comp<idlestuff>("mainob/idlestuff").idles[2] = static_cast<int>(exp);
+        w.comp<idlestuff>("mainob/idlestuff").collect();
+        w.engine.advanceFrames(2);
+    }
+    bool notice() { return on("herochoice/idles/guide/notfi"); }
+    HubWorld w;
+    bool loaded = false;
+};
+
+TEST(Gates, ALockedOpenerIsHiddenBehindItsLevel) {
+    GateWorld gw(4);
+    ASSERT_TRUE(gw.loaded);
+    for (const char* m : kGated) {
+        EXPECT_FALSE(gw.opener(m)) << m;
+        EXPECT_TRUE(gw.locked(m)) << m;
+    }
+    EXPECT_FALSE(gw.opener("darkrift"));
+    for (const char* m : {"xbattle", "ascension", "hire"}) EXPECT_TRUE(gw.opener(m)) << m;
+    // The menu itself is open to all.
+    gw.w.comp<Button>("mainob/herochoice/idles/explore").tap();
+    EXPECT_TRUE(gw.w.shown("mainob/explore"));
+    EXPECT_EQ(gw.w.comp<Label>("mainob/explore/arena/locked/level").text(), "Level 5");
+    gw.w.comp<Button>("mainob/explore/close").tap();
+    EXPECT_FALSE(gw.w.shown("mainob/explore"));
+}
+
+TEST(Gates, EachModeOpensAtItsLevel) {
+    struct c {
+        float level;
+        std::vector<std::string> open;
+    } cases[] = {
+        {5, {"arena"}},
+        {29, {"arena", "tower", "dungeon", "mine"}},
+        {30, {"arena", "tower", "dungeon", "mine", "journey"}},
+        {119, {"arena", "tower", "dungeon", "mine", "journey", "trial", "oneheroarmy", "duels", "raid"}},
+    };
+    for (const c& x : cases) {
+        GateWorld gw(x.level);
+        for (const char* m : kGated) {
+            const bool open = std::find(x.open.begin(), x.open.end(), m) != x.open.end();
+            EXPECT_EQ(gw.opener(m), open) << x.level << " " << m;
+            EXPECT_EQ(gw.locked(m), !open) << x.level << " " << m;
+        }
+        EXPECT_FALSE(gw.opener("darkrift")) << x.level;
+    }
+    GateWorld rift(120);
+    EXPECT_TRUE(rift.opener("darkrift"));
+}
+
+TEST(Gates, ACollectToThirtyOpensTheJourneyAndRaisesTheNotice) {
+    GateWorld gw(29);
+    EXPECT_FALSE(gw.opener("journey"));
+    EXPECT_FALSE(gw.notice());
+    gw.collectto(30);
+    EXPECT_EQ(gw.w.comp<herochoice>("mainob/herochoice").level, 30);
+    EXPECT_TRUE(gw.opener("journey"));
+    EXPECT_FALSE(gw.locked("journey"));
+    EXPECT_TRUE(gw.notice());
+}
+
+TEST(Gates, ACollectToFortyOpensTheArtifactSlotWithoutAReload) {
+    for (int stage : {2, 3}) {
+        GateWorld gw(39, stage);
+        heroinv& r = gw.w.comp<heroinv>("mainob/heroinv");
+        heroinv::slotrecord rec{};
+        rec[0] = 10;
+        rec[1] = 20;
+        rec[3] = rec[4] = rec[5] = rec[6] = 1;
+        rec[17] = -1;
+        r.addherofull(rec, 0);
+        r.setui();
+        gw.w.comp<Button>("mainob/openheroes").tap();
+        gw.w.comp<mainhero>("mainob/mainhero").choosehero(0);
+        EXPECT_FALSE(gw.on("voidz/slot/unequipped"));
+        gw.w.comp<Button>("mainob/mainhero/heroob/close").tap();
+
+        gw.collectto(40);
+        gw.w.comp<Button>("mainob/openheroes").tap();
+        gw.w.comp<mainhero>("mainob/mainhero").choosehero(0);
+        EXPECT_TRUE(gw.w.shown("mainob/voidz/slot/unequipped")) << stage;
+        // The collect's level-up writes the level board only from idle stage 3 on.
+        EXPECT_EQ(gw.w.get("serverXs/server3/level/uid1").exists(), stage == 3) << stage;
+    }
+}
+
+// A scene data file that names what is not there stops the start, naming file and entry.
+TEST(Gates, BadGateAndCampaignDataStopTheStart) {
+    namespace fs = std::filesystem;
+    struct c {
+        const char* file;
+        std::function<void(nlohmann::json&)> breakit;
+        const char* entry;
+    } cases[] = {
+        {"gates.json", [](nlohmann::json& j) { j["gates"]["2"]["opener"] = "explore/nothing/opener"; },
+         "gates.json: gates.2.opener: no object \"explore/nothing/opener\" on the hub"},
+        {"gates.json", [](nlohmann::json& j) { j["gates"]["22"] = j["gates"]["2"]; }, "gates.json: gates"},
+        {"gates.json", [](nlohmann::json& j) { j["lists"]["99"] = nlohmann::json::array(); }, "gates.json: lists"},
+        {"gates.json", [](nlohmann::json& j) { j["explore"]["entries"][1]["name"] = "arena"; }, "listed twice"},
+        {"idle.json", [](nlohmann::json& j) { j["bands"][3]["dps"] = {20}; }, "idle.json: bands[3].dps"},
+        {"idle.json", [](nlohmann::json& j) { j["bands"].erase(6); }, "idle.json: bands: expected the 7 stage bands"},
+        {"idle.json", [](nlohmann::json& j) { j["bosses"][27] = 9999; }, "idle.json: bosses[27]: no such template"},
+        {"idle.json", [](nlohmann::json& j) { j["reminder"]["channel"]["id"] = ""; }, "idle.json: reminder.channel.id"},
+    };
+    const fs::path src = test::dataDir();
+    int i = 0;
+    for (const c& x : cases) {
+        SCOPED_TRACE(x.entry);
+        const fs::path d = fs::path(test::binDir()) / "test-data" / "gates-bad" / std::to_string(i++);
+        fs::create_directories(d);
+        fs::copy(src, d, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        nlohmann::json j = nlohmann::json::parse(std::ifstream(src / x.file), nullptr, true, true);
+        x.breakit(j);
+        std::ofstream(d / x.file) << j.dump();
+        EngineOptions o;
+        o.dataDir = fs::path(test::binDir()) / "test-data" / "gates-bad-engine";
+        o.sceneData = d;
+        Engine engine(o);
+        try {
+            buildMainScene(engine.scene());
+            ADD_FAILURE() << "accepted";
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(x.entry), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace gm

@@ -1,0 +1,148 @@
+// Messages a game never sends, and the limits: each gets its error and nothing is applied.
+#include <gtest/gtest.h>
+
+#include "platform/wire.h"
+#include "server/server.h"
+#include "wsclient.h"
+
+namespace gm {
+namespace {
+
+using nlohmann::json;
+using test::WsClient;
+
+class ServerProtocol : public ::testing::Test {
+protected:
+    ServerProtocol() {
+        ServerOptions o;
+        o.listen = "127.0.0.1:0";
+        o.rulesText = R"({"rules": [{"path": "open", "read": "signed-in", "write": "signed-in"}]})";
+        o.log = [](const std::string&) {};
+        o.auth.minimalCost = true;
+        o.clock = [this] { return now; };
+        std::string error;
+        server = Server::create(o, &error);
+        EXPECT_TRUE(server) << error;
+        server->start();
+    }
+    std::string code(const json& answer) { return answer.value("code", std::string("<none>")); }
+    json signUp(WsClient& c, const std::string& email) {
+        return c.ask({{"id", 90}, {"op", "createAccount"}, {"email", email}, {"password", "secret1"}});
+    }
+
+    int64_t now = 1'800'000'000;
+    std::unique_ptr<Server> server;
+};
+
+TEST_F(ServerProtocol, BadMessagesGetTheirErrorAndTheConnectionStays) {
+    WsClient c(server->port());
+    EXPECT_EQ(code(c.ask({{"id", 1}, {"op", "get"}, {"path", "open"}})), "handshake") << "hello comes first";
+    ASSERT_EQ(c.hello()["ok"], true);
+    std::string deep = "1";
+    for (int i = 0; i < 40; ++i) deep = "[" + deep + "]";
+    std::string deepPath = "open";
+    for (int i = 0; i < 40; ++i) deepPath += "/a";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* code;
+    };
+    const std::vector<Case> cases = {
+        {"not json", "{\"id\": 2, \"op\":", "malformed"},
+        {"not an object", "[1,2]", "malformed"},
+        {"no id", R"({"op": "ping"})", "malformed"},
+        {"unknown op", R"({"id": 3, "op": "drop"})", "unknown-op"},
+        {"oversize", "{\"id\": 4, \"op\": \"set\", \"path\": \"open/x\", \"value\": \"" +
+                         std::string(wire::kMaxMessage, 'x') + "\"}",
+         "too-large"},
+        {"too deep", "{\"id\": 5, \"op\": \"set\", \"path\": \"open/x\", \"value\": " + deep + "}", "too-deep"},
+        {"path too deep", "{\"id\": 6, \"op\": \"get\", \"path\": \"" + deepPath + "\"}", "too-deep"},
+        {"bad segment", R"({"id": 7, "op": "set", "path": "open/a.b", "value": 1})", "bad-path"},
+        {"bad value", R"({"id": 8, "op": "set", "path": "open/x", "value": {"a#": 1}})", "bad-value"},
+        {"bad query", R"({"id": 9, "op": "get", "path": "open", "query": {"order": "key", "limitFirst": 0}})",
+         "bad-query"},
+        {"overlap", R"({"id": 10, "op": "update", "writes": [{"path": "open/a", "value": 1}, {"path": "open/a/b", "value": 2}]})",
+         "bad-path"},
+        {"not signed in", R"({"id": 11, "op": "set", "path": "open/x", "value": 1})", "denied"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        c.sendText(k.text);
+        auto m = c.read();
+        ASSERT_TRUE(m) << "no answer";
+        EXPECT_EQ((*m)["ok"], false);
+        EXPECT_EQ(code(*m), k.code) << m->dump();
+        EXPECT_FALSE((*m)["error"].get<std::string>().empty());
+    }
+    // Still up, and nothing was applied.
+    signUp(c, "a@x.io");
+    json got = c.ask({{"id", 20}, {"op", "get"}, {"path", "open"}});
+    EXPECT_EQ(got["ok"], true) << got.dump();
+    EXPECT_TRUE(got["value"].is_null()) << got.dump();
+}
+
+TEST_F(ServerProtocol, ListenersAndRequestsInFlightAreLimitedPerConnection) {
+    WsClient c(server->port());
+    c.hello();
+    signUp(c, "a@x.io");
+    for (uint64_t l = 1; l <= wire::kMaxListeners; ++l) c.send({{"id", 100 + l}, {"op", "listen"}, {"listener", l}, {"path", "open"}});
+    json over = c.ask({{"id", 5000}, {"op", "listen"}, {"listener", 5000}, {"path", "open"}});
+    EXPECT_EQ(code(over), "too-many-listeners");
+    EXPECT_EQ(c.ask({{"id", 5001}, {"op", "unlisten"}, {"listener", 1}})["ok"], true);
+    EXPECT_EQ(c.ask({{"id", 5002}, {"op", "listen"}, {"listener", 5002}, {"path", "open"}})["ok"], true);
+
+    // Reads that the store holds back stay in flight; one more than allowed is refused.
+    server->call([&] { server->db().injectFault("open/slow", {DbFault::Kind::Hang, 0, -1}); });
+    WsClient d(server->port());
+    d.hello();
+    signUp(d, "b@x.io");
+    for (size_t i = 0; i < wire::kMaxInFlight; ++i) d.send({{"id", 200 + i}, {"op", "get"}, {"path", "open/slow"}});
+    EXPECT_EQ(code(d.ask({{"id", 9000}, {"op", "ping"}})), "too-many-requests");
+}
+
+TEST_F(ServerProtocol, FailedSignInsForOneEmailAreRefusedForTheRestOfTheWindow) {
+    WsClient c(server->port());
+    c.hello();
+    ASSERT_EQ(signUp(c, "Slow@X.io")["ok"], true);
+    for (int i = 1; i <= 6; ++i) {
+        json a = c.ask({{"id", i}, {"op", "signIn"}, {"email", "slow@x.io"}, {"password", "wrong-one"}});
+        EXPECT_EQ(a["ok"], false) << i;
+        EXPECT_EQ(code(a), i < 6 ? "auth" : "locked") << i << a.dump();
+    }
+    EXPECT_EQ(code(c.ask({{"id", 7}, {"op", "signIn"}, {"email", "slow@x.io"}, {"password", "secret1"}})), "locked")
+        << "not even the right password within the window";
+    // Another e-mail is not slowed; after ten minutes the e-mail may try again.
+    signUp(c, "other@x.io");
+    EXPECT_EQ(c.ask({{"id", 8}, {"op", "signIn"}, {"email", "other@x.io"}, {"password", "secret1"}})["ok"], true);
+    now += 601;
+    EXPECT_EQ(c.ask({{"id", 9}, {"op", "signIn"}, {"email", "SLOW@x.io"}, {"password", "secret1"}})["ok"], true);
+}
+
+TEST_F(ServerProtocol, SessionTokensResumeUntilExpiryOrPasswordChange) {
+    WsClient c(server->port());
+    c.hello();
+    json made = signUp(c, "t@x.io");
+    ASSERT_EQ(made["ok"], true);
+    EXPECT_EQ(made["uid"].get<std::string>().size(), 28u);
+    const std::string token = made["token"];
+    WsClient d(server->port());
+    d.hello();
+    json r = d.ask({{"id", 1}, {"op", "resume"}, {"token", token}});
+    EXPECT_EQ(r["ok"], true);
+    EXPECT_EQ(r["uid"], made["uid"]);
+    EXPECT_EQ(d.ask({{"id", 2}, {"op", "set"}, {"path", "open/x"}, {"value", 1}})["ok"], true) << "signed in by the token";
+    EXPECT_EQ(code(d.ask({{"id", 3}, {"op", "resume"}, {"token", token + "x"}})), "auth");
+
+    // A password change ends every other session; the new token works.
+    json changed = c.ask({{"id", 4}, {"op", "changePassword"}, {"password", "secret2"}});
+    ASSERT_EQ(changed["ok"], true);
+    WsClient e(server->port());
+    e.hello();
+    EXPECT_EQ(code(e.ask({{"id", 5}, {"op", "resume"}, {"token", token}})), "auth");
+    EXPECT_EQ(e.ask({{"id", 6}, {"op", "resume"}, {"token", changed["token"]}})["ok"], true);
+    now += 30 * 24 * 3600 + 1;
+    EXPECT_EQ(code(e.ask({{"id", 7}, {"op", "resume"}, {"token", changed["token"]}})), "auth") << "expired";
+}
+
+}  // namespace
+}  // namespace gm

@@ -1,0 +1,67 @@
+#pragma once
+// gravenmoor-server as a separate process on a loopback port, for tests that kill it or
+// run game processes against it.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testpaths.h"
+
+namespace gm::test {
+
+class ServerProcess {
+public:
+    // Starts the server on `dir`; `port` 0 lets it pick one. False when it did not come up.
+    bool start(const std::filesystem::path& dir, uint16_t port = 0) {
+        int out[2];
+        if (pipe(out) != 0) return false;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            close(out[1]);
+            const std::string bin = binDir() + "/gravenmoor-server";
+            const std::string listen = "127.0.0.1:" + std::to_string(port);
+            const std::string log = (dir.parent_path() / (dir.filename().string() + ".log")).string();
+            freopen(log.c_str(), "a", stderr);
+            execl(bin.c_str(), bin.c_str(), "--data", dir.c_str(), "--listen", listen.c_str(), nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        FILE* f = fdopen(out[0], "r");
+        char line[256] = {};
+        const bool got = f && fgets(line, sizeof line, f);
+        if (f) fclose(f);
+        const std::string text = got ? line : "";
+        const size_t colon = text.rfind(':');
+        if (text.rfind("listening on ", 0) != 0 || colon == std::string::npos) {
+            stop(SIGKILL);
+            return false;
+        }
+        port_ = static_cast<uint16_t>(std::stoi(text.substr(colon + 1)));
+        return true;
+    }
+    // Sends `sig` and waits for the process; its exit status (or -signal).
+    int stop(int sig = SIGTERM) {
+        if (pid_ <= 0) return 0;
+        kill(pid_, sig);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
+    ~ServerProcess() { stop(SIGKILL); }
+    uint16_t port() const { return port_; }
+    std::string url() const { return "ws://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    pid_t pid_ = -1;
+    uint16_t port_ = 0;
+};
+
+}  // namespace gm::test

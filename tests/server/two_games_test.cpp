@@ -1,0 +1,90 @@
+// Two game programs on one server: a global chat line typed in one shows in the other.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "serverproc.h"
+#include "testpaths.h"
+
+namespace gm {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& f) {
+    std::stringstream s;
+    s << std::ifstream(f).rdbuf();
+    return s.str();
+}
+
+// Runs a program line in the shell; its exit status.
+int shell(const std::string& cmd) {
+    const int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+struct Game {
+    fs::path dir;
+    std::string name, url;
+    uint64_t seed;
+    // Runs a script on this player's data folder against the server.
+    int play(const std::string& step, const std::string& script) const {
+        std::ofstream(dir / (name + "-" + step + ".txt")) << script;
+        return shell(test::binDir() + "/gravenmoor --data " + (dir / name).string() + " --seed " +
+                     std::to_string(seed) + " --server " + url + " --script " +
+                     (dir / (name + "-" + step + ".txt")).string() + " >" + (dir / (name + "-" + step + ".out")).string() +
+                     " 2>&1");
+    }
+    std::string out(const std::string& step) const { return slurp(dir / (name + "-" + step + ".out")); }
+};
+
+TEST(TwoGames, AGlobalChatLineTypedInOneGameShowsOnTheOthersScreen) {
+    std::string tmpl = (fs::temp_directory_path() / "gravenmoor-two-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const fs::path dir = tmpl;
+    test::ServerProcess server;
+    ASSERT_TRUE(server.start(dir / "srv"));
+    const Game ann{dir, "ann", server.url(), 3}, bob{dir, "bob", server.url(), 4};
+    auto tutorial = [](const std::string& name) {
+        return "expect \"Login successful...\"\ntap \"TAP TO START\"\nexpect \"King Arthur\"\ntap \"Leah\"\n"
+               "tap \"Choose this hero\"\ntype \"Your name\" \"" + name + "\"\ntap \"Confirm name\"\n"
+               "tap \"Accept and play\"\nexpect \"Summon books\"\ntap \"Finish tutorial\"\nexpect \"VIP 0\"\nwait 1\n";
+    };
+    ASSERT_EQ(ann.play("first", tutorial("Ann")), 0) << ann.out("first");
+    ASSERT_EQ(bob.play("first", tutorial("Bob")), 0) << bob.out("first");
+
+    // Chat opens at level 10: the operator raises both accounts.
+    const std::string tool = test::binDir() + "/gravenmoor-db --server " + server.url() + " --operator-key " +
+                             (dir / "srv" / "operator.key").string();
+    ASSERT_EQ(shell(tool + " get serverXs/server1/users >" + (dir / "users.json").string()), 0);
+    const auto users = nlohmann::json::parse(slurp(dir / "users.json"), nullptr, false);
+    ASSERT_TRUE(users.is_object() && users.size() == 2) << slurp(dir / "users.json");
+    for (auto it = users.begin(); it != users.end(); ++it)
+        ASSERT_EQ(shell(tool + " set serverXs/server1/playerdata/" + it.key() + "/forshow/level 40"), 0);
+
+    int bobStatus = -1;
+    std::thread watching([&] {
+        bobStatus = bob.play("chat", "expect \"Login successful...\"\ntap \"TAP TO START\"\nexpect \"VIP 0\"\n"
+                                     "expect \"Ann: hello Bob\"\n");
+    });
+    const int annStatus = ann.play("chat", "expect \"Login successful...\"\ntap \"TAP TO START\"\nexpect \"VIP 0\"\n"
+                                           "wait 1\ntype \"Message\" \"hello Bob\"\ntap \"Send\"\nwait 2\n");
+    watching.join();
+    EXPECT_EQ(annStatus, 0) << ann.out("chat");
+    EXPECT_EQ(bobStatus, 0) << bob.out("chat");
+    EXPECT_NE(bob.out("chat").find("Ann: hello Bob <Server 1>"), std::string::npos) << bob.out("chat");
+    EXPECT_EQ(server.stop(SIGTERM), 0) << "a clean stop on SIGTERM";
+    EXPECT_EQ(slurp(dir / "srv.log").find("refused"), std::string::npos) << "the game asks for nothing the rules refuse:\n"
+                                                                           << slurp(dir / "srv.log");
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace gm

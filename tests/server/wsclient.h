@@ -1,0 +1,63 @@
+#pragma once
+// A bare WebSocket client for protocol tests: sends raw messages and reads answers with a
+// time limit, so that a test can send what the game never would.
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace gm::test {
+
+class WsClient {
+public:
+    explicit WsClient(uint16_t port) : ws_(ioc_) {
+        boost::asio::ip::tcp::endpoint ep(boost::asio::ip::make_address("127.0.0.1"), port);
+        boost::beast::get_lowest_layer(ws_).connect(ep);
+        ws_.handshake("127.0.0.1:" + std::to_string(port), "/");
+        ws_.read_message_max(uint64_t(64) << 20);
+    }
+    void sendText(const std::string& text) {
+        ws_.text(true);
+        ws_.write(boost::asio::buffer(text));
+    }
+    void send(const nlohmann::json& j) { sendText(j.dump()); }
+    // The next message, or nothing within `seconds` (the connection is then unusable).
+    std::optional<nlohmann::json> read(double seconds = 10) {
+        boost::beast::flat_buffer buf;
+        std::optional<nlohmann::json> out;
+        bool done = false;
+        ws_.async_read(buf, [&](boost::beast::error_code ec, size_t) {
+            done = true;
+            if (!ec) out = nlohmann::json::parse(boost::beast::buffers_to_string(buf.data()), nullptr, false);
+        });
+        ioc_.restart();
+        ioc_.run_for(std::chrono::microseconds(static_cast<int64_t>(seconds * 1e6)));
+        if (!done) {
+            boost::beast::get_lowest_layer(ws_).close();
+            ioc_.restart();
+            ioc_.run();
+        }
+        return out;
+    }
+    // Sends a request and reads messages until its answer.
+    nlohmann::json ask(nlohmann::json request) {
+        const auto id = request["id"];
+        send(request);
+        for (;;) {
+            auto m = read();
+            if (!m) return nlohmann::json{{"error", "no answer"}};
+            if (m->contains("re") && (*m)["re"] == id) return *m;
+        }
+    }
+    nlohmann::json hello() { return ask({{"id", 0}, {"op", "hello"}, {"version", 1}}); }
+
+private:
+    boost::asio::io_context ioc_;
+    boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
+};
+
+}  // namespace gm::test
