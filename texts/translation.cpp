@@ -40,20 +40,47 @@ void translation::del() {
 
 void translation::update(float) {
     if (!go) return;
-    void (translation::*const fills[kPanels])() = {
-        &translation::trans1,  &translation::trans2,  &translation::trans3,  &translation::trans4,
-        &translation::trans5,  &translation::trans6,  &translation::trans7,  &translation::trans8,
-        &translation::trans9,  &translation::trans10, &translation::trans11, &translation::trans12,
-        &translation::trans13, &translation::trans14, &translation::trans15, &translation::trans16,
-        &translation::trans17, &translation::trans18, &translation::trans19, &translation::trans20,
-        nullptr,               &translation::trans22, nullptr,               &translation::trans24,
-        &translation::trans25, &translation::trans26, &translation::trans27, &translation::trans28,
-        &translation::trans29, &translation::trans30, &translation::trans31};
     for (int i = 0; i < kPanels; ++i) {
         const size_t at = static_cast<size_t>(i);
         if (translted[at] || at >= parent.size() || !parent[at] || !parent[at]->activeInHierarchy()) continue;
-        if (fills[i]) (this->*fills[i])();
+        fillpanel(i + 1);
         translted[at] = true;
+    }
+}
+
+// A switch: the sanitizer build misreads an array of member pointers here.
+void translation::fillpanel(int n) {
+    switch (n) {
+    case 1: trans1(); break;
+    case 2: trans2(); break;
+    case 3: trans3(); break;
+    case 4: trans4(); break;
+    case 5: trans5(); break;
+    case 6: trans6(); break;
+    case 7: trans7(); break;
+    case 8: trans8(); break;
+    case 9: trans9(); break;
+    case 10: trans10(); break;
+    case 11: trans11(); break;
+    case 12: trans12(); break;
+    case 13: trans13(); break;
+    case 14: trans14(); break;
+    case 15: trans15(); break;
+    case 16: trans16(); break;
+    case 17: trans17(); break;
+    case 18: trans18(); break;
+    case 19: trans19(); break;
+    case 20: trans20(); break;
+    case 22: trans22(); break;
+    case 24: trans24(); break;
+    case 25: trans25(); break;
+    case 26: trans26(); break;
+    case 27: trans27(); break;
+    case 28: trans28(); break;
+    case 29: trans29(); break;
+    case 30: trans30(); break;
+    case 31: trans31(); break;
+    default: break;   // lists 21 and 23 are never written
     }
 }
 

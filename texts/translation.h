@@ -83,6 +83,7 @@ public:
 
 private:
     void trans(int n);
+    void fillpanel(int n);
     std::string culture() const;
 };
 

@@ -43,10 +43,16 @@ public:
             if (kind == F::pack) p().buypack(n);
             else if (kind == F::bundle) p().buygold(n);
             else {
-                void (Purchaser::*const ops[])() = {&Purchaser::Buyupdatepack, &Purchaser::Buyupdatepack1,
-                                                    &Purchaser::Buyupdatepack2, &Purchaser::Buyupdatepack3,
-                                                    &Purchaser::Buyupdatepack4};
-                (p().*ops[n])();
+                // A switch: an array of member pointers trips a false uninitialised warning
+                // in the sanitizer build.
+                Purchaser& u = p();
+                switch (n) {
+                case 0: u.Buyupdatepack(); break;
+                case 1: u.Buyupdatepack1(); break;
+                case 2: u.Buyupdatepack2(); break;
+                case 3: u.Buyupdatepack3(); break;
+                default: u.Buyupdatepack4(); break;
+                }
             }
         }, k);
     }
