@@ -84,6 +84,7 @@
 #include "shops/battlepass.h"
 #include "shops/build_battlepass.h"
 #include "shops/build_funds.h"
+#include "shops/build_purchaser.h"
 #include "shops/build_shop.h"
 #include "shops/build_vip.h"
 #include "shops/funds.h"
@@ -365,6 +366,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildIdle(start, db);
     buildVip(*db.vip, db, inv, *db.Purchaser, heroc);
     buildShop(mainob, db, inv, *db.sshop, start.yget);
+    buildPurchaser(*db.Purchaser, start, db);
     buildBattlepass(*db.battlepass, db, inv, *db.Purchaser, heroc, start.yget);
     buildFunds(*db.funds, db, inv, heroc, pw, *db.idlebattle, start.yget);
     buildChats(mainob, start, db);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/testads.h"
+#include "platform/store_desktop.h"
 
 namespace gm {
 
@@ -27,6 +28,11 @@ Engine::Engine(EngineOptions opts)
 Engine::~Engine() {
     loop_.setUpdateHook({});
     scene_->clear();
+}
+
+Store& Engine::store() {
+    if (!store_) store_ = std::make_shared<DesktopStore>(*this);
+    return *store_;
 }
 
 void Engine::buildScene() {

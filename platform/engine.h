@@ -18,6 +18,7 @@
 #include "platform/notifications.h"
 #include "platform/random.h"
 #include "platform/scene.h"
+#include "platform/store.h"
 
 namespace gm {
 
@@ -59,6 +60,9 @@ public:
     // The advertising service; the stand-in of platform/testads.h unless another is set.
     void setAds(std::shared_ptr<AdService> ads) { ads_ = std::move(ads); }
     AdService& ads() { return *ads_; }
+    // The app store; the desktop stand-in (no real payment) unless another is set.
+    void setStore(std::shared_ptr<Store> store) { store_ = std::move(store); }
+    Store& store();
 
     // The builder of the scene "Main".
     void setSceneBuilder(std::function<void(Scene&)> build) { builder_ = std::move(build); }
@@ -98,6 +102,7 @@ private:
     std::shared_ptr<DbClient> db_;
     std::shared_ptr<Auth> auth_;
     std::shared_ptr<AdService> ads_;
+    std::shared_ptr<Store> store_;
     std::unique_ptr<Scene> scene_;
     std::function<void(Scene&)> builder_;
     bool reload_ = false;
