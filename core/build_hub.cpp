@@ -34,6 +34,7 @@
 #include "gear/inventory.h"
 #include "gear/skillsdisc.h"
 #include "gear/voidz.h"
+#include "guilds/build_guilds.h"
 #include "guilds/guildboss.h"
 #include "guilds/guildnhandler.h"
 #include "guilds/guildwar.h"
@@ -372,6 +373,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildReferral(*db.referral, start, db);
     buildCoop(mainob, start, db, pick, sg);
     buildSarena(arena, news, start, db);
+    buildGuilds(mainob, start, db);
     exploremenu explore(mainob);
     buildResourceModes(db, start, explore);
     buildJourney(db, start, main, explore);
