@@ -261,6 +261,7 @@ void guild::createguild() {
                         guildname = name;
                         if (chat) chat->follow(name);
                         show(directorypanel, false);
+                        if (Object* d = directorypanel ? directorypanel->child("createdialog") : nullptr) d->setActive(false);
                         show(guildpanel);
                         timer = 0;
                         invoke("openo", 1, [this] { openo(); });
