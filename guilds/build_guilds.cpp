@@ -371,7 +371,6 @@ void buildWar(guildwar& gw, guild& g, guildnhandler& h, guildranking& rk, const 
     button(gp, "war", "Guild War", tapto(wr, [sr](guildwar& w) {
         show(sr);
         w.opened();
-        w.checker();
     }));
     gw.showname = label(screen, "showname");
     gw.showoppo = label(screen, "showoppo");

@@ -105,7 +105,8 @@ void guild::openo() {
     go();
     const int t = ban.raise(*this);
     state(engine().db(), links.uidk()).get(safe([this, t](const DbResult& r, const Snapshot& s) {
-        if (!ban.current(t) || !r.completed()) return;
+        if (!ban.current(t)) return;
+        if (!r.completed()) return ban.lower();
         const std::string g = s.exists() ? s.text() : std::string();
         if (!g.empty()) {
             ban.lower();
@@ -120,7 +121,8 @@ void guild::openo() {
         show(notfound, false);
         if (timer2 <= 0) {
             engine().db().child("guilds/recommended").get(safe([this, t](const DbResult& rr, const Snapshot& all) {
-                if (!ban.current(t) || !rr.completed()) return;
+                if (!ban.current(t)) return;
+        if (!rr.completed()) return ban.lower();
                 timer2 = kDirectoryGuard;
                 searchsnap = all;
                 cached = true;
@@ -148,8 +150,12 @@ void guild::showpull(const std::vector<size_t>& picks, const std::vector<Snapsho
 }
 
 void guild::pullrandom() {
+    // Without a directory yet the panel waits for the read under way (or gives up).
+    if (!cached) {
+        if (!ban.up()) ban.raise(*this);
+        return;
+    }
     show(ban.panel);
-    if (!cached) return;
     const std::vector<Snapshot> all = searchsnap.children();
     const size_t n = all.size();
     std::vector<size_t> picks;
@@ -220,14 +226,16 @@ void guild::createguild() {
     const DbRef root = engine().db();
     const std::string me = links.uidk();
     recommended(root, name).get(safe([this, t, root, name, disc, me](const DbResult& r, const Snapshot& entry) {
-        if (!ban.current(t) || !r.completed()) return;
+        if (!ban.current(t)) return;
+        if (!r.completed()) return ban.lower();
         if (entry.exists()) {
             ban.lower();
             return message(links.text(1065));
         }
         const int t2 = ban.raise(*this);
         state(root, me).get(safe([this, t2, root, name, disc, me](const DbResult& r2, const Snapshot& st) {
-            if (!ban.current(t2) || !r2.completed()) return;
+            if (!ban.current(t2)) return;
+        if (!r2.completed()) return ban.lower();
             if (st.exists() && !st.text().empty()) {
                 ban.lower();
                 return message(links.text(1067));
@@ -345,7 +353,8 @@ void guild::requesttojoin() {
 void guild::getrequests() {
     const int t = ban.raise(*this);
     requests(engine().db(), guildname).get(safe([this, t](const DbResult& r, const Snapshot& s) {
-        if (!ban.current(t) || !r.completed()) return;
+        if (!ban.current(t)) return;
+        if (!r.completed()) return ban.lower();
         for (const Ref<requestg>& row : reqrows)
             if (row) row->object().setActive(false);
         size_t i = 0;
@@ -530,7 +539,8 @@ void guild::viewownguild() {
     const std::string g = guildname, me = links.uidk();
     const DbRef root = engine().db();
     guildnodes::guild(root, g).get(safe([this, t, g, me, root](const DbResult& r, const Snapshot& s) {
-        if (!ban.current(t) || !r.completed()) return;
+        if (!ban.current(t)) return;
+        if (!r.completed()) return ban.lower();
         clearrows(ownrows);
         bool found = false;
         if (s.exists()) {
@@ -622,7 +632,8 @@ void guild::viewcertainguild(int index) {
     const DbRef root = engine().db();
     const int t = ban.raise(*this);
     guildnodes::guild(root, g).get(safe([this, t, g, count, root](const DbResult& r, const Snapshot& s) {
-        if (!ban.current(t) || !r.completed()) return;
+        if (!ban.current(t)) return;
+        if (!r.completed()) return ban.lower();
         for (const ObjRef& o : {fullmark, joinbtn, closedmark, requestbtn, appliedmark}) show(o, false);
         if (choosenshowname) choosenshowname->setText(g);
         if (choosenshowmemcount) choosenshowmemcount->setText(count);
@@ -642,7 +653,8 @@ void guild::viewcertainguild(int index) {
             waiting = true;
             const int t2 = ban.raise(*this);
             named(requests(root, g), links.uidk()).get(safe([this, t2](const DbResult& rr, const Snapshot& q) {
-                if (!ban.current(t2) || !rr.completed()) return;
+                if (!ban.current(t2)) return;
+        if (!rr.completed()) return ban.lower();
                 show(appliedmark, q.exists());
                 show(requestbtn, !q.exists());
                 ban.lower();

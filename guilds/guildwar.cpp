@@ -80,7 +80,8 @@ void guildwar::update(float dt) {
 }
 
 void guildwar::opened() {
-    if (opened_) return;
+    // Later showings only check the day again.
+    if (opened_) return checker();
     opened_ = true;
     if (showname) showname->setText(gname());
     show(battleob, warchance > 0);

@@ -83,7 +83,7 @@ public:
     Ref<gm::lineup> lineup;
     Ref<gm::power> power;
 
-    // The war screen's first showing after a load.
+    // The war screen's first showing after a load; later showings run the daily check.
     void opened();
     void checker();
     void matchmaking();
