@@ -467,6 +467,8 @@ void buildBoss(guildboss& gb, guild& g, guildnhandler& h, guildranking& rk, cons
     h.gbmenu = screen;
     Object& enter = button(gp, "boss", "Guild Boss", tapto(hr, [](guildnhandler& x) { x.open(); }));
     Object& cover = hidden(enter, "blockboss");
+    // Outside Fridays and Saturdays no boss control can be used.
+    cover.setBlocking(true, &screen);
     h.blockboss = cover;
     h.showtimeleft = label(cover, "showtimeleft");
     Object& pics = enter.addChild("pics");

@@ -43,7 +43,7 @@ bool guildnhandler::manage() {
 }
 
 void guildnhandler::open() {
-    if (manage()) {
+    if (manage() && !shown(blockboss)) {
         show(gbmenu);
         if (guildb) guildb->opened();
     }

@@ -129,6 +129,25 @@ TEST_F(GuildBoss, TheGuildsCapIsFortyOnFridayAndEightyOnSaturday) {
     }
 }
 
+TEST_F(GuildBoss, ABattleOnTheBattleScreenEndsInACountedTry) {
+    lineup(0);
+    p(0).boss().gbosschance = 2;
+    p(0).boss().battle();
+    for (int s = 0; s < 300 && !node(P() + "attacktimes/Wolves").exists(); ++s) seconds(1);
+    EXPECT_EQ(node(P() + "attacktimes/Wolves").toInt(), 1);
+    EXPECT_TRUE(node(P() + "ranking/Wolves").exists());
+    EXPECT_EQ(p(0).inv().guildstone, 300);
+    EXPECT_EQ(p(0).boss().gbosschance, 1);
+}
+
+TEST_F(GuildBoss, OutsideFridayAndSaturdayTheBossScreenStaysShut) {
+    p(0).w->engine.clock().set({2026, 3, 10, 9, 0, 0});   // a Tuesday
+    p(0).handler().open();
+    p(0).handler().open();
+    EXPECT_FALSE(p(0).on("mainob/guildboss/screen"));
+    EXPECT_TRUE(p(0).on("mainob/guild/screen/guildpanel/boss/blockboss"));
+}
+
 TEST_F(GuildBoss, AResultCountsItsDamageAndPaysStones) {
     // The damage is taken in single precision, as the health is kept.
     struct Case {

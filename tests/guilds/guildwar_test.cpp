@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "battle/battlesys.h"
 #include "guildworld.h"
+#include "heroes/heroinv.h"
+#include "heroes/lineup.h"
 
 namespace gm {
 namespace {
@@ -152,6 +155,30 @@ TEST_F(GuildWar, WinsPayByTheRowAndALossPaysAFixedSum) {
     seconds(1.5);
     EXPECT_EQ(p(0).inv().guildstone, before + 302);
     EXPECT_EQ(node(D() + "defenses").childCount(), 3u);
+}
+
+TEST_F(GuildWar, ADefenderIsFoughtOnTheBattleScreenThroughThePreBattlePanel) {
+    put("serverXs/server9/playerdata/bear4/forshow", Json{{"name", "Bear4"}, {"power", 12}, {"lineupdefense0", 0}});
+    put("serverXs/server9/playerdata/bear4/hero/0", Json{{"heroesindex", 5}, {"heroeslvl", 1}});
+    heroinv& r = p(0).w->comp<heroinv>("mainob/heroinv");
+    r.heroesindex[0] = 20;
+    r.heroeslvl[0] = 80;
+    p(0).w->comp<lineup>("mainob/lineup").lineupindex = {0, -1, -1, -1, -1, -1, -1, -1, -1};
+    openwar(0);
+    seconds(3);
+    ASSERT_EQ(row(0, "bear4"), 0);
+    p(0).war().defenders[0]->fight();
+    seconds(0.5);
+    ASSERT_TRUE(p(0).on("mainob/guildwar/screen/prebattle"));
+    EXPECT_EQ(p(0).label("mainob/guildwar/screen/prebattle/enemypower"), "Power 12");
+    p(0).war().fight();
+    EXPECT_EQ(p(0).war().warchance, 0);
+    EXPECT_EQ(p(0).w->comp<battlesys>("battle").battletype, 15);
+    const std::string counter = "guildwar/counter/" + season + "/Wolves/" + p(0).uidk();
+    for (int s = 0; s < 300 && !node(counter).exists(); ++s) seconds(1);
+    EXPECT_EQ(node(counter + "/value").toInt(), 1);
+    EXPECT_EQ(node(D() + "attacklist/" + p(0).uidk()).toInt(), 1);
+    EXPECT_TRUE(p(0).inv().guildstone == 302 || p(0).inv().guildstone == 150) << p(0).inv().guildstone;
 }
 
 TEST_F(GuildWar, TheLastRowPaysThreeHundredForty) {
