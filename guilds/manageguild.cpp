@@ -215,7 +215,7 @@ void manageguild::leaveldr2() {
                 if (committed) {
                     addto(recommended(root, g), -1, true);
                     state(root, me).set(Json(""));
-                } else if (*outcome == 1) {
+                } else if (*outcome == 1 && validkey(g) && validkey(me)) {
                     const std::string period = handler ? handler->weeklyseaosn : std::string("0");
                     const std::string month = std::to_string(links.season());
                     // The guild goes at once, its chat, boss and war records of the period

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "battle/battlesys.h"
 #include "battle/hero.h"
@@ -269,6 +271,20 @@ TEST_F(GuildBoss, TheAttackListShowsTheMembersWithTheirSwords) {
     EXPECT_LT(rows[0].swords[1]->color.a, 1);
     for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(rows[1].swords[static_cast<size_t>(k)]->color.a, 1);
     EXPECT_FALSE(rows[2].object->activeSelf());
+}
+
+TEST_F(GuildBoss, MoreRecordsThanRowsShowTheTwentyHighestCounts) {
+    for (int i = 0; i < 22; ++i)
+        put(P() + "attacked/Wolves/k" + std::to_string(10 + i), Json{{"name", "N" + std::to_string(10 + i)}, {"value", i < 2 ? 1 : 5}});
+    p(0).boss().showattackmenu();
+    frames();
+    std::vector<std::string> names;
+    for (auto& row : p(0).boss().attackl) names.push_back(row.showname->text());
+    EXPECT_EQ(names.size(), 20u);
+    EXPECT_EQ(names.front(), "N31");
+    EXPECT_EQ(names.back(), "N12");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "N10"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "N11"), 0);
 }
 
 }  // namespace
