@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -257,6 +258,19 @@ TEST_F(GuildDirectory, TwentyGuildsShowInKeyOrderAndTwentyOneDrawTwentyDistinct)
     std::set<std::string> names;
     for (auto& r : p(0).g().dirrows) names.insert(r->showname->text());
     EXPECT_EQ(names.size(), 20u);
+}
+
+TEST_F(GuildDirectory, TheDirectoryIsReadOnceAMinute) {
+    guilds(3);
+    auto reads = [&] { return std::count(p(0).w->reads.begin(), p(0).w->reads.end(), "guilds/recommended"); };
+    open();
+    p(0).g().openo();
+    seconds(0.3);
+    EXPECT_EQ(reads(), 1);
+    seconds(61);
+    p(0).g().openo();
+    seconds(0.3);
+    EXPECT_EQ(reads(), 2);
 }
 
 TEST_F(GuildDirectory, SearchMatchesTheStartOfTheName) {

@@ -87,6 +87,19 @@ TEST_F(GuildWar, TheFirstCheckMatchesAGuildAndListsItsDefendersWeakestFirst) {
     EXPECT_TRUE(p(0).on("mainob/guildwar/screen/battleob"));
 }
 
+TEST_F(GuildWar, AMemberWhoJoinedAfterTheMatchSeesTheEnemyButCannotFight) {
+    put(D() + "winperc", 50);
+    put(D() + "opponame", "Bears");
+    put(D() + "enemycount", 5);
+    put("guildwar/defenselist/Wolves/" + p(0).uidk(), 1);
+    openwar(1);
+    seconds(2);
+    EXPECT_EQ(row(1, "bear4"), 0);
+    EXPECT_FALSE(p(1).on("mainob/guildwar/screen/battleob"));
+    EXPECT_FALSE(p(1).on("mainob/guildwar/screen/attacksleft"));
+    EXPECT_FALSE(p(1).on("mainob/guild/open/gwarnotf"));
+}
+
 TEST_F(GuildWar, TwoMembersCheckingAtOnceStoreOneMatch) {
     put("guildwar/ranking/" + season + "/Lions", 5);
     put("guildwar/defenselist/Lions/lion", 1);
