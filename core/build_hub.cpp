@@ -35,6 +35,7 @@
 #include "gear/inventory.h"
 #include "gear/skillsdisc.h"
 #include "gear/voidz.h"
+#include "guilds/build_guilds.h"
 #include "guilds/guildboss.h"
 #include "guilds/guildnhandler.h"
 #include "guilds/guildwar.h"
@@ -376,6 +377,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildEvents(mainob, db, start);
     buildCoop(mainob, start, db, pick, sg);
     buildSarena(arena, news, start, db);
+    buildGuilds(mainob, start, db);
     exploremenu explore(mainob);
     buildResourceModes(db, start, explore);
     buildJourney(db, start, main, explore);
