@@ -62,4 +62,56 @@ bool PgConn::run(const char* sql, const std::vector<std::string>& params, std::s
     return false;
 }
 
+bool PgConn::runAll(const std::vector<Queued>& statements, std::string* error) {
+    if (statements.empty()) return true;
+    if (statements.size() == 1) return run(statements[0].sql, statements[0].params, error);
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!PQenterPipelineMode(c_)) return fail(this->error());
+    bool sent = true;
+    for (const auto& st : statements) {
+        std::vector<const char*> values;
+        std::vector<int> lengths;
+        for (const auto& p : st.params) {
+            values.push_back(p.c_str());
+            lengths.push_back(static_cast<int>(p.size()));
+        }
+        if (!PQsendQueryParams(c_, st.sql, static_cast<int>(st.params.size()), nullptr, values.data(), lengths.data(),
+                               nullptr, 0)) {
+            sent = false;
+            break;
+        }
+    }
+    std::string why;
+    bool ok = sent && PQpipelineSync(c_) == 1;
+    if (!ok) why = this->error();
+    // Every result up to the sync; after an error the rest come as aborted.
+    while (sent) {
+        PGresult* r = PQgetResult(c_);
+        if (!r) {
+            if (PQstatus(c_) != CONNECTION_OK) {
+                ok = false;
+                if (why.empty()) why = this->error();
+                break;
+            }
+            continue;
+        }
+        const auto status = PQresultStatus(r);
+        if (status == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            if (ok && why.empty()) why = trimmed(PQresultErrorMessage(r));
+            ok = false;
+        }
+        PQclear(r);
+    }
+    PQexitPipelineMode(c_);
+    if (!ok) return fail(why.empty() ? "a statement failed" : why);
+    return true;
+}
+
 }  // namespace gm

@@ -43,6 +43,13 @@ public:
 
     PgResult exec(const char* sql, const std::vector<std::string>& params = {});
     bool run(const char* sql, const std::vector<std::string>& params = {}, std::string* error = nullptr);
+    // Statements sent together and answered together (libpq's pipeline mode): one round
+    // trip for all. The SQL texts must outlive the call; false with the first error.
+    struct Queued {
+        const char* sql;
+        std::vector<std::string> params;
+    };
+    bool runAll(const std::vector<Queued>& statements, std::string* error);
     // False once the connection is lost; it does not come back (open a new one).
     bool alive() const { return PQstatus(c_) == CONNECTION_OK; }
     std::string error() const;

@@ -53,13 +53,11 @@ void leavesOf(std::string& path, const Json& v, Json& out) {
 
 // The rows of one write: the subtree it replaces goes, a leaf above it goes (it becomes
 // a node), then its leaves go in.
-bool store(PgConn& c, const DbWrite& w, const std::string& rev, std::string* error) {
+void store(std::vector<PgConn::Queued>& q, const DbWrite& w, const std::string& rev) {
     std::string path = joinPath(w.path);
-    bool ok = w.path.empty() ? c.run("DELETE FROM gm_leaves", {}, error)
-                             : c.run("DELETE FROM gm_leaves WHERE path = $1 OR (path > $2 AND path < $3)",
-                                     {path, path + "/", path + "0"}, error);
-    if (!ok) return false;
-    if (w.value.is_null()) return true;
+    if (w.path.empty()) q.push_back({"DELETE FROM gm_leaves", {}});
+    else q.push_back({"DELETE FROM gm_leaves WHERE path = $1 OR (path > $2 AND path < $3)", {path, path + "/", path + "0"}});
+    if (w.value.is_null()) return;
     if (w.path.size() > 1) {
         Json above = Json::array();
         std::string p;
@@ -68,17 +66,17 @@ bool store(PgConn& c, const DbWrite& w, const std::string& rev, std::string* err
             p += w.path[i];
             above.push_back(p);
         }
-        if (!c.run("DELETE FROM gm_leaves WHERE path IN (SELECT jsonb_array_elements_text($1::jsonb))",
-                   {above.dump()}, error))
-            return false;
+        q.push_back({"DELETE FROM gm_leaves WHERE path IN (SELECT jsonb_array_elements_text($1::jsonb))", {above.dump()}});
     }
-    if (!w.value.is_object())
-        return c.run("INSERT INTO gm_leaves(path, value, rev) VALUES($1, $2, $3)", {path, w.value.dump(), rev}, error);
+    if (!w.value.is_object()) {
+        q.push_back({"INSERT INTO gm_leaves(path, value, rev) VALUES($1, $2, $3)", {path, w.value.dump(), rev}});
+        return;
+    }
     Json rows = Json::array();
     leavesOf(path, w.value, rows);
-    return c.run("INSERT INTO gm_leaves(path, value, rev) SELECT e->>0, e->>1, $2::bigint "
+    q.push_back({"INSERT INTO gm_leaves(path, value, rev) SELECT e->>0, e->>1, $2::bigint "
                  "FROM jsonb_array_elements($1::jsonb) e",
-                 {rows.dump(), rev}, error);
+                 {rows.dump(), rev}});
 }
 
 bool readRows(PgResult& r, DbTree& tree, std::string* error) {
@@ -175,6 +173,13 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
     }
     int64_t rev = h.integer(0, 0);
     const int64_t first = rev;
+    // Statements that need no answer go out together, before anything is read.
+    std::vector<PgConn::Queued> q;
+    auto flush = [&] {
+        const bool ok = c.runAll(q, &why);
+        q.clear();
+        return ok;
+    };
     for (auto* ch : changes) {
         const std::string seq = std::to_string(ch->seq);
         if (resent) {
@@ -183,22 +188,25 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
                 why = d.error();
                 return abort("cannot store the change");
             }
-            if (d.rows() > 0) {
+            if (d.rows() > 0) {   // in the log already
                 ch->committed = true;
-                continue;   // in the log already; the reader brings it
+                ch->rev = d.integer(0, 0);
+                continue;
             }
         }
         std::vector<DbWrite> one;
         const std::vector<DbWrite>* writes = &ch->writes;
         if (ch->kind == PgChange::Kind::Cas) {
+            if (!flush()) return abort("cannot store the change");
             if (!ch->tx.empty()) {
                 PgResult d = c.exec("SELECT rev FROM gm_tx WHERE tx = $1", {ch->tx});
                 if (!d.ok()) {
                     why = d.error();
                     return abort("cannot store the change");
                 }
-                if (d.rows() > 0) {
+                if (d.rows() > 0) {   // a resend of a committed one
                     ch->committed = true;
+                    ch->rev = d.integer(0, 0);
                     continue;
                 }
             }
@@ -212,29 +220,25 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
             writes = &one;
         }
         const std::string r = std::to_string(++rev);
-        for (const auto& w : *writes)
-            if (!store(c, w, r, &why)) return abort("cannot store the change");
-        if (!c.run("INSERT INTO gm_revisions(rev, origin, seq, writes) VALUES($1, $2, $3, $4)",
-                   {r, origin, seq, writesJson(*writes).dump()}, &why))
-            return abort("cannot store the change");
-        if (ch->kind == PgChange::Kind::Cas && !ch->tx.empty() &&
-            !c.run("INSERT INTO gm_tx(tx, rev) VALUES($1, $2)", {ch->tx, r}, &why))
-            return abort("cannot store the change");
+        for (const auto& w : *writes) store(q, w, r);
+        q.push_back({"INSERT INTO gm_revisions(rev, origin, seq, writes) VALUES($1, $2, $3, $4)",
+                     {r, origin, seq, writesJson(*writes).dump()}});
+        if (ch->kind == PgChange::Kind::Cas && !ch->tx.empty())
+            q.push_back({"INSERT INTO gm_tx(tx, rev) VALUES($1, $2)", {ch->tx, r}});
         ch->rev = rev;
         ch->committed = true;
     }
     if (rev != first) {
         const std::string r = std::to_string(rev);
-        if (!c.run("UPDATE gm_head SET rev = $1 WHERE id = 1", {r}, &why) ||
-            !c.run("SELECT pg_notify($1, $2)", {kPgChannel, r + " " + origin}, &why))
-            return abort("cannot store the change");
+        q.push_back({"UPDATE gm_head SET rev = $1 WHERE id = 1", {r}});
+        q.push_back({"SELECT pg_notify($1, $2)", {kPgChannel, r + " " + origin}});
         if (rev / kPruneEvery != first / kPruneEvery) {
             const std::string keep = std::to_string(rev - kLogKept);
-            if (!c.run("DELETE FROM gm_revisions WHERE rev <= $1", {keep}, &why) ||
-                !c.run("DELETE FROM gm_tx WHERE rev <= $1", {keep}, &why))
-                return abort("cannot store the change");
+            q.push_back({"DELETE FROM gm_revisions WHERE rev <= $1", {keep}});
+            q.push_back({"DELETE FROM gm_tx WHERE rev <= $1", {keep}});
         }
     }
+    if (!flush()) return abort("cannot store the change");
     if (!c.run("COMMIT", {}, &why)) return abort("cannot commit the change");
     return true;
 }

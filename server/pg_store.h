@@ -27,7 +27,7 @@ struct PgChange {
     uint64_t seq = 0;              // unique within the origin
 
     // Filled by commit().
-    int64_t rev = 0;               // 0: nothing new was committed
+    int64_t rev = 0;               // the revision that holds it; 0: nothing was written
     bool committed = false;        // Cas: false when the node held something else
     Json current;                  // Cas not committed: the node's value
 };
