@@ -58,15 +58,12 @@ void store(std::vector<PgConn::Queued>& q, const DbWrite& w, const std::string& 
     if (w.path.empty()) q.push_back({"DELETE FROM gm_leaves", {}});
     else q.push_back({"DELETE FROM gm_leaves WHERE path = $1 OR (path > $2 AND path < $3)", {path, path + "/", path + "0"}});
     if (w.value.is_null()) return;
-    if (w.path.size() > 1) {
-        Json above = Json::array();
-        std::string p;
-        for (size_t i = 0; i + 1 < w.path.size(); ++i) {
-            if (i) p += '/';
-            p += w.path[i];
-            above.push_back(p);
-        }
-        q.push_back({"DELETE FROM gm_leaves WHERE path IN (SELECT jsonb_array_elements_text($1::jsonb))", {above.dump()}});
+    // One primary-key lookup per ancestor (they travel together, so this costs no round trip).
+    std::string above;
+    for (size_t i = 0; i + 1 < w.path.size(); ++i) {
+        if (i) above += '/';
+        above += w.path[i];
+        q.push_back({"DELETE FROM gm_leaves WHERE path = $1", {above}});
     }
     if (!w.value.is_object()) {
         q.push_back({"INSERT INTO gm_leaves(path, value, rev) VALUES($1, $2, $3)", {path, w.value.dump(), rev}});
