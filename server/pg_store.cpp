@@ -242,16 +242,23 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
 
 bool since(PgConn& c, int64_t after, int limit, std::vector<PgRevision>& out, bool& gap, std::string* error) {
     gap = false;
-    PgResult r = c.exec("SELECT rev, writes FROM gm_revisions WHERE rev > $1 ORDER BY rev LIMIT $2",
+    // One statement, so the head and the log are seen at the same moment.
+    PgResult r = c.exec("SELECT h.rev, l.rev, l.writes FROM gm_head h LEFT JOIN LATERAL "
+                        "(SELECT rev, writes FROM gm_revisions WHERE rev > $1 ORDER BY rev LIMIT $2) l ON true "
+                        "WHERE h.id = 1 ORDER BY l.rev",
                         {std::to_string(after), std::to_string(limit)});
-    if (!r.ok()) return fail(error, "cannot read the revision log", r.error());
+    if (!r.ok() || r.rows() == 0) return fail(error, "cannot read the revision log", r.error());
+    if (r.null(0, 1)) {   // nothing logged after `after`: a gap when the head is further on
+        gap = r.integer(0, 0) > after;
+        return true;
+    }
     for (int i = 0; i < r.rows(); ++i) {
-        PgRevision rv{r.integer(i, 0), {}};
+        PgRevision rv{r.integer(i, 1), {}};
         if (i == 0 && rv.rev != after + 1) {
             gap = true;
             return true;
         }
-        if (!writesFrom(r.text(i, 1), rv.writes))
+        if (!writesFrom(r.text(i, 2), rv.writes))
             return fail(error, "the revision log holds a damaged entry", std::to_string(rv.rev));
         out.push_back(std::move(rv));
     }

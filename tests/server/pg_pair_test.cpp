@@ -186,6 +186,35 @@ TEST_F(PgPairTest, ProcessesCatchUpAfterLosingTheirPostgresqlConnections) {
     EXPECT_EQ(revisions, 5) << "each write is committed once, also when its connection broke";
 }
 
+TEST_F(PgPairTest, AProcessWhoseRevisionsLeftTheLogReloadsTheTree) {
+    auto a = player(0), b = player(1);
+    std::string atB;
+    DbListener lb = b->root.child("news").listen([&](const DbResult& r, const Snapshot& s) {
+        if (r.completed()) atB = s.text();
+    });
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return lb.active(); }));
+    std::string why;
+    auto c = PgConn::connect(url, "gm_tests", &why);
+    ASSERT_TRUE(c) << why;
+    const std::string db = url.substr(url.rfind('/') + 1);
+    auto admin = PgConn::connect(url.substr(0, url.rfind('/') + 1) + "postgres", "gm_tests", &why);
+    ASSERT_TRUE(admin) << why;
+    // No new connection gets in while the listeners are away; the writers stay connected.
+    ASSERT_TRUE(admin->run(("ALTER DATABASE " + db + " ALLOW_CONNECTIONS false").c_str(), {}, &why)) << why;
+    ASSERT_TRUE(c->run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                       "WHERE application_name = 'gravenmoor-server listener'",
+                       {}, &why))
+        << why;
+    int answered = 0;
+    for (int i = 1; i <= 3; ++i)
+        a->root.child("news").set("late " + std::to_string(i), [&](const DbResult& r) { answered += r.completed(); });
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return answered == 3; }));
+    // As if the log had been pruned past what process 2 holds.
+    ASSERT_TRUE(c->run("DELETE FROM gm_revisions", {}, &why)) << why;
+    ASSERT_TRUE(admin->run(("ALTER DATABASE " + db + " ALLOW_CONNECTIONS true").c_str(), {}, &why)) << why;
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return atB == "late 3"; })) << "process 2 saw \"" << atB << "\"";
+}
+
 TEST_F(PgPairTest, AnAccountMadeOnOneProcessSignsInOnTheOther) {
     test::WsClient one(servers[0].port()), two(servers[1].port());
     one.hello();

@@ -95,6 +95,12 @@ TEST_F(PgStoreTest, WritesReplaceWhatStoodThereAndTakeRevisionsInOrder) {
     revs.clear();
     ASSERT_TRUE(pgstore::since(*c, 2, 100, revs, gap, &why)) << why;
     EXPECT_TRUE(gap);
+    // An empty log: only a process at the head is up to date.
+    ASSERT_TRUE(c->run("DELETE FROM gm_revisions"));
+    ASSERT_TRUE(pgstore::since(*c, 7, 100, revs, gap, &why)) << why;
+    EXPECT_FALSE(gap);
+    ASSERT_TRUE(pgstore::since(*c, 5, 100, revs, gap, &why)) << why;
+    EXPECT_TRUE(gap);
     DbTree tree;
     int64_t rev = 0;
     ASSERT_TRUE(pgstore::load(*c, tree, rev, &why)) << why;
