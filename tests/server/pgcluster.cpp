@@ -23,7 +23,10 @@ namespace fs = std::filesystem;
 
 // The newest installed PostgreSQL's programs (GM_PG_BIN names another folder).
 std::string findBin() {
-    if (const char* e = std::getenv("GM_PG_BIN"); e && *e) return e;
+    if (const char* e = std::getenv("GM_PG_BIN"); e && *e) {
+        std::error_code ec;
+        return fs::exists(fs::path(e) / "initdb", ec) ? std::string(e) : std::string();
+    }
     std::string best;
     int bestVersion = -1;
     std::error_code ec;
@@ -87,8 +90,8 @@ PgCluster* PgCluster::get(std::string* why, bool durable) {
 bool PgCluster::start(bool durable, std::string* why) {
     bin_ = findBin();
     if (bin_.empty()) {
-        *why = "PostgreSQL is not installed (no /usr/lib/postgresql/*/bin/initdb): run scripts/setup.sh, "
-               "or set GM_SKIP_POSTGRES=1 to skip the tests that need it";
+        *why = "PostgreSQL is not installed (no initdb in /usr/lib/postgresql/*/bin or GM_PG_BIN): run "
+               "scripts/setup.sh, or set GM_SKIP_POSTGRES=1 to skip the tests that need it";
         return false;
     }
     char tmpl[] = "/tmp/gm-pg-XXXXXX";

@@ -4,7 +4,8 @@
 // stopped and removed when the process ends. Each test takes a database of its own.
 //
 // Without PostgreSQL's programs the tests that need it fail, saying how to install them;
-// a developer may set GM_SKIP_POSTGRES=1 to skip them instead.
+// a developer may set GM_SKIP_POSTGRES=1 to skip them instead. GM_PG_BIN names the folder
+// of initdb and pg_ctl when they are not in /usr/lib/postgresql/VERSION/bin.
 #include <string>
 
 namespace gm::test {
