@@ -11,6 +11,32 @@ std::string trimmed(const char* m) {
     return s;
 }
 
+void replaceAll(std::string& s, const std::string& what, const std::string& with) {
+    if (what.empty()) return;
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
+        s.replace(at, what.size(), with);
+}
+
+// libpq may quote the connection text in its messages; a password in it must not reach a log.
+std::string withoutSecrets(std::string msg, const std::string& conninfo) {
+    std::vector<std::string> secrets;
+    if (const size_t scheme = conninfo.find("://"); scheme != std::string::npos) {
+        const size_t at = conninfo.find('@', scheme + 3);
+        const size_t colon = conninfo.find(':', scheme + 3);
+        if (at != std::string::npos && colon != std::string::npos && colon < at)
+            secrets.push_back(conninfo.substr(colon + 1, at - colon - 1));
+    }
+    char* err = nullptr;
+    if (PQconninfoOption* opts = PQconninfoParse(conninfo.c_str(), &err)) {
+        for (PQconninfoOption* o = opts; o->keyword; ++o)
+            if (std::string(o->keyword) == "password" && o->val && *o->val) secrets.push_back(o->val);
+        PQconninfoFree(opts);
+    }
+    if (err) PQfreemem(err);
+    for (const auto& secret : secrets) replaceAll(msg, secret, "********");
+    return msg;
+}
+
 }  // namespace
 
 std::string PgResult::error() const { return r_ ? trimmed(PQresultErrorMessage(r_.get())) : "no result"; }
@@ -28,8 +54,7 @@ std::unique_ptr<PgConn> PgConn::connect(const std::string& conninfo, const std::
         return nullptr;
     }
     if (PQstatus(c) != CONNECTION_OK) {
-        // The message names host and port, never the password of the URL.
-        if (error) *error = "cannot connect to PostgreSQL: " + trimmed(PQerrorMessage(c));
+        if (error) *error = "cannot connect to PostgreSQL: " + withoutSecrets(trimmed(PQerrorMessage(c)), conninfo);
         PQfinish(c);
         return nullptr;
     }

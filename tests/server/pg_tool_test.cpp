@@ -67,9 +67,13 @@ TEST(PgToolTest, ChangesReachTheRunningServersAndReadsSeeTheirs) {
     EXPECT_EQ(tool("--store mysql://x get a").status, 2);
     EXPECT_EQ(tool("--data " + dir.string() + " " + store + "get a").status, 2);
     // A store that cannot be reached: status 1, and the password stays out of the message.
-    const ToolRun bad = tool("--store 'postgresql://gm:hunter22@127.0.0.1:1/none' get a");
-    EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.out.find("hunter22"), std::string::npos) << bad.out;
+    for (const char* bad : {"postgresql://gm:hunter22@127.0.0.1:1/none", "postgresql://gm:hunter22@[::1/none",
+                            "postgresql://gm:hunter22@127.0.0.1/none?sslmode=x", "postgres://gm:hun%zzter22@h/none"}) {
+        const ToolRun r = tool("--store '" + std::string(bad) + "' get a");
+        EXPECT_EQ(r.status, 1) << bad;
+        EXPECT_EQ(r.out.find("hunter22"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("zzter22"), std::string::npos) << r.out;
+    }
     server.stop();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
