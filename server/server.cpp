@@ -24,6 +24,8 @@
 #include "platform/loop.h"
 #include "platform/wire.h"
 #include "server/accounts.h"
+#include "server/pg_conn.h"
+#include "server/pg_world.h"
 #include "server/rules.h"
 
 namespace gm {
@@ -97,6 +99,8 @@ struct Server::Impl {
     std::unique_ptr<Rules> rules;
     std::string opKey;
     Loop loop;
+    // After the loop: its tree and clients go first.
+    std::shared_ptr<PgWorld> pg;
     uint64_t nextConn = 1;
     std::unordered_map<uint64_t, std::weak_ptr<Conn>> conns;
     std::list<std::string> txOrder;
@@ -118,6 +122,7 @@ struct Server::Impl {
     void runFrame();
     void shutdown();
     void waitClosed(int left);
+    void waitStored(int left);
     void rememberTx(const std::string& tx) {
         if (tx.empty() || !txDone.insert(tx).second) return;
         txOrder.push_back(tx);
@@ -142,7 +147,7 @@ public:
     uint64_t number() const { return n_; }
 
     void opened() {
-        client_ = s_.db->connect(s_.loop);
+        client_ = s_.pg ? s_.pg->connect(s_.loop) : s_.db->connect(s_.loop);
         s_.log("conn " + std::to_string(n_) + " open from " + peer_);
     }
 
@@ -169,7 +174,9 @@ public:
             refuse(req.id, req.op.empty() ? "message" : req.op, *e, false);
             return;
         }
-        if (paused_) {
+        // With PostgreSQL a write is in the tree only once stored: what follows it waits
+        // (writes excepted: they are stored in order), so a read sent after it sees it.
+        if (paused_ || !queued_.empty() || (writesOpen_ > 0 && !isWrite(req.op))) {
             queued_.push_back(std::move(req));
             return;
         }
@@ -177,6 +184,31 @@ public:
     }
 
 private:
+    static bool isWrite(const std::string& op) { return op == "set" || op == "update" || op == "cas"; }
+
+    // The answer of a stored write goes out on the next frame, after the listener events
+    // of the change; what waited for the write may go on at once.
+    template <class F>
+    void later(F f) {
+        s_.loop.post(guard(std::move(f)));
+        s_.kick();
+    }
+
+    void written() {
+        if (writesOpen_ > 0) --writesOpen_;
+        drain();
+    }
+
+    void drain() {
+        while (!paused_ && !queued_.empty() && !gone_) {
+            if (writesOpen_ > 0 && !isWrite(queued_.front().op)) break;
+            wire::Request next = std::move(queued_.front());
+            queued_.pop_front();
+            handle(std::move(next));
+        }
+        s_.kick();
+    }
+
     void sendJson(const Json& j) {
         if (!gone_) send(wire::dump(j));
     }
@@ -281,6 +313,17 @@ private:
             for (const auto& w : req.writes)
                 if (auto e = s_.rules->checkWrite(w.path, w.value, [&] { return s_.db->valueNow(w.path); }, caller_))
                     return denied(*e);
+            if (s_.pg) {
+                // Answered once in this process's tree, without waiting for a frame.
+                PgChange ch;
+                ch.writes = std::move(req.writes);
+                ++writesOpen_;
+                s_.pg->submit(std::move(ch), guard([req](Conn& c, const PgChange&, const DbResult& r) {
+                                  c.later([req, r](Conn& c) { c.answer(req, r); });
+                                  c.written();
+                              }));
+                return;
+            }
             auto done = guard([req](Conn& c, const DbResult& r) { c.answer(req, r); });
             if (op == "set") client_->set(req.path, req.value, std::move(done));
             else client_->update(std::move(req.writes), std::move(done));
@@ -289,6 +332,7 @@ private:
         if (op == "cas") {
             if (auto e = s_.rules->checkWrite(req.path, req.value, [&] { return s_.db->valueNow(req.path); }, caller_))
                 return denied(*e);
+            if (s_.pg) return casStored(std::move(req));
             if (!req.tx.empty() && s_.txDone.count(req.tx)) return reply(id, Json{{"committed", true}});
             Json current = s_.db->valueNow(req.path);
             if (current != req.expect) return reply(id, Json{{"committed", false}, {"value", std::move(current)}});
@@ -330,6 +374,25 @@ private:
         });
     }
 
+    // The compare and the write in one PostgreSQL transaction; the tx id is remembered there.
+    void casStored(wire::Request req) {
+        PgChange ch;
+        ch.kind = PgChange::Kind::Cas;
+        ch.path = req.path;
+        ch.expect = req.expect;
+        ch.value = req.value;
+        ch.tx = req.tx;
+        ++writesOpen_;
+        s_.pg->submit(std::move(ch), guard([req](Conn& c, const PgChange& ch, const DbResult& r) {
+                          c.later([req, r, committed = ch.committed, current = ch.current](Conn& c) {
+                              if (!r.completed()) c.answer(req, r);
+                              else if (committed) c.reply(*req.id, Json{{"committed", true}});
+                              else c.reply(*req.id, Json{{"committed", false}, {"value", current}});
+                          });
+                          c.written();
+                      }));
+    }
+
     void authDone(const wire::Request& req, const AccountStore::Result& r) {
         paused_ = false;
         if (!gone_) {
@@ -350,12 +413,7 @@ private:
                 reply(*req.id, std::move(body));
             }
         }
-        while (!paused_ && !queued_.empty() && !gone_) {
-            wire::Request next = std::move(queued_.front());
-            queued_.pop_front();
-            handle(std::move(next));
-        }
-        s_.kick();
+        drain();
     }
 
     // Listeners that the new caller may not read end with an error event.
@@ -389,6 +447,7 @@ private:
     bool hello_ = false, paused_ = false;
     std::deque<wire::Request> queued_;
     size_t inflight_ = 0;
+    size_t writesOpen_ = 0;   // PostgreSQL: writes sent to the store and not answered
 
 protected:
     bool gone_ = false;
@@ -583,6 +642,17 @@ void Server::Impl::shutdown() {
     acceptor.close(ec);
     // Answers for the writes already applied: each is durable before it goes out.
     for (int i = 0; i < 100 && loop.postedCount() > 0; ++i) loop.frameMicros(1000);
+    waitStored(100);
+}
+
+// PostgreSQL: the writes on their way to the store get up to two seconds for their answers.
+void Server::Impl::waitStored(int left) {
+    if (pg && !pg->settled(0) && left > 0) {
+        stopTimer.expires_after(std::chrono::milliseconds(20));
+        stopTimer.async_wait([this, left](beast::error_code) { waitStored(left - 1); });
+        return;
+    }
+    for (int i = 0; i < 100 && loop.postedCount() > 0; ++i) loop.frameMicros(1000);
     std::vector<std::shared_ptr<Conn>> open;
     for (auto& [n, w] : conns)
         if (auto c = w.lock()) open.push_back(c);
@@ -664,7 +734,24 @@ std::unique_ptr<Server> Server::create(ServerOptions o, std::string* error) {
     std::string why;
     impl->rules = o.rulesText.empty() ? Rules::load(o.rulesFile, &why) : Rules::parse(o.rulesText, "rules", &why);
     if (!impl->rules) return fail(why);
-    if (o.db) {
+    const bool pg = isPgUrl(o.store);
+    if (!pg && !o.store.empty() && o.store != "sqlite")
+        return fail("unknown --store " + o.store.substr(0, o.store.find(':')) +
+                    ": give sqlite or a postgresql:// URL");
+    if (pg) {
+        Impl* i = impl.get();
+        impl->pg = PgWorld::open(
+            o.store, impl->loop,
+            [i](std::function<void()> fn) {
+                asio::post(i->ioc, [i, fn = std::move(fn)] {
+                    fn();
+                    i->kick();
+                });
+            },
+            [i](const std::string& line) { i->log(line); }, &why);
+        if (!impl->pg) return fail(why);
+        impl->db = std::shared_ptr<EmbeddedDb>(impl->pg, &impl->pg->cache());
+    } else if (o.db) {
         impl->db = o.db;
     } else if (o.dataDir.empty()) {
         impl->db = EmbeddedDb::openInMemory();
@@ -674,8 +761,13 @@ std::unique_ptr<Server> Server::create(ServerOptions o, std::string* error) {
         impl->db = EmbeddedDb::open(o.dataDir, &why);
         if (!impl->db) return fail("cannot open the database in " + o.dataDir.string() + ": " + why);
     }
-    impl->accounts = AccountStore::open(o.dataDir, o.auth, &why);
-    if (!impl->accounts) return fail("cannot open the accounts in " + o.dataDir.string() + ": " + why);
+    impl->accounts = pg ? AccountStore::openPg(o.store, o.auth, &why) : AccountStore::open(o.dataDir, o.auth, &why);
+    if (!impl->accounts)
+        return fail(pg ? why : "cannot open the accounts in " + o.dataDir.string() + ": " + why);
+    if (pg && !o.dataDir.empty()) {
+        std::error_code dirError;
+        std::filesystem::create_directories(o.dataDir, dirError);
+    }
     if (o.dataDir.empty()) {
         unsigned char raw[32];
         randombytes_buf(raw, sizeof raw);
@@ -703,6 +795,11 @@ uint16_t Server::port() const { return impl_->acceptor.local_endpoint().port(); 
 const std::string& Server::operatorKey() const { return impl_->opKey; }
 EmbeddedDb& Server::db() { return *impl_->db; }
 size_t Server::connections() const { return impl_->conns.size(); }
+bool Server::settled(int64_t rev) {
+    bool done = false;
+    call([&] { done = impl_->pg && impl_->pg->settled(rev); });
+    return done;
+}
 
 void Server::run() {
     asio::signal_set signals(impl_->ioc, SIGTERM, SIGINT);
@@ -711,7 +808,7 @@ void Server::run() {
     });
     impl_->ioThreadId = std::this_thread::get_id();
     impl_->log("listening on " + impl_->acceptor.local_endpoint().address().to_string() + ":" +
-               std::to_string(port()) + (impl_->tls ? " (TLS)" : ""));
+               std::to_string(port()) + (impl_->tls ? " (TLS)" : "") + (impl_->pg ? ", store PostgreSQL" : ""));
     impl_->ioc.run();
     impl_->closeAll();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // gravenmoor-server: the database and sign-in service reached over WebSocket (TLS when
 // certificates are given). The tree lives in the same SQLite WAL store as the embedded
-// backend; every request is checked against the access rules. The wire protocol is
-// described in platform/protocol.md.
+// backend, or in PostgreSQL shared with other server processes of the same world
+// (server/pg_world.h); every request is checked against the access rules. The wire
+// protocol is described in platform/protocol.md.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,9 @@ namespace gm {
 
 struct ServerOptions {
     std::filesystem::path dataDir;    // empty: database and accounts in memory (tests)
+    // "" or "sqlite": the tree and accounts in dataDir; postgresql://...: in that database
+    // (dataDir then holds only the operator key).
+    std::string store;
     std::string listen = "127.0.0.1:7700";   // HOST:PORT; port 0 picks a free one
     std::string tlsCert, tlsKey;      // PEM files; both or neither
     std::string rulesFile;            // the access rules
@@ -48,6 +52,9 @@ public:
     void call(const std::function<void()>& fn);
     EmbeddedDb& db();
     size_t connections() const;
+    // Tests, on the server's thread: PostgreSQL only; no write of this process waits for
+    // its answer and its tree holds revision `rev`.
+    bool settled(int64_t rev);
 
     struct Impl;
 

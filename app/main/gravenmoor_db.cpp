@@ -26,6 +26,8 @@
 #include "platform/db_values.h"
 #include "platform/json_text.h"
 #include "platform/loop.h"
+#include "server/pg_conn.h"
+#include "server/pg_world.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ using gm::Json;
 
 constexpr const char* kHelp = R"(Usage: gravenmoor-db --data DIR COMMAND ...
        gravenmoor-db --server URL --operator-key FILE COMMAND ...
+       gravenmoor-db --store postgresql://... COMMAND ...
 
 Reads and changes the database of a game's app data folder DIR (the folder given to
 `gravenmoor --data DIR`; it must exist). The game must not be running on that folder;
@@ -42,6 +45,10 @@ only `watch` may run beside it.
 With --server, the commands go to gravenmoor-server at URL (ws://HOST:PORT or
 wss://HOST:PORT) as the operator, authenticated by the key FILE that the server created
 in its data folder (operator.key); the game may be running.
+
+With --store, the commands go straight to the PostgreSQL database of a world that
+gravenmoor-server processes serve (they may be running: they get every change the tool
+stores, as from one of their own). The tool reads the whole tree when it starts.
 
 Commands:
   get PATH            print the node as JSON (members in database key order); null when absent
@@ -82,6 +89,7 @@ std::string quote(const std::string& s) { return "\"" + s + "\""; }
 struct Tool {
     fs::path dir;
     std::string server, operatorKey;   // --server: the URL and the key read from its file
+    std::string store;                 // --store: a PostgreSQL URL
     bool yes = false;
     std::string name;
     std::vector<std::string> args;
@@ -195,13 +203,24 @@ std::shared_ptr<gm::DbClient> openRemote(const Tool& t, gm::Loop& loop) {
     return gm::connectRemoteDb(link);
 }
 
-// Runs one request against the folder's database (or the server) and waits for its answer.
+std::shared_ptr<gm::PgWorld> openPg(const Tool& t, gm::Loop& loop) {
+    std::string err;
+    auto world = gm::PgWorld::open(
+        t.store, loop, [&loop](std::function<void()> fn) { loop.postFromThread(std::move(fn)); },
+        [](const std::string& line) { std::cerr << "gravenmoor-db: " << line << "\n"; }, &err);
+    if (!world) die(1, err);
+    return world;
+}
+
+// Runs one request against the folder's database (or the server, or PostgreSQL) and waits
+// for its answer.
 class Session {
 public:
     explicit Session(const Tool& t)
-        : db_(t.server.empty() ? openDb(t) : nullptr),
-          client_(db_ ? db_->connect(loop_) : openRemote(t, loop_)),
-          server_(t.server) {}
+        : db_(t.server.empty() && t.store.empty() ? openDb(t) : nullptr),
+          pg_(t.store.empty() ? nullptr : openPg(t, loop_)),
+          client_(db_ ? db_->connect(loop_) : pg_ ? pg_->connect(loop_) : openRemote(t, loop_)),
+          server_(t.server.empty() ? "PostgreSQL" : t.server) {}
     gm::DbRef at(const std::vector<std::string>& path) const { return refAt(client_, path); }
     void wait(const bool& done) {
         if (db_) return await(loop_, done);
@@ -215,8 +234,9 @@ public:
     gm::Loop& loop() { return loop_; }
 
 private:
-    std::shared_ptr<gm::EmbeddedDb> db_;
     gm::Loop loop_;
+    std::shared_ptr<gm::EmbeddedDb> db_;
+    std::shared_ptr<gm::PgWorld> pg_;
     std::shared_ptr<gm::DbClient> client_;
     std::string server_;
 };
@@ -351,7 +371,7 @@ int runWatch(const Tool& t) {
     const auto path = parsePath(t.args[0]);
     std::signal(SIGINT, [](int) { stop = 1; });
     std::signal(SIGTERM, [](int) { stop = 1; });
-    if (!t.server.empty()) return watchRemote(t, path);
+    if (!t.server.empty() || !t.store.empty()) return watchRemote(t, path);
     constexpr auto kPoll = std::chrono::milliseconds(100);
     constexpr int kTries = 10;
     const fs::path file = storeFile(t);
@@ -395,7 +415,7 @@ int runWatch(const Tool& t) {
     return 0;
 }
 
-// On a server: a listener, printing each event.
+// On a server or PostgreSQL: a listener, printing each event.
 int watchRemote(const Tool& t, const std::vector<std::string>& path) {
     Session s(t);
     gm::DbListener l = s.at(path).listen([](const gm::DbResult& r, const gm::Snapshot& snap) {
@@ -442,9 +462,9 @@ int main(int argc, char** argv) {
         if (args[i] == "--data") {
             if (i + 1 >= args.size()) die(2, "--data needs a folder");
             dir = args[++i];
-        } else if (args[i] == "--server" || args[i] == "--operator-key") {
+        } else if (args[i] == "--server" || args[i] == "--operator-key" || args[i] == "--store") {
             if (i + 1 >= args.size() || args[i + 1].empty()) die(2, args[i] + " needs a value");
-            std::string& field = args[i] == "--server" ? tool.server : tool.operatorKey;
+            std::string& field = args[i] == "--server" ? tool.server : args[i] == "--store" ? tool.store : tool.operatorKey;
             field = args[++i];
         } else if (args[i] == "--yes") {
             tool.yes = true;
@@ -452,7 +472,11 @@ int main(int argc, char** argv) {
             rest.push_back(args[i]);
         }
     }
-    if (!tool.server.empty()) {
+    if (tool.store == "sqlite") tool.store.clear();   // the default: --data DIR
+    if (!tool.store.empty()) {
+        if (!gm::isPgUrl(tool.store)) die(2, "--store takes sqlite or a postgresql:// URL");
+        if (dir || !tool.server.empty()) die(2, "give one of --data, --server and --store");
+    } else if (!tool.server.empty()) {
         if (dir) die(2, "give --data or --server, not both");
         if (tool.operatorKey.empty()) die(2, "--server needs --operator-key FILE");
         std::ifstream key(tool.operatorKey);

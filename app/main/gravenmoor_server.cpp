@@ -8,11 +8,16 @@
 
 namespace {
 
-constexpr const char* kUsage = R"(Usage: gravenmoor-server --data DIR [--listen HOST:PORT] [--tls-cert FILE --tls-key FILE]
-                         [--rules FILE]
+constexpr const char* kUsage = R"(Usage: gravenmoor-server --data DIR [--store STORE] [--listen HOST:PORT]
+                         [--tls-cert FILE --tls-key FILE] [--rules FILE]
 
   --data DIR        folder of the database and the accounts; the server holds it alone and
-                    creates the operator key DIR/operator.key (mode 0600) on first start
+                    creates the operator key DIR/operator.key (mode 0600) on first start.
+                    With a PostgreSQL store it holds only the operator key
+  --store STORE     sqlite (default: the tree and accounts in DIR) or a PostgreSQL URL,
+                    postgresql://USER@HOST:PORT/DATABASE (a password is better kept in
+                    ~/.pgpass or PGPASSWORD than in the URL). Several server processes on
+                    one PostgreSQL database serve one world
   --listen H:P      address to listen on (default 127.0.0.1:7700; port 0 picks a free one).
                     An address other than loopback needs --tls-cert and --tls-key
   --tls-cert FILE   certificate chain (PEM) for wss://
@@ -39,7 +44,8 @@ int main(int argc, char** argv) {
             std::cout << kUsage;
             return 0;
         }
-        if (arg != "--data" && arg != "--listen" && arg != "--tls-cert" && arg != "--tls-key" && arg != "--rules")
+        if (arg != "--data" && arg != "--listen" && arg != "--tls-cert" && arg != "--tls-key" && arg != "--rules" &&
+            arg != "--store")
             return usage("unknown option " + arg);
         if (i + 1 >= argc) return usage(arg + " needs a value");
         const std::string value = argv[++i];
@@ -47,6 +53,8 @@ int main(int argc, char** argv) {
         if (arg == "--data") {
             o.dataDir = value;
             haveData = true;
+        } else if (arg == "--store") {
+            o.store = value;
         } else if (arg == "--listen") {
             o.listen = value;
         } else if (arg == "--tls-cert") {

@@ -4,7 +4,14 @@
 
 #include "platform/db_remote.h"
 #include "platform/remote_link.h"
+#include "server/pg_conn.h"
+#include "server/pg_store.h"
 #include "server/server.h"
+#include "server/pgcluster.h"
+
+#include <chrono>
+#include <iostream>
+#include <thread>
 
 namespace gm::test {
 
@@ -90,11 +97,107 @@ private:
     std::vector<std::weak_ptr<RemoteLink>> links;
 };
 
+class PgPairTestDb : public TestDb {
+public:
+    PgPairTestDb() {
+        std::string error;
+        PgCluster* cluster = PgCluster::get(&error);
+        if (!cluster) throw std::runtime_error(error);
+        const std::string url = cluster->newDatabase();
+        if (url.empty()) throw std::runtime_error("cannot create a test database");
+        for (auto& server : servers) {
+            ServerOptions o;
+            o.listen = "127.0.0.1:0";
+            o.manualFrames = true;
+            o.store = url;
+            o.rulesText = R"({"rules": [{"path": "/", "read": "operator", "write": "operator"}]})";
+            o.log = [](const std::string&) {};
+            o.auth.minimalCost = true;
+            server = Server::create(o, &error);
+            if (!server) throw std::runtime_error(error);
+            server->start();
+        }
+        head = PgConn::connect(url, "gm_tests", &error);
+        if (!head) throw std::runtime_error(error);
+    }
+    ~PgPairTestDb() override {
+        for (auto& s : servers) s.reset();
+    }
+
+    std::shared_ptr<DbClient> connect(Loop& loop) override {
+        Server& s = *servers[next++ % 2];
+        RemoteOptions o;
+        o.url = "ws://127.0.0.1:" + std::to_string(s.port());
+        o.operatorKey = s.operatorKey();
+        o.gate = gate;
+        std::string error;
+        auto link = RemoteLink::open(loop, o, &error);
+        EXPECT_TRUE(link) << error;
+        EXPECT_TRUE(link->waitConnected(10)) << "the test server did not answer";
+        links.push_back(link);
+        return connectRemoteDb(link);
+    }
+
+    void frames(Loop& loop, int n, float dt) override {
+        for (int i = 0; i < n; ++i) {
+            settle(dt);
+            loop.frameMicros(Loop::toMicros(dt));
+        }
+    }
+
+    void with(const std::function<void(EmbeddedDb&)>& fn) override {
+        EXPECT_TRUE(gate->release()) << "the test server did not answer";
+        caughtUp();
+        for (auto& s : servers) s->call([&] { fn(s->db()); });
+    }
+    bool remote() const override { return true; }
+    bool faults() const override { return false; }
+
+private:
+    // Every change committed so far is in both servers' trees (waits in real time for the
+    // servers' threads, as sync() does for a server's answers).
+    void caughtUp() {
+        int64_t rev = 0;
+        std::string why;
+        EXPECT_TRUE(pgstore::head(*head, rev, &why)) << why;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (auto& s : servers)
+            while (!s->settled(rev) && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        for (auto& s : servers) EXPECT_TRUE(s->settled(rev)) << "a server did not catch up with revision " << rev;
+    }
+
+    void settle(float dt) {
+        EXPECT_TRUE(gate->release()) << "the test server did not answer";
+        caughtUp();
+        for (auto& s : servers) s->step(dt);
+        for (auto& w : links) {
+            if (auto l = w.lock()) {
+                EXPECT_TRUE(l->sync(10)) << "the test server did not answer";
+            }
+        }
+    }
+
+    std::unique_ptr<Server> servers[2];
+    std::unique_ptr<PgConn> head;
+    size_t next = 0;
+    std::shared_ptr<SendGate> gate = std::make_shared<SendGate>();
+    std::vector<std::weak_ptr<RemoteLink>> links;
+};
+
 }  // namespace
 
 std::vector<Backend> sharedBackends() {
-    return {Backend{"Embedded", [] { return std::make_shared<EmbeddedTestDb>(); }},
-            Backend{"Remote", [] { return std::make_shared<RemoteTestDb>(); }}};
+    std::vector<Backend> all{Backend{"Embedded", [] { return std::make_shared<EmbeddedTestDb>(); }},
+                             Backend{"Remote", [] { return std::make_shared<RemoteTestDb>(); }}};
+    if (PgCluster::skipAllowed()) {
+        static bool told = false;
+        if (!told) std::cerr << "PostgreSQL is not installed: the PostgreSQL pair backend is skipped\n";
+        told = true;
+    } else {
+        all.push_back(Backend{"PgPair", [] { return std::make_shared<PgPairTestDb>(); }});
+    }
+    return all;
 }
 
 }  // namespace gm::test

@@ -3,7 +3,9 @@
 // remote one through a server started in this process on a loopback port it picks. With
 // the remote one each frame first lets the server handle what the clients sent, in the
 // order they sent it, and run one database frame of the same length, so that a test sees
-// the same frames as with the embedded one.
+// the same frames as with the embedded one. The PostgreSQL pair is two servers on one
+// PostgreSQL database (a cluster this test process starts); the instances connect to them
+// in turn, and each frame also waits until both servers' trees hold every committed change.
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +25,8 @@ public:
     // The store behind the backend, for fault injection; `with` runs where it is safe.
     virtual void with(const std::function<void(EmbeddedDb&)>& fn) = 0;
     virtual bool remote() const = 0;
+    // Fault injection reaches the one store behind every client (not a server pair).
+    virtual bool faults() const { return true; }
 
     void injectFault(const std::string& prefix, DbFault f) { with([&](EmbeddedDb& d) { d.injectFault(prefix, f); }); }
     void failStore(const std::string& prefix, int count) { with([&](EmbeddedDb& d) { d.failStore(prefix, count); }); }
@@ -32,7 +36,7 @@ public:
     }
     size_t listenerCount() {
         size_t n = 0;
-        with([&](EmbeddedDb& d) { n = d.listenerCount(); });
+        with([&](EmbeddedDb& d) { n += d.listenerCount(); });
         return n;
     }
 };

@@ -328,6 +328,7 @@ TEST_P(DbClientTest, QueryListenerWindowMoves) {
 }
 
 TEST_P(DbClientTest, FaultsFailHangCancelOrDelay) {
+    if (!db->faults()) GTEST_SKIP() << "fault injection reaches one store; the server pair has two processes";
     write(a.root.child("appdata/v"), 1);
     struct Case {
         DbFault fault;

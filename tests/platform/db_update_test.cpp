@@ -213,6 +213,7 @@ TEST_P(DbUpdateTest, TransactionValueIsCheckedLikeASet) {
 }
 
 TEST_P(DbUpdateTest, RefusedWriteIsTakenBackInTheLocalView) {
+    if (!db->faults()) GTEST_SKIP() << "fault injection reaches one store; the server pair has two processes";
     put("P", Json{{"gems", 100}, {"vip", 2}});
     std::vector<std::string> mine, theirs;
     auto l4 = a.root.child("P").listen([&](const DbResult&, const Snapshot& s) { mine.push_back(s.json()); });
@@ -236,6 +237,7 @@ TEST_P(DbUpdateTest, RefusedWriteIsTakenBackInTheLocalView) {
 }
 
 TEST_P(DbUpdateTest, StoreFailureKeepsWritesQueuedInOrderUntilStored) {
+    if (!db->faults()) GTEST_SKIP() << "fault injection reaches one store; the server pair has two processes";
     db->failStore("P/gems", 3);
     std::vector<std::string> answered;
     a.root.child("P").update({{"gems", 10}, {"hero/1", 1}}, [&](const DbResult& r) {

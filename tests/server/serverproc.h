@@ -16,8 +16,9 @@ namespace gm::test {
 
 class ServerProcess {
 public:
-    // Starts the server on `dir`; `port` 0 lets it pick one. False when it did not come up.
-    bool start(const std::filesystem::path& dir, uint16_t port = 0) {
+    // Starts the server on `dir`; `port` 0 lets it pick one; `extra` options follow (such
+    // as --store URL). False when it did not come up.
+    bool start(const std::filesystem::path& dir, uint16_t port = 0, const std::vector<std::string>& extra = {}) {
         int out[2];
         if (pipe(out) != 0) return false;
         pid_ = fork();
@@ -29,7 +30,10 @@ public:
             const std::string listen = "127.0.0.1:" + std::to_string(port);
             const std::string log = (dir.parent_path() / (dir.filename().string() + ".log")).string();
             freopen(log.c_str(), "a", stderr);
-            execl(bin.c_str(), bin.c_str(), "--data", dir.c_str(), "--listen", listen.c_str(), nullptr);
+            std::vector<const char*> argv{bin.c_str(), "--data", dir.c_str(), "--listen", listen.c_str()};
+            for (const auto& e : extra) argv.push_back(e.c_str());
+            argv.push_back(nullptr);
+            execv(bin.c_str(), const_cast<char* const*>(argv.data()));
             _exit(127);
         }
         close(out[1]);

@@ -1,0 +1,142 @@
+#include "server/pg_conn.h"
+
+namespace gm {
+
+namespace {
+
+// libpq's messages end with a newline; a log line should not.
+std::string trimmed(const char* m) {
+    std::string s = m ? m : "";
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+void replaceAll(std::string& s, const std::string& what, const std::string& with) {
+    if (what.empty()) return;
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
+        s.replace(at, what.size(), with);
+}
+
+// libpq may quote the connection text in its messages; a password in it must not reach a log.
+std::string withoutSecrets(std::string msg, const std::string& conninfo) {
+    std::vector<std::string> secrets;
+    if (const size_t scheme = conninfo.find("://"); scheme != std::string::npos) {
+        const size_t at = conninfo.find('@', scheme + 3);
+        const size_t colon = conninfo.find(':', scheme + 3);
+        if (at != std::string::npos && colon != std::string::npos && colon < at)
+            secrets.push_back(conninfo.substr(colon + 1, at - colon - 1));
+    }
+    char* err = nullptr;
+    if (PQconninfoOption* opts = PQconninfoParse(conninfo.c_str(), &err)) {
+        for (PQconninfoOption* o = opts; o->keyword; ++o)
+            if (std::string(o->keyword) == "password" && o->val && *o->val) secrets.push_back(o->val);
+        PQconninfoFree(opts);
+    }
+    if (err) PQfreemem(err);
+    for (const auto& secret : secrets) replaceAll(msg, secret, "********");
+    return msg;
+}
+
+}  // namespace
+
+std::string PgResult::error() const { return r_ ? trimmed(PQresultErrorMessage(r_.get())) : "no result"; }
+
+bool isPgUrl(const std::string& store) {
+    return store.rfind("postgresql://", 0) == 0 || store.rfind("postgres://", 0) == 0;
+}
+
+std::unique_ptr<PgConn> PgConn::connect(const std::string& conninfo, const std::string& app, std::string* error) {
+    const char* keys[] = {"dbname", "application_name", "connect_timeout", nullptr};
+    const char* values[] = {conninfo.c_str(), app.c_str(), "10", nullptr};
+    PGconn* c = PQconnectdbParams(keys, values, 1);
+    if (!c) {
+        if (error) *error = "cannot connect to PostgreSQL: out of memory";
+        return nullptr;
+    }
+    if (PQstatus(c) != CONNECTION_OK) {
+        if (error) *error = "cannot connect to PostgreSQL: " + withoutSecrets(trimmed(PQerrorMessage(c)), conninfo);
+        PQfinish(c);
+        return nullptr;
+    }
+    std::unique_ptr<PgConn> p(new PgConn(c));
+    // Notices (such as "relation already exists, skipping") are not for the log.
+    PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+    return p;
+}
+
+PgConn::~PgConn() { PQfinish(c_); }
+
+std::string PgConn::error() const { return trimmed(PQerrorMessage(c_)); }
+
+PgResult PgConn::exec(const char* sql, const std::vector<std::string>& params) {
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    values.reserve(params.size());
+    for (const auto& p : params) {
+        values.push_back(p.c_str());
+        lengths.push_back(static_cast<int>(p.size()));
+    }
+    return PgResult(PQexecParams(c_, sql, static_cast<int>(params.size()), nullptr, values.data(), lengths.data(),
+                                 nullptr, 0));
+}
+
+bool PgConn::run(const char* sql, const std::vector<std::string>& params, std::string* error) {
+    PgResult r = exec(sql, params);
+    if (r.ok()) return true;
+    if (error) *error = r.error();
+    return false;
+}
+
+bool PgConn::runAll(const std::vector<Queued>& statements, std::string* error) {
+    if (statements.empty()) return true;
+    if (statements.size() == 1) return run(statements[0].sql, statements[0].params, error);
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!PQenterPipelineMode(c_)) return fail(this->error());
+    bool sent = true;
+    for (const auto& st : statements) {
+        std::vector<const char*> values;
+        std::vector<int> lengths;
+        for (const auto& p : st.params) {
+            values.push_back(p.c_str());
+            lengths.push_back(static_cast<int>(p.size()));
+        }
+        if (!PQsendQueryParams(c_, st.sql, static_cast<int>(st.params.size()), nullptr, values.data(), lengths.data(),
+                               nullptr, 0)) {
+            sent = false;
+            break;
+        }
+    }
+    std::string why;
+    bool ok = sent && PQpipelineSync(c_) == 1;
+    if (!ok) why = this->error();
+    // Every result up to the sync; after an error the rest come as aborted.
+    while (sent) {
+        PGresult* r = PQgetResult(c_);
+        if (!r) {
+            if (PQstatus(c_) != CONNECTION_OK) {
+                ok = false;
+                if (why.empty()) why = this->error();
+                break;
+            }
+            continue;
+        }
+        const auto status = PQresultStatus(r);
+        if (status == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            if (ok && why.empty()) why = trimmed(PQresultErrorMessage(r));
+            ok = false;
+        }
+        PQclear(r);
+    }
+    PQexitPipelineMode(c_);
+    if (!ok) return fail(why.empty() ? "a statement failed" : why);
+    return true;
+}
+
+}  // namespace gm

@@ -1,0 +1,449 @@
+#include "server/pg_world.h"
+
+#include <poll.h>
+#include <sodium.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/db_tree.h"
+#include "platform/db_values.h"
+#include "platform/loop.h"
+
+namespace gm {
+
+namespace {
+
+constexpr size_t kBatch = 512;             // changes per transaction at most
+constexpr int kFetch = 2000;               // revisions per read of the log
+constexpr auto kPoll = std::chrono::milliseconds(50);
+constexpr auto kCatchUpEvery = std::chrono::seconds(1);
+constexpr double kFirstRetry = 0.25, kMaxRetry = 5;
+
+std::string randomHex(size_t bytes) {
+    std::vector<unsigned char> raw(bytes);
+    randombytes_buf(raw.data(), raw.size());
+    std::string hex(bytes * 2 + 1, '\0');
+    sodium_bin2hex(hex.data(), hex.size(), raw.data(), raw.size());
+    hex.pop_back();
+    return hex;
+}
+
+struct Item {
+    PgChange change;
+    PgWorld::Done done;
+    bool failed = false;
+    std::string reason;
+};
+
+}  // namespace
+
+struct PgWorld::Impl {
+    std::weak_ptr<PgWorld> world;
+    std::string conninfo, origin;
+    Post post;
+    Log log;
+
+    // Owner thread only.
+    std::shared_ptr<DbClient> applier;
+    std::map<int64_t, std::vector<DbWrite>> ahead;      // committed, waiting for an earlier one
+    std::multimap<int64_t, std::function<void()>> waiting;   // answers due at a revision
+    uint64_t nextSeq = 1;
+
+    // Shared with the threads.
+    std::mutex mu;
+    std::condition_variable cv;
+    std::deque<Item> queue;
+    bool stop = false;
+    std::atomic<int64_t> appliedNow{0};
+    std::atomic<bool> wantFetch{false};
+    std::unique_ptr<PgConn> writerConn, readerConn;
+    std::thread writer, reader;
+
+    // Sleeps up to `seconds` unless stopping; false when stopping.
+    bool pause(double seconds) {
+        std::unique_lock lk(mu);
+        cv.wait_for(lk, std::chrono::duration<double>(seconds), [&] { return stop; });
+        return !stop;
+    }
+    bool stopping() {
+        std::lock_guard lk(mu);
+        return stop;
+    }
+
+    // Runs `fn(world)` on the owner thread while the world lives.
+    template <class F>
+    void toOwner(F fn) {
+        post([w = world, fn = std::move(fn)]() mutable {
+            if (auto p = w.lock()) fn(*p);
+        });
+    }
+
+    std::unique_ptr<PgConn> dial(const char* app, double& retry) {
+        while (!stopping()) {
+            std::string err;
+            if (auto c = PgConn::connect(conninfo, app, &err)) {
+                retry = kFirstRetry;
+                return c;
+            }
+            log(err + "; trying again in " + std::to_string(retry).substr(0, 4) + " s");
+            if (!pause(retry)) break;
+            retry = std::min(kMaxRetry, retry * 2);
+        }
+        return nullptr;
+    }
+
+    enum class Outcome { Stored, Lost, Refused };
+    Outcome tryCommit(std::unique_ptr<PgConn>& c, std::vector<PgChange*>& changes, bool& resent, std::string& why) {
+        if (pgstore::commit(*c, origin, changes, resent, &why)) {
+            resent = false;
+            return Outcome::Stored;
+        }
+        if (c->alive()) return Outcome::Refused;
+        // Whether the commit went through is unknown: the next try looks in the log first.
+        resent = true;
+        c.reset();
+        return Outcome::Lost;
+    }
+
+    void writerMain() {
+        std::unique_ptr<PgConn> c = std::move(writerConn);
+        double retry = kFirstRetry;
+        bool resent = false;
+        for (;;) {
+            std::vector<Item> batch;
+            {
+                std::unique_lock lk(mu);
+                cv.wait(lk, [&] { return stop || !queue.empty(); });
+                if (stop) return;
+                while (!queue.empty() && batch.size() < kBatch) {
+                    batch.push_back(std::move(queue.front()));
+                    queue.pop_front();
+                }
+            }
+            std::vector<PgChange*> all;
+            for (auto& it : batch) all.push_back(&it.change);
+            // Stored in order; a change PostgreSQL refuses fails alone, the others go in.
+            std::vector<std::vector<PgChange*>> parts{all};
+            for (size_t p = 0; p < parts.size();) {
+                if (!c && !(c = dial("gravenmoor-server writer", retry))) return;
+                std::string why;
+                switch (tryCommit(c, parts[p], resent, why)) {
+                case Outcome::Stored:
+                    ++p;
+                    break;
+                case Outcome::Lost:
+                    log("lost the PostgreSQL connection while storing (" + why + "); storing again");
+                    break;
+                case Outcome::Refused:
+                    if (parts[p].size() > 1) {
+                        std::vector<std::vector<PgChange*>> singles;
+                        for (auto* ch : parts[p]) singles.push_back({ch});
+                        parts.erase(parts.begin() + static_cast<long>(p));
+                        parts.insert(parts.begin() + static_cast<long>(p), singles.begin(), singles.end());
+                    } else {
+                        for (auto& it : batch)
+                            if (&it.change == parts[p][0]) {
+                                it.failed = true;
+                                it.reason = why;
+                            }
+                        log("PostgreSQL refused a change: " + why);
+                        ++p;
+                    }
+                    break;
+                }
+            }
+            toOwner([batch = std::move(batch)](PgWorld& w) mutable { w.impl_->committed(w, batch); });
+        }
+    }
+
+    // Reads the log after what this process has; true unless the connection broke.
+    bool fetch(PgConn& c, int64_t& cursor) {
+        cursor = std::max(cursor, appliedNow.load());
+        for (;;) {
+            std::vector<PgRevision> revs;
+            bool gap = false;
+            std::string why;
+            if (!pgstore::since(c, cursor, kFetch, revs, gap, &why)) {
+                log(why);
+                return c.alive();
+            }
+            if (gap) {
+                DbTree tree;
+                int64_t rev = 0;
+                if (!pgstore::load(c, tree, rev, &why)) {
+                    log(why);
+                    return c.alive();
+                }
+                log("the revision log does not reach back to revision " + std::to_string(cursor + 1) +
+                    ": reloaded the tree at revision " + std::to_string(rev));
+                cursor = rev;
+                toOwner([value = DbTree::toJson(tree.find({})), rev](PgWorld& w) mutable {
+                    w.impl_->reload(w, std::move(value), rev);
+                });
+                continue;
+            }
+            if (revs.empty()) return true;
+            cursor = revs.back().rev;
+            const bool more = revs.size() == static_cast<size_t>(kFetch);
+            toOwner([revs = std::move(revs)](PgWorld& w) mutable { w.impl_->arrived(w, revs); });
+            if (!more) return true;
+        }
+    }
+
+    void readerMain(int64_t cursor) {
+        std::unique_ptr<PgConn> c = std::move(readerConn);
+        double retry = kFirstRetry;
+        auto last = std::chrono::steady_clock::now();
+        while (!stopping()) {
+            if (!c) {
+                if (!(c = dial("gravenmoor-server listener", retry))) return;
+                std::string why;
+                if (!c->run("LISTEN gravenmoor_changes", {}, &why)) {
+                    log("cannot listen for changes: " + why);
+                    c.reset();
+                    continue;
+                }
+                log("listening for changes again; catching up from revision " + std::to_string(cursor));
+                if (!fetch(*c, cursor)) c.reset();
+                last = std::chrono::steady_clock::now();
+                continue;
+            }
+            pollfd p{PQsocket(c->raw()), POLLIN, 0};
+            poll(&p, 1, static_cast<int>(kPoll.count()));
+            if (!PQconsumeInput(c->raw())) {
+                log("lost the PostgreSQL listener connection: " + c->error());
+                c.reset();
+                continue;
+            }
+            bool other = false;
+            while (PGnotify* n = PQnotifies(c->raw())) {
+                const std::string payload = n->extra ? n->extra : "";
+                PQfreemem(n);
+                const size_t sp = payload.find(' ');
+                if (sp == std::string::npos || payload.substr(sp + 1) != origin) other = true;
+            }
+            const auto now = std::chrono::steady_clock::now();
+            if (other || wantFetch.exchange(false) || now - last >= kCatchUpEvery) {
+                last = now;
+                if (!fetch(*c, cursor)) c.reset();
+            }
+        }
+    }
+
+    // --- owner thread ---
+
+    void committed(PgWorld& w, std::vector<Item>& batch) {
+        for (auto& it : batch) {
+            if (it.failed) {
+                --w.open_;
+                if (it.done) it.done(it.change, DbResult::fail(it.reason));
+                continue;
+            }
+            if (it.change.rev <= 0) {   // a compare-and-set that found another value
+                --w.open_;
+                if (it.done) it.done(it.change, DbResult::ok());
+                continue;
+            }
+            const int64_t rev = it.change.rev;
+            if (rev > w.applied_) {
+                std::vector<DbWrite> writes = it.change.kind == PgChange::Kind::Cas
+                                                  ? std::vector<DbWrite>{DbWrite{it.change.path, it.change.value}}
+                                                  : it.change.writes;
+                ahead.emplace(rev, std::move(writes));
+            }
+            waiting.emplace(rev, [&w, ch = std::move(it.change), done = std::move(it.done)] {
+                --w.open_;
+                if (done) done(ch, DbResult::ok());
+            });
+        }
+        advance(w);
+    }
+
+    void arrived(PgWorld& w, std::vector<PgRevision>& revs) {
+        for (auto& r : revs)
+            if (r.rev > w.applied_) ahead.emplace(r.rev, std::move(r.writes));
+        advance(w);
+    }
+
+    void reload(PgWorld& w, Json value, int64_t rev) {
+        if (rev <= w.applied_) return;
+        applier->update({DbWrite{{}, std::move(value)}}, {});
+        w.applied_ = rev;
+        advance(w);
+    }
+
+    // Applies the revisions that follow on from the tree's, in order, then answers.
+    void advance(PgWorld& w) {
+        while (!ahead.empty()) {
+            auto it = ahead.begin();
+            if (it->first <= w.applied_) {
+                ahead.erase(it);
+                continue;
+            }
+            if (it->first != w.applied_ + 1) break;
+            applier->update(std::move(it->second), {});
+            w.applied_ = it->first;
+            ahead.erase(it);
+        }
+        appliedNow = w.applied_;
+        if (!ahead.empty()) wantFetch = true;
+        while (!waiting.empty() && waiting.begin()->first <= w.applied_) {
+            auto fn = std::move(waiting.begin()->second);
+            waiting.erase(waiting.begin());
+            fn();
+        }
+    }
+};
+
+std::shared_ptr<PgWorld> PgWorld::open(const std::string& conninfo, Loop& loop, Post post, Log log,
+                                       std::string* error) {
+    if (sodium_init() < 0) {
+        if (error) *error = "the crypto library cannot start";
+        return nullptr;
+    }
+    std::shared_ptr<PgWorld> w(new PgWorld());
+    auto impl = std::make_shared<Impl>();
+    impl->world = w;
+    impl->conninfo = conninfo;
+    impl->origin = randomHex(8);
+    impl->post = std::move(post);
+    impl->log = std::move(log);
+    w->conninfo_ = conninfo;
+    impl->readerConn = PgConn::connect(conninfo, "gravenmoor-server listener", error);
+    if (!impl->readerConn || !pgstore::prepare(*impl->readerConn, error)) return nullptr;
+    std::string why;
+    // Listening first: nothing committed after the load can go unannounced.
+    if (!impl->readerConn->run("LISTEN gravenmoor_changes", {}, &why)) {
+        if (error) *error = "cannot listen for changes: " + why;
+        return nullptr;
+    }
+    DbTree tree;
+    int64_t rev = 0;
+    if (!pgstore::load(*impl->readerConn, tree, rev, error)) return nullptr;
+    impl->writerConn = PgConn::connect(conninfo, "gravenmoor-server writer", error);
+    if (!impl->writerConn) return nullptr;
+    w->cache_ = EmbeddedDb::openInMemory();
+    impl->applier = w->cache_->connect(loop);
+    impl->applier->update({DbWrite{{}, DbTree::toJson(tree.find({}))}}, {});
+    w->applied_ = rev;
+    impl->appliedNow = rev;
+    w->impl_ = impl;
+    impl->writer = std::thread([i = impl.get()] { i->writerMain(); });
+    impl->reader = std::thread([i = impl.get(), rev] { i->readerMain(rev); });
+    return w;
+}
+
+PgWorld::~PgWorld() {
+    if (!impl_) return;
+    {
+        std::lock_guard lk(impl_->mu);
+        impl_->stop = true;
+    }
+    impl_->cv.notify_all();
+    if (impl_->writer.joinable()) impl_->writer.join();
+    if (impl_->reader.joinable()) impl_->reader.join();
+}
+
+void PgWorld::submit(PgChange change, Done done) {
+    change.seq = impl_->nextSeq++;
+    ++open_;
+    {
+        std::lock_guard lk(impl_->mu);
+        impl_->queue.push_back(Item{std::move(change), std::move(done), false, {}});
+    }
+    impl_->cv.notify_all();
+}
+
+namespace {
+
+// Reads from the tree in memory; writes and transactions through PostgreSQL.
+class PgClient : public DbClient, public std::enable_shared_from_this<PgClient> {
+public:
+    PgClient(std::shared_ptr<PgWorld> world, Loop& loop) : world_(world), inner_(world->cache().connect(loop)) {}
+
+    void get(const std::vector<std::string>& path, const QuerySpec* query, GetFn done) override {
+        inner_->get(path, query, std::move(done));
+    }
+    void set(const std::vector<std::string>& path, Json value, DoneFn done) override {
+        update({DbWrite{path, std::move(value)}}, std::move(done));
+    }
+    void update(std::vector<DbWrite> writes, DoneFn done) override {
+        auto w = world_.lock();
+        if (!w) return;
+        PgChange ch;
+        ch.writes = std::move(writes);
+        w->submit(std::move(ch), [inner = inner_, done = std::move(done)](const PgChange&, const DbResult& r) {
+            if (done) inner->post([done, r] { done(r); });
+        });
+    }
+    void transaction(const std::vector<std::string>& path, TransactionFn fn, TransactionDoneFn done) override {
+        auto w = world_.lock();
+        if (!w) return;
+        auto state = std::make_shared<Tx>(Tx{path, std::move(fn), std::move(done), 0, w->cache().valueNow(path)});
+        inner_->post([self = weak_from_this(), state] {
+            if (auto c = self.lock()) c->attempt(state);
+        });
+    }
+    ListenerId listen(const std::vector<std::string>& path, const QuerySpec* query, ListenFn fn) override {
+        return inner_->listen(path, query, std::move(fn));
+    }
+    void unlisten(ListenerId id) override { inner_->unlisten(id); }
+    void post(std::function<void()> fn) override { inner_->post(std::move(fn)); }
+
+private:
+    struct Tx {
+        std::vector<std::string> path;
+        TransactionFn fn;
+        TransactionDoneFn done;
+        int runs;
+        Json current;
+    };
+
+    void attempt(const std::shared_ptr<Tx>& t) {
+        const std::string key = t->path.empty() ? std::string() : t->path.back();
+        auto finish = [t, key](const DbResult& r, bool committed, Json v) {
+            if (t->done) t->done(r, committed, Snapshot(key, std::move(v)));
+        };
+        if (t->runs++ >= kTransactionRuns)
+            return finish(DbResult::fail("the node changed before each of " + std::to_string(kTransactionRuns) +
+                                         " runs of the transaction; gave up"),
+                          false, t->current);
+        std::optional<Json> next = t->fn(t->current);
+        if (!next) return finish(DbResult::ok(), false, t->current);
+        if (auto err = normaliseValue(*next, kDbMaxDepth - t->path.size()))
+            return finish(DbResult::fail(*err), false, t->current);
+        auto w = world_.lock();
+        if (!w) return;
+        PgChange ch;
+        ch.kind = PgChange::Kind::Cas;
+        ch.path = t->path;
+        ch.expect = t->current;
+        ch.value = *next;
+        w->submit(std::move(ch), [self = weak_from_this(), t, finish](const PgChange& c, const DbResult& r) {
+            auto me = self.lock();
+            if (!me) return;
+            me->inner_->post([me, t, finish, c, r] {
+                if (!r.completed()) return finish(r, false, t->current);
+                if (c.committed) return finish(r, true, c.value);
+                t->current = c.current;
+                me->attempt(t);
+            });
+        });
+    }
+
+    std::weak_ptr<PgWorld> world_;
+    std::shared_ptr<DbClient> inner_;
+};
+
+}  // namespace
+
+std::shared_ptr<DbClient> PgWorld::connect(Loop& loop) {
+    return std::make_shared<PgClient>(shared_from_this(), loop);
+}
+
+}  // namespace gm

@@ -1,0 +1,60 @@
+#pragma once
+// One server process's share of a world kept in PostgreSQL. Writes go to PostgreSQL
+// first (a writer thread, one transaction per batch, revisions in commit order); every
+// process, this one included, applies committed revisions in order to its copy of the
+// tree in memory, from which reads, queries and listeners are served. A reader thread
+// LISTENs for the revisions other processes commit, and catches up from the revision log
+// whenever it may have missed some (a reconnect, a gap, or once a second), reloading the
+// whole tree when the log no longer reaches back far enough.
+//
+// Owner thread: the one that runs `loop` and receives what `post` hands over; every
+// member function but the constructor's helpers runs there.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/db_embedded.h"
+#include "server/pg_store.h"
+
+namespace gm {
+
+class Loop;
+
+class PgWorld : public std::enable_shared_from_this<PgWorld> {
+public:
+    using Post = std::function<void(std::function<void()>)>;   // runs a function on the owner thread
+    using Log = std::function<void(const std::string&)>;
+    // Answered on the owner thread once the change is in this process's tree (or was
+    // refused: a Cas whose node held something else, or a change PostgreSQL rejected).
+    using Done = std::function<void(const PgChange&, const DbResult&)>;
+
+    // Connects, creates the tables when missing and loads the tree. Null with `error`.
+    static std::shared_ptr<PgWorld> open(const std::string& conninfo, Loop& loop, Post post, Log log,
+                                         std::string* error);
+    ~PgWorld();
+
+    void submit(PgChange change, Done done);
+    // A database client over this world (reads from the tree in memory, writes through
+    // PostgreSQL). Its reads do not wait for its own writes: callers order them.
+    std::shared_ptr<DbClient> connect(Loop& loop);
+
+    EmbeddedDb& cache() { return *cache_; }
+    int64_t applied() const { return applied_; }
+    // Tests: no change submitted and unanswered, and the tree at revision `rev` or later.
+    bool settled(int64_t rev) const { return open_ == 0 && applied_ >= rev; }
+    const std::string& conninfo() const { return conninfo_; }
+
+    struct Impl;
+
+private:
+    PgWorld() = default;
+    std::shared_ptr<Impl> impl_;
+    std::shared_ptr<EmbeddedDb> cache_;
+    std::string conninfo_;
+    int64_t applied_ = 0;
+    size_t open_ = 0;
+    friend struct Impl;
+};
+
+}  // namespace gm

@@ -1,0 +1,244 @@
+// Two gravenmoor-server processes on one PostgreSQL database serve one world.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "pgcluster.h"
+#include "serverproc.h"
+#include "wsclient.h"
+
+#include "platform/db_remote.h"
+#include "platform/loop.h"
+#include "platform/remote_link.h"
+#include "server/pg_conn.h"
+
+namespace gm {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Player {
+    Loop loop;
+    std::shared_ptr<RemoteLink> link;
+    DbRef root;
+    Player(const test::ServerProcess& s, const fs::path& dir) {
+        std::ifstream in(dir / "operator.key");
+        RemoteOptions o;
+        o.url = s.url();
+        std::getline(in, o.operatorKey);
+        std::string error;
+        link = RemoteLink::open(loop, o, &error);
+        EXPECT_TRUE(link) << error;
+        root = DbRef(connectRemoteDb(link));
+    }
+};
+
+class PgPairTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GM_PG_DATABASE(u);
+        url = u;
+        char tmpl[] = "/tmp/gm-pair-XXXXXX";
+        ASSERT_TRUE(mkdtemp(tmpl));
+        dir = tmpl;
+        for (int i = 0; i < 2; ++i) ASSERT_TRUE(start(i)) << "server " << i + 1 << " did not start";
+    }
+    void TearDown() override {
+        for (auto& s : servers) s.stop(SIGKILL);
+        std::error_code ec;
+        if (!dir.empty()) fs::remove_all(dir, ec);
+    }
+    bool start(int i) { return servers[i].start(dir / ("s" + std::to_string(i)), 0, {"--store", url}); }
+    std::unique_ptr<Player> player(int i) { return std::make_unique<Player>(servers[i], dir / ("s" + std::to_string(i))); }
+
+    // Runs every player's frames in real time until `done` holds (up to 30 s).
+    template <class P>
+    bool until(std::initializer_list<Player*> players, P done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < end) {
+            for (auto* p : players) {
+                p->loop.waitForThreadPosts(0.002);
+                p->loop.advanceFrames(1);
+            }
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    std::string url;
+    fs::path dir;
+    test::ServerProcess servers[2];
+};
+
+TEST_F(PgPairTest, ClientsOfEitherProcessSeeEachOthersWrites) {
+    auto a = player(0), b = player(1);
+    std::vector<std::string> atA, atB;
+    DbListener la = a->root.child("room/line").listen([&](const DbResult& r, const Snapshot& s) {
+        if (r.completed()) atA.push_back(s.text());
+    });
+    DbListener lb = b->root.child("room/line").listen([&](const DbResult& r, const Snapshot& s) {
+        if (r.completed()) atB.push_back(s.text());
+    });
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return !atA.empty() && !atB.empty(); }));
+    bool sent = false;
+    a->root.child("room/line").set("from one", [&](const DbResult& r) { sent = r.completed(); });
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return sent && !atB.empty() && atB.back() == "from one"; }))
+        << "process 2's client did not see process 1's write";
+    b->root.child("room/line").set("from two");
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return atA.back() == "from two"; }))
+        << "process 1's client did not see process 2's write";
+    // A query window at process 1 follows writes made through process 2.
+    Snapshot top;
+    DbListener lq = a->root.child("board").orderByChild("value").limitToLast(2).listen(
+        [&](const DbResult&, const Snapshot& s) { top = s; });
+    b->root.child("board").update({{"x/value", 5}, {"y/value", 9}, {"z/value", 1}});
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return top.childCount() == 2; }));
+    EXPECT_EQ(top.children()[0].key(), "x");
+    EXPECT_EQ(top.children()[1].key(), "y");
+}
+
+TEST_F(PgPairTest, TransactionsFromBothSidesOnOneCounterEndAtTheExactSum) {
+    auto a = player(0), b = player(1);
+    constexpr int kEach = 40;
+    int doneA = 0, doneB = 0, failed = 0;
+    std::function<void(Player&, int&)> next = [&](Player& p, int& done) {
+        p.root.child("counter").increment(1, [&](const DbResult& r, bool committed, const Snapshot&) {
+            if (!r.completed() || !committed) ++failed;
+            if (++done < kEach) next(p, done);
+        });
+    };
+    next(*a, doneA);
+    next(*b, doneB);
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return doneA == kEach && doneB == kEach; }));
+    EXPECT_EQ(failed, 0);
+    int64_t atA = -1, atB = -2;
+    a->root.child("counter").get([&](const DbResult&, const Snapshot& s) { atA = s.toInt(); });
+    b->root.child("counter").get([&](const DbResult&, const Snapshot& s) { atB = s.toInt(); });
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return atA >= 0 && atB >= 0; }));
+    EXPECT_EQ(atA, 2 * kEach);
+    EXPECT_EQ(atB, 2 * kEach);
+}
+
+TEST_F(PgPairTest, KillingOneProcessLosesNoAcknowledgedWrite) {
+    auto a = player(0);
+    constexpr int kWrites = 200;
+    std::set<int> acked;
+    for (int i = 0; i < kWrites; ++i)
+        a->root.child("log/" + std::to_string(i)).set(i, [&acked, i](const DbResult& r) {
+            if (r.completed()) acked.insert(i);
+        });
+    ASSERT_TRUE(until({a.get()}, [&] { return acked.size() >= kWrites / 4; }));
+    servers[0].stop(SIGKILL);
+    const std::set<int> before = acked;
+    a.reset();
+
+    auto b = player(1);
+    Json seen;
+    bool got = false;
+    b->root.child("log").get([&](const DbResult& r, const Snapshot& s) {
+        got = r.completed();
+        seen = s.value();
+    });
+    ASSERT_TRUE(until({b.get()}, [&] { return got; }));
+    for (int i : before) EXPECT_TRUE(seen.contains(std::to_string(i))) << "acknowledged write " << i << " was lost";
+    // The killed process comes back with the world as the other left it.
+    ASSERT_TRUE(start(0));
+    auto c = player(0);
+    Json again;
+    got = false;
+    c->root.child("log").get([&](const DbResult& r, const Snapshot& s) {
+        got = r.completed();
+        again = s.value();
+    });
+    ASSERT_TRUE(until({c.get()}, [&] { return got; }));
+    EXPECT_EQ(again, seen);
+}
+
+TEST_F(PgPairTest, ProcessesCatchUpAfterLosingTheirPostgresqlConnections) {
+    auto a = player(0), b = player(1);
+    std::string atB;
+    DbListener lb = b->root.child("news").listen([&](const DbResult& r, const Snapshot& s) {
+        if (r.completed()) atB = s.text();
+    });
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return lb.active(); }));
+    // Every listener and writer connection of both processes drops; what is written
+    // meanwhile reaches the other process from the revision log.
+    std::string why;
+    ASSERT_TRUE(test::PgCluster::sql(url,
+                                     "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name "
+                                     "IN ('gravenmoor-server listener', 'gravenmoor-server writer')",
+                                     &why))
+        << why;
+    int answered = 0;
+    for (int i = 1; i <= 5; ++i)
+        a->root.child("news").set("item " + std::to_string(i), [&](const DbResult& r) { answered += r.completed(); });
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return answered == 5 && atB == "item 5"; }))
+        << "process 2 saw \"" << atB << "\"";
+    int64_t revisions = -1;
+    ASSERT_TRUE(test::PgCluster::sql(url, "SELECT 1", &why));
+    auto c = PgConn::connect(url, "gm_tests", &why);
+    ASSERT_TRUE(c) << why;
+    PgResult r = c->exec("SELECT count(*) FROM gm_revisions WHERE writes LIKE '%news%'");
+    ASSERT_TRUE(r.ok());
+    revisions = r.integer(0, 0);
+    EXPECT_EQ(revisions, 5) << "each write is committed once, also when its connection broke";
+}
+
+TEST_F(PgPairTest, AProcessWhoseRevisionsLeftTheLogReloadsTheTree) {
+    auto a = player(0), b = player(1);
+    std::string atB;
+    DbListener lb = b->root.child("news").listen([&](const DbResult& r, const Snapshot& s) {
+        if (r.completed()) atB = s.text();
+    });
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return lb.active(); }));
+    std::string why;
+    auto c = PgConn::connect(url, "gm_tests", &why);
+    ASSERT_TRUE(c) << why;
+    const std::string db = url.substr(url.rfind('/') + 1);
+    auto admin = PgConn::connect(url.substr(0, url.rfind('/') + 1) + "postgres", "gm_tests", &why);
+    ASSERT_TRUE(admin) << why;
+    // No new connection gets in while the listeners are away; the writers stay connected.
+    ASSERT_TRUE(admin->run(("ALTER DATABASE " + db + " ALLOW_CONNECTIONS false").c_str(), {}, &why)) << why;
+    ASSERT_TRUE(c->run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                       "WHERE application_name = 'gravenmoor-server listener'",
+                       {}, &why))
+        << why;
+    int answered = 0;
+    for (int i = 1; i <= 3; ++i)
+        a->root.child("news").set("late " + std::to_string(i), [&](const DbResult& r) { answered += r.completed(); });
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return answered == 3; }));
+    // As if the log had been pruned past what process 2 holds.
+    ASSERT_TRUE(c->run("DELETE FROM gm_revisions", {}, &why)) << why;
+    ASSERT_TRUE(admin->run(("ALTER DATABASE " + db + " ALLOW_CONNECTIONS true").c_str(), {}, &why)) << why;
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return atB == "late 3"; })) << "process 2 saw \"" << atB << "\"";
+}
+
+TEST_F(PgPairTest, AnAccountMadeOnOneProcessSignsInOnTheOther) {
+    test::WsClient one(servers[0].port()), two(servers[1].port());
+    one.hello();
+    two.hello();
+    auto made = one.ask({{"id", 1}, {"op", "createAccount"}, {"email", "Ayla@example.com"}, {"password", "secret1"}});
+    ASSERT_EQ(made["ok"], true) << made.dump();
+    auto resumed = two.ask({{"id", 2}, {"op", "resume"}, {"token", made["token"]}});
+    ASSERT_EQ(resumed["ok"], true) << resumed.dump();
+    EXPECT_EQ(resumed["uid"], made["uid"]);
+    // Failed sign-ins count on every process together.
+    for (int i = 0; i < 5; ++i) {
+        auto& c = i % 2 ? one : two;
+        EXPECT_EQ(c.ask({{"id", 10 + i}, {"op", "signIn"}, {"email", "ayla@example.com"}, {"password", "wrong1"}})["code"],
+                  "auth");
+    }
+    EXPECT_EQ(one.ask({{"id", 20}, {"op", "signIn"}, {"email", "ayla@example.com"}, {"password", "secret1"}})["code"],
+              "locked");
+    auto changed = two.ask({{"id", 21}, {"op", "changePassword"}, {"password", "secret2"}});
+    ASSERT_EQ(changed["ok"], true) << changed.dump();
+    test::WsClient three(servers[0].port());
+    three.hello();
+    EXPECT_EQ(three.ask({{"id", 22}, {"op", "resume"}, {"token", made["token"]}})["code"], "auth")
+        << "a password change ends the sessions on every process";
+}
+
+}  // namespace
+}  // namespace gm

@@ -1,0 +1,159 @@
+#include "pgcluster.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "server/pg_conn.h"
+
+namespace gm::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The newest installed PostgreSQL's programs (GM_PG_BIN names another folder).
+std::string findBin() {
+    if (const char* e = std::getenv("GM_PG_BIN"); e && *e) {
+        std::error_code ec;
+        return fs::exists(fs::path(e) / "initdb", ec) ? std::string(e) : std::string();
+    }
+    std::string best;
+    int bestVersion = -1;
+    std::error_code ec;
+    for (const auto& d : fs::directory_iterator("/usr/lib/postgresql", ec)) {
+        const std::string name = d.path().filename().string();
+        const int v = std::atoi(name.c_str());
+        if (v > bestVersion && fs::exists(d.path() / "bin" / "initdb")) {
+            bestVersion = v;
+            best = (d.path() / "bin").string();
+        }
+    }
+    return best;
+}
+
+uint16_t freePort() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    uint16_t port = 0;
+    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    close(s);
+    return port;
+}
+
+int shell(const std::string& cmd) {
+    const int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+std::string slurp(const std::string& file) {
+    std::stringstream s;
+    s << std::ifstream(file).rdbuf();
+    return s.str();
+}
+
+std::unique_ptr<PgCluster>& theCluster() {
+    static std::unique_ptr<PgCluster> c;
+    return c;
+}
+
+}  // namespace
+
+bool PgCluster::skipAllowed() {
+    const char* e = std::getenv("GM_SKIP_POSTGRES");
+    return e && std::string(e) == "1" && findBin().empty();
+}
+
+PgCluster* PgCluster::get(std::string* why, bool durable) {
+    auto& c = theCluster();
+    if (c) return c.get();
+    std::unique_ptr<PgCluster> n(new PgCluster());
+    if (!n->start(durable, why)) return nullptr;
+    c = std::move(n);
+    return c.get();
+}
+
+bool PgCluster::start(bool durable, std::string* why) {
+    bin_ = findBin();
+    if (bin_.empty()) {
+        *why = "PostgreSQL is not installed (no initdb in /usr/lib/postgresql/*/bin or GM_PG_BIN): run "
+               "scripts/setup.sh, or set GM_SKIP_POSTGRES=1 to skip the tests that need it";
+        return false;
+    }
+    char tmpl[] = "/tmp/gm-pg-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        *why = "cannot make a temporary folder";
+        return false;
+    }
+    dir_ = tmpl;
+    owner_ = getpid();
+    if (geteuid() == 0) {
+        const passwd* pw = getpwnam("postgres");
+        if (!pw) {
+            *why = "running as root, and there is no postgres user to run PostgreSQL as";
+            return false;
+        }
+        if (chown(dir_.c_str(), pw->pw_uid, pw->pw_gid) != 0) {
+            *why = "cannot hand " + dir_ + " to the postgres user";
+            return false;
+        }
+        runAs_ = "runuser -u postgres -- ";
+    }
+    const std::string data = dir_ + "/data";
+    if (shell(runAs_ + bin_ + "/initdb -D " + data + " -U gm -A trust -E UTF8 --locale=C --no-sync > " + dir_ +
+              "/initdb.log 2>&1") != 0) {
+        *why = "initdb failed: " + slurp(dir_ + "/initdb.log");
+        return false;
+    }
+    const std::string opts = std::string("-c listen_addresses=127.0.0.1 -k ") + dir_ +
+                             " -c max_connections=300 -c shared_buffers=32MB" +
+                             (durable ? "" : " -c fsync=off -c synchronous_commit=off -c full_page_writes=off");
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        port_ = freePort();
+        if (shell(runAs_ + bin_ + "/pg_ctl -D " + data + " -l " + dir_ + "/server.log -w -t 60 -o \"-p " +
+                  std::to_string(port_) + " " + opts + "\" start > " + dir_ + "/pg_ctl.log 2>&1") == 0)
+            return true;
+    }
+    *why = "PostgreSQL did not start: " + slurp(dir_ + "/server.log");
+    return false;
+}
+
+PgCluster::~PgCluster() {
+    if (getpid() != owner_) return;
+    shell(runAs_ + bin_ + "/pg_ctl -D " + dir_ + "/data -m immediate -w stop > /dev/null 2>&1");
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+}
+
+bool PgCluster::sql(const std::string& url, const std::string& statement, std::string* why) {
+    std::string err;
+    auto c = PgConn::connect(url, "gm_tests", &err);
+    if (!c) {
+        if (why) *why = err;
+        return false;
+    }
+    return c->run(statement.c_str(), {}, why ? why : &err);
+}
+
+std::string PgCluster::newDatabase() {
+    const std::string name = "t" + std::to_string(getpid()) + "_" + std::to_string(++databases_);
+    const std::string base = "postgresql://gm@127.0.0.1:" + std::to_string(port_) + "/";
+    if (!sql(base + "postgres", "CREATE DATABASE " + name)) return {};
+    return base + name;
+}
+
+}  // namespace gm::test

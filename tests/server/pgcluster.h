@@ -1,0 +1,49 @@
+#pragma once
+// A PostgreSQL cluster of this test process: initdb into a temporary folder, run as the
+// postgres user when the tests run as root (initdb refuses root), on a free loopback port,
+// stopped and removed when the process ends. Each test takes a database of its own.
+//
+// Without PostgreSQL's programs the tests that need it fail, saying how to install them;
+// a developer may set GM_SKIP_POSTGRES=1 to skip them instead. GM_PG_BIN names the folder
+// of initdb and pg_ctl when they are not in /usr/lib/postgresql/VERSION/bin.
+#include <string>
+
+namespace gm::test {
+
+class PgCluster {
+public:
+    // The process's cluster, started on first use; null with `why` when it cannot start.
+    // `durable`: commits reach the disk (benchmarks); tests run without fsync.
+    static PgCluster* get(std::string* why, bool durable = false);
+    // True when PostgreSQL's programs are missing and GM_SKIP_POSTGRES=1 allows skipping.
+    static bool skipAllowed();
+    ~PgCluster();
+
+    // A new empty database: its postgresql:// URL.
+    std::string newDatabase();
+    uint16_t port() const { return port_; }
+    // SQL as the superuser on `url`'s database; false with `why`.
+    static bool sql(const std::string& url, const std::string& statement, std::string* why = nullptr);
+
+private:
+    PgCluster() = default;
+    bool start(bool durable, std::string* why);
+    std::string dir_, bin_, runAs_;
+    uint16_t port_ = 0;
+    int owner_ = 0;   // the process that started it stops it
+    int databases_ = 0;
+};
+
+// The URL of a new database for the running test; fails it (or skips it, as allowed).
+#define GM_PG_DATABASE(url)                                                                 \
+    std::string url;                                                                        \
+    do {                                                                                    \
+        std::string pg_why_;                                                                \
+        auto* pg_cluster_ = ::gm::test::PgCluster::get(&pg_why_);                           \
+        if (!pg_cluster_ && ::gm::test::PgCluster::skipAllowed()) GTEST_SKIP() << pg_why_;  \
+        ASSERT_TRUE(pg_cluster_) << pg_why_;                                                \
+        url = pg_cluster_->newDatabase();                                                   \
+        ASSERT_FALSE(url.empty()) << "cannot create a test database";                       \
+    } while (0)
+
+}  // namespace gm::test
