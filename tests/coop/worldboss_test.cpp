@@ -61,10 +61,7 @@ TEST_F(WorldBoss, AnAttackNeedsAChanceAndTakesOne) {
     wb().attackchance = 1;
     wb().updtwb();
     EXPECT_TRUE(on("enter/notf1"));
-    heroinv& r = w.comp<heroinv>("mainob/heroinv");
-    r.heroesindex[0] = 20;
-    r.heroeslvl[0] = 50;
-    w.comp<lineup>("mainob/lineup").lineupindex = {0, -1, -1, -1, -1, -1, -1, -1, -1};
+    w.fighter();
     wb().attackwb();
     battlesys& bm = w.comp<battlesys>("battle");
     EXPECT_EQ(wb().attackchance, 0);
@@ -85,6 +82,23 @@ TEST_F(WorldBoss, AnAttackNeedsAChanceAndTakesOne) {
     EXPECT_FALSE(bm.heroes.empty());
     frames();
     EXPECT_EQ(w.get(w.user("attackchance")).toInt(), 0);
+}
+
+TEST_F(WorldBoss, ABattleAddsTheDamageItDealtToTheSeasonEntryAndPays) {
+    load();
+    w.fighter();
+    const test::damagetally& tally = w.watchhits();
+    battlesys& bm = w.comp<battlesys>("battle");
+    wb().attackwb();
+    ASSERT_TRUE(w.advanceUntilFor([&] { return bm.started; }, 5));
+    ASSERT_TRUE(w.advanceUntilFor([&] { return !bm.started; }, 300));
+    ASSERT_TRUE(w.advanceUntilFor([&] { return w.get(Season + "uid1").exists(); }, 5));
+    // Every hit's loss is exact in single precision: their sum is what the boss lost.
+    EXPECT_GT(tally.hits, 0);
+    EXPECT_GT(tally.dealt, 0);
+    EXPECT_DOUBLE_EQ(w.get(Season + "uid1/value").toFloat(), tally.dealt);
+    EXPECT_EQ(inv().bdiamonds, 5);
+    EXPECT_EQ(inv().quartz, 1000);
 }
 
 TEST_F(WorldBoss, TheDamageIsClampedAndAddedToTheSeasonEntry) {

@@ -7,9 +7,14 @@
 #include <vector>
 
 #include "app/main_scene.h"
+#include "battle/battlesys.h"
+#include "battle/battlewatch.h"
+#include "battle/hero.h"
 #include "core/checko.h"
 #include "core/database.h"
 #include "core/records.h"
+#include "heroes/heroinv.h"
+#include "heroes/lineup.h"
 #include "platform/db_embedded.h"
 #include "platform/engine.h"
 #include "platform/random.h"
@@ -67,8 +72,23 @@ private:
     std::shared_ptr<DbClient> inner_;
 };
 
+// The health the enemy side loses to hits: what a boss result counts as the damage dealt.
+struct damagetally : battlewatch {
+    void hit(const hero& target, const hero&, float amount, int) override {
+        if (target.extravalue != 1) return;
+        dealt += amount;
+        ++hits;
+    }
+    double dealt = 0;
+    int hits = 0;
+};
+
 class HubWorld {
 public:
+    // A hero kind whose every turn hits its target: King Arthur. Not every kind does; a
+    // form-0 Hephaistos, say, only feeds his own bar, so a boss he fights alone takes nothing.
+    static constexpr int hitter = 10;
+
     explicit HubWorld(std::shared_ptr<EmbeddedDb> shared = EmbeddedDb::openInMemory(),
                       UtcTime start = {2026, 3, 7, 9, 5, 2}, uint64_t seed = 1)
         : db(std::move(shared)), engine(hubOptions(start, seed)) {
@@ -109,6 +129,22 @@ public:
     }
     database& hub() const { return comp<database>("database"); }
     checko& watcher() const { return comp<checko>("mainob/checko"); }
+
+    // The attack lineup is one hero of `kind` at `level`, in roster slot 0.
+    void fighter(int kind = hitter, int level = 50) {
+        heroinv& r = comp<heroinv>("mainob/heroinv");
+        r.heroesindex[0] = kind;
+        r.heroeslvl[0] = level;
+        r.heroesform[0] = 0;
+        r.voidf[0] = -1;
+        comp<lineup>("mainob/lineup").lineupindex = {0, -1, -1, -1, -1, -1, -1, -1, -1};
+    }
+    // From now on every hit of this instance's battles is counted in `tally`.
+    damagetally& watchhits() {
+        tally = {};
+        comp<battlesys>("battle").watch = &tally;
+        return tally;
+    }
 
     // Database access outside the game, answered on this instance's loop.
     DbRef root() const { return engine.db(); }
@@ -156,6 +192,7 @@ public:
     }
 
     std::shared_ptr<EmbeddedDb> db;
+    damagetally tally;                // outlives the scene, which the destructor clears
     std::vector<std::string> sets;    // every path this instance set, in order
     std::vector<std::string> reads;   // every path it read
     mutable Engine engine;

@@ -6,6 +6,7 @@
 
 #include "battle/battlesys.h"
 #include "battle/hero.h"
+#include "guilds/guildlinks.h"
 #include "guilds/guildperiod.h"
 #include "guildworld.h"
 #include "heroes/heroinv.h"
@@ -51,12 +52,7 @@ protected:
     }
     std::string P() { return "guildboss/" + p(0).handler().weeklyseaosn + "/"; }
     std::string bosserror(int i) { return p(i).message("mainob/guildboss/screen/error"); }
-    void lineup(int i) {
-        heroinv& r = p(i).w->comp<heroinv>("mainob/heroinv");
-        r.heroesindex[0] = 20;
-        r.heroeslvl[0] = 50;
-        p(i).w->comp<gm::lineup>("mainob/lineup").lineupindex = {0, -1, -1, -1, -1, -1, -1, -1, -1};
-    }
+    void lineup(int i) { p(i).w->fighter(); }
     battlesys& bm(int i) { return p(i).w->comp<battlesys>("battle"); }
 };
 
@@ -131,15 +127,22 @@ TEST_F(GuildBoss, TheGuildsCapIsFortyOnFridayAndEightyOnSaturday) {
     }
 }
 
-TEST_F(GuildBoss, ABattleOnTheBattleScreenEndsInACountedTry) {
+TEST_F(GuildBoss, ABattleOnTheBattleScreenCountsTheDamageItDealt) {
     lineup(0);
+    const test::damagetally& tally = p(0).w->watchhits();
     p(0).boss().gbosschance = 2;
     p(0).boss().battle();
     for (int s = 0; s < 300 && !node(P() + "attacktimes/Wolves").exists(); ++s) seconds(1);
     EXPECT_EQ(node(P() + "attacktimes/Wolves").toInt(), 1);
-    EXPECT_TRUE(node(P() + "ranking/Wolves").exists());
     EXPECT_EQ(p(0).inv().guildstone, 300);
     EXPECT_EQ(p(0).boss().gbosschance, 1);
+    // Each hit's health loss is exact in single precision, so their sum is what the boss lost.
+    EXPECT_GT(tally.hits, 0);
+    EXPECT_GT(tally.dealt, 0);
+    EXPECT_EQ(node(P() + "ranking/Wolves").toInt(), static_cast<int64_t>(tally.dealt));
+    EXPECT_EQ(node(P() + "attacked/Wolves/" + p(0).uidk() + "/value").toInt(), 1);
+    seconds(2);
+    EXPECT_EQ(p(0).label("mainob/guildboss/screen/total"), "Total Damage: " + guildnodes::grouped(static_cast<int64_t>(tally.dealt)));
 }
 
 TEST_F(GuildBoss, OutsideFridayAndSaturdayTheBossScreenStaysShut) {
