@@ -114,5 +114,25 @@ TEST_F(HubPlay, GuildFieldsAreToldApartByTheirCaptions) {
     EXPECT_NE(last.find("] Message: ____\n"), std::string::npos) << last;
 }
 
+// A fresh ladder holds the player alone: the places nobody holds are greyed, since a tap
+// on one has no one to fight.
+TEST_F(HubPlay, EmptyArenaPlacesAreGreyed) {
+    toHub();
+    std::string out;
+    EXPECT_EQ(script("arena",
+                     "expect \"Login successful...\"\n"
+                     "tap \"TAP TO START\"\n"
+                     "tap \"Arena\"\n"
+                     "wait 2\n"
+                     "screen\n",
+                     out),
+              0)
+        << out;
+    const std::string last = out.substr(out.rfind("> screen"));
+    EXPECT_NE(last.find("] 1 Ana"), std::string::npos) << last;
+    EXPECT_NE(last.find("  [-] 2\n"), std::string::npos) << last;
+    EXPECT_NE(last.find("  [-] 50\n"), std::string::npos) << last;
+}
+
 }  // namespace
 }  // namespace gm
