@@ -134,5 +134,29 @@ TEST_F(HubPlay, EmptyArenaPlacesAreGreyed) {
     EXPECT_NE(last.find("  [-] 50\n"), std::string::npos) << last;
 }
 
+// While a summon's reveal runs, the summon screen's controls are greyed: they do nothing
+// until the reveal's close control is tapped.
+TEST_F(HubPlay, SummonControlsAreGreyedWhileARevealRuns) {
+    toHub();
+    std::string out;
+    EXPECT_EQ(script("summon",
+                     "expect \"Login successful...\"\n"
+                     "tap \"TAP TO START\"\n"
+                     "tap \"SUMMON\"\n"
+                     "tap \"Summon 1 with a Rare Book\"\n"
+                     "wait 0.5\n"
+                     "screen\n"
+                     "tap mainob/summon/screen/ban/close\n"
+                     "tap \"Heroes and their odds\"\n"
+                     "expect \"Next form\"\n",
+                     out),
+              0)
+        << out;
+    const size_t at = out.rfind("> screen");
+    const std::string during = out.substr(at, out.find("> tap mainob/summon", at) - at);
+    EXPECT_NE(during.find("[-] Heroes and their odds"), std::string::npos) << during;
+    EXPECT_NE(during.find("[-] Summon 1 with a Common Book"), std::string::npos) << during;
+}
+
 }  // namespace
 }  // namespace gm
