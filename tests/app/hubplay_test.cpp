@@ -158,5 +158,31 @@ TEST_F(HubPlay, SummonControlsAreGreyedWhileARevealRuns) {
     EXPECT_NE(during.find("[-] Summon 1 with a Common Book"), std::string::npos) << during;
 }
 
+// Picking a roster hero on the lineup screen marks the positions that can take it; the
+// marker reads as an offer, not as the hero's own "chosen" mark.
+TEST_F(HubPlay, LineupPositionsOfferThePlaceToThePickedHero) {
+    std::string out;
+    EXPECT_EQ(script("lineup",
+                     "expect \"Login successful...\"\n"
+                     "tap \"TAP TO START\"\n"
+                     "expect \"King Arthur\"\n"
+                     "tap \"Choose this hero\"\n"
+                     "type \"Your name\" \"Ana\"\n"
+                     "tap \"Confirm name\"\n"
+                     "tap \"Accept and play\"\n"
+                     "tap \"Lineup\"\n"
+                     "tap \"King Arthur Lv. 1\"\n"
+                     "tap \"Position 5: empty place the hero here\"\n"
+                     "expect \"1/6 HEROES\"\n"
+                     "screen\n",
+                     out),
+              0)
+        << out;
+    const std::string last = out.substr(out.rfind("> screen"));
+    EXPECT_NE(last.find("] Position 5: King Arthur\n"), std::string::npos) << last;
+    EXPECT_NE(last.find("] Position 4: empty\n"), std::string::npos) << last;
+    EXPECT_NE(last.find("] King Arthur Lv. 1 chosen in the lineup\n"), std::string::npos) << last;
+}
+
 }  // namespace
 }  // namespace gm
