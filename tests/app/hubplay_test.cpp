@@ -184,5 +184,30 @@ TEST_F(HubPlay, LineupPositionsOfferThePlaceToThePickedHero) {
     EXPECT_NE(last.find("] King Arthur Lv. 1 chosen in the lineup\n"), std::string::npos) << last;
 }
 
+// A locked frame or title on the customise panel says why it cannot be chosen; a locked
+// picture stays out of reach under its lock.
+TEST_F(HubPlay, LockedFramesAndTitlesSayWhy) {
+    std::string out;
+    EXPECT_EQ(script("customise",
+                     "expect \"Login successful...\"\n"
+                     "tap \"TAP TO START\"\n"
+                     "expect \"King Arthur\"\n"
+                     "tap \"Choose this hero\"\n"
+                     "type \"Your name\" \"Ana\"\n"
+                     "tap \"Confirm name\"\n"
+                     "tap \"Accept and play\"\n"
+                     "tap \"Finish tutorial\"\n"
+                     "tap \"Customise\"\n"
+                     "tap \"Frame 4 (locked)\"\n"
+                     "expect \"Frame is locked, increase your vip level to unlock it\"\n"
+                     "wait 3\n"
+                     "tap \"Veteran (locked)\"\n"
+                     "expect \"Title is locked\"\n"
+                     "tap \"Frame 2\"\n",
+                     out),
+              0)
+        << out;
+}
+
 }  // namespace
 }  // namespace gm
