@@ -96,8 +96,10 @@ std::string titlename(DataFiles& files, int i) {
 }
 
 // An entry of a choice list; with a lock overlay the entry cannot be reached while it shows.
+// A locked picture's overlay keeps its control out of reach; locked frames and titles take
+// the tap and say why they refuse it (`guarded` false).
 Object& entry(Object& parent, const std::string& name, const std::string& caption, ObjRef* lock,
-              const std::string& lockcaption, std::function<void()> choose) {
+              const std::string& lockcaption, std::function<void()> choose, bool guarded = true) {
     Object& e = parent.addChild(name);
     e.addChild("text").add<Label>(caption);
     ObjRef overlay;
@@ -107,6 +109,7 @@ Object& entry(Object& parent, const std::string& name, const std::string& captio
         overlay = ObjRef(l);
         *lock = overlay;
     }
+    if (!guarded) overlay = {};
     e.add<Button>([overlay, choose = std::move(choose)] {
         if (!shown(overlay)) choose();
     });
@@ -176,7 +179,7 @@ void buildprofile(Object& hc, herochoice& heroc, const profiledata& pd, DataFile
         entry(frames, "frame" + std::to_string(i), pd.text("frame") + std::to_string(i + 1),
               lockable ? &heroc.lockedframes[static_cast<size_t>(flag)] : nullptr, pd.text("locked"), [h, i] {
                   if (h) h->setframe(i);
-              });
+              }, false);
     }
     Object& tsel = cust.addChild("titles");
     heroc.lockedtitles.resize(herochoice::kTitles);
@@ -184,7 +187,7 @@ void buildprofile(Object& hc, herochoice& heroc, const profiledata& pd, DataFile
         entry(tsel, "title" + std::to_string(i), titlename(files, i), &heroc.lockedtitles[static_cast<size_t>(i)],
               pd.text("locked"), [h, i] {
                   if (h) h->setitle(i);
-              });
+              }, false);
     closer(cust, pd.text("close"));
     ObjRef custref(cust);
     button(p, "customise", pd.text("customise"), [h, custref] {

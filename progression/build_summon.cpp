@@ -68,7 +68,8 @@ void buildSummon(summon& sum, const StartScene& start, database& db) {
     const ObjRef screenref(screen);
     Object& ban = hidden(screen, "ban");
     const ObjRef banref(ban);
-    // The screen's controls do nothing while a reveal runs.
+    // The screen's controls do nothing while a reveal runs, and show so.
+    ban.setBlocking(true, &screen);
     auto control = [&](const std::string& name, Fn fn) -> Object& {
         Object& o = screen.addChild(name);
         o.add<Button>([banref, fn] {

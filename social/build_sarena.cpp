@@ -99,9 +99,10 @@ void buildSarena(sarena& arena, snews& news, const StartScene& start, database& 
         cell.addChild("place").add<Label>(std::to_string(p));
         row.showname = label(cell, "showname");
         const Ref<smallarena> rr(row);
+        // A place nobody holds has no one to fight: greyed until the ladder fills it.
         cell.add<Button>([rr, br] {
             if (rr && !shown(br)) rr->battle();
-        });
+        }).interactable = false;
     }
 
     Object& notice = hidden(o, "notice");

@@ -106,8 +106,15 @@ protected:
         return out;
     }
     // Taps a summon and runs frames until its continuation has run; returns that time.
+    // Under a shown reveal panel the control is greyed and the tap does nothing.
     double summonnow(const std::string& control) {
-        tap(S + control);
+        if (w.shown(S + "ban")) {
+            Button& b = w.comp<Button>(S + control);
+            EXPECT_FALSE(b.usable()) << control;
+            b.tap();
+        } else {
+            tap(S + control);
+        }
         for (int i = 0; i < 30 && !revealing(); ++i) w.engine.advanceFrames(1);
         EXPECT_TRUE(revealing()) << control;
         return w.engine.loop().time();

@@ -1,0 +1,213 @@
+// A new player's look at the hub's panels in the terminal, on a fresh data folder: what the
+// screen shows must name every control, tell like controls apart and offer only controls
+// that do something.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "testpaths.h"
+
+namespace gm {
+namespace {
+
+namespace fs = std::filesystem;
+
+int run(const std::string& cmd, const fs::path& outfile, std::string& out) {
+    const int rc = std::system((cmd + " >" + outfile.string() + " 2>&1").c_str());
+    std::stringstream text;
+    text << std::ifstream(outfile).rdbuf();
+    out = text.str();
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+class HubPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "gravenmoor-hubplay-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    int script(const std::string& name, const std::string& text, std::string& out) {
+        std::ofstream(dir / (name + ".txt")) << text;
+        return run(test::binDir() + "/gravenmoor --data " + (dir / "app").string() + " --seed 3 --terminal --script " +
+                       (dir / (name + ".txt")).string(),
+                   dir / (name + ".out"), out);
+    }
+    int tool(const std::string& args, std::string& out) {
+        return run(test::binDir() + "/gravenmoor-db --data " + (dir / "app").string() + " " + args, dir / "tool.out", out);
+    }
+
+    // Past the tutorial, then raised to level 120 by the operator.
+    void toHub() {
+        std::string out;
+        ASSERT_EQ(script("first",
+                         "expect \"Login successful...\"\n"
+                         "tap \"TAP TO START\"\n"
+                         "expect \"King Arthur\"\n"
+                         "tap \"Choose this hero\"\n"
+                         "type \"Your name\" \"Ana\"\n"
+                         "tap \"Confirm name\"\n"
+                         "tap \"Accept and play\"\n"
+                         "tap \"Finish tutorial\"\n"
+                         "wait 3\n"
+                         "quit\n",
+                         out),
+                  0)
+            << out;
+        ASSERT_EQ(tool("query serverXs/server1/users", out), 0) << out;
+        const std::string uid = out.substr(0, out.find('\t'));
+        ASSERT_FALSE(uid.empty()) << out;
+        const nlohmann::json raise = {{"users/" + uid + "/stage", 10}, {"playerdata/" + uid + "/forshow/level", 120}};
+        ASSERT_EQ(tool("update serverXs/server1 '" + raise.dump() + "'", out), 0) << out;
+    }
+
+    fs::path dir;
+};
+
+// The very first screen, before the start screen has its data, shows the play control
+// greyed by what it is, not by its object path.
+TEST_F(HubPlay, TheFirstScreenNamesThePlayControl) {
+    std::string out;
+    ASSERT_EQ(script("start", "screen\nexpect \"Login successful...\"\ntap \"TAP TO START\"\n", out), 0) << out;
+    const std::string first = out.substr(0, out.find("> screen"));
+    EXPECT_NE(first.find("[-] Play\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("start/play"), std::string::npos) << out;
+}
+
+// The guild directory's search field and the create dialog's name field are both on the
+// screen while the dialog is open; each is named by a caption of its own, as are the chat
+// window's message fields.
+TEST_F(HubPlay, GuildFieldsAreToldApartByTheirCaptions) {
+    toHub();
+    std::string out;
+    EXPECT_EQ(script("guild",
+                     "expect \"Login successful...\"\n"
+                     "tap \"TAP TO START\"\n"
+                     "tap \"Guild\"\n"
+                     "expect \"Search\"\n"
+                     "type \"Guild to find\" \"Owls\"\n"
+                     "tap \"Create\"\n"
+                     "type \"Guild name\" \"Wolves\"\n"
+                     "type \"Description\" \"We hunt at night\"\n"
+                     "tap \"Create for 100 diamonds\"\n"
+                     "expect \"Guild created succesfully\"\n"
+                     "wait 2\n"
+                     "tap \"Chat\"\n"
+                     "tap \"Guild chat\"\n"
+                     "type \"Guild message\" \"hello pack\"\n"
+                     "screen\n",
+                     out),
+              0)
+        << out;
+    const std::string last = out.substr(out.rfind("> screen"));
+    EXPECT_NE(last.find("] Guild message: hello pack\n"), std::string::npos) << last;
+    EXPECT_NE(last.find("] Message: ____\n"), std::string::npos) << last;
+}
+
+// A fresh ladder holds the player alone: the places nobody holds are greyed, since a tap
+// on one has no one to fight.
+TEST_F(HubPlay, EmptyArenaPlacesAreGreyed) {
+    toHub();
+    std::string out;
+    EXPECT_EQ(script("arena",
+                     "expect \"Login successful...\"\n"
+                     "tap \"TAP TO START\"\n"
+                     "tap \"Arena\"\n"
+                     "wait 2\n"
+                     "screen\n",
+                     out),
+              0)
+        << out;
+    const std::string last = out.substr(out.rfind("> screen"));
+    EXPECT_NE(last.find("] 1 Ana"), std::string::npos) << last;
+    EXPECT_NE(last.find("  [-] 2\n"), std::string::npos) << last;
+    EXPECT_NE(last.find("  [-] 50\n"), std::string::npos) << last;
+}
+
+// While a summon's reveal runs, the summon screen's controls are greyed: they do nothing
+// until the reveal's close control is tapped.
+TEST_F(HubPlay, SummonControlsAreGreyedWhileARevealRuns) {
+    toHub();
+    std::string out;
+    EXPECT_EQ(script("summon",
+                     "expect \"Login successful...\"\n"
+                     "tap \"TAP TO START\"\n"
+                     "tap \"SUMMON\"\n"
+                     "tap \"Summon 1 with a Rare Book\"\n"
+                     "wait 0.5\n"
+                     "screen\n"
+                     "tap mainob/summon/screen/ban/close\n"
+                     "tap \"Heroes and their odds\"\n"
+                     "expect \"Next form\"\n",
+                     out),
+              0)
+        << out;
+    const size_t at = out.rfind("> screen");
+    const std::string during = out.substr(at, out.find("> tap mainob/summon", at) - at);
+    EXPECT_NE(during.find("[-] Heroes and their odds"), std::string::npos) << during;
+    EXPECT_NE(during.find("[-] Summon 1 with a Common Book"), std::string::npos) << during;
+}
+
+// Picking a roster hero on the lineup screen marks the positions that can take it; the
+// marker reads as an offer, not as the hero's own "chosen" mark.
+TEST_F(HubPlay, LineupPositionsOfferThePlaceToThePickedHero) {
+    std::string out;
+    EXPECT_EQ(script("lineup",
+                     "expect \"Login successful...\"\n"
+                     "tap \"TAP TO START\"\n"
+                     "expect \"King Arthur\"\n"
+                     "tap \"Choose this hero\"\n"
+                     "type \"Your name\" \"Ana\"\n"
+                     "tap \"Confirm name\"\n"
+                     "tap \"Accept and play\"\n"
+                     "tap \"Lineup\"\n"
+                     "tap \"King Arthur Lv. 1\"\n"
+                     "tap \"Position 5: empty place the hero here\"\n"
+                     "expect \"1/6 HEROES\"\n"
+                     "screen\n",
+                     out),
+              0)
+        << out;
+    const std::string last = out.substr(out.rfind("> screen"));
+    EXPECT_NE(last.find("] Position 5: King Arthur\n"), std::string::npos) << last;
+    EXPECT_NE(last.find("] Position 4: empty\n"), std::string::npos) << last;
+    EXPECT_NE(last.find("] King Arthur Lv. 1 chosen in the lineup\n"), std::string::npos) << last;
+}
+
+// A locked frame or title on the customise panel says why it cannot be chosen; a locked
+// picture stays out of reach under its lock.
+TEST_F(HubPlay, LockedFramesAndTitlesSayWhy) {
+    std::string out;
+    EXPECT_EQ(script("customise",
+                     "expect \"Login successful...\"\n"
+                     "tap \"TAP TO START\"\n"
+                     "expect \"King Arthur\"\n"
+                     "tap \"Choose this hero\"\n"
+                     "type \"Your name\" \"Ana\"\n"
+                     "tap \"Confirm name\"\n"
+                     "tap \"Accept and play\"\n"
+                     "tap \"Finish tutorial\"\n"
+                     "tap \"Customise\"\n"
+                     "tap \"Frame 4 (locked)\"\n"
+                     "expect \"Frame is locked, increase your vip level to unlock it\"\n"
+                     "wait 3\n"
+                     "tap \"Veteran (locked)\"\n"
+                     "expect \"Title is locked\"\n"
+                     "tap \"Frame 2\"\n",
+                     out),
+              0)
+        << out;
+}
+
+}  // namespace
+}  // namespace gm
