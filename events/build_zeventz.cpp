@@ -128,7 +128,10 @@ void buildZeventz(zeventz& z, database& db, power& pw, ranking& board, const Ref
             goodslist goods;
             for (size_t slot = 0; slot < 7; ++slot)
                 if (table.rows[b][slot] > 0 && (slot < 6 || b < 5)) goods.push_back({table.slots[slot], table.rows[b][slot]});
-            label(bandlist, "band" + std::to_string(b), bands[b] + ": " + goodstext(goods, yget.get()));
+            // The band's name is a label of its own: the interface language relabels it.
+            Object& band = bandlist.addChild("band" + std::to_string(b));
+            label(band, "rank", bands[b]);
+            label(band, "goods", goodstext(goods, yget.get()));
         }
     }
 

@@ -49,15 +49,29 @@ Object* panelof(Scene& scene, const textbinding& b) {
     return b.panel.empty() || b.panel == "/" ? &scene.root() : scene.find(b.panel);
 }
 
+// A path from the panel, or from the scene root when it starts with "/" (a list whose
+// labels sit in screens beside its panel). An added label's missing parents are added
+// hidden: they hold texts of a view this scene does not open.
 Object* resolve(Scene& scene, const textbinding& b, const textbinding::label& l, bool create) {
-    Object* base = panelof(scene, b);
+    const bool rooted = !l.path.empty() && l.path[0] == '/';
+    Object* base = rooted ? &scene.root() : panelof(scene, b);
     if (!base) return nullptr;
-    if (Object* o = base->find(l.path)) return o;
+    const std::string path = rooted ? l.path.substr(1) : l.path;
+    if (Object* o = base->find(path)) return o;
     if (!create || !l.add) return nullptr;
-    const size_t slash = l.path.rfind('/');
-    Object* parent = slash == std::string::npos ? base : base->find(l.path.substr(0, slash));
-    if (!parent) return nullptr;
-    Object& o = parent->addChild(slash == std::string::npos ? l.path : l.path.substr(slash + 1));
+    Object* parent = base;
+    size_t from = 0;
+    for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', from)) {
+        const std::string name = path.substr(from, slash - from);
+        Object* next = parent->child(name);
+        if (!next) {
+            next = &parent->addChild(name);
+            next->setActive(false);
+        }
+        parent = next;
+        from = slash + 1;
+    }
+    Object& o = parent->addChild(path.substr(from));
     o.add<Label>();
     return &o;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Binds the panel label table to this scene (panelbinding.json): each list's panel
 // (translation::parent) and its labels, by path. A panel or label the scene does not have
-// (yet) is skipped; a label path marked "+" is added under its existing parent. Bound
-// labels are given their English rows, so that the scene as built shows what an English
-// fill would write.
+// (yet) is skipped; a label path marked "+" is added (its missing parents hidden); a path
+// starting with "/" is from the scene root. Bound labels are given their English rows, so
+// that the scene as built shows what an English fill would write.
 #include <string>
 #include <vector>
 

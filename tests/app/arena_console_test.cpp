@@ -58,10 +58,10 @@ TEST(ArenaConsole, TheLadderAndTheProfileViewAreReachedFromTheHub) {
     w.tap("mainob/sarena/open");
     w.advanceSeconds(1);
     s = readScreen(w.scene(), &captions);
-    EXPECT_TRUE(captioned(s, "1 Rival Light Fairy")) << s.text;
+    EXPECT_TRUE(captioned(s, "Rank 1 Rival Light Fairy")) << s.text;
     const Control* own = nullptr;
     for (const Control& c : s.controls)
-        if (c.caption.rfind("2 Tester", 0) == 0) own = &c;
+        if (c.caption.rfind("Rank 2 Tester", 0) == 0) own = &c;
     ASSERT_TRUE(own) << s.text;
     // The own row is refused with its text.
     w.tap("mainob/sarena/screen/rows/row2");

@@ -254,6 +254,52 @@ TEST(PanelTexts, AChangeToTurkishRelabelsEachPanelWhenShownAndBack) {
     EXPECT_EQ(w.label(kUpdate + "day0/caption"), "DAY 1");
 }
 
+// The guild, race, fund, raid-room and S-arena lists are bound to their screens: a switch
+// relabels each screen, and the labels beside it that its list holds, when it first shows.
+TEST(PanelTexts, TheGuildRaceAndFundScreensFollowTheLanguage) {
+    TrackerWorld w;
+    ASSERT_TRUE(w.loadrecord(Json::object()));
+    settle(w);
+    const std::string dir = "mainob/guild/screen/directory/";
+    EXPECT_EQ(w.label(dir + "pull/text"), "REFRESH");
+    EXPECT_EQ(w.label(dir + "createdialog/confirm/text"), "Create x100");
+    EXPECT_EQ(w.label("mainob/guildwar/screen/bonuses/bonus0"), "Bonus+-10");
+    trans(w).changelang(3);
+    w.engine.advanceFrames(1);
+    EXPECT_EQ(w.label(dir + "pull/text"), "REFRESH") << "the guild screen is not shown yet";
+    w.tap("mainob/guild/open");
+    w.engine.advanceFrames(1);
+    EXPECT_EQ(w.label(dir + "pull/text"), "YENİLE");
+    EXPECT_EQ(w.label(dir + "search/text"), "ARA");
+    EXPECT_EQ(w.label(dir + "createdialog/typetitle"), "Katılım Türü:");
+    EXPECT_EQ(w.label("mainob/guild/screen/guildpanel/requests/rows/row19/accept/text"), "Kabul Et");
+    // Screens beside the guild screen that list 6 holds.
+    EXPECT_EQ(w.label("mainob/guildboss/screen/rankrews/rank23"), "Derece 23");
+    EXPECT_EQ(w.label("mainob/guildboss/screen/rankrews/rank24"), "Derece 24+");
+    EXPECT_EQ(w.label("mainob/guildwar/screen/scorerews/score10"), "Puan 17500");
+    EXPECT_EQ(w.label("mainob/guildshop/screen/guild/buy8/name"), "Magma Kayaları");
+    EXPECT_EQ(w.label("mainob/guildshop/screen/guild/buy8/buy"), "SATIN AL");
+
+    const std::string race = "mainob/zeventz/screen/main/";
+    EXPECT_EQ(w.label(race + "power/bands/band3/rank"), "Rank 4");
+    w.tap("mainob/zeventz/enter");
+    w.engine.advanceFrames(1);
+    EXPECT_EQ(w.label(race + "level/bands/band3/rank"), "Düzey 4");
+    EXPECT_EQ(w.label(race + "idle/bands/band3/rank"), "Seviye 4");
+    EXPECT_EQ(w.label(race + "idle/title"), "Boşta Yarış Etkinliği");
+    w.tap("mainob/funds/enter");
+    w.engine.advanceFrames(1);
+    EXPECT_EQ(w.label("mainob/funds/screen/levelpremium"), "Premium satın alSeviye Fonu");
+    EXPECT_EQ(w.label("mainob/funds/screen/storypremium"), "Öykü Fonu");
+    EXPECT_EQ(w.label("mainob/funds/screen/buy6/text"), "x50 Satın Al");
+
+    w.tap("mainob/guild/screen/close");
+    trans(w).changelang(0);
+    w.engine.advanceFrames(1);
+    EXPECT_EQ(w.label("mainob/funds/screen/buy6/text"), "Buy x50");
+    EXPECT_EQ(w.label(dir + "pull/text"), "YENİLE") << "the closed guild screen waits";
+}
+
 TEST(PanelTexts, StartingInTurkishLabelsTheHubWhenItShows) {
     TrackerWorld w;
     w.comp<data1>("local").i(7) = 3;
