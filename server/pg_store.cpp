@@ -154,6 +154,8 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
         ch->rev = 0;
         ch->committed = false;
         ch->current = Json();
+        ch->refused.clear();
+        ch->seen = 0;
     }
     std::string why;
     auto abort = [&](const std::string& what) {
@@ -177,6 +179,21 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
         q.clear();
         return ok;
     };
+    // The rules see the rows as this transaction has them, earlier changes of it included.
+    auto checked = [&](PgChange& ch) {
+        if (!ch.check) return true;
+        bool read = true;
+        std::optional<std::string> no = ch.check([&](const std::vector<std::string>& path) {
+            Json v;
+            if (read && !readNode(c, path, v, &why)) read = false;
+            return v;
+        });
+        if (read && no) {
+            ch.refused = no->empty() ? std::string("refused") : *no;
+            ch.seen = rev;
+        }
+        return read;
+    };
     for (auto* ch : changes) {
         const std::string seq = std::to_string(ch->seq);
         if (resent) {
@@ -193,7 +210,10 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
         }
         std::vector<DbWrite> one;
         const std::vector<DbWrite>* writes = &ch->writes;
-        if (ch->kind == PgChange::Kind::Cas) {
+        if (ch->kind == PgChange::Kind::Write) {
+            if (ch->check && (!flush() || !checked(*ch))) return abort("cannot read the node");
+            if (!ch->refused.empty()) continue;
+        } else {
             if (!flush()) return abort("cannot store the change");
             if (!ch->tx.empty()) {
                 PgResult d = c.exec("SELECT rev FROM gm_tx WHERE tx = $1", {ch->tx});
@@ -207,6 +227,8 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
                     continue;
                 }
             }
+            if (!checked(*ch)) return abort("cannot read the node");
+            if (!ch->refused.empty()) continue;
             Json now;
             if (!readNode(c, ch->path, now, &why)) return abort("cannot read the node");
             if (now != ch->expect) {

@@ -4,6 +4,8 @@
 // log from which a process catches up. Each function runs on the connection it is given;
 // the caller keeps one connection per thread. Layout: platform/protocol.md.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,11 +27,18 @@ struct PgChange {
     Json expect, value;
     std::string tx;                // Cas: remembered once committed, so a resend does not apply twice
     uint64_t seq = 0;              // unique within the origin
+    // Access rules that look at what the change replaces: run inside the commit, on the
+    // committed tree (`read` gives a node's value), so no other process's write slips in
+    // between. A reason refuses the change.
+    using Read = std::function<Json(const std::vector<std::string>&)>;
+    std::function<std::optional<std::string>(const Read& read)> check;
 
     // Filled by commit().
     int64_t rev = 0;               // the revision that holds it; 0: nothing was written
     bool committed = false;        // Cas: false when the node held something else
     Json current;                  // Cas not committed: the node's value
+    std::string refused;           // why `check` refused it (nothing was written)
+    int64_t seen = 0;              // refused: the revision whose tree the check read
 };
 
 struct PgRevision {

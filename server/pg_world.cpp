@@ -244,7 +244,18 @@ struct PgWorld::Impl {
                 if (it.done) it.done(it.change, DbResult::fail(it.reason));
                 continue;
             }
-            if (it.change.rev <= 0) {   // a compare-and-set that found another value
+            if (it.change.rev <= 0 && it.change.seen > w.applied_) {
+                // Refused by what another process wrote: answered once this tree holds
+                // that, so what the client reads next agrees with the refusal.
+                wantFetch = true;
+                const int64_t at = it.change.seen;
+                waiting.emplace(at, [&w, ch = std::move(it.change), done = std::move(it.done)] {
+                    --w.open_;
+                    if (done) done(ch, DbResult::ok());
+                });
+                continue;
+            }
+            if (it.change.rev <= 0) {   // refused, or a compare-and-set that found another value
                 --w.open_;
                 if (it.done) it.done(it.change, DbResult::ok());
                 continue;

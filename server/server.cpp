@@ -310,29 +310,37 @@ private:
         }
         if (op == "set" || op == "update") {
             if (op == "set") req.writes.push_back(DbWrite{req.path, req.value});
-            for (const auto& w : req.writes)
-                if (auto e = s_.rules->checkWrite(w.path, w.value, [&] { return s_.db->valueNow(w.path); }, caller_))
-                    return denied(*e);
             if (s_.pg) {
-                // Answered once in this process's tree, without waiting for a frame.
                 PgChange ch;
+                if (auto e = checkStored(req.writes, ch)) return denied(*e);
+                // Answered once in this process's tree, without waiting for a frame.
                 ch.writes = std::move(req.writes);
                 ++writesOpen_;
-                s_.pg->submit(std::move(ch), guard([req](Conn& c, const PgChange&, const DbResult& r) {
-                                  c.later([req, r](Conn& c) { c.answer(req, r); });
+                s_.pg->submit(std::move(ch), guard([req, what](Conn& c, const PgChange& ch, const DbResult& r) {
+                                  c.later([req, r, what, refused = ch.refused](Conn& c) {
+                                      if (!refused.empty()) c.refuse(req.id, what, {wire::code::kDenied, refused}, true);
+                                      else c.answer(req, r);
+                                  });
                                   c.written();
                               }));
                 return;
             }
+            for (const auto& w : req.writes)
+                if (auto e = s_.rules->checkWrite(w.path, w.value, [&] { return s_.db->valueNow(w.path); }, caller_))
+                    return denied(*e);
             auto done = guard([req](Conn& c, const DbResult& r) { c.answer(req, r); });
             if (op == "set") client_->set(req.path, req.value, std::move(done));
             else client_->update(std::move(req.writes), std::move(done));
             return;
         }
         if (op == "cas") {
+            if (s_.pg) {
+                PgChange ch;
+                if (auto e = checkStored({DbWrite{req.path, req.value}}, ch)) return denied(*e);
+                return casStored(std::move(req), std::move(ch), what);
+            }
             if (auto e = s_.rules->checkWrite(req.path, req.value, [&] { return s_.db->valueNow(req.path); }, caller_))
                 return denied(*e);
-            if (s_.pg) return casStored(std::move(req));
             if (!req.tx.empty() && s_.txDone.count(req.tx)) return reply(id, Json{{"committed", true}});
             Json current = s_.db->valueNow(req.path);
             if (current != req.expect) return reply(id, Json{{"committed", false}, {"value", std::move(current)}});
@@ -374,18 +382,42 @@ private:
         });
     }
 
+    // PostgreSQL: a rule that looks at the values a write replaces is decided in the commit,
+    // against the committed tree (this process's copy may not hold another process's latest
+    // write yet); the others are decided here. The reason when refused at once.
+    std::optional<std::string> checkStored(const std::vector<DbWrite>& writes, PgChange& ch) {
+        bool later = false;
+        for (const auto& w : writes) {
+            bool looked = false;
+            auto e = s_.rules->checkWrite(w.path, w.value, [&] {
+                looked = true;
+                return Json();
+            }, caller_);
+            if (looked) later = true;
+            else if (e) return e;
+        }
+        if (!later) return std::nullopt;
+        ch.check = [rules = s_.rules.get(), who = caller_, writes](const PgChange::Read& read) {
+            for (const auto& w : writes)
+                if (auto e = rules->checkWrite(w.path, w.value, [&] { return read(w.path); }, who)) return e;
+            return std::optional<std::string>();
+        };
+        return std::nullopt;
+    }
+
     // The compare and the write in one PostgreSQL transaction; the tx id is remembered there.
-    void casStored(wire::Request req) {
-        PgChange ch;
+    void casStored(wire::Request req, PgChange ch, const std::string& what) {
         ch.kind = PgChange::Kind::Cas;
         ch.path = req.path;
         ch.expect = req.expect;
         ch.value = req.value;
         ch.tx = req.tx;
         ++writesOpen_;
-        s_.pg->submit(std::move(ch), guard([req](Conn& c, const PgChange& ch, const DbResult& r) {
-                          c.later([req, r, committed = ch.committed, current = ch.current](Conn& c) {
-                              if (!r.completed()) c.answer(req, r);
+        s_.pg->submit(std::move(ch), guard([req, what](Conn& c, const PgChange& ch, const DbResult& r) {
+                          c.later([req, r, what, committed = ch.committed, current = ch.current,
+                                   refused = ch.refused](Conn& c) {
+                              if (!refused.empty()) c.refuse(req.id, what, {wire::code::kDenied, refused}, true);
+                              else if (!r.completed()) c.answer(req, r);
                               else if (committed) c.reply(*req.id, Json{{"committed", true}});
                               else c.reply(*req.id, Json{{"committed", false}, {"value", current}});
                           });

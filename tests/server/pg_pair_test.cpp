@@ -9,6 +9,7 @@
 #include "serverproc.h"
 #include "wsclient.h"
 
+#include "platform/auth_remote.h"
 #include "platform/db_remote.h"
 #include "platform/loop.h"
 #include "platform/remote_link.h"
@@ -23,17 +24,27 @@ struct Player {
     Loop loop;
     std::shared_ptr<RemoteLink> link;
     DbRef root;
-    Player(const test::ServerProcess& s, const fs::path& dir) {
+    std::shared_ptr<Auth> auth;
+    // `asOperator`: past every rule; else a player who signs in and meets the rules.
+    Player(const test::ServerProcess& s, const fs::path& dir, bool asOperator = true) {
         std::ifstream in(dir / "operator.key");
         RemoteOptions o;
         o.url = s.url();
-        std::getline(in, o.operatorKey);
+        if (asOperator) std::getline(in, o.operatorKey);
         std::string error;
         link = RemoteLink::open(loop, o, &error);
         EXPECT_TRUE(link) << error;
         root = DbRef(connectRemoteDb(link));
+        auth = connectRemoteAuth(link);
     }
 };
+
+// Rooms that a player claims by writing the room with themself as its owner: the rules
+// refuse a write that takes away another player's claim.
+constexpr const char* kRules = R"({"rules": [
+    {"path": "rooms", "read": "signed-in", "write": "signed-in"},
+    {"path": "rooms/$room/owner/$uid", "write": "owner"}
+]})";
 
 class PgPairTest : public ::testing::Test {
 protected:
@@ -43,6 +54,7 @@ protected:
         char tmpl[] = "/tmp/gm-pair-XXXXXX";
         ASSERT_TRUE(mkdtemp(tmpl));
         dir = tmpl;
+        std::ofstream(dir / "rules.json") << kRules;
         for (int i = 0; i < 2; ++i) ASSERT_TRUE(start(i)) << "server " << i + 1 << " did not start";
     }
     void TearDown() override {
@@ -50,8 +62,13 @@ protected:
         std::error_code ec;
         if (!dir.empty()) fs::remove_all(dir, ec);
     }
-    bool start(int i) { return servers[i].start(dir / ("s" + std::to_string(i)), 0, {"--store", url}); }
-    std::unique_ptr<Player> player(int i) { return std::make_unique<Player>(servers[i], dir / ("s" + std::to_string(i))); }
+    bool start(int i) {
+        return servers[i].start(dir / ("s" + std::to_string(i)), 0,
+                                {"--store", url, "--rules", (dir / "rules.json").string()});
+    }
+    std::unique_ptr<Player> player(int i, bool asOperator = true) {
+        return std::make_unique<Player>(servers[i], dir / ("s" + std::to_string(i)), asOperator);
+    }
 
     // Runs every player's frames in real time until `done` holds (up to 30 s).
     template <class P>
@@ -119,6 +136,52 @@ TEST_F(PgPairTest, TransactionsFromBothSidesOnOneCounterEndAtTheExactSum) {
     ASSERT_TRUE(until({a.get(), b.get()}, [&] { return atA >= 0 && atB >= 0; }));
     EXPECT_EQ(atA, 2 * kEach);
     EXPECT_EQ(atB, 2 * kEach);
+}
+
+TEST_F(PgPairTest, OfTwoClaimsRacedThroughBothProcessesOneIsAcceptedAndTheOtherTakenBack) {
+    auto a = player(0, false), b = player(1, false);
+    std::string uid[2];
+    int signedIn = 0;
+    a->auth->createAccount("ayla@example.com", "secret1", [&](const AuthResult& r) {
+        uid[0] = r.uid;
+        signedIn += r.ok;
+    });
+    b->auth->createAccount("bran@example.com", "secret1", [&](const AuthResult& r) {
+        uid[1] = r.uid;
+        signedIn += r.ok;
+    });
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return signedIn == 2; }));
+    Player* side[2] = {a.get(), b.get()};
+    constexpr int kRounds = 40;
+    int wins[2] = {0, 0};
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string room = "rooms/r" + std::to_string(round);
+        std::optional<DbResult> got[2];
+        for (int s = 0; s < 2; ++s)
+            side[s]->root.child(room).set(Json{{"owner", {{uid[s], true}}}}, [&got, s](const DbResult& r) { got[s] = r; });
+        ASSERT_TRUE(until({a.get(), b.get()}, [&] { return got[0] && got[1]; }));
+        ASSERT_NE(got[0]->completed(), got[1]->completed())
+            << "round " << round << ": exactly one claim is accepted (" << got[0]->reason << " / " << got[1]->reason
+            << ")";
+        const int w = got[0]->completed() ? 0 : 1;
+        ++wins[w];
+        EXPECT_NE(got[1 - w]->reason.find("is not allowed"), std::string::npos) << got[1 - w]->reason;
+        // Both sides read the winner's claim: the loser's own write is taken back.
+        std::optional<Json> now[2];
+        for (int s = 0; s < 2; ++s)
+            side[s]->root.child(room).get([&now, s](const DbResult&, const Snapshot& snap) { now[s] = snap.value(); });
+        ASSERT_TRUE(until({a.get(), b.get()}, [&] { return now[0] && now[1]; }));
+        const Json claim{{"owner", {{uid[w], true}}}};
+        EXPECT_EQ(*now[0], claim) << "round " << round;
+        EXPECT_EQ(*now[1], claim) << "round " << round;
+    }
+    EXPECT_EQ(wins[0] + wins[1], kRounds);
+    std::string why;
+    auto c = PgConn::connect(url, "gm_tests", &why);
+    ASSERT_TRUE(c) << why;
+    PgResult r = c->exec("SELECT count(*) FROM gm_leaves WHERE path LIKE 'rooms/%'");
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.integer(0, 0), kRounds) << "one owner per room is stored";
 }
 
 TEST_F(PgPairTest, KillingOneProcessLosesNoAcknowledgedWrite) {
