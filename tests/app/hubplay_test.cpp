@@ -94,12 +94,12 @@ TEST_F(HubPlay, GuildFieldsAreToldApartByTheirCaptions) {
                      "expect \"Login successful...\"\n"
                      "tap \"TAP TO START\"\n"
                      "tap \"Guild\"\n"
-                     "expect \"Search\"\n"
+                     "expect \"SEARCH\"\n"
                      "type \"Guild to find\" \"Owls\"\n"
-                     "tap \"Create\"\n"
+                     "tap \"CREATE GUILD\"\n"
                      "type \"Guild name\" \"Wolves\"\n"
                      "type \"Description\" \"We hunt at night\"\n"
-                     "tap \"Create for 100 diamonds\"\n"
+                     "tap \"Create x100\"\n"
                      "expect \"Guild created succesfully\"\n"
                      "wait 2\n"
                      "tap \"Chat\"\n"
@@ -129,9 +129,9 @@ TEST_F(HubPlay, EmptyArenaPlacesAreGreyed) {
               0)
         << out;
     const std::string last = out.substr(out.rfind("> screen"));
-    EXPECT_NE(last.find("] 1 Ana"), std::string::npos) << last;
-    EXPECT_NE(last.find("  [-] 2\n"), std::string::npos) << last;
-    EXPECT_NE(last.find("  [-] 50\n"), std::string::npos) << last;
+    EXPECT_NE(last.find("] Rank 1 Ana"), std::string::npos) << last;
+    EXPECT_NE(last.find("  [-] Rank 2\n"), std::string::npos) << last;
+    EXPECT_NE(last.find("  [-] Rank 50\n"), std::string::npos) << last;
 }
 
 // While a summon's reveal runs, the summon screen's controls are greyed: they do nothing
