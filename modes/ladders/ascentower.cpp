@@ -41,8 +41,6 @@ std::string ascentower::timeleft(const UtcTime& now, const ygettconstant* yget, 
     return std::to_string(days - now.day) + ladder::text(yget, 1019);
 }
 
-void ascentower::start() { updt(); }
-
 void ascentower::update(float dt) {
     if (counter > 0) counter -= dt;
     if (showtimeleft && showtimeleft->object().activeInHierarchy()) {
@@ -86,6 +84,10 @@ void ascentower::choosehero(int slot) {
 }
 
 void ascentower::open() {
+    if (!created_) {
+        created_ = true;
+        updt();
+    }
     for (size_t p = 0; p < choosenhero.size(); ++p)
         if (ladder::chosen(heroinv.get(), choosenhero[p])) drawplace(p);
 }

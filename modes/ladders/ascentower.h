@@ -90,7 +90,6 @@ public:
     void resetz();
     void updt();
     void update(float dt) override;
-    void start() override;
 
     // The time-left text and whether it is the red last-day form.
     static std::string timeleft(const UtcTime& now, const ygettconstant* yget, bool& lastday);
@@ -101,6 +100,7 @@ public:
     void lost(battlesys& bm) override;
 
 private:
+    bool created_ = false;
     void drawplace(size_t place);
     const hero* enemytemplate(const floorrow& f, size_t c) const;
 };
