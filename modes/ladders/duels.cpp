@@ -93,6 +93,7 @@ void duels::updt() {
 }
 
 void duels::battle() {
+    if (duelsstage <= 0) duelsstage = 1;
     if (duelsstage >= kCleared || !bm || !lineup || ladder::held(bm.get())) return;
     first = true;
     lnz.assign(9, 0);

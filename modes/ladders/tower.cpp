@@ -99,6 +99,7 @@ void tower::updt() {
 }
 
 void tower::battle() {
+    if (stage <= 0) stage = 1;   // a missing floor, before the panel was first shown
     if (stage > kTop || ladder::held(bm.get())) return;
     if (newuser) newuser->challengehook(11);
     if (mission) mission->dailyhook(2);

@@ -43,8 +43,9 @@ void xbattle::refresh() {
 }
 
 void xbattle::battle() {
+    if (xbattlest <= 0) xbattlest = 1;
     // Only stages the panel offers.
-    if (xbattlest < 1 || xbattlest > kStages || !bm || ladder::held(bm.get())) return;
+    if ( xbattlest > kStages || !bm || ladder::held(bm.get())) return;
     bm->battletype = modenumber;
     setnemeies();
     summon();
