@@ -112,6 +112,7 @@ raidshow& pickdialog(Object& panel, database& db, const StartScene& start, const
     pick.yget = start.yget;
     if (db.heroinv) pick.smzparent = db.heroinv->heroparent;
     Object& shows = hidden(holder, "pick");
+    shows.setBlocking(true, &panel);   // the ladder's own controls wait for the pick
     pick.shows = shows;
     Object& tiles = shows.addChild("tiles");
     pick.smparent = tiles;
@@ -143,6 +144,7 @@ ranking& boardview(Object& panel, database& db) {
     rk.server = db.server;
     rk.ddeful = "ranking/empty";
     Object& edp = hidden(holder, "edp");
+    edp.setBlocking(true, &panel);   // over the ladder until closed
     rk.edp = edp;
     control(edp, "close", "Close", [er = ObjRef(edp)] { show(er, false); });
     rk.showname = label(edp, "showname");

@@ -145,7 +145,10 @@ TEST(Tower, BoardReadsWaitFifteenSecondsBetweenThem) {
     w.engine.advanceFrames(3);
     EXPECT_EQ(reads(), 1);
     EXPECT_TRUE(w.shown("mainob/tower/panel/board/edp"));
+    // While the board is up the panel's controls wait for it.
+    EXPECT_FALSE(w.usable("mainob/tower/panel/ranking"));
     w.engine.advanceSeconds(6);
+    w.touch("mainob/tower/panel/board/edp/close");
     w.touch("mainob/tower/panel/ranking");
     w.engine.advanceFrames(3);
     EXPECT_EQ(reads(), 2);
