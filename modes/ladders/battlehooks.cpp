@@ -21,4 +21,8 @@ bool duels::handover(battlesys& bm) {
     return true;
 }
 
+void duels::lost(battlesys&) { show(showz, false); }
+
+void duels::quit(battlesys&) { show(showz, false); }
+
 }  // namespace gm

@@ -132,6 +132,8 @@ void duels::checker() {
 
 void duels::choose(int position) {
     if (position < 0 || position > 8 || !lineup || !heroinv || !bm) return;
+    // Picks belong to a duel battle on the screen.
+    if (bm->battletype != modenumber || !shown(bm->battlemenu)) return;
     const size_t p = static_cast<size_t>(position);
     const int s = p < lineup->lineupindex.size() ? lineup->lineupindex[p] : -1;
     if (s < 0 || lnz[p] == 1) return;

@@ -74,6 +74,9 @@ public:
     // A fallen fighter hands over to the next pick while lineup heroes are left.
     bool handover(battlesys& bm) override;
     void won(battlesys&) override { won(); }
+    // A lost or left battle takes its pick panel with it.
+    void lost(battlesys&) override;
+    void quit(battlesys&) override;
 
 private:
     bool created_ = false;

@@ -149,6 +149,21 @@ TEST(Duels, ThreeLineupHeroesLoseTheStageWhenTheThirdFalls) {
     EXPECT_EQ(w.stored("quartz"), 0);
 }
 
+TEST(Duels, AQuitBattleTakesThePickPanelWithIt) {
+    LadderWorld w;
+    ASSERT_TRUE(w.loadmodes({{"duelsstage", 3}}));
+    w.openmode("duels");
+    w.touch("mainob/duels/panel/battle");
+    ASSERT_TRUE(w.on("mainob/duels/panel/showz"));
+    w.touch("battle/quit");
+    ASSERT_TRUE(w.advanceUntilFor([&] { return !w.shown("battle"); }, 3));
+    EXPECT_FALSE(w.on("mainob/duels/panel/showz"));
+    // A pick after the battle brings nobody in.
+    w.du().choose(0);
+    EXPECT_TRUE(w.bm().heroes.empty());
+    EXPECT_EQ(w.du().duelsstage, 3);
+}
+
 TEST(Duels, AWonStagePaysByTierAndTheLastClearsTheLadder) {
     struct Case {
         int stage, quartz, lava;
