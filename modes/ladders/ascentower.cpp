@@ -1,5 +1,7 @@
 #include "modes/ladders/ascentower.h"
 
+#include <algorithm>
+
 #include "battle/battlesys.h"
 #include "battle/hero.h"
 #include "coop/raidshow.h"
@@ -238,17 +240,19 @@ void ascentower::resetz() {
 
 void ascentower::updt() {
     indexer = 0;
-    if (!tempob && bm && heroc) {
+    // The player's figure stands on the marker of the best floor.
+    const size_t at = static_cast<size_t>(std::clamp(asctower, 0, kFloors));
+    Object* marker = at < sms.size() ? sms[at].get() : nullptr;
+    if (!tempob && marker && bm && heroc) {
         if (const hero* t = bm->gettemplate(heroc->profilepic); t && t->anis.size() > 2 && t->anis[2]) {
-            Object& o = scene().instantiate(*t->anis[2], nullptr);
+            Object& o = scene().instantiate(*t->anis[2], marker);
             o.scale = {0.035f, 0.035f, 0.035f};
             o.setActive(true);
             tempob = o;
         }
     }
-    const size_t at = static_cast<size_t>(std::max(asctower, 0));
-    if (tempob && at < sms.size() && sms[at]) {
-        tempob->setParent(*sms[at]);
+    if (tempob && marker) {
+        if (tempob->parent() != marker) tempob->setParent(*marker);
         tempob->position = {0, 2, 0};
     }
     for (size_t i = 0; i < clearedob.size() && static_cast<int>(i) < asctower; ++i) show(clearedob[i]);
