@@ -454,7 +454,8 @@ void buildarmy(oneheroarmy& o, database& db, const StartScene& start, const Data
     Object& panel = hidden(o.object(), "panel");
     bind(0, label(panel, "title", "ONE HERO ARMY"));
     o.showtimeleft = label(panel, "showtimeleft");
-    o.notfz = hidden(panel, "notfz");
+    // The notice dot of a new period sits on the mode's entry and goes out when it is opened.
+    if (Object* entry = o.scene().find("mainob/explore/oneheroarmy/opener")) o.notfz = hidden(*entry, "notfz");
     Object& stands = panel.addChild("stands");
     o.stands = {ObjRef(stands.addChild("stand0")), ObjRef(stands.addChild("stand1"))};
     o.showstage = label(panel, "showstage");
@@ -490,7 +491,9 @@ void buildarmy(oneheroarmy& o, database& db, const StartScene& start, const Data
     bind(3, close);
     explore.closes(panel, close);
     explore.add("oneheroarmy", panel, [self] {
-        if (self) self->open();
+        if (!self) return;
+        show(self->notfz, false);
+        self->open();
     });
     bind.panel(panel);
 }

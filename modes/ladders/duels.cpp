@@ -1,5 +1,6 @@
 #include "modes/ladders/duels.h"
 
+#include <algorithm>
 #include <array>
 
 #include "battle/battlesys.h"
@@ -195,7 +196,7 @@ void duels::summoner() {
         ratings(u, s);
         u.skillbar = static_cast<float>(5 * s);
         transcends(u, s);
-        const blockrow& b = kBlocks[static_cast<size_t>((s - 1) / 35)];
+        const blockrow& b = kBlocks[static_cast<size_t>(std::clamp((s - 1) / 35, 0, 6))];
         u.launch(b.form, b.level, 1);
         if (!first) {
             later();

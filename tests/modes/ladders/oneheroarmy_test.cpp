@@ -35,7 +35,7 @@ TEST(OneHeroArmy, ThePeriodCountsLoadDays) {
             EXPECT_EQ(w.get(w.user("timeoha")).toInt(), loads[i].timeoha) << "load " << i;
             if (loads[i].timeoha == 2) {
                 EXPECT_EQ(o.oneman, 1) << "load " << i;
-                EXPECT_TRUE(w.find("mainob/oneheroarmy/panel/notfz")->activeSelf()) << "load " << i;
+                EXPECT_TRUE(w.find("mainob/explore/oneheroarmy/opener/notfz")->activeSelf()) << "load " << i;
             }
         }
     }
