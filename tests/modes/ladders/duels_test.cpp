@@ -13,6 +13,14 @@ namespace {
 
 using test::LadderWorld;
 
+// Whether a floating text over the battle reads `words`.
+bool floating(const battlesys& bm, const std::string& words) {
+    if (!bm.layers) return false;
+    for (const Label* l : bm.layers->getAllInChildren<Label>(true))
+        if (l->text() == words) return true;
+    return false;
+}
+
 TEST(Duels, StageBlocksSetTheDuelsAndTheirEnemies) {
     struct Case {
         int stage;
@@ -108,6 +116,7 @@ TEST(Duels, TheStandingHeroWeakensAtEachNewDuelAndTheEnemyAtEachNewPick) {
         EXPECT_NEAR(h.health, health * std::pow(0.97f, 3), health * 1e-4f) << stage;
         EXPECT_NEAR(h.dmg, attack * std::pow(0.97f, 3), attack * 1e-4f) << stage;
         EXPECT_EQ(w.du().index, 4) << stage;
+        EXPECT_TRUE(floating(bm, "-3% stats")) << stage;
 
         // The hero falls: the pick panel comes back and the next pick weakens the enemy
         // up to stage 245.
@@ -124,6 +133,7 @@ TEST(Duels, TheStandingHeroWeakensAtEachNewDuelAndTheEnemyAtEachNewPick) {
         ASSERT_EQ(bm.heroes.size(), 1u) << stage;
         EXPECT_EQ(bm.heroes[0]->ownindex, 1) << stage;
         EXPECT_FLOAT_EQ(bm.enemies[0]->health, stage == 245 ? enemy * 0.8f : enemy) << stage;
+        EXPECT_EQ(floating(bm, "-20% stats"), stage == 245) << stage;
     }
 }
 
