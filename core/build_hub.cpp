@@ -377,7 +377,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildResourceModes(db, start, explore);
     buildJourney(db, start, main, explore);
     buildHiring(db, start, explore);
-    buildLadders(db, start, explore, pick);
+    buildLadders(db, start, explore);
     // The hub's own list holds the new-user calendar's and the chain's labels.
     if (translation* t = start.trans.get()) {
         t->parent[1] = mainob;

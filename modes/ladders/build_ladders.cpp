@@ -563,7 +563,7 @@ void buildduels(duels& d, database& db, const StartScene& start, exploremenu& ex
 
 }  // namespace
 
-void buildLadders(database& db, const StartScene& start, exploremenu& explore, raidshow& /*pick*/) {
+void buildLadders(database& db, const StartScene& start, exploremenu& explore) {
     Scene& scene = db.scene();
     const DataReader cfg(kFile, scene.engine().data().load(kFile));
     Object* mainob = db.mainob ? db.mainob.get() : nullptr;

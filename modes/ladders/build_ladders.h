@@ -21,9 +21,8 @@ namespace gm {
 
 class database;
 class exploremenu;
-class raidshow;
 struct StartScene;
 
-void buildLadders(database& db, const StartScene& start, exploremenu& explore, raidshow& pick);
+void buildLadders(database& db, const StartScene& start, exploremenu& explore);
 
 }  // namespace gm
