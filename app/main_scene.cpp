@@ -5,6 +5,7 @@
 #include "core/checko.h"
 #include "core/records.h"
 #include "core/scenetransition.h"
+#include "texts/build_texts.h"
 #include "texts/translation.h"
 
 namespace gm {
@@ -16,6 +17,8 @@ void buildMainScene(Scene& scene) {
     start.sce->ch = hub.watcher;
     start.trans->ch = hub.watcher;
     hub.watcher->version = start.sce->version;
+    // Last: the labels of every panel are in the scene now.
+    bindtexts(scene, *start.trans, start.yget);
 }
 
 }  // namespace gm

@@ -69,19 +69,24 @@ void hero::launch(int form, int lvl, int extrras) {
     if (passive) passive->ready();
 }
 
-void hero::launch() {
+bool hero::passgate() {
     if (stunimmunity <= 0) {
         if (stun > 0) {
             --stun;
             buffsanddebuffsafteraettack();
             if (bm) bm->turntimer = 0.1f;
-            return;
+            return false;
         }
     } else {
         --stunimmunity;
         if (stun > 0) stun = 0;
         buffsanddebuffsafteraettack();
     }
+    return true;
+}
+
+void hero::launch() {
+    if (!passgate()) return;
     if (bm && bm->watch) bm->watch->acted(*this, false);
     attack();
 }
@@ -89,18 +94,7 @@ void hero::launch() {
 void hero::useskill() {
     if (skilltimes <= 0) return;
     --skilltimes;
-    if (stunimmunity <= 0) {
-        if (stun > 0) {
-            --stun;
-            buffsanddebuffsafteraettack();
-            if (bm) bm->turntimer = 0.1f;
-            return;
-        }
-    } else {
-        --stunimmunity;
-        if (stun > 0) stun = 0;
-        buffsanddebuffsafteraettack();
-    }
+    if (!passgate()) return;
     if (bm && bm->watch) bm->watch->acted(*this, true);
     if (!passive || passive->form <= 0)
         attack();

@@ -84,6 +84,9 @@ public:
 
 private:
     void showicon(size_t cell, int count, bool on);
+    // The gate before an action: spends a stun immunity, or a stun, which takes the turn
+    // (false).
+    bool passgate();
 };
 
 // Whether a list entry holds a living unit.

@@ -25,6 +25,7 @@
 #include "core/settings.h"
 #include "core/time.h"
 #include "events/ads.h"
+#include "events/build_events.h"
 #include "events/chestcap.h"
 #include "events/newevents.h"
 #include "events/rechmad.h"
@@ -34,6 +35,7 @@
 #include "gear/inventory.h"
 #include "gear/skillsdisc.h"
 #include "gear/voidz.h"
+#include "guilds/build_guilds.h"
 #include "guilds/guildboss.h"
 #include "guilds/guildnhandler.h"
 #include "guilds/guildwar.h"
@@ -84,6 +86,7 @@
 #include "shops/battlepass.h"
 #include "shops/build_battlepass.h"
 #include "shops/build_funds.h"
+#include "shops/build_purchaser.h"
 #include "shops/build_shop.h"
 #include "shops/build_vip.h"
 #include "shops/funds.h"
@@ -365,14 +368,17 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildIdle(start, db);
     buildVip(*db.vip, db, inv, *db.Purchaser, heroc);
     buildShop(mainob, db, inv, *db.sshop, start.yget);
+    buildPurchaser(*db.Purchaser, start, db);
     buildBattlepass(*db.battlepass, db, inv, *db.Purchaser, heroc, start.yget);
     buildFunds(*db.funds, db, inv, heroc, pw, *db.idlebattle, start.yget);
     buildChats(mainob, start, db);
     buildGiftcodes(mainob, start, db);
     buildRanking(mainob, db);
     buildReferral(*db.referral, start, db);
+    buildEvents(mainob, db, start);
     buildCoop(mainob, start, db, pick, sg);
     buildSarena(arena, news, start, db);
+    buildGuilds(mainob, start, db);
     exploremenu explore(mainob);
     buildResourceModes(db, start, explore);
     buildJourney(db, start, main, explore);

@@ -65,6 +65,7 @@ StartScene buildStart(Scene& scene) {
     st.yget = Ref<ygettconstant>(yget);
     translation& trans = texts.add<translation>();
     trans.local = st.local;
+    trans.ygettconstant = st.yget;
     trans.load(files);
     st.trans = Ref<translation>(trans);
 

@@ -110,16 +110,31 @@ void checko::withguild(std::function<void(const DbRef& member)> write) {
         }));
 }
 
+namespace {
+// Sets `key` of the member record only while the record exists, so that a guild that was
+// disbanded (or a member who left) is never written back into being.
+void setmember(const DbRef& m, const std::string& key, Json value, TransactionDoneFn done = {}) {
+    m.transaction(
+        [key, value](const Json& cur) -> std::optional<Json> {
+            if (!cur.is_object()) return std::nullopt;
+            Json next = cur;
+            next[key] = value;
+            return next;
+        },
+        std::move(done));
+}
+}  // namespace
+
 void checko::sendpower() {
-    withguild([this](const DbRef& m) { m.child("power").set(Json(roundHalfEven(power ? power->powerval : 0))); });
+    withguild([this](const DbRef& m) { setmember(m, "power", Json(roundHalfEven(power ? power->powerval : 0))); });
 }
 
 void checko::sendnewname(const std::string& newname) {
-    withguild([newname](const DbRef& m) { m.child("name").set(Json(newname)); });
+    withguild([newname](const DbRef& m) { setmember(m, "name", Json(newname)); });
 }
 
 void checko::sendpic(int val) {
-    withguild([val](const DbRef& m) { m.child("prof").set(Json(val)); });
+    withguild([val](const DbRef& m) { setmember(m, "prof", Json(val)); });
 }
 
 void checko::sendguildtime() {
@@ -130,7 +145,7 @@ void checko::sendguildtime() {
                            {"day", std::to_string(t.day)},
                            {"hour", std::to_string(t.hour)},
                            {"minute", std::to_string(t.minute)}};
-        m.child("time").set(time, safe([this](const DbResult& r) {
+        setmember(m, "time", time, safe([this](const DbResult& r, bool, const Snapshot&) {
             if (r.completed()) invoke("sendguildtime", kGuildEvery, [this] { sendguildtime(); });
         }));
     });

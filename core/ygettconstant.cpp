@@ -35,9 +35,13 @@ void ygettconstant::load(DataFiles& files) {
 }
 
 std::string ygettconstant::gettext(int N) const {
-    if (!tables_ || !local) return {};
+    if (!local) return {};
     const auto& into = local->into;
-    const int language = into.size() > 7 ? into[7] : kEnglish;
+    return gettext(N, into.size() > 7 ? into[7] : kEnglish);
+}
+
+std::string ygettconstant::gettext(int N, int language) const {
+    if (!tables_) return {};
     const std::map<int, std::string>* table = nullptr;
     if (language == kEnglish) table = &tables_->english;
     else if (language == kTurkish) table = &tables_->turkish;

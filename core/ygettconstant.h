@@ -25,6 +25,8 @@ public:
     // Text N in the current language; empty for a number without a text, for any
     // language other than English and Turkish, and before the tables are loaded.
     std::string gettext(int N) const;
+    // Text N in a given language, whatever the local record says.
+    std::string gettext(int N, int language) const;
 
 private:
     struct tables {

@@ -1,27 +1,85 @@
 #pragma once
-// The key-chest page and its mad-mission tiers.
+// The key-chest page: 35 chests opened once each for event keys, keys turned into
+// diamonds, and six mad missions that count battles in six modes, with a cycle reward
+// once all six are claimed, for ten cycles.
+#include <string>
 #include <vector>
 
+#include "events/goods.h"
+#include "platform/media.h"
 #include "platform/scene.h"
+#include "platform/widgets.h"
 
 namespace gm {
 
 class database;
+class inventory;
+class newevents;
+class ygettconstant;
+
+struct madmission {
+    int start = 0;          // battles to count
+    std::string text;       // "Enter Dungeon ": followed by the count and " times"
+    std::string clear;      // once counted down
+};
 
 class chestcap : public Comp<chestcap> {
 public:
-    int madmissionindex = 0;
-    std::vector<int> chests = std::vector<int>(35, 0);          // player keys chests<i>
-    std::vector<int> madmissiontiers = std::vector<int>(7, 0);  // player keys madmissiontiers<i>
+    static constexpr int kChests = 35;
+    static constexpr int kMissions = 6;       // counted missions; the cycle reward is mission 6
+    static constexpr int kNoKeys = 1114;      // text
 
+    std::vector<Ref<Image>> chestpic;         // chest x's image; its button opens it
+    Ref<inventory> inv;
     Ref<database> data;
-    std::vector<ObjRef> notf;   // the page's red dots
+    std::vector<std::string> chestpics;       // closed pictures
+    std::vector<std::string> chestopened;     // opened pictures
+    ObjRef error;                             // the page's message panel
+    std::vector<int> chests = std::vector<int>(kChests, 0);          // player keys chests<i>
+    Ref<Animation> ani;                       // the reward pop-up
+    Ref<Image> pico;
+    Ref<Label> showamount;
+    Ref<AudioSource> openaud;
+    Ref<gm::newevents> newevents;
+    ObjRef checkall;                          // every chest opened
+    std::vector<Ref<Label>> showporgress;     // missions 0..5
+    int madmissionindex = 0;                  // cycle rewards claimed, 0..10
+    ObjRef notf, notf2;
+    std::vector<ObjRef> claim, claimed;       // missions 0..6
+    std::vector<int> madmissiontiers = std::vector<int>(7, 0);  // player keys madmissiontiers<i>
+    Ref<ygettconstant> yget;
 
-    // Sets up the page from the loaded values; built with the page.
-    void showui() {}
-    // A mode's step on mad-mission tier `tier` (3 lair, 4 world raid): the counter drops
-    // while above 0 and turns claimable (-1) when it reaches 0.
-    void updt(int tier);
+    // Scene data (events.json).
+    std::vector<good> contents;               // chest x at x
+    int price = 0;                            // keys a chest costs
+    int transferkeys = 0, transferdiamonds = 0;
+    std::vector<madmission> missions;         // missions 0..5
+    goodslist missionreward;                  // a claimed mission pays this
+    int cyclekeys = 0;                        // the cycle reward
+    int cycles = 0;                           // cycle rewards in all
+
+    void open(int x);
+    void transfer();
+    void showui();
+    // Counts one battle for mission t (0 dungeon, 1 mines, 2 one-hero army, 3 lair, 4 world
+    // raid, 5 dark rift); missions not counting down are left alone.
+    void updt(int t);
+    void checker();
+    void claim1() { claimmission(0); }
+    void claim2() { claimmission(1); }
+    void claim3() { claimmission(2); }
+    void claim4() { claimmission(3); }
+    void claim5() { claimmission(4); }
+    void claim6() { claimmission(5); }
+    void claim7();
+
+    // Draws the chests once the record has loaded (the component sits under the hub).
+    void start() override;
+
+private:
+    void claimmission(int i);
+    void restart();
+    void message(int text);
 };
 
 }  // namespace gm

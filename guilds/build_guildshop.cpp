@@ -61,6 +61,7 @@ void openlairpages(guildshop& shop) {
     Object* screen = shop.object().child("screen");
     if (!screen) return;
     screen->setActive(true);
+    show(shop.guildpage, false);
     for (int i = 1; i <= 4; ++i)
         if (Object* page = screen->child("lair" + std::to_string(i))) page->setActive(true);
     if (shop.klair) shop.klair->openshop();

@@ -18,7 +18,24 @@ namespace gm {
 
 namespace fs = std::filesystem;
 
-Device::Device(fs::path dataDir, std::string appVersion) : dir_(std::move(dataDir)), version_(std::move(appVersion)) {
+namespace {
+
+std::string environmentCulture() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (!v || !*v) continue;
+        std::string c(v);
+        c = c.substr(0, c.find_first_of(".@"));
+        if (c.empty() || c == "C" || c == "POSIX") break;
+        return c;
+    }
+    return "en";
+}
+
+}  // namespace
+
+Device::Device(fs::path dataDir, std::string appVersion)
+    : dir_(std::move(dataDir)), version_(std::move(appVersion)), culture_(environmentCulture()) {
     if (!dir_.empty()) {
         std::error_code ec;
         fs::create_directories(dir_, ec);

@@ -19,6 +19,11 @@ public:
     const std::string& deviceId();
     const std::string& appVersion() const { return version_; }
 
+    // The culture of the device, from the environment's locale (LC_ALL, LC_CTYPE, LANG):
+    // "tr_TR" for "tr_TR.UTF-8"; "en" when none is set or it is "C" or "POSIX".
+    const std::string& culture() const { return culture_; }
+    void setCulture(std::string c) { culture_ = std::move(c); }
+
     void setKeepAwake(bool on) { awake_ = on; }
     bool keepAwake() const { return awake_; }
 
@@ -40,6 +45,7 @@ private:
     std::filesystem::path dir_;
     std::string version_;
     std::string id_;
+    std::string culture_;
     bool awake_ = false, quit_ = false;
     std::vector<std::string> opened_;
 };

@@ -4,6 +4,9 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/testads.h"
+#include "platform/store_desktop.h"
+
 namespace gm {
 
 std::filesystem::path shippedSceneData() { return GM_DATA_DIR; }
@@ -19,11 +22,17 @@ Engine::Engine(EngineOptions opts)
       scene_(std::make_unique<Scene>(*this)) {
     clock_ = opts_.virtualTime ? std::make_unique<Clock>(loop_, opts_.start) : std::make_unique<Clock>();
     loop_.setUpdateHook([this](float dt) { scene_->update(dt); });
+    ads_ = std::make_shared<TestAds>(*this);
 }
 
 Engine::~Engine() {
     loop_.setUpdateHook({});
     scene_->clear();
+}
+
+Store& Engine::store() {
+    if (!store_) store_ = std::make_shared<DesktopStore>(*this);
+    return *store_;
 }
 
 void Engine::buildScene() {

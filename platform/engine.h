@@ -1,12 +1,13 @@
 #pragma once
 // One game instance: its loop, clock, random source, scene, device services, audio mixer,
-// database and sign-in connections, and scene data. Components reach these through
+// database, sign-in and advertising connections, and scene data. Components reach these through
 // Component::engine(); several instances may live in one process (multiplayer tests).
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/ads.h"
 #include "platform/auth.h"
 #include "platform/clock.h"
 #include "platform/datafiles.h"
@@ -17,6 +18,7 @@
 #include "platform/notifications.h"
 #include "platform/random.h"
 #include "platform/scene.h"
+#include "platform/store.h"
 
 namespace gm {
 
@@ -55,6 +57,12 @@ public:
     DbRef db() const { return DbRef(db_); }          // the database root
     Auth& auth() { return *auth_; }
     bool hasAuth() const { return auth_ != nullptr; }
+    // The advertising service; the stand-in of platform/testads.h unless another is set.
+    void setAds(std::shared_ptr<AdService> ads) { ads_ = std::move(ads); }
+    AdService& ads() { return *ads_; }
+    // The app store; the desktop stand-in (no real payment) unless another is set.
+    void setStore(std::shared_ptr<Store> store) { store_ = std::move(store); }
+    Store& store();
 
     // The builder of the scene "Main".
     void setSceneBuilder(std::function<void(Scene&)> build) { builder_ = std::move(build); }
@@ -93,6 +101,8 @@ private:
     DataFiles data_;
     std::shared_ptr<DbClient> db_;
     std::shared_ptr<Auth> auth_;
+    std::shared_ptr<AdService> ads_;
+    std::shared_ptr<Store> store_;
     std::unique_ptr<Scene> scene_;
     std::function<void(Scene&)> builder_;
     bool reload_ = false;

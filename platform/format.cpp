@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 namespace gm {
 namespace {
 
@@ -120,6 +123,16 @@ int roundHalfEven(double v) {
     if (r >= static_cast<double>(INT_MAX)) return INT_MAX;
     if (r <= static_cast<double>(INT_MIN)) return INT_MIN;
     return static_cast<int>(r);
+}
+
+std::string toUpper(const std::string& text, const std::string& culture) {
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
+    if (u.isBogus()) return text;
+    std::string out;
+    u.toUpper(culture.empty() || culture == "C" || culture == "POSIX" ? icu::Locale::getRoot()
+                                                                         : icu::Locale(culture.c_str()))
+        .toUTF8String(out);
+    return out;
 }
 
 }  // namespace gm

@@ -29,4 +29,8 @@ std::string fmtPercent2(double v);
 // value can never turn into undefined behaviour.
 int roundHalfEven(double v);
 
+// `text` (UTF-8) in capitals by the Unicode case rules of a culture ("tr_TR" turns "i"
+// into "İ"; "" or "C" are the root rules). Text that is not UTF-8 is returned unchanged.
+std::string toUpper(const std::string& text, const std::string& culture);
+
 }  // namespace gm

@@ -21,7 +21,7 @@ printf '\1{"event":3,"ok":true,"value":{"a":1},"order":["a"]}' >"$dir/corpus/see
 printf '\2{"rules":[{"path":"a/$uid","read":"owner","write":["owner","operator"],"value":{"kind":"number","min":0}}]}' >"$dir/corpus/seed-rules"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-"$dir/fuzz_protocol" -max_total_time="$seconds" -max_len=4096 -timeout=10 -print_final_stats=1 "$dir/corpus" 2>"$dir/fuzz.log" ||
-  { tail -60 "$dir/fuzz.log" >&2; echo "fuzz: the fuzzer found a fault (see $dir/fuzz.log)" >&2; exit 1; }
+"$dir/fuzz_protocol" -artifact_prefix="$dir/" -max_total_time="$seconds" -max_len=4096 -timeout=10 -print_final_stats=1 "$dir/corpus" 2>"$dir/fuzz.log" ||
+  { tail -60 "$dir/fuzz.log" >&2; echo "fuzz: the fuzzer found a fault (see $dir/fuzz.log; the input is kept in $dir/)" >&2; exit 1; }
 grep -E "^stat::number_of_executed_units|^Done" "$dir/fuzz.log" | head -2
 echo "fuzz: no crash and no sanitizer report in ${seconds} s"

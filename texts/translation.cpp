@@ -6,68 +6,11 @@
 
 namespace gm {
 
-namespace {
+int translation::language() const { return local ? local->i(7) : gm::ygettconstant::kEnglish; }
 
-constexpr int kEnglish = 0, kTurkish = 3;
+std::string translation::culture() const { return engine().device().culture(); }
 
-translation::row readrow(const DataReader& e, int labels) {
-    translation::row r;
-    auto index = [labels](const DataReader& v) {
-        const int i = v.integer();
-        if (i < 0 || i >= labels) v.fail("is not a label of the list (0 to " + std::to_string(labels - 1) + ")");
-        return i;
-    };
-    if (e.has("label")) {
-        r.labels.push_back(index(e.at("label")));
-    } else if (e.has("labels")) {
-        const DataReader set = e.at("labels");
-        for (size_t i = 0; i < set.size(); ++i) r.labels.push_back(index(set.at(i)));
-        if (r.labels.empty()) set.fail("names no label");
-    } else if (e.has("run")) {
-        // [first label, last label, label step]
-        const DataReader run = e.at("run");
-        if (run.size() != 3) run.fail("expected [first label, last label, step]");
-        const int from = index(run.at(0)), to = index(run.at(1)), step = run.at(2).integer();
-        if (step < 1 || to < from) run.fail("expected a rising run with a step of 1 or more");
-        for (int i = from; i <= to; i += step) r.labels.push_back(i);
-        r.first = e.at("first").integer();
-    } else {
-        e.fail("names no label: give label, labels or run");
-    }
-    if (e.has("copy")) {
-        r.copy = index(e.at("copy"));
-        for (int l : r.labels)
-            if (r.copy >= l) e.at("copy").fail("must name a lower label");
-    } else {
-        r.en = e.at("en").text();
-        r.tr = e.at("tr").text();
-    }
-    return r;
-}
-
-}  // namespace
-
-void translation::load(DataFiles& files) {
-    const DataReader doc(kFile, files.load(kFile));
-    const DataReader lists = doc.at("lists");
-    auto rows = std::make_shared<std::map<int, std::vector<row>>>();
-    for (auto it = lists.raw().begin(); it != lists.raw().end(); ++it) {
-        const DataReader list = lists.at(it.key());
-        int n = 0;
-        try {
-            n = std::stoi(it.key());
-        } catch (const std::exception&) {
-            list.fail("is not a list number");
-        }
-        if (n < 1 || n > kPanels) list.fail("is not a list number 1 to 31");
-        const int labels = list.at("labels").integer();
-        if (labels < 1) list.at("labels").fail("must be 1 or more");
-        const DataReader entries = list.at("rows");
-        std::vector<row>& out = (*rows)[n];
-        for (size_t i = 0; i < entries.size(); ++i) out.push_back(readrow(entries.at(i), labels));
-    }
-    rows_ = std::move(rows);
-}
+void translation::load(DataFiles& files) { table = paneltexts::load(files); }
 
 void translation::bind(int list, int index, Label& l) {
     if (list < 1 || list > kPanels || index < 0) return;
@@ -76,65 +19,81 @@ void translation::bind(int list, int index, Label& l) {
     v[static_cast<size_t>(index)] = l;
 }
 
-void translation::author(int list) { write(list, kEnglish); }
-
-Label* translation::at(int list, int index) const {
-    const std::vector<Ref<Label>>& v = texts[static_cast<size_t>(list - 1)];
-    return index >= 0 && static_cast<size_t>(index) < v.size() ? v[static_cast<size_t>(index)].get() : nullptr;
-}
-
-void translation::write(int list, int language) {
-    if (!rows_ || list < 1 || list > kPanels) return;
-    const auto it = rows_->find(list);
-    if (it == rows_->end()) return;
-    for (const row& r : it->second) {
-        int n = r.first;
-        for (int i : r.labels) {
-            // A label the scene does not have is skipped.
-            if (Label* l = at(list, i)) {
-                if (r.copy >= 0) {
-                    if (Label* from = at(list, r.copy)) l->setText(from->text());
-                } else {
-                    std::string t = language == kTurkish ? r.tr : r.en;
-                    if (r.first >= 0) t += std::to_string(n);
-                    l->setText(std::move(t));
-                }
-            }
-            ++n;
-        }
-    }
-}
-
-void translation::fill(int list) {
-    const int lang = local ? local->i(7) : kEnglish;
-    if (lang == kEnglish || lang == kTurkish) write(list, lang);
+void translation::author(int list) {
+    const textlist* l = table ? table->list(list) : nullptr;
+    if (!l || list < 1 || list > kPanels) return;
+    const Ref<gm::ygettconstant> y = ygettconstant;
+    fill(*l, texts[static_cast<size_t>(list - 1)], gm::ygettconstant::kEnglish,
+         [y](int N) { return y ? y->gettext(N, gm::ygettconstant::kEnglish) : std::string(); }, culture());
 }
 
 void translation::start() {
-    invoke("del", 1, [this] { del(); });
+    invoke("del", kDelay, [this] { del(); });
 }
 
+// By then start-up has read the local record. An English start keeps the scene's texts.
 void translation::del() {
-    const int lang = local ? local->i(7) : kEnglish;
-    // The scene shows English already: nothing is written.
-    if (lang != kEnglish)
-        irruglars();
-    else
-        translted.fill(true);
+    if (language() != gm::ygettconstant::kEnglish) irruglars();
+    else translted.fill(true);
     go = true;
 }
 
 void translation::update(float) {
     if (!go) return;
     for (int i = 0; i < kPanels; ++i) {
-        const ObjRef& p = parent[static_cast<size_t>(i)];
-        if (!p || !p->activeInHierarchy() || translted[static_cast<size_t>(i)]) continue;
-        fill(i + 1);
-        translted[static_cast<size_t>(i)] = true;
+        const size_t at = static_cast<size_t>(i);
+        if (translted[at] || at >= parent.size() || !parent[at] || !parent[at]->activeInHierarchy()) continue;
+        fillpanel(i + 1);
+        translted[at] = true;
     }
 }
 
+// A switch: the sanitizer build misreads an array of member pointers here.
+void translation::fillpanel(int n) {
+    switch (n) {
+    case 1: trans1(); break;
+    case 2: trans2(); break;
+    case 3: trans3(); break;
+    case 4: trans4(); break;
+    case 5: trans5(); break;
+    case 6: trans6(); break;
+    case 7: trans7(); break;
+    case 8: trans8(); break;
+    case 9: trans9(); break;
+    case 10: trans10(); break;
+    case 11: trans11(); break;
+    case 12: trans12(); break;
+    case 13: trans13(); break;
+    case 14: trans14(); break;
+    case 15: trans15(); break;
+    case 16: trans16(); break;
+    case 17: trans17(); break;
+    case 18: trans18(); break;
+    case 19: trans19(); break;
+    case 20: trans20(); break;
+    case 22: trans22(); break;
+    case 24: trans24(); break;
+    case 25: trans25(); break;
+    case 26: trans26(); break;
+    case 27: trans27(); break;
+    case 28: trans28(); break;
+    case 29: trans29(); break;
+    case 30: trans30(); break;
+    case 31: trans31(); break;
+    default: break;   // lists 21 and 23 are never written
+    }
+}
+
+void translation::trans(int n) {
+    const textlist* l = table ? table->list(n) : nullptr;
+    const size_t at = static_cast<size_t>(n - 1);
+    if (!l || at >= texts.size()) return;
+    const Ref<gm::ygettconstant> y = ygettconstant;
+    fill(*l, texts[at], language(), [y](int N) { return y ? y->gettext(N) : std::string(); }, culture());
+}
+
 void translation::changelang(int y) {
+    if (!local) return;
     int& lang = local->i(7);
     if (y == lang) return;
     lang = y;
@@ -144,7 +103,12 @@ void translation::changelang(int y) {
     local->write(engine().device());
 }
 
-// The stray labels get their texts with the panel label table.
-void translation::irruglars() {}
+void translation::irruglars() {
+    const textlist* l = table ? table->list("stray") : nullptr;
+    const int lang = language();
+    if (!l || (lang != gm::ygettconstant::kEnglish && lang != gm::ygettconstant::kTurkish)) return;
+    const Ref<gm::ygettconstant> y = ygettconstant;
+    fill(*l, irrgaular, lang, [y](int N) { return y ? y->gettext(N) : std::string(); }, culture());
+}
 
 }  // namespace gm

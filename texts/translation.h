@@ -1,18 +1,17 @@
 #pragma once
-// The interface language: the language buttons store the choice in the local record,
-// record it for the account and mark every panel for relabelling. A panel's fixed labels
-// are written in the chosen language the first time the panel is shown after start-up or
-// after a change, from the panel label table (paneltexts.json).
+// The interface language. The scene is authored in English; in Turkish the fixed labels
+// of each panel are rewritten from the panel label table the first time the panel is
+// shown (after start or after a language change), the stray labels at once. The language
+// buttons store the choice in the local record and record it for the account.
 #include <array>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "core/records.h"
 #include "platform/datafiles.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
+#include "texts/paneltexts.h"
 
 namespace gm {
 
@@ -22,21 +21,26 @@ class ygettconstant;
 class translation : public Comp<translation> {
 public:
     static constexpr int kPanels = 31;
-    static constexpr const char* kFile = "paneltexts.json";
+    static constexpr double kDelay = 1.0;   // the delayed start
 
+    std::vector<ObjRef> parent = std::vector<ObjRef>(kPanels);   // panel i; empty: never labelled
+    // The labels of list i + 1, by label number; a missing one is skipped.
+    std::vector<std::vector<Ref<Label>>> texts = std::vector<std::vector<Ref<Label>>>(kPanels);
+    std::vector<Ref<Label>> irrgaular;                            // the stray labels
+    std::array<bool, kPanels> translted{};   // panel i carries the texts of the current language
     Ref<data1> local;
     Ref<checko> ch;
-    std::array<bool, kPanels> translted{};   // panel i carries the texts of the current language
-    std::vector<ObjRef> parent = std::vector<ObjRef>(kPanels);   // root of panel i
-    // The label list of panel i is texts[i] (list i + 1); entries may be empty.
-    std::vector<std::vector<Ref<Label>>> texts = std::vector<std::vector<Ref<Label>>>(kPanels);
-    bool go = false;          // set by the delayed start; enables the panel check
+    bool go = false;
+    Ref<gm::ygettconstant> ygettconstant;
+    std::shared_ptr<const paneltexts> table;
 
-    // Reads and checks the table; throws DataError naming the file and the entry.
+    // Reads and checks the table (paneltexts.json and the files it names); throws
+    // DataError naming the file, the list and the label.
     void load(DataFiles& files);
-    // Makes `l` label `index` of list `list` (1..31).
+    // Makes `l` label `index` of list `list` (1..31): for panels that bind their labels as
+    // they are built.
     void bind(int list, int index, Label& l);
-    // Writes the English rows of list `list` into its labels: the scene's own texts.
+    // Writes the English rows of list `list` into its bound labels: the scene's own texts.
     void author(int list);
 
     void start() override;
@@ -45,29 +49,42 @@ public:
     void changelang(int y);
     void irruglars();
 
-    // Fill routines of the lists that have rows, by list number.
-    void trans2() { fill(2); }
-    void trans8() { fill(8); }
-    void trans10() { fill(10); }
-    void trans24() { fill(24); }
-    void trans26() { fill(26); }
-    void trans27() { fill(27); }
+    void trans1() { trans(1); }
+    void trans2() { trans(2); }
+    void trans3() { trans(3); }
+    void trans4() { trans(4); }
+    void trans5() { trans(5); }
+    void trans6() { trans(6); }
+    void trans7() { trans(7); }
+    void trans8() { trans(8); }
+    void trans9() { trans(9); }
+    void trans10() { trans(10); }
+    void trans11() { trans(11); }
+    void trans12() { trans(12); }
+    void trans13() { trans(13); }
+    void trans14() { trans(14); }
+    void trans15() { trans(15); }
+    void trans16() { trans(16); }
+    void trans17() { trans(17); }
+    void trans18() { trans(18); }
+    void trans19() { trans(19); }
+    void trans20() { trans(20); }
+    void trans22() { trans(22); }
+    void trans24() { trans(24); }
+    void trans25() { trans(25); }
+    void trans26() { trans(26); }
+    void trans27() { trans(27); }
+    void trans28() { trans(28); }
+    void trans29() { trans(29); }
+    void trans30() { trans(30); }
+    void trans31() { trans(31); }
 
-    // One row of the table: a fixed text per language written into one label or a set, a
-    // run ("DUNGEON " + k over every `step`-th label), or a copy of a lower label.
-    struct row {
-        std::vector<int> labels;
-        std::string en, tr;
-        int first = -1, step = 1;   // a run: the number of its first label, the label step
-        int copy = -1;              // a copy: the label copied
-    };
+    int language() const;
 
 private:
-    void fill(int list);
-    void write(int list, int language);
-    Label* at(int list, int index) const;
-    // Rows by list number; shared by copies of the component.
-    std::shared_ptr<const std::map<int, std::vector<row>>> rows_;
+    void trans(int n);
+    void fillpanel(int n);
+    std::string culture() const;
 };
 
 }  // namespace gm

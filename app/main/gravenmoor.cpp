@@ -20,16 +20,19 @@
 #include "platform/db_embedded.h"
 #include "platform/db_remote.h"
 #include "platform/random.h"
+#include "platform/testads.h"
 
 namespace {
 
-constexpr const char* kUsage = R"(Usage: gravenmoor [--data DIR] [--seed N] [--script FILE] [--window | --terminal]
+constexpr const char* kUsage = R"(Usage: gravenmoor [--data DIR] [--seed N] [--script FILE] [--ads fill|no-fill] [--window | --terminal]
                   [--server URL]
 
   --data DIR     app data folder (default $XDG_DATA_HOME/gravenmoor or ~/.local/share/gravenmoor)
   --seed N       seed of the game's random source
   --script FILE  run the commands of FILE in virtual time instead of reading the keyboard;
                  exit status 1 when a command or an expect fails, 2 when FILE does not parse
+  --ads MODE     the stand-in advertising service: "fill" (default) offers a test
+                 advertisement to every load, "no-fill" makes every load fail
   --window       play in the game window (the default where a display is available and no
                  script is given); with --script the script drives the window
   --terminal     play in the terminal
@@ -61,7 +64,7 @@ int main(int argc, char** argv) {
     std::filesystem::path dataDir;
     std::string scriptFile, serverUrl;
     std::optional<uint64_t> seed;
-    bool windowAsked = false, terminalAsked = false;
+    bool windowAsked = false, terminalAsked = false, nofill = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -72,11 +75,14 @@ int main(int argc, char** argv) {
             (arg == "--window" ? windowAsked : terminalAsked) = true;
             continue;
         }
-        if (arg != "--data" && arg != "--seed" && arg != "--script" && arg != "--server")
+        if (arg != "--data" && arg != "--seed" && arg != "--script" && arg != "--ads" && arg != "--server")
             return usage("unknown option " + arg);
         if (i + 1 >= argc) return usage(arg + " needs a value");
         const std::string value = argv[++i];
-        if (arg == "--data") {
+        if (arg == "--ads") {
+            if (value != "fill" && value != "no-fill") return usage("--ads takes fill or no-fill, not \"" + value + "\"");
+            nofill = value == "no-fill";
+        } else if (arg == "--data") {
             if (value.empty()) return usage("--data needs a folder, not an empty text");
             dataDir = value;
         } else if (arg == "--script") {
@@ -158,6 +164,9 @@ int main(int argc, char** argv) {
         engine.setDatabase(gm::connectRemoteDb(link));
         engine.setAuth(gm::connectRemoteAuth(link, &engine.credentials()));
     }
+    auto ads = std::make_shared<gm::TestAds>(engine);
+    ads->nofill = nofill;
+    engine.setAds(ads);
     // The window where one can open, unless the terminal is asked for; a script keeps to
     // the terminal unless it is to drive the window.
     std::string noDisplay;

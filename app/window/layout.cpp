@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <typeinfo>
 
 #include "app/console_screen.h"
 
@@ -14,24 +15,86 @@ constexpr float kMargin = 24;       // inside a panel
 constexpr float kTabH = 150;        // the tab row
 constexpr float kScrollMaxH = 640;
 
-bool isControl(const Object& o) { return o.get<Button>() || o.get<InputField>(); }
-bool isModel(const Object& o) {
-    const Renderer* r = o.get<Renderer>();
-    return r && (r->skinned || o.get<Animator>());
+// The widgets an object holds, each the first component of its kind (as Object::get gives).
+struct Parts {
+    Button* button = nullptr;
+    InputField* input = nullptr;
+    Label* label = nullptr;
+    Image* image = nullptr;
+    ScrollView* scroll = nullptr;
+    Renderer* renderer = nullptr;
+    Animator* animator = nullptr;
+    Particles* particles = nullptr;
+};
+
+enum Kind : unsigned {
+    kButton = 1, kInput = 2, kLabel = 4, kImage = 8, kScroll = 16, kRenderer = 32, kAnimator = 64, kParticles = 128
+};
+
+// Which kinds a component is, found once for each dynamic type: every frame asks every object
+// for several kinds, and each dynamic_cast walks the class tree comparing type names.
+unsigned kindsOf(const Component& c) {
+    thread_local std::unordered_map<const std::type_info*, unsigned> known;
+    const std::type_info* type = &typeid(c);
+    if (auto it = known.find(type); it != known.end()) return it->second;
+    unsigned k = 0;
+    if (dynamic_cast<const Button*>(&c)) k |= kButton;
+    if (dynamic_cast<const InputField*>(&c)) k |= kInput;
+    if (dynamic_cast<const Label*>(&c)) k |= kLabel;
+    if (dynamic_cast<const Image*>(&c)) k |= kImage;
+    if (dynamic_cast<const ScrollView*>(&c)) k |= kScroll;
+    if (dynamic_cast<const Renderer*>(&c)) k |= kRenderer;
+    if (dynamic_cast<const Animator*>(&c)) k |= kAnimator;
+    if (dynamic_cast<const Particles*>(&c)) k |= kParticles;
+    known.emplace(type, k);
+    return k;
 }
-const Label* shownLabel(const Object& o) {
-    const Label* l = o.get<Label>();
-    return l && l->enabled && !visibleText(l->text()).empty() ? l : nullptr;
+
+template <class T>
+void take(T*& slot, Component* c, unsigned kinds, unsigned kind) {
+    if (!slot && (kinds & kind)) slot = static_cast<T*>(c);   // its dynamic type is a T
 }
-const Image* shownImage(const Object& o) {
-    const Image* i = o.get<Image>();
+
+Parts partsOf(const Object& o) {
+    Parts p;
+    for (auto& up : o.components()) {
+        Component* c = up.get();
+        const unsigned k = kindsOf(*c);
+        if (!k) continue;
+        take(p.button, c, k, kButton);
+        take(p.input, c, k, kInput);
+        take(p.label, c, k, kLabel);
+        take(p.image, c, k, kImage);
+        take(p.scroll, c, k, kScroll);
+        take(p.renderer, c, k, kRenderer);
+        take(p.animator, c, k, kAnimator);
+        take(p.particles, c, k, kParticles);
+    }
+    return p;
+}
+
+// visibleText(rich) is not empty.
+bool showsText(const std::string& rich) {
+    if (rich.find('<') == std::string::npos) return !rich.empty();
+    return !visibleText(rich).empty();
+}
+
+bool isControl(const Parts& p) { return p.button || p.input; }
+bool isModel(const Parts& p) { return p.renderer && (p.renderer->skinned || p.animator); }
+const Label* shownLabel(const Parts& p) {
+    const Label* l = p.label;
+    return l && l->enabled && showsText(l->text()) ? l : nullptr;
+}
+const Image* shownImage(const Parts& p) {
+    const Image* i = p.image;
     return i && i->enabled ? i : nullptr;
 }
 
 // Something below (or on) the object takes room on the screen.
 bool hasContent(const Object& o) {
     if (!o.activeSelf()) return false;
-    if (isControl(o) || isModel(o) || shownLabel(o) || shownImage(o) || o.get<ScrollView>()) return true;
+    const Parts p = partsOf(o);
+    if (isControl(p) || isModel(p) || shownLabel(p) || shownImage(p) || p.scroll) return true;
     for (auto& c : o.children())
         if (hasContent(*c)) return true;
     return false;
@@ -130,16 +193,26 @@ std::string modelName(const std::string& objectName) {
     return n;
 }
 
+namespace {
+
+void addCaption(const Object& o, std::string& out) {
+    if (!o.activeSelf()) return;
+    for (auto& c : o.components())
+        if (kindsOf(*c) & kLabel) {
+            const Label* l = static_cast<const Label*>(c.get());
+            if (l->enabled && showsText(l->text())) {
+                if (!out.empty()) out += "<br>";
+                out += l->text();
+            }
+        }
+    for (auto& ch : o.children()) addCaption(*ch, out);
+}
+
+}  // namespace
+
 std::string Layout::caption(const Object& control) {
     std::string out;
-    std::function<void(const Object&)> walk = [&](const Object& o) {
-        if (!o.activeSelf()) return;
-        for (auto& c : o.components())
-            if (auto* l = dynamic_cast<const Label*>(c.get()); l && l->enabled && !visibleText(l->text()).empty())
-                out += (out.empty() ? "" : "<br>") + l->text();
-        for (auto& ch : o.children()) walk(*ch);
-    };
-    walk(control);
+    addCaption(control, out);
     return out;
 }
 
@@ -159,6 +232,7 @@ float& Layout::offsetRef(Object& o) {
 void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
     auto& items = ctx.frame.items;
     const size_t first = items.size();
+    const Parts parts = partsOf(o);
     auto item = [&](Look look) -> Placed& {
         Placed p;
         p.look = look;
@@ -170,27 +244,27 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
         items.push_back(std::move(p));
         return items.back();
     };
-    if (auto* b = o.get<Button>()) {
+    if (Button* b = parts.button) {
         Placed& p = item(Look::Button);
         p.button = b;
-        p.image = shownImage(o);
+        p.image = shownImage(parts);
         p.text = caption(o);
         if (p.text.empty()) p.text = o.name();
         p.usable = b->usable();
-    } else if (auto* f = o.get<InputField>()) {
+    } else if (InputField* f = parts.input) {
         Placed& p = item(Look::Input);
         p.input = f;
         p.text = caption(o);
         p.usable = fieldUsable(*f);
-    } else if (isModel(o)) {
+    } else if (isModel(parts)) {
         Placed& p = item(Look::Model);
-        p.animator = o.get<Animator>();
+        p.animator = parts.animator;
         p.text = modelName(o.name());
-    } else if (auto* sv = o.get<ScrollView>()) {
+    } else if (ScrollView* sv = parts.scroll) {
         placeScroll(o, *sv, box, ctx);
     } else {
-        if (const Image* img = shownImage(o)) item(Look::Image).image = img;
-        const Label* l = shownLabel(o);
+        if (const Image* img = shownImage(parts)) item(Look::Image).image = img;
+        const Label* l = shownLabel(parts);
         if (l && !childrenHaveContent(o)) {
             Placed& p = item(Look::Label);
             p.label = l;
@@ -212,7 +286,7 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
             placeChildren(o, box, inner, ctx);
         }
     }
-    if (auto* ps = o.get<Particles>(); ps && ps->isPlaying()) item(Look::Particles).particles = ps;
+    if (Particles* ps = parts.particles; ps && ps->isPlaying()) item(Look::Particles).particles = ps;
 
     // The model's own move and scale: the drawing moves, the flow stays.
     const float sx = std::abs(o.scale.x), sy = std::abs(o.scale.y);
@@ -241,17 +315,18 @@ void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow
         }
         if (std::find(ctx.tabs.begin(), ctx.tabs.end(), &c) != ctx.tabs.end()) continue;
         const float size = data_->sizeOf(c);
-        if (isControl(c)) {
-            const bool field = c.get<Button>() == nullptr;
+        const Parts parts = partsOf(c);
+        if (isControl(parts)) {
+            const bool field = parts.button == nullptr;
             std::string cap = caption(c);
             if (cap.empty()) cap = c.name();
             float w = 0, h = 0;
             sizer_(cap, size, flow.width() - 48, w, h);
             if (field) placeObject(c, flow.add(std::min(flow.width(), 720.0f), std::max(120.0f, h + 72)), ctx);
             else placeObject(c, flow.add(std::max(200.0f, w + 48), std::max(96.0f, h + 32)), ctx);
-        } else if (isModel(c)) {
+        } else if (isModel(parts)) {
             placeObject(c, flow.add(200, 280), ctx);
-        } else if (c.get<ScrollView>()) {
+        } else if (parts.scroll) {
             flow.newRow();
             placeObject(c, {inner.x, flow.y, flow.width(), 0}, ctx);
             const Placed* view = nullptr;
@@ -262,7 +337,7 @@ void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow
                 }
             flow.y += (view ? view->box.h : 0) + kPad;
         } else if (!childrenHaveContent(c)) {
-            if (const Label* l = shownLabel(c)) {
+            if (const Label* l = shownLabel(parts)) {
                 float w = 0, h = 0;
                 sizer_(l->text(), size, flow.width(), w, h);
                 // In an authored box a label takes the row and stands in its middle.
@@ -274,12 +349,12 @@ void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow
                         items[i].wrap = flow.width();
                         items[i].center = middle;
                     }
-            } else if (shownImage(c)) {
+            } else if (shownImage(parts)) {
                 placeObject(c, isBar(c.name()) ? flow.add(std::min(flow.width(), 600.0f), 40) : flow.add(120, 120), ctx);
-            } else if (auto* ps = c.get<Particles>(); ps && ps->isPlaying()) {
+            } else if (Particles* ps = parts.particles; ps && ps->isPlaying()) {
                 placeObject(c, {box.cx() - 100, box.cy() - 100, 200, 200}, ctx);
             }
-        } else if (!shownImage(c) && !shownLabel(c) && !c.get<Particles>() && contentCount(c) == 1 &&
+        } else if (!shownImage(parts) && !shownLabel(parts) && !parts.particles && contentCount(c) == 1 &&
                    c.position == Vec3{} && c.scale == Vec3{1, 1, 1}) {
             // A group around one thing: that thing flows in this row.
             flowChildren(c, box, inner, flow, ctx);
@@ -310,7 +385,7 @@ void Layout::placeScroll(Object& o, ScrollView& sv, const Box& box, Ctx& ctx) {
     view.box = box;
     view.clip = ctx.clip;
     view.scroll = ctx.scroll;
-    view.image = shownImage(o);
+    view.image = shownImage(partsOf(o));
     const size_t at = items.size();
     items.push_back(view);
 
@@ -356,7 +431,7 @@ void Layout::placePanel(Object& panel, Ctx& ctx) {
     ctx.frame.scrolls.push_back({&panel, nullptr, area, 0, 0, -1});
     ctx.scroll = index;
     const size_t body = items.size();
-    if (isControl(panel)) {
+    if (isControl(partsOf(panel))) {
         // A control on its own at the top level stands in the canvas's flow.
         Flow flow({kMargin, kMargin, kCanvasW - 2 * kMargin, kCanvasH});
         std::string cap = caption(panel);

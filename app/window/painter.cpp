@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
@@ -16,6 +17,9 @@ constexpr Color kGrey{0.55f, 0.55f, 0.58f, 1};
 constexpr Color kField{0.05f, 0.06f, 0.09f, 1};
 constexpr Color kFocus{1.0f, 0.83f, 0.30f, 1};
 constexpr uint64_t kKeepTicks = 300;   // frames a cached text or sprite stays unused
+constexpr uint64_t kTrimEvery = 30;    // frames between looks for unused texts
+constexpr size_t kTextBytes = size_t{24} << 20;   // pixels of text textures kept at most
+constexpr size_t kBlocks = 20000;      // laid-out texts kept at most
 
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); }
@@ -62,10 +66,13 @@ Painter::Painter(SDL_Renderer* r, std::filesystem::path spriteDir) : r_(r), spri
         TTF_CloseFont(probe);
     }
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 Painter::~Painter() {
-    for (auto& [k, t] : texts_) SDL_DestroyTexture(t.tex);
+    for (auto& [k, t] : texts_)
+        if (t.tex) SDL_DestroyTexture(t.tex);
     for (auto& [k, t] : sprites_)
         if (t.tex) SDL_DestroyTexture(t.tex);
     for (auto& [k, f] : fonts_) TTF_CloseFont(f);
@@ -74,8 +81,11 @@ Painter::~Painter() {
 void Painter::setView(const View& v) {
     if (v.scale != view_.scale) {
         // Texts are drawn at the window's pixel size: a new scale needs new ones.
-        for (auto& [k, t] : texts_) SDL_DestroyTexture(t.tex);
+        for (auto& [k, t] : texts_)
+            if (t.tex) SDL_DestroyTexture(t.tex);
         texts_.clear();
+        textBytes_ = 0;
+        ++textGeneration_;
         blocks_.clear();
         sizes_.clear();
         for (auto& [k, f] : fonts_) TTF_CloseFont(f);
@@ -110,43 +120,100 @@ void Painter::measure(const std::string& text, float size, bool bold, float& w, 
     h = static_cast<float>(it->second.second) / view_.scale;
 }
 
-const TextBlock& Painter::block(const std::string& rich, float size, float maxWidth) {
-    const std::string key = std::to_string(std::lround(size * 10)) + "|" + std::to_string(std::lround(maxWidth)) + "|" + rich;
-    auto it = blocks_.find(key);
+namespace {
+
+void appendNumber(std::string& s, long n) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, n);
+    s.append(buf, r.ptr);
+}
+
+}  // namespace
+
+Painter::Block& Painter::block(const std::string& rich, float size, float maxWidth) {
+    // Looked up for every text of every frame: the key is built without allocating.
+    key_.clear();
+    appendNumber(key_, std::lround(size * 10));
+    key_ += '|';
+    appendNumber(key_, std::lround(maxWidth));
+    key_ += '|';
+    key_ += rich;
+    auto it = blocks_.find(key_);
     if (it == blocks_.end()) {
         auto lines = parseRich(rich, Color{}, size);
-        Block b{layoutText(lines, maxWidth,
-                           [this](const std::string& t, float s, bool bold, float& w, float& h) { measure(t, s, bold, w, h); }),
-                0};
-        it = blocks_.emplace(key, std::move(b)).first;
+        Block b;
+        b.block = layoutText(lines, maxWidth,
+                             [this](const std::string& t, float s, bool bold, float& w, float& h) { measure(t, s, bold, w, h); });
+        for (const PlacedRun& run : b.block.runs) {
+            RunTexture rt;
+            rt.shown = run.run.text;
+            while (!rt.shown.empty() && rt.shown.back() == ' ') rt.shown.pop_back();
+            b.textures.push_back(std::move(rt));
+        }
+        it = blocks_.emplace(key_, std::move(b)).first;
     }
     it->second.used = tick_;
-    return it->second.block;
+    return it->second;
 }
 
 void Painter::sizeText(const std::string& rich, float size, float maxWidth, float& w, float& h) {
-    const TextBlock& b = block(rich, size, maxWidth);
+    const TextBlock& b = block(rich, size, maxWidth).block;
     w = b.w;
     h = b.h;
 }
 
+namespace {
+
+// The part of a rendered text that has ink: its transparent margins change no pixel, yet
+// software blending walks every one of them. Empty when nothing shows.
+SDL_Rect inkBounds(const SDL_Surface* s) {
+    const Uint32 amask = s->format->Amask;
+    if (s->format->BytesPerPixel != 4 || amask == 0) return {0, 0, s->w, s->h};
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        int first = -1, last = -1;
+        for (int x = 0; x < s->w; ++x)
+            if (row[x] & amask) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (first < 0) continue;
+        x0 = std::min(x0, first), x1 = std::max(x1, last);
+        y0 = std::min(y0, y), y1 = y;
+    }
+    return x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+}  // namespace
+
 Painter::Tex* Painter::textTexture(const std::string& text, int p, bool bold, SDL_Color c) {
-    std::string key = std::to_string(p) + (bold ? "b" : "r");
+    std::string& key = key_;
+    key.clear();
+    appendNumber(key, p);
+    key += bold ? 'b' : 'r';
     key += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b), '|'};
     key += text;
     auto it = texts_.find(key);
     if (it == texts_.end()) {
-        Tex t;
+        Tex t;   // no texture: nothing to draw
         if (TTF_Font* f = font(p, bold)) {
             // Rendered in its colour: no tinting per draw, which software drawing pays for.
             if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{c.r, c.g, c.b, 255})) {
-                t.tex = SDL_CreateTextureFromSurface(r_, s);
-                t.w = s->w;
-                t.h = s->h;
+                const SDL_Rect ink = inkBounds(s);
+                if (ink.w > 0 && ink.h > 0) {
+                    Uint8* at = static_cast<Uint8*>(s->pixels) + ink.y * s->pitch + ink.x * s->format->BytesPerPixel;
+                    if (SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(at, ink.w, ink.h, s->format->BitsPerPixel,
+                                                                               s->pitch, s->format->format)) {
+                        t.tex = SDL_CreateTextureFromSurface(r_, part);
+                        SDL_FreeSurface(part);
+                    }
+                    t.x = ink.x, t.y = ink.y, t.w = ink.w, t.h = ink.h;
+                }
                 SDL_FreeSurface(s);
             }
         }
-        if (!t.tex) return nullptr;
+        textBytes_ += static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4;
         it = texts_.emplace(key, t).first;
     }
     it->second.used = tick_;
@@ -175,16 +242,37 @@ Painter::Tex* Painter::sprite(const std::string& name) {
     return it->second.tex ? &it->second : nullptr;
 }
 
+void Painter::dropText(std::unordered_map<std::string, Tex>::iterator it) {
+    if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+    textBytes_ -= static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h) * 4;
+    texts_.erase(it);
+    ++textGeneration_;
+}
+
 void Painter::trim() {
-    for (auto it = texts_.begin(); it != texts_.end();) {
-        if (tick_ - it->second.used > kKeepTicks) {
-            SDL_DestroyTexture(it->second.tex);
-            it = texts_.erase(it);
-        } else {
-            ++it;
+    // Texts unused for a while go, looked for now and then; past the memory bound the ones
+    // unused longest go at once (not those of this frame).
+    if (tick_ % kTrimEvery == 0) {
+        for (auto it = texts_.begin(); it != texts_.end();) {
+            auto next = std::next(it);
+            if (tick_ - it->second.used > kKeepTicks) dropText(it);
+            it = next;
+        }
+        std::erase_if(blocks_, [&](const auto& kv) { return tick_ - kv.second.used > kKeepTicks; });
+    }
+    if (textBytes_ > kTextBytes) {
+        std::vector<std::pair<uint64_t, std::unordered_map<std::string, Tex>::iterator>> old;
+        for (auto it = texts_.begin(); it != texts_.end(); ++it)
+            if (it->second.used < tick_) old.emplace_back(it->second.used, it);
+        std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [used, it] : old) {
+            if (textBytes_ <= kTextBytes / 4 * 3) break;
+            dropText(it);
         }
     }
-    std::erase_if(blocks_, [&](const auto& kv) { return tick_ - kv.second.used > kKeepTicks; });
+    if (blocks_.size() > kBlocks) {
+        std::erase_if(blocks_, [&](const auto& kv) { return kv.second.used < tick_; });
+    }
     if (sizes_.size() > 20000) sizes_.clear();
 }
 
@@ -196,35 +284,88 @@ void Painter::setClip(const Box& clip) {
     SDL_RenderSetClipRect(r_, &c);
 }
 
+void Painter::setBlend(SDL_BlendMode mode) {
+    if (mode == blend_) return;
+    SDL_SetRenderDrawBlendMode(r_, mode);
+    blend_ = mode;
+}
+
+void Painter::solid(const SDL_Rect* rects, int n) {
+    // Opaque: written, not mixed, which is the same pixels for less work.
+    setBlend(SDL_BLENDMODE_NONE);
+    if (!software_) {
+        SDL_RenderFillRects(r_, rects, n);
+        return;
+    }
+    // SDL's software fill streams rows of 16 pixels or more past the cache, and what is drawn
+    // next on them reads them back from memory: narrower columns stay in the cache.
+    constexpr int kColumn = 15;
+    columns_.clear();
+    for (int i = 0; i < n; ++i) {
+        const SDL_Rect& r = rects[i];
+        if (r.w <= kColumn) {
+            columns_.push_back(r);   // as it is: SDL draws an empty one a pixel wide
+            continue;
+        }
+        for (int x = r.x; x < r.x + r.w; x += kColumn) columns_.push_back({x, r.y, std::min(kColumn, r.x + r.w - x), r.h});
+    }
+    if (!columns_.empty()) SDL_RenderFillRects(r_, columns_.data(), static_cast<int>(columns_.size()));
+}
+
 void Painter::fill(const Box& b, Color c) {
     const SDL_Rect p = view_.pixels(b);
     SDL_SetRenderDrawColor(r_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+    if (byte(c.a) == 255) {
+        solid(&p, 1);
+        return;
+    }
+    setBlend(SDL_BLENDMODE_BLEND);
     SDL_RenderFillRect(r_, &p);
 }
 
 void Painter::outline(const Box& b, Color c) {
     const SDL_Rect p = view_.pixels(b);
     SDL_SetRenderDrawColor(r_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+    if (byte(c.a) == 255 && p.w >= 2 && p.h >= 2) {
+        const SDL_Rect edges[4] = {{p.x, p.y, p.w, 1},
+                                   {p.x, p.y + p.h - 1, p.w, 1},
+                                   {p.x, p.y + 1, 1, p.h - 2},
+                                   {p.x + p.w - 1, p.y + 1, 1, p.h - 2}};
+        solid(edges, 4);
+        return;
+    }
+    setBlend(SDL_BLENDMODE_BLEND);
     SDL_RenderDrawRect(r_, &p);
 }
 
 void Painter::text(const std::string& rich, float size, const Box& b, Color base, bool center, float wrap) {
-    const TextBlock& tb = block(rich, size, wrap > 0 ? wrap : b.w);
+    Block& bl = block(rich, size, wrap > 0 ? wrap : b.w);
+    const TextBlock& tb = bl.block;
     const float top = center ? b.y + (b.h - tb.h) / 2 : b.y;
     size_t line = 0;
-    for (const PlacedRun& run : tb.runs) {
+    for (size_t i = 0; i < tb.runs.size(); ++i) {
+        const PlacedRun& run = tb.runs[i];
         while (line + 1 < tb.lineTops.size() && run.y >= tb.lineTops[line + 1] - 0.01f) ++line;
         const float lineW = line < tb.lineWidths.size() ? tb.lineWidths[line] : tb.w;
         const float left = center ? b.x + (b.w - lineW) / 2 : b.x;
-        std::string shown = run.run.text;
-        while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-        if (shown.empty()) continue;
+        RunTexture& rt = bl.textures[i];
+        if (rt.shown.empty()) continue;
         const Color c = times(run.run.color, base);
-        Tex* t = textTexture(shown, px(run.run.size), run.run.bold, SDL_Color{byte(c.r), byte(c.g), byte(c.b), 255});
-        if (!t) continue;
+        const SDL_Color want{byte(c.r), byte(c.g), byte(c.b), 255};
+        // The run's texture as last drawn, while its colour holds and no text was dropped.
+        if (rt.tex && rt.generation == textGeneration_ && rt.color.r == want.r && rt.color.g == want.g &&
+            rt.color.b == want.b) {
+            rt.tex->used = tick_;
+        } else {
+            rt.tex = textTexture(rt.shown, px(run.run.size), run.run.bold, want);
+            rt.color = want;
+            rt.generation = textGeneration_;
+        }
+        Tex* t = rt.tex;
+        if (!t->tex) continue;
         SDL_SetTextureAlphaMod(t->tex, byte(c.a));
         const SDL_Rect at = view_.pixels({left + run.x, top + run.y, 0, 0});
-        const SDL_Rect dst{at.x, at.y, t->w, t->h};
+        const SDL_Rect dst{at.x + t->x, at.y + t->y, t->w, t->h};
         SDL_RenderCopy(r_, t->tex, nullptr, &dst);
     }
 }
@@ -335,6 +476,7 @@ void Painter::drawModel(const Placed& p) {
     const float sw = fig.w * 0.32f, bw = fig.w * 0.42f;
     pt(cx - sw, top), pt(cx + sw, top), pt(cx + bw, bottom);
     pt(cx - sw, top), pt(cx + bw, bottom), pt(cx - bw, bottom);
+    setBlend(SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(r_, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
     plainText(p.text, 28, {b.x, b.y + b.h - nameH, b.w, nameH}, {1, 1, 1, 0.9f}, true);
 }
@@ -358,15 +500,12 @@ void Painter::draw(const Frame& f, const Editing& editing, double seconds) {
     const SDL_Rect canvas = view_.canvas();
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(r_, &ow, &oh);
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     if (canvas.x > 0 || canvas.y > 0 || canvas.w < ow || canvas.h < oh) {   // the letterbox
         SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
         SDL_RenderClear(r_);
     }
     SDL_SetRenderDrawColor(r_, 20, 22, 31, 255);
-    SDL_RenderFillRect(r_, &canvas);
-    // One blend mode for every fill: changing it between draws costs more than blending.
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    solid(&canvas, 1);
     for (const Placed& p : f.items) {
         if (p.clip.empty() || p.box.intersect(p.clip).empty()) continue;
         setClip(p.clip);

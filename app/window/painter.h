@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "app/window/layout.h"
 #include "app/window/richtext.h"
@@ -51,19 +52,32 @@ public:
 private:
     struct Tex {
         SDL_Texture* tex = nullptr;
+        int x = 0, y = 0;   // where it stands in what was rendered (a text's ink)
         int w = 0, h = 0;
         uint64_t used = 0;
     };
+    // A run's texture as last drawn (valid while no text texture was dropped since).
+    struct RunTexture {
+        std::string shown;          // the run without trailing spaces
+        Tex* tex = nullptr;
+        SDL_Color color{};
+        uint64_t generation = 0;
+    };
     struct Block {
         TextBlock block;
+        std::vector<RunTexture> textures;   // one a run
         uint64_t used = 0;
     };
     TTF_Font* font(int px, bool bold);
     int px(float size) const;
     void measure(const std::string& text, float size, bool bold, float& w, float& h);
-    const TextBlock& block(const std::string& rich, float size, float maxWidth);
+    Block& block(const std::string& rich, float size, float maxWidth);
     Tex* textTexture(const std::string& text, int px, bool bold, SDL_Color color);
+    void dropText(std::unordered_map<std::string, Tex>::iterator it);
     Tex* sprite(const std::string& name);
+    void setBlend(SDL_BlendMode mode);
+    // Opaque pixel rectangles in the drawing colour.
+    void solid(const SDL_Rect* rects, int n);
     void fill(const Box& b, Color c);
     void outline(const Box& b, Color c);   // one pixel wide
     // Draws a rich text in a box: centred, or from the top left.
@@ -83,11 +97,17 @@ private:
     uint64_t tick_ = 0;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
     std::unordered_map<std::string, Tex> texts_;
+    size_t textBytes_ = 0;          // pixels held by texts_
+    uint64_t textGeneration_ = 0;   // counts dropped texts
+    std::string key_;               // scratch for cache keys
     std::unordered_map<std::string, Block> blocks_;
     std::unordered_map<std::string, std::pair<int, int>> sizes_;
     std::unordered_map<std::string, Tex> sprites_;   // tex null: no file
     SDL_Rect clip_{};
     bool clipSet_ = false;
+    bool software_ = false;                        // SDL's software renderer
+    SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;   // the renderer's drawing blend mode
+    std::vector<SDL_Rect> columns_;
 };
 
 }  // namespace gm::window

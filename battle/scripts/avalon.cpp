@@ -5,17 +5,10 @@
 
 namespace gm {
 
+using shape::later;
+using shape::moveto;
+
 namespace {
-
-template <class S>
-void later(S& s, const char* step, void (S::*f)(), double seconds) {
-    s.invoke(step, seconds, [&s, f] { (s.*f)(); });
-}
-
-// Moves an effect to a unit's hit point without playing it yet.
-void moveto(const ObjRef& fx, const Ref<hero>& on) {
-    if (fx && on && on->hitob) fx->position = on->hitob->position;
-}
 
 // Every living foe of `u` gets a copy of `fx` and a hit of k x u's attack now.
 void strikeall(hero& u, const ObjRef& fx, float k, int index) {

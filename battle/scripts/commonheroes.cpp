@@ -5,16 +5,13 @@
 
 namespace gm {
 
+using shape::moveto;
+
 namespace {
 
 // One hit of `amount` on `on` by `u`; nothing when the unit is gone.
 void strike(hero& u, const Ref<hero>& on, float amount, int index) {
     if (on) on->takedamage(amount, index, Ref<hero>(u));
-}
-
-// Moves an effect to a unit's hit point without playing it.
-void moveto(const ObjRef& fx, const hero& on) {
-    if (fx && on.hitob) fx->position = on.hitob->position;
 }
 
 }  // namespace

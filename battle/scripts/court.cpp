@@ -7,17 +7,10 @@
 
 namespace gm {
 
+using shape::later;
+using shape::moveto;
+
 namespace {
-
-template <class S>
-void later(S& s, const char* step, void (S::*f)(), double seconds) {
-    s.invoke(step, seconds, [&s, f] { (s.*f)(); });
-}
-
-// Moves an effect to a unit's hit point without playing it yet.
-void moveto(const ObjRef& fx, const Ref<hero>& on) {
-    if (fx && on && on->hitob) fx->position = on->hitob->position;
-}
 
 void showbar(hero& u) {
     if (u.showskillbar) u.showskillbar->setFill(u.skillbar / 100);
@@ -105,20 +98,7 @@ void mordred::finishskill() {
             a->turndmgtoheal += 1;
             a->buffsanddebuffs();
         }
-        for (const Ref<gm::hero>& f : shape::everyliving(shape::foes(*hero))) {
-            if (f->invisible > 0) {
-                f->invisible = 0;
-                f->buffsanddebuffs();
-            }
-            if (f->stunimmunity > 0) {
-                f->stunimmunity = 0;
-                f->buffsanddebuffsafteraettack();
-            }
-            if (f->turndmgtoheal > 0) {
-                f->turndmgtoheal = 0;
-                f->buffsanddebuffs();
-            }
-        }
+        for (const Ref<gm::hero>& f : shape::everyliving(shape::foes(*hero))) shape::takecharges(*f);
     }
     later(*this, "dpo", &mordred::dpo, 0.5);
 }

@@ -107,18 +107,7 @@ void golemz::del() {
         if (hero)
             for (const Ref<gm::hero>& f : shape::everyliving(shape::foes(*hero))) {
                 // Stripped first, so no charge absorbs the hit.
-                if (f->invisible > 0) {
-                    f->invisible = 0;
-                    f->buffsanddebuffs();
-                }
-                if (f->stunimmunity > 0) {
-                    f->stunimmunity = 0;
-                    f->buffsanddebuffsafteraettack();
-                }
-                if (f->turndmgtoheal > 0) {
-                    f->turndmgtoheal = 0;
-                    f->buffsanddebuffs();
-                }
+                shape::takecharges(*f);
                 shape::copyto(par, *f);
                 shape::hit(*hero, f, 1, 3);
             }

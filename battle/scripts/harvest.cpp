@@ -5,14 +5,7 @@
 
 namespace gm {
 
-namespace {
-
-template <class S>
-void later(S& s, const char* step, void (S::*f)(), double seconds) {
-    s.invoke(step, seconds, [&s, f] { (s.*f)(); });
-}
-
-}  // namespace
+using shape::later;
 
 // --- Athena ---
 

@@ -4,12 +4,9 @@
 
 namespace gm {
 
-namespace {
+using shape::later;
 
-template <class S>
-void later(S& s, const char* step, void (S::*f)(), double seconds) {
-    s.invoke(step, seconds, [&s, f] { (s.*f)(); });
-}
+namespace {
 
 void afterattack(const Ref<passive>& pass) {
     if (pass) pass->afterattack();

@@ -5,12 +5,9 @@
 
 namespace gm {
 
-namespace {
+using shape::later;
 
-template <class S>
-void later(S& s, const char* step, void (S::*f)(), double seconds) {
-    s.invoke(step, seconds, [&s, f] { (s.*f)(); });
-}
+namespace {
 
 // The volley of Artemis and K. Artemis: 3 s of turn time, five shots half a second apart
 // and the volley's effect with the first.

@@ -13,12 +13,9 @@
 
 namespace gm {
 
-namespace {
+using shape::later;
 
-template <class S>
-void later(S& s, const char* step, void (S::*f)(), double seconds) {
-    s.invoke(step, seconds, [&s, f] { (s.*f)(); });
-}
+namespace {
 
 // These bosses always act on the player's team, whatever their own side.
 shape::units playerteam(const hero& boss) {

@@ -5,13 +5,9 @@
 
 namespace gm {
 
-namespace {
+using shape::later;
 
-// Schedules one of the script's own steps by name.
-template <class S>
-void later(S& s, const char* step, void (S::*f)(), double seconds) {
-    s.invoke(step, seconds, [&s, f] { (s.*f)(); });
-}
+namespace {
 
 void addtime(hero& u, float seconds) {
     if (u.bm) u.bm->turntimer += seconds;
@@ -154,18 +150,7 @@ void ares::finishskill() {
     const Ref<gm::hero> u = hero;
     if (u) {
         for (const Ref<gm::hero>& f : shape::firstliving(shape::foes(*u), 2)) {
-            if (f->invisible > 0) {
-                f->invisible = 0;
-                f->buffsanddebuffs();
-            }
-            if (f->stunimmunity > 0) {
-                f->stunimmunity = 0;
-                f->buffsanddebuffsafteraettack();
-            }
-            if (f->turndmgtoheal > 0) {
-                f->turndmgtoheal = 0;
-                f->buffsanddebuffs();
-            }
+            shape::takecharges(*f);
             shape::copyto(skillpar, *f);
             // Measured by his own maximum health, not his attack.
             f->takedamage(0.5f * u->maxhealth, 0, u);

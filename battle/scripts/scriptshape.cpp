@@ -74,8 +74,16 @@ bool beginultimate(hero& u, float turntime) {
 }
 
 void place(const ObjRef& fx, const hero& on) {
-    if (fx && on.hitob) fx->position = on.hitob->position;
+    moveto(fx, on);
     play(fx);
+}
+
+void moveto(const ObjRef& fx, const hero& on) {
+    if (fx && on.hitob) fx->position = on.hitob->position;
+}
+
+void moveto(const ObjRef& fx, const Ref<hero>& on) {
+    if (on) moveto(fx, *on);
 }
 
 void play(const ObjRef& fx) {
@@ -130,6 +138,21 @@ void strip(hero& u) {
     u.stunimmunity = 0;
     u.buffsanddebuffs();
     u.buffsanddebuffsafteraettack();
+}
+
+void takecharges(hero& u) {
+    if (u.invisible > 0) {
+        u.invisible = 0;
+        u.buffsanddebuffs();
+    }
+    if (u.stunimmunity > 0) {
+        u.stunimmunity = 0;
+        u.buffsanddebuffsafteraettack();
+    }
+    if (u.turndmgtoheal > 0) {
+        u.turndmgtoheal = 0;
+        u.buffsanddebuffs();
+    }
 }
 
 }  // namespace gm::shape

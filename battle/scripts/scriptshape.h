@@ -34,10 +34,19 @@ bool beginultimate(hero& u, float turntime = 1.5f);
 
 // Moves an effect to a unit's hit point and plays it.
 void place(const ObjRef& fx, const hero& on);
+// Moves an effect to a unit's hit point without playing it; nothing when the unit is gone.
+void moveto(const ObjRef& fx, const hero& on);
+void moveto(const ObjRef& fx, const Ref<hero>& on);
 void play(const ObjRef& fx);
 void play(const Ref<AudioSource>& sound);
 // A copy of `fx` at a unit's hit point, with the effect's own scale, shown and played.
 Object* copyto(const ObjRef& fx, const hero& on);
+
+// Schedules one of the script's own steps by name, `seconds` from now.
+template <class S>
+void later(S& s, const char* step, void (S::*f)(), double seconds) {
+    s.invoke(step, seconds, [&s, f] { (s.*f)(); });
+}
 
 // One hit of k x the acting unit's attack now.
 void hit(hero& u, const Ref<hero>& target, float k, int index);
@@ -51,5 +60,8 @@ std::string plus(float amount);
 void healthbar(hero& u);
 // Takes every charge away and refreshes both kinds of icon.
 void strip(hero& u);
+// Takes away the charges `u` holds (invincibility, stun immunity, damage to heal),
+// refreshing the icons of each kind it held.
+void takecharges(hero& u);
 
 }  // namespace gm::shape

@@ -4,15 +4,12 @@
 
 namespace gm {
 
+using shape::moveto;
+
 namespace {
 
 // What the sten's team heal gives each ally, per point of attack; its text shows the same.
 constexpr float kStenHeal = 0.5f;
-
-// Moves an effect to a unit's hit point without playing it.
-void moveto(const ObjRef& fx, const hero& on) {
-    if (fx && on.hitob) fx->position = on.hitob->position;
-}
 
 }  // namespace
 

@@ -5,19 +5,8 @@
 
 namespace gm {
 
-namespace {
-
-template <class S>
-void later(S& s, const char* step, void (S::*f)(), double seconds) {
-    s.invoke(step, seconds, [&s, f] { (s.*f)(); });
-}
-
-// Moves an effect onto a unit's hit point without playing it again.
-void moveto(const ObjRef& fx, const hero& on) {
-    if (fx && on.hitob) fx->position = on.hitob->position;
-}
-
-}  // namespace
+using shape::later;
+using shape::moveto;
 
 // --- Charlotte -------------------------------------------------------------------------
 

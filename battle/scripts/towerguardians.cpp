@@ -6,12 +6,9 @@
 
 namespace gm {
 
-namespace {
+using shape::later;
 
-template <class S>
-void later(S& s, const char* step, void (S::*f)(), double seconds) {
-    s.invoke(step, seconds, [&s, f] { (s.*f)(); });
-}
+namespace {
 
 // The ultimate's effect waits at a unit's hit point until its step plays it.
 void aim(const ObjRef& fx, const hero& on) {

@@ -7,17 +7,10 @@
 
 namespace gm {
 
+using shape::later;
+using shape::moveto;
+
 namespace {
-
-template <class S>
-void later(S& s, const char* step, void (S::*f)(), double seconds) {
-    s.invoke(step, seconds, [&s, f] { (s.*f)(); });
-}
-
-// Moves an effect onto a unit's hit point without playing it.
-void moveto(const ObjRef& fx, const hero& on) {
-    if (fx && on.hitob) fx->position = on.hitob->position;
-}
 
 // The living ally with the highest attack; equal attacks keep list order.
 Ref<hero> strongest(const shape::units& list) {

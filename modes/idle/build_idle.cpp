@@ -9,6 +9,8 @@
 #include "core/database.h"
 #include "core/herochoice.h"
 #include "core/ygettconstant.h"
+#include "events/ads.h"
+#include "events/build_ads.h"
 #include "gear/inventory.h"
 #include "modes/idle/idlebattle.h"
 #include "modes/idle/idlestuff.h"
@@ -52,7 +54,7 @@ std::string rowname(int i, const idledata& d, const ygettconstant* yget) {
     return key;
 }
 
-void buildrewards(idlestuff& is, Object& idles, const idledata& d, const ygettconstant* yget) {
+void buildrewards(idlestuff& is, Object& idles, const idledata& d, const Ref<ygettconstant>& yget, const Ref<ads>& adref) {
     Ref<idlestuff> ref(is);
     Object& panel = hidden(is.object(), "panel");
     panel.setBlocking(true);
@@ -60,7 +62,7 @@ void buildrewards(idlestuff& is, Object& idles, const idledata& d, const ygettco
     Object& rows = panel.addChild("rows");
     for (int i = 0; i < idlestuff::kCounters; ++i) {
         Object& row = hidden(rows, std::to_string(i));
-        label(row, "name", rowname(i, d, yget));
+        label(row, "name", rowname(i, d, yget.get()));
         is.obs.emplace_back(row);
         is.shows.emplace_back(label(row, "amount"));
     }
@@ -75,7 +77,7 @@ void buildrewards(idlestuff& is, Object& idles, const idledata& d, const ygettco
     Object& raterows = rates.addChild("rows");
     for (int i = 0; i < idlestuff::kCounters; ++i) {
         Object& row = raterows.addChild(std::to_string(i));
-        label(row, "name", rowname(i, d, yget));
+        label(row, "name", rowname(i, d, yget.get()));
         is.showamrate.emplace_back(label(row, "rate"));
     }
     // The rate table takes the panel's place and gives it back.
@@ -91,9 +93,11 @@ void buildrewards(idlestuff& is, Object& idles, const idledata& d, const ygettco
     });
     label(panel, "help", d.text("help"));
     closer(panel, d.text("close"));
-    button(idles, "idlerewards", d.text("idlerewards"), [ref, panelref] {
+    if (adref) buildIdleAd(panel, *adref, yget);   // the idle advertisement under the rewards
+    button(idles, "idlerewards", d.text("idlerewards"), [ref, panelref, adref] {
         show(panelref);
         if (ref) ref->openuis();
+        if (adref) adref->open();
     });
 }
 
@@ -236,7 +240,7 @@ void buildIdle(const StartScene& start, database& db) {
     is.remindtitle = rem.at("title").text();
     is.remindtext = rem.at("text").text();
 
-    buildrewards(is, *db.heroc->idles, d, start.yget.get());
+    buildrewards(is, *db.heroc->idles, d, start.yget, db.ads);
 
     idlebattle& ib = *db.idlebattle;
     readteams(ib, cfg, start.bm ? start.bm->herotemplates.size() : 0);

@@ -213,9 +213,9 @@ TEST(ConsoleCaptions, InventoryAndShopEntriesSayWhatTheyAreInThePlayersLanguage)
              Case{false, "GEMS ", "GOLD ", "GOLD x400 for GEMS 150", "GOLD x20000 for 3000 Quartz",
                   "Music: Medal Hall for 5000 Medals", "Health artifact, level 7 for 6000 Medals",
                   "Lava Bars x120 for 100 Common Book"},
-             Case{true, "ELMAS ", "ALTIN ", "ALTIN x400, ELMAS ile 150", "ALTIN x20000, 3000 Kuvars ile",
+             Case{true, "mücevher ", "altın ", "altın x400, mücevher ile 150", "altın x20000, 3000 kuvars ile",
                   "Müzik: Medal Hall, 5000 Madalya ile", "Sağlık eseri, seviye 7, 6000 Madalya ile",
-                  "Lav Külçesi x120, 100 Sıradan Kitap ile"},
+                  "lav çubuğu x120, 100 Normal Kitap ile"},
          }) {
         SCOPED_TRACE(k.turkish ? "Turkish" : "English");
         TestWorld w;
@@ -285,10 +285,10 @@ TEST(ConsoleCaptions, ShownCaptionsCanBeTapped) {
     console.setCaptions(&captions);
     std::vector<ScriptLine> lines;
     std::string error;
-    ASSERT_TRUE(parseScript("tap \"Summon\"\n"
+    ASSERT_TRUE(parseScript("tap \"SUMMON\"\n"
                             "tap \"Summon 1 with a Common Book\"\n"
                             "wait 3\n"
-                            "tap \"Inventory\"\n"
+                            "tap \"BAG\"\n"
                             "expect \"Common Book 20\"\n",
                             lines, &error))
         << error;

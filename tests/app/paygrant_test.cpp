@@ -13,6 +13,7 @@
 #include "gear/inventory.h"
 #include "heroes/heroinv.h"
 #include "heroes/mainhero.h"
+#include "platform/store_desktop.h"
 #include "platform/widgets.h"
 #include "progression/summon.h"
 #include "shops/Purchaser.h"
@@ -69,6 +70,16 @@ std::vector<Case> cases() {
         {"sshop", {{"quartz", 100000}}, [](HubWorld& w) { w.comp<sshop>("mainob/sshop").buy1(); }, U + "cshops0"},
         {"medal shop", {{"medals", 100000}},
          [](HubWorld& w) { w.comp<medalshop>("mainob/medalshop").buy1(); }, U + "mshops0"},
+        {"pack delivery", {{"tutorailstate", 3}, {"vv", 2}},
+         [](HubWorld& w) {
+             dynamic_cast<DesktopStore&>(w.engine.store()).queue({DesktopStore::Outcome::Kind::Pay, {}});
+             w.comp<Purchaser>("mainob/Purchaser").buypack(1);
+         },
+         U + "pack0"},
+        {"free pack", {{"tutorailstate", 3}, {"vv", 2}},
+         [](HubWorld& w) { w.comp<Purchaser>("mainob/Purchaser").buyfreepack(); }, U + "freepack"},
+        {"first-purchase reward", {{"tutorailstate", 3}, {"vv", 2}, {"firsts", 1}},
+         [](HubWorld& w) { w.comp<Purchaser>("mainob/Purchaser").claimfirst(); }, U + "firsts"},
         {"vip", {{"vip", 100000}}, [](HubWorld& w) { w.comp<vip>("mainob/vip").pack1(); }, U + "vippacks"},
         {"battle pass", {{"opgold", 1000}}, [](HubWorld& w) { w.comp<battlepass>("mainob/battlepass").buybp(); },
          U + "boughtbp"},

@@ -7,83 +7,17 @@
 #include <vector>
 
 #include "battle/skill.h"
-#include "battlehub.h"
+#include "scriptfixture.h"
 #include "gear/smallhero.h"
 #include "platform/widgets.h"
 
 namespace gm {
 namespace {
 
-using test::BattleHub;
-
 constexpr int kIgraine = 13, kVivian = 14, kGanieda = 21, kMerlin = 29, kGuinevere = 31, kMorgan = 32;
 
-// One caster of ours with two allies against three foes whose hits land exactly: no
-// defence, no crits, no counters, so a hit of k x attack takes exactly that much health.
-class Avalon : public BattleHub {
-protected:
-    hero* me = nullptr;
-    hero *a = nullptr, *b = nullptr, *c = nullptr;
-
-    void SetUp() override {
-        BattleHub::SetUp();
-        showscreen();
-    }
-
-    void field(int kind, int ally = 3) {
-        place(0, 0, kind);
-        place(1, 1, ally);
-        place(2, 2, 4);
-        bm->readynormal();
-        me = &unit(0);
-        me->dmg = 100;
-        me->defence = 50;
-        me->crit = 0;
-        me->critdmg = 1;
-        me->ctr = 0;
-        a = &foe();
-        b = &foe();
-        c = &foe();
-        bm->turntimer = 0;
-    }
-
-    hero& foe() {
-        hero& f = enemy(3);
-        f.defence = 0;
-        f.ctr = 0;
-        f.crit = 0;
-        f.health = f.maxhealth = 1000;
-        return f;
-    }
-
-    float lost(const hero& f) const { return 1000 - f.health; }
-
-    std::vector<std::string> texts() const {
-        std::vector<std::string> out;
-        for (size_t i = 0; i < bm->layers->childCount(); ++i)
-            if (Label* l = bm->layers->childAt(i)->getInChildren<Label>()) out.push_back(l->text());
-        return out;
-    }
-    long shown(const std::string& words) const {
-        const auto t = texts();
-        return std::count(t.begin(), t.end(), words);
-    }
-
-    // The step due 0.2 s after the action, then the after-attack 0.5 s after that.
-    template <class S>
-    void expectsteps(S& s, const std::string& step) {
-        EXPECT_TRUE(s.isInvoking(step)) << step;
-        w.engine.advanceSeconds(0.19);
-        EXPECT_TRUE(s.isInvoking(step)) << step;
-        w.engine.advanceSeconds(0.02);
-        EXPECT_FALSE(s.isInvoking(step)) << step;
-        EXPECT_TRUE(s.isInvoking("dpo")) << step;
-        w.engine.advanceSeconds(0.48);
-        EXPECT_TRUE(s.isInvoking("dpo")) << step;
-        w.engine.advanceSeconds(0.02);
-        EXPECT_FALSE(s.isInvoking("dpo")) << step;
-    }
-};
+// One caster of ours with two allies against three foes whose hits land exactly.
+using Avalon = test::ScriptField;
 
 TEST_F(Avalon, MerlinsNormalAttackFillsHisBarByTwenty) {
     field(kMerlin);

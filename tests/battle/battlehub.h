@@ -18,6 +18,7 @@
 #include "heroes/lineup.h"
 #include "modes/idle/idlebattle.h"
 #include "modes/ladders/training.h"
+#include "platform/widgets.h"
 
 namespace gm::test {
 
@@ -78,6 +79,40 @@ protected:
     void showscreen() { bm->object().setActive(true); }
 
     hero& unit(size_t i) { return *bm->heroes.at(i); }
+
+    // The floating texts shown so far, oldest first.
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < bm->layers->childCount(); ++i)
+            if (Label* l = bm->layers->childAt(i)->getInChildren<Label>()) out.push_back(l->text());
+        return out;
+    }
+    size_t textcount() const { return bm->layers->childCount(); }
+    std::string lasttext() const {
+        const auto t = texts();
+        return t.empty() ? "" : t.back();
+    }
+    // Every floating text reading `words`, oldest first.
+    std::vector<Object*> shownall(const std::string& words) const {
+        std::vector<Object*> out;
+        for (size_t i = 0; i < bm->layers->childCount(); ++i) {
+            Object* o = bm->layers->childAt(i);
+            if (Label* l = o->getInChildren<Label>(); l && l->text() == words) out.push_back(o);
+        }
+        return out;
+    }
+    size_t count(const std::string& words) const { return shownall(words).size(); }
+    int shown(const std::string& words) const { return static_cast<int>(count(words)); }
+    // The last floating text reading `words`, or null.
+    Object* textof(const std::string& words) const {
+        const auto all = shownall(words);
+        return all.empty() ? nullptr : all.back();
+    }
+    // Where the first floating text reading `words` stands; far off when none does.
+    Vec3 textat(const std::string& words) const {
+        const auto all = shownall(words);
+        return all.empty() ? Vec3{99, 99, 99} : all.front()->position;
+    }
 
     // Units of these kinds select no script by their display name, so each action is the
     // bare step the turn loop gives every unit: tests of the loop itself use them.

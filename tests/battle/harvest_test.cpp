@@ -7,71 +7,26 @@
 
 #include "battle/battlesys.h"
 #include "gear/smallhero.h"
-#include "battlehub.h"
+#include "scriptfixture.h"
 #include "platform/widgets.h"
 
 namespace gm {
 namespace {
 
-using test::BattleHub;
+using test::ScriptField;
 
-// Our `name` at position 0 with two allies behind, against foes whose hits land exactly:
-// no defence, crits or counters.
-class Harvest : public BattleHub {
+// Our `name` at position 0 with two allies behind, against foes whose hits land exactly,
+// their hit points at x = 1, 2, ...
+class Harvest : public ScriptField {
 protected:
-    hero* me = nullptr;
-    std::vector<hero*> foes;
-
-    void SetUp() override {
-        BattleHub::SetUp();
-        showscreen();
-    }
-
-    int kind(const std::string& name) {
-        for (size_t k = 0; k < bm->herotemplates.size(); ++k)
-            if (bm->herotemplates[k]->heroname == name) return static_cast<int>(k);
-        ADD_FAILURE() << "no template " << name;
-        return 0;
-    }
-
     void field(const std::string& name, int nfoes = 2, const std::string& ally = "Fire Kitsune") {
-        place(0, 0, kind(name));
-        place(1, 1, kind(ally));
-        place(2, 2, 4);
-        bm->readynormal();
+        ours(kind(name), kind(ally));
         for (size_t i = 0; i < 3; ++i) {
             unit(i).health = unit(i).maxhealth = 1000;
             unit(i).crit = 0;
         }
-        me = &unit(0);
-        me->dmg = 100;
-        me->defence = 50;
-        for (int i = 0; i < nfoes; ++i) {
-            hero& f = enemy(3);
-            f.defence = 0;
-            f.ctr = 0;
-            f.crit = 0;
-            f.health = f.maxhealth = 1000;
-            f.hitob->position = {static_cast<float>(i + 1), 0, 0};
-            foes.push_back(&f);
-        }
+        foeline(nfoes, 1);
         bm->turntimer = 0;
-    }
-
-    static float lost(const hero& f) { return f.maxhealth - f.health; }
-
-    size_t textcount() const { return bm->layers->childCount(); }
-    bool shown(const std::string& words) const {
-        for (size_t i = 0; i < bm->layers->childCount(); ++i)
-            if (Label* l = bm->layers->childAt(i)->getInChildren<Label>(); l && l->text() == words) return true;
-        return false;
-    }
-
-    template <class S>
-    S& script(hero& u) {
-        S* s = u.object().get<S>();
-        EXPECT_NE(s, nullptr);
-        return *s;
     }
 };
 

@@ -7,48 +7,23 @@
 
 #include "battle/dispatch.h"
 #include "gear/smallhero.h"
-#include "battlehub.h"
+#include "scriptfixture.h"
 #include "platform/widgets.h"
 
 namespace gm {
 
 namespace {
 
-using test::BattleHub;
+using test::TargetsField;
 
 // A healer on the enemy side with its fellow enemies, against three player units whose
-// losses read exactly (no defence, counters or crits).
-class Healers : public BattleHub {
+// losses read exactly.
+class Healers : public TargetsField {
 protected:
-    hero* g = nullptr;
-
-    void SetUp() override {
-        BattleHub::SetUp();
-        showscreen();
-        for (int i = 0; i < 3; ++i) place(i, i, 10 + i);
-        bm->readynormal();
-        for (size_t i = 0; i < 3; ++i) {
-            hero& u = unit(i);
-            u.health = u.maxhealth = 100000;
-            u.defence = 0;
-            u.ctr = 0;
-            u.anticrit = 0;
-            u.hitob->position = {static_cast<float>(i + 1), 0, 0};
-        }
-    }
-
     // An enemy unit under `name`, with the script of that name; the first is the actor.
     hero& healer(const std::string& name, float attack = 1000) {
-        hero& u = enemy(3);
-        u.heroname = name;
-        u.health = u.maxhealth = 10000;
-        u.dmg = attack;
-        u.defence = 0;
-        u.crit = 0;
-        u.ctr = 0;
-        addscript(u);
+        hero& u = actor(name, attack, 10000);
         if (!g) g = &u;
-        bm->turntimer = 0;
         return u;
     }
     // A plain fellow enemy of the actor.
@@ -58,39 +33,8 @@ protected:
         u.health = health;
         return u;
     }
-    template <class S>
-    S& script() {
-        return *g->object().get<S>();
-    }
 
-    float lost(size_t i) { return unit(i).maxhealth - unit(i).health; }
-
-    std::vector<Object*> shownall(const std::string& words) const {
-        std::vector<Object*> out;
-        for (size_t i = 0; i < bm->layers->childCount(); ++i) {
-            Object* o = bm->layers->childAt(i);
-            if (Label* l = o->getInChildren<Label>(); l && l->text() == words) out.push_back(o);
-        }
-        return out;
-    }
-    Object* shown(const std::string& words) const {
-        const auto all = shownall(words);
-        return all.empty() ? nullptr : all.back();
-    }
     static std::string state(Object* text) { return text->getInChildren<Animator>()->state(); }
-
-    // The step 0.2 s after the action, then the after-attack 0.5 s after that.
-    template <class S>
-    void runsteps(S& s, const std::string& step) {
-        EXPECT_TRUE(s.isInvoking(step)) << step;
-        w.engine.advanceSeconds(0.19);
-        EXPECT_TRUE(s.isInvoking(step)) << step;
-        w.engine.advanceSeconds(0.02);
-        EXPECT_FALSE(s.isInvoking(step)) << step;
-        EXPECT_TRUE(s.isInvoking("dpo")) << step;
-        w.engine.advanceSeconds(0.5);
-        EXPECT_FALSE(s.isInvoking("dpo")) << step;
-    }
 };
 
 // --- Goddess of Heal ---
@@ -104,11 +48,11 @@ TEST_F(Healers, GoddessHealsTheWeakestAllyByItsOwnMaximumThenHits) {
     s.attack();
     EXPECT_FLOAT_EQ(bm->turntimer, 1);
     EXPECT_EQ(s.par->position, (Vec3{1, 0, 0}));
-    runsteps(s, "del");
+    expectsteps(s, "del");
     EXPECT_FLOAT_EQ(weak.health, 24000);   // 120 %, no cap
     EXPECT_FLOAT_EQ(weak.showhealth->fill(), 1);
     EXPECT_FLOAT_EQ(strong.health, 8000);
-    Object* t = shown("+20000");
+    Object* t = textof("+20000");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->position, (Vec3{7, 7, 0}));
     EXPECT_EQ(state(t), "heal");
@@ -138,7 +82,7 @@ TEST_F(Healers, GoddessUltimateRaisesEveryLivingAllyAgainAndAgain) {
     a.hitob->position = {4, 0, 0};
     s.uskill();
     EXPECT_FLOAT_EQ(bm->turntimer, 1.5f);
-    runsteps(s, "finishskill");
+    expectsteps(s, "finishskill");
     for (hero* u : {g, &a}) {
         EXPECT_FLOAT_EQ(u->dmg, 128);
         EXPECT_FLOAT_EQ(u->defence, 64);
@@ -187,10 +131,10 @@ TEST_F(Healers, AmphitriteQuickensWithEveryAttack) {
     g->hitob->position = {0, 3, 0};
     s.attack();
     EXPECT_FLOAT_EQ(bm->turntimer, 1);
-    runsteps(s, "del");
+    expectsteps(s, "del");
     EXPECT_FLOAT_EQ(g->speed, 110);
     EXPECT_FLOAT_EQ(lost(0), 700);
-    Object* t = shown("+10% speed");
+    Object* t = textof("+10% speed");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->position, (Vec3{0, 3, 0}));
     EXPECT_EQ(state(t), "heal");
@@ -213,7 +157,7 @@ TEST_F(Healers, AmphitriteUltimateHealsEachAllyByItsOwnAttack) {
     a.hitob->position = {6, 0, 0};
     s.uskill();
     EXPECT_FLOAT_EQ(bm->turntimer, 1.5f);
-    runsteps(s, "finishskill");
+    expectsteps(s, "finishskill");
     EXPECT_FLOAT_EQ(a.health, 14000);   // past its maximum
     EXPECT_FLOAT_EQ(a.showhealth->fill(), 1);
     EXPECT_EQ(a.stunimmunity, 2);
@@ -227,7 +171,7 @@ TEST_F(Healers, AmphitriteUltimateHealsEachAllyByItsOwnAttack) {
     const auto texts = shownall("+2 stun immunity");
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[1]->position, (Vec3{6, 0, 0}));
-    EXPECT_EQ(shown("+10000"), nullptr);
+    EXPECT_EQ(textof("+10000"), nullptr);
     for (size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(lost(i), 0) << i;
 }
 
@@ -249,7 +193,7 @@ TEST_F(Healers, KingOfTheSeaWeakensEveryLivingFoe) {
     s.uskill();
     EXPECT_FLOAT_EQ(bm->turntimer, 1.5f);
     EXPECT_EQ(s.skillpar->position, (Vec3{1, 0, 0}));
-    runsteps(s, "finishskill");
+    expectsteps(s, "finishskill");
     for (size_t i : {0u, 2u}) {
         const hero& f = unit(i);
         EXPECT_FLOAT_EQ(f.dmg, 800) << i;
@@ -274,7 +218,7 @@ TEST_F(Healers, KingOfTheSeaWeakensEveryLivingFoe) {
     EXPECT_FLOAT_EQ(unit(0).defence, 320);
 }
 
-using HealersOnThePlayersSide = BattleHub;
+using HealersOnThePlayersSide = test::BattleHub;
 
 TEST_F(HealersOnThePlayersSide, KingOfTheSeaWeakensTheEnemiesAndOnlyChargesOnItsTurn) {
     showscreen();

@@ -7,32 +7,17 @@
 #include <vector>
 
 #include "battle/battlesys.h"
-#include "battlehub.h"
+#include "scriptfixture.h"
 #include "platform/widgets.h"
 
 namespace gm {
 namespace {
 
-using test::BattleHub;
+using test::ScriptField;
 
-// One of ours against foes whose hits land exactly: no defence, crits or counters.
-class Hunters : public BattleHub {
+// One of ours against foes whose hits land exactly, their hit points at x = 0, 1, ...
+class Hunters : public ScriptField {
 protected:
-    hero* me = nullptr;
-    std::vector<hero*> foes;
-
-    void SetUp() override {
-        BattleHub::SetUp();
-        showscreen();
-    }
-
-    int kind(const std::string& name) {
-        for (size_t k = 0; k < bm->herotemplates.size(); ++k)
-            if (bm->herotemplates[k]->heroname == name) return static_cast<int>(k);
-        ADD_FAILURE() << "no template " << name;
-        return 0;
-    }
-
     void field(const std::string& name, int nfoes = 3) {
         place(0, 0, kind(name));
         bm->readynormal();
@@ -40,24 +25,8 @@ protected:
         me->dmg = 100;
         me->crit = 0;
         me->critdmg = 1.5f;
-        for (int i = 0; i < nfoes; ++i) {
-            hero& f = enemy(3);
-            f.defence = 0;
-            f.ctr = 0;
-            f.crit = 0;
-            f.health = f.maxhealth = 1000;
-            f.hitob->position = {static_cast<float>(i), 0, 0};
-            foes.push_back(&f);
-        }
+        foeline(nfoes, 0);
         bm->turntimer = 0;
-    }
-
-    static float lost(const hero& f) { return f.maxhealth - f.health; }
-
-    bool shown(const std::string& words) const {
-        for (size_t i = 0; i < bm->layers->childCount(); ++i)
-            if (Label* l = bm->layers->childAt(i)->getInChildren<Label>(); l && l->text() == words) return true;
-        return false;
     }
 
     // Seven screen anchors, entry i at x = 100 + i.
@@ -68,13 +37,6 @@ protected:
             a.position = {100.0f + static_cast<float>(i), 0, 0};
             bm->center.emplace_back(a);
         }
-    }
-
-    template <class S>
-    S& script(hero& u) {
-        S* s = u.object().get<S>();
-        EXPECT_NE(s, nullptr);
-        return *s;
     }
 };
 

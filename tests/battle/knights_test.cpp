@@ -7,88 +7,17 @@
 
 #include "battle/scripts/scriptshape.h"
 #include "battle/skill.h"
-#include "battlehub.h"
+#include "scriptfixture.h"
 #include "gear/smallhero.h"
 #include "platform/widgets.h"
 
 namespace gm {
 namespace {
 
-using test::BattleHub;
-
 constexpr int kArthur = 10, kGalahad = 11, kLancelot = 23, kGawain = 35;
 
-// One knight of ours with two allies against three foes whose hits land exactly: no
-// defence, no crits, no counters, so a hit of k x attack takes exactly that much health.
-class Knights : public BattleHub {
-protected:
-    hero* me = nullptr;
-    hero *a = nullptr, *b = nullptr, *c = nullptr;
-
-    void SetUp() override {
-        BattleHub::SetUp();
-        showscreen();
-    }
-
-    void field(int kind) {
-        place(0, 0, kind);
-        place(1, 1, 3);
-        place(2, 2, 4);
-        bm->readynormal();
-        me = &unit(0);
-        me->dmg = 100;
-        me->defence = 50;
-        me->crit = 0;
-        me->critdmg = 1;
-        me->ctr = 0;
-        a = &foe();
-        b = &foe();
-        c = &foe();
-        bm->turntimer = 0;
-    }
-
-    hero& foe() {
-        hero& f = enemy(3);
-        f.defence = 0;
-        f.ctr = 0;
-        f.crit = 0;
-        f.health = f.maxhealth = 1000;
-        return f;
-    }
-
-    float lost(const hero& f) const { return 1000 - f.health; }
-
-    std::vector<std::string> texts() const {
-        std::vector<std::string> out;
-        for (size_t i = 0; i < bm->layers->childCount(); ++i)
-            if (Label* l = bm->layers->childAt(i)->getInChildren<Label>()) out.push_back(l->text());
-        return out;
-    }
-    bool shown(const std::string& words) const {
-        for (const std::string& t : texts())
-            if (t == words) return true;
-        return false;
-    }
-    std::string lasttext() const {
-        const auto t = texts();
-        return t.empty() ? "" : t.back();
-    }
-
-    // The step due 0.2 s after the action, then the after-attack 0.5 s after that.
-    template <class S>
-    void expectsteps(S& s, const std::string& step) {
-        EXPECT_TRUE(s.isInvoking(step)) << step;
-        w.engine.advanceSeconds(0.19);
-        EXPECT_TRUE(s.isInvoking(step)) << step;
-        w.engine.advanceSeconds(0.02);
-        EXPECT_FALSE(s.isInvoking(step)) << step;
-        EXPECT_TRUE(s.isInvoking("dpo")) << step;
-        w.engine.advanceSeconds(0.48);
-        EXPECT_TRUE(s.isInvoking("dpo")) << step;
-        w.engine.advanceSeconds(0.02);
-        EXPECT_FALSE(s.isInvoking("dpo")) << step;
-    }
-};
+// One knight of ours with two allies against three foes whose hits land exactly.
+using Knights = test::ScriptField;
 
 TEST_F(Knights, KingArthurStrikesAndHardensPastDefence) {
     field(kArthur);

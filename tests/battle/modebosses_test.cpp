@@ -8,66 +8,32 @@
 #include <vector>
 
 #include "battle/dispatch.h"
-#include "battlehub.h"
+#include "scriptfixture.h"
 #include "coop/klair.h"
 #include "platform/widgets.h"
 
 namespace gm {
 namespace {
 
-using test::BattleHub;
+using test::ScriptField;
 
-// Five player units whose losses read exactly (no defence, counters or crits) against
-// one boss made from a template under the boss's display name.
-class ModeBosses : public BattleHub {
+// Five player units whose losses read exactly against one boss made from a template
+// under the boss's display name.
+class ModeBosses : public ScriptField {
 protected:
     hero* boss = nullptr;
 
     void SetUp() override {
-        BattleHub::SetUp();
-        showscreen();
-        for (int i = 0; i < 5; ++i) place(i, i, 10 + i);
-        bm->readynormal();
-        for (size_t i = 0; i < 5; ++i) {
-            hero& u = unit(i);
-            u.health = u.maxhealth = 100000;
-            u.defence = 0;
-            u.ctr = 0;
-            u.crit = 0;
-            u.anticrit = 0;
-        }
+        ScriptField::SetUp();
+        targets(5);
         while (bm->center.size() < 3) bm->center.emplace_back(w.engine.scene().create("anchor"));
         bm->center[2]->position = {0, 7, 0};
     }
 
     template <class S>
     S& spawn(const std::string& name) {
-        hero& b = enemy(3);
-        b.heroname = name;
-        b.health = b.maxhealth = 1000000;
-        b.dmg = 1000;
-        b.defence = 0;
-        b.crit = 0;
-        b.ctr = 0;
-        addscript(b);
-        boss = &b;
-        bm->turntimer = 0;
-        return *b.object().get<S>();
-    }
-
-    std::vector<std::string> texts() const {
-        std::vector<std::string> out;
-        for (size_t i = 0; i < bm->layers->childCount(); ++i)
-            if (Label* l = bm->layers->childAt(i)->getInChildren<Label>()) out.push_back(l->text());
-        return out;
-    }
-    // The object of the last floating text reading `words`, or null.
-    Object* shown(const std::string& words) const {
-        for (size_t i = bm->layers->childCount(); i-- > 0;) {
-            Object* o = bm->layers->childAt(i);
-            if (Label* l = o->getInChildren<Label>(); l && l->text() == words) return o;
-        }
-        return nullptr;
+        boss = &actor(name, 1000, 1000000);
+        return *boss->object().get<S>();
     }
 
     void killboss() { boss->takedamage(1e12f, 3, Ref<hero>(unit(0))); }
@@ -295,7 +261,7 @@ TEST_F(ModeBosses, BombBlastGrowsWithTheLairWaveAndItsForm) {
     EXPECT_TRUE(boss->dead);
     EXPECT_FLOAT_EQ(k.health, 5000);   // 100000 - 15000 - 4 x 4 x 5000
     EXPECT_FLOAT_EQ(k.showhealth->fill(), 0.05f);
-    Object* t = shown("-80000 Bomb Damage");
+    Object* t = textof("-80000 Bomb Damage");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->position, (Vec3{3, 1, 0}));
     EXPECT_EQ(boss->object().get<bomb>()->skillaud->plays(), 1);
@@ -309,7 +275,7 @@ TEST_F(ModeBosses, BombBlastGrowsWithTheLairWaveAndItsForm) {
     k2.health = 150000;
     boss->takedamage(1e9f, 3, Ref<hero>(k2));
     EXPECT_FLOAT_EQ(k2.health, 100000 - 15000 - 10000);
-    EXPECT_NE(shown("-10000 Bomb Damage"), nullptr);
+    EXPECT_NE(textof("-10000 Bomb Damage"), nullptr);
 
     // A blast that empties the killer kills it, credited to the bomb.
     spawn<bomb>("Bomb");
@@ -427,7 +393,7 @@ TEST_F(ModeBosses, MinesAttacksCostItHealthAndDefenceAndItsUltimateGivesThemBack
     EXPECT_NEAR(boss->health, 729000, 1);
     EXPECT_NEAR(boss->defence, 729, 1e-3);
     EXPECT_NEAR(boss->showhealth->fill(), 0.729f, 1e-6);
-    EXPECT_NE(shown("-10% health and defense"), nullptr);
+    EXPECT_NE(textof("-10% health and defense"), nullptr);
     for (size_t i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(unit(i).health, 100000) << i;
 
     // Without a form the ultimate is another normal attack.
@@ -444,7 +410,7 @@ TEST_F(ModeBosses, MinesAttacksCostItHealthAndDefenceAndItsUltimateGivesThemBack
     EXPECT_FLOAT_EQ(boss->health, 1200000);   // no cap at the maximum
     EXPECT_NEAR(boss->defence, 656.1f * 1.2f, 1e-3);
     EXPECT_EQ(s.skillaud->plays(), 1);
-    EXPECT_NE(shown("+20% health and defense"), nullptr);
+    EXPECT_NE(textof("+20% health and defense"), nullptr);
     EXPECT_FALSE(s.isInvoking("dpo"));
 }
 

@@ -4,24 +4,18 @@
 // so a hit of k x attack takes exactly that much health.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
-#include "battle/dispatch.h"
-#include "battlehub.h"
-#include "platform/widgets.h"
+#include "scriptfixture.h"
 
 namespace gm::test {
 
-class MonsterField : public BattleHub {
+class MonsterField : public ScriptField {
 protected:
-    hero* me = nullptr;
-    hero *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr;
+    hero* d = nullptr;
 
     void SetUp() override {
-        BattleHub::SetUp();
-        showscreen();
+        ScriptField::SetUp();
         for (int i = 0; i < 4; ++i) place(i, i, 3);
         bm->readynormal();
         a = &unit(0);
@@ -58,35 +52,10 @@ protected:
         return u;
     }
 
-    float lost(const hero& f) const { return 1000 - f.health; }
+    // Losses count from the 1000 that restore gives back, whatever the maximum.
+    static float lost(const hero& f) { return 1000 - f.health; }
     void restore() {
         for (hero* f : {a, b, c, d}) f->health = 1000;
-    }
-
-    std::vector<std::string> texts() const {
-        std::vector<std::string> out;
-        for (size_t i = 0; i < bm->layers->childCount(); ++i)
-            if (Label* l = bm->layers->childAt(i)->getInChildren<Label>()) out.push_back(l->text());
-        return out;
-    }
-    bool shown(const std::string& words) const {
-        const auto t = texts();
-        return std::find(t.begin(), t.end(), words) != t.end();
-    }
-
-    // The step due 0.2 s after the action, then the after-attack 0.5 s after that.
-    template <class S>
-    void expectsteps(S& s, const std::string& step) {
-        EXPECT_TRUE(s.isInvoking(step)) << step;
-        w.engine.advanceSeconds(0.19);
-        EXPECT_TRUE(s.isInvoking(step)) << step;
-        w.engine.advanceSeconds(0.02);
-        EXPECT_FALSE(s.isInvoking(step)) << step;
-        EXPECT_TRUE(s.isInvoking("dpo")) << step;
-        w.engine.advanceSeconds(0.48);
-        EXPECT_TRUE(s.isInvoking("dpo")) << step;
-        w.engine.advanceSeconds(0.02);
-        EXPECT_FALSE(s.isInvoking("dpo")) << step;
     }
 
     // Copies of an effect made on a unit's hit point.

@@ -6,69 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "battlehub.h"
+#include "scriptfixture.h"
 #include "platform/widgets.h"
 
 namespace gm {
 namespace {
 
-using test::BattleHub;
+using test::ScriptField;
 
-// One of ours with two allies behind, against foes whose hits land exactly: no defence,
-// crits or counters, so a hit of k x attack takes exactly that much health.
-class Olympians : public BattleHub {
+// One of ours with two allies behind, against foes whose hits land exactly.
+class Olympians : public ScriptField {
 protected:
-    hero* me = nullptr;
-    std::vector<hero*> foes;
-
-    void SetUp() override {
-        BattleHub::SetUp();
-        showscreen();
-    }
-
-    int kind(const std::string& name) {
-        for (size_t k = 0; k < bm->herotemplates.size(); ++k)
-            if (bm->herotemplates[k]->heroname == name) return static_cast<int>(k);
-        ADD_FAILURE() << "no template " << name;
-        return 0;
-    }
-
     void field(const std::string& name, int nfoes = 5, float foehealth = 1000) {
-        place(0, 0, kind(name));
-        place(1, 1, 3);
-        place(2, 2, 4);
-        bm->readynormal();
-        me = &unit(0);
-        me->dmg = 100;
-        me->defence = 50;
-        me->crit = 0;
+        ours(kind(name));
         me->health = me->maxhealth = 1000;
-        for (int i = 0; i < nfoes; ++i) foes.push_back(&foe(foehealth));
+        for (int i = 0; i < nfoes; ++i) foes.push_back(&foe(3, foehealth));
         bm->turntimer = 0;
-    }
-
-    hero& foe(float health) {
-        hero& f = enemy(3, 10, 0, health);
-        f.defence = 0;
-        f.ctr = 0;
-        f.crit = 0;
-        f.health = f.maxhealth = health;
-        return f;
-    }
-
-    static float lost(const hero& f) { return f.maxhealth - f.health; }
-
-    bool shown(const std::string& words) const {
-        for (size_t i = 0; i < bm->layers->childCount(); ++i)
-            if (Label* l = bm->layers->childAt(i)->getInChildren<Label>(); l && l->text() == words) return true;
-        return false;
-    }
-
-    template <class S>
-    S& script() {
-        S* s = me->object().get<S>();
-        EXPECT_NE(s, nullptr);
-        return *s;
     }
 };
 

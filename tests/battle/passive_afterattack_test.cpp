@@ -33,7 +33,7 @@ TEST_F(AfterAttack, OwnGains) {
     expecttext("+15% attack and crit", fairy);
 
     // Below form 2 none of them acts, nor does a name off the list.
-    const size_t before = texts();
+    const size_t before = textcount();
     for (const char* name : {"Charlotte", "Ninja Master", "Kronos", "Fairy King", "King Arthur", "Ares", "Leah"}) {
         hero& u = after(name, 1);
         EXPECT_FLOAT_EQ(u.skillbar, 0) << name;
@@ -43,7 +43,7 @@ TEST_F(AfterAttack, OwnGains) {
         EXPECT_FLOAT_EQ(u.crit, 0) << name;
     }
     EXPECT_FLOAT_EQ(after("Galahad").skillbar, 0);
-    EXPECT_EQ(texts(), before);
+    EXPECT_EQ(textcount(), before);
 }
 
 TEST_F(AfterAttack, KingArthurHealsWithoutLookingAtHisHealth) {
@@ -76,7 +76,7 @@ TEST_F(AfterAttack, AresCritBonusOnlyWhenTheHealReachesTheMaximum) {
         SCOPED_TRACE(c.health);
         hero& u = make("Ares", 0);
         u.health = c.health;
-        const size_t before = texts();
+        const size_t before = textcount();
         u.passive->afterattack();
         EXPECT_FLOAT_EQ(u.health, c.after);
         EXPECT_FLOAT_EQ(u.crit, c.crit);
@@ -84,7 +84,7 @@ TEST_F(AfterAttack, AresCritBonusOnlyWhenTheHealReachesTheMaximum) {
         if (c.health > 0) {
             expecttext("+200", u);
         } else {
-            EXPECT_EQ(texts(), before);
+            EXPECT_EQ(textcount(), before);
         }
     }
     hero& u = make("Ares", 0);
@@ -130,13 +130,13 @@ TEST_F(AfterAttack, TeamRows) {
     expecttext("+", a);
 
     // Merlin: 5 skill bar to every other living ally, no text.
-    const size_t before = texts();
+    const size_t before = textcount();
     hero& mer = after("Merlin");
     EXPECT_FLOAT_EQ(mer.skillbar, 0);
     for (hero* u : {&a, &leah, &dem}) EXPECT_FLOAT_EQ(u->skillbar, 5);
     EXPECT_FLOAT_EQ(foe.skillbar, 0);
     EXPECT_FLOAT_EQ(gone.skillbar, 0);
-    EXPECT_EQ(texts(), before);
+    EXPECT_EQ(textcount(), before);
     after("Merlin", 1);
     EXPECT_FLOAT_EQ(a.skillbar, 5);
 }
@@ -218,7 +218,7 @@ TEST_F(AfterAttack, RaidHealTextFollowsWithItsFraction) {
 TEST_F(AfterAttack, RaidWithoutATargetDoesNothing) {
     hero& r = make("Raid", 1, 2);
     r.health = 500;
-    const size_t before = texts();
+    const size_t before = textcount();
     r.passive->afterattack();
     hero& t = make("Light Fairy", 0);
     r.target = t;
@@ -228,7 +228,7 @@ TEST_F(AfterAttack, RaidWithoutATargetDoesNothing) {
     EXPECT_FLOAT_EQ(r.dmg, 100);
     EXPECT_FLOAT_EQ(r.health, 500);
     EXPECT_FALSE(r.passive->isInvoking("delpoxcd"));
-    EXPECT_EQ(texts(), before);
+    EXPECT_EQ(textcount(), before);
 }
 
 // The engine runs the trigger itself on the normal turn of the kinds without an attack

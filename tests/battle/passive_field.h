@@ -44,21 +44,6 @@ protected:
         return u;
     }
 
-    // The floating text reading `words`, last one first; null when none shows it.
-    Object* textof(const std::string& words) const {
-        for (size_t i = bm->layers->childCount(); i-- > 0;) {
-            Object* t = bm->layers->childAt(i);
-            if (Label* l = t->getInChildren<Label>(); l && l->text() == words) return t;
-        }
-        return nullptr;
-    }
-    bool shown(const std::string& words) const { return textof(words) != nullptr; }
-    size_t count(const std::string& words) const {
-        size_t n = 0;
-        for (size_t i = 0; i < bm->layers->childCount(); ++i)
-            if (Label* l = bm->layers->childAt(i)->getInChildren<Label>(); l && l->text() == words) ++n;
-        return n;
-    }
     // Shown over `on` in `state`.
     void expecttext(const std::string& words, const hero& on, const std::string& state = "heal") const {
         for (size_t i = bm->layers->childCount(); i-- > 0;) {
@@ -70,7 +55,6 @@ protected:
         }
         ADD_FAILURE() << "no text \"" << words << "\" over " << on.heroname;
     }
-    size_t texts() const { return bm->layers->childCount(); }
 };
 
 }  // namespace gm::test

@@ -37,14 +37,14 @@ TEST_P(StartSelfRows, ChangeTheUnitAndShowTheirText) {
         hero& u = make(r.name, 1, form);
         u.defence = 50;
         const float before = r.field(u);
-        const size_t shownbefore = texts();
+        const size_t shownbefore = textcount();
         u.passive->onstartbattle();
         if (form >= 2 || r.anyform) {
             EXPECT_FLOAT_EQ(r.field(u), r.after);
             expecttext(r.words, u);
         } else {
             EXPECT_FLOAT_EQ(r.field(u), before);
-            EXPECT_EQ(texts(), shownbefore);
+            EXPECT_EQ(textcount(), shownbefore);
         }
         // Charges show on the unit's invincibility icon at once.
         if (std::string(r.words).ends_with("invincibility")) {
@@ -217,9 +217,9 @@ TEST_F(StartTriggers, AthenaAndUnlistedNamesChangeNothingAtOnce) {
     hero& foe = make("Light Fairy", 0);
     for (const char* name : {"Athena", "Merlin", "galahad", "Galahad "}) {
         hero& u = make(name);
-        const size_t before = texts();
+        const size_t before = textcount();
         u.passive->onstartbattle();
-        EXPECT_EQ(texts(), before) << name;
+        EXPECT_EQ(textcount(), before) << name;
         EXPECT_FLOAT_EQ(u.skillbar, 0) << name;
         EXPECT_TRUE(u.passive->isInvoking("skillz")) << name;
     }

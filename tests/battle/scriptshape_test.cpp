@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "battlehub.h"
+#include "scriptfixture.h"
 #include "gear/smallhero.h"
 #include "platform/widgets.h"
 
 namespace gm {
 namespace {
 
-using test::BattleHub;
+using test::ScriptField;
 
 // A script of the standard shape, as the hero scripts are written.
 class probe : public Comp<probe> {
@@ -43,13 +43,11 @@ public:
     void dpo() { ++dpos; }
 };
 
-class ScriptShape : public BattleHub {
+class ScriptShape : public ScriptField {
 protected:
     probe* p = nullptr;
-    hero* me = nullptr;
     void SetUp() override {
-        BattleHub::SetUp();
-        showscreen();
+        ScriptField::SetUp();
         place(0, 0, 1);
         place(1, 1, 2);
         place(2, 2, 3);

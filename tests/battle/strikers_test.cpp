@@ -7,102 +7,14 @@
 #include <vector>
 
 #include "battle/skill.h"
-#include "battlehub.h"
+#include "scriptfixture.h"
 #include "platform/widgets.h"
 
 namespace gm {
 namespace {
 
-using test::BattleHub;
-
-// One striker among three allies of ours against three foes whose hits land exactly: no
-// defence, no crits, no counters, so a hit of k x attack takes exactly that much health.
-class Strikers : public BattleHub {
-protected:
-    hero* me = nullptr;
-    hero *a = nullptr, *b = nullptr, *c = nullptr;
-
-    void SetUp() override {
-        BattleHub::SetUp();
-        showscreen();
-    }
-
-    // `kind` at lineup position `at`, Fire and Wind Kitsunes in the other two places; the
-    // script of the unit at `at`.
-    template <class S>
-    S& field(int kind, int at = 0) {
-        lineupof(kind, at);
-        return *me->object().get<S>();
-    }
-
-    void lineupof(int kind, int at) {
-        int other = 3;
-        for (int p = 0; p < 3; ++p) place(p, p, p == at ? kind : other++);
-        bm->readynormal();
-        for (size_t i = 0; i < 3; ++i) {
-            hero& u = unit(i);
-            u.dmg = 100;
-            u.defence = 0;
-            u.crit = 0;
-            u.ctr = 0;
-            u.health = u.maxhealth = 1000;
-            u.hitob->position = {-1.0f - static_cast<float>(i), 0, 0};
-        }
-        me = &unit(static_cast<size_t>(at));
-        a = &foe(4);
-        b = &foe(5);
-        c = &foe(6);
-        bm->turntimer = 0;
-    }
-
-    hero& foe(float x) {
-        hero& f = enemy(3);
-        f.dmg = 10;
-        f.defence = 0;
-        f.ctr = 0;
-        f.crit = 0;
-        f.health = f.maxhealth = 1000;
-        f.hitob->position = {x, 0, 0};
-        return f;
-    }
-
-    static float lost(const hero& f) { return f.maxhealth - f.health; }
-
-    std::vector<std::string> texts() const {
-        std::vector<std::string> out;
-        for (size_t i = 0; i < bm->layers->childCount(); ++i)
-            if (Label* l = bm->layers->childAt(i)->getInChildren<Label>()) out.push_back(l->text());
-        return out;
-    }
-    int shown(const std::string& words) const {
-        const auto t = texts();
-        return static_cast<int>(std::count(t.begin(), t.end(), words));
-    }
-    // Where the text with these words stands.
-    Vec3 textat(const std::string& words) const {
-        for (size_t i = 0; i < bm->layers->childCount(); ++i) {
-            Object* t = bm->layers->childAt(i);
-            if (Label* l = t->getInChildren<Label>(); l && l->text() == words) return t->position;
-        }
-        return {99, 99, 99};
-    }
-
-    // The step due 0.2 s after the action, then the after-attack 0.5 s after that.
-    template <class S>
-    void expectsteps(S& s, const std::string& step) {
-        EXPECT_TRUE(s.isInvoking(step)) << step;
-        w.engine.advanceSeconds(0.19);
-        EXPECT_TRUE(s.isInvoking(step)) << step;
-        EXPECT_FALSE(s.isInvoking("dpo")) << step;
-        w.engine.advanceSeconds(0.02);
-        EXPECT_FALSE(s.isInvoking(step)) << step;
-        EXPECT_TRUE(s.isInvoking("dpo")) << step;
-        w.engine.advanceSeconds(0.48);
-        EXPECT_TRUE(s.isInvoking("dpo")) << step;
-        w.engine.advanceSeconds(0.02);
-        EXPECT_FALSE(s.isInvoking("dpo")) << step;
-    }
-};
+// One striker among three allies of ours against three foes whose hits land exactly.
+using Strikers = test::RowField;
 
 TEST_F(Strikers, CharlotteHitsAndShieldsTheWeakestAlly) {
     charlotte& s = field<charlotte>(19);

@@ -7,81 +7,24 @@
 #include <vector>
 
 #include "battle/skill.h"
-#include "battlehub.h"
+#include "scriptfixture.h"
 #include "gear/smallhero.h"
 #include "platform/widgets.h"
 
 namespace gm {
 namespace {
 
-using test::BattleHub;
+using test::ScriptField;
 
 constexpr int kPoseidon = 24, kKronos = 37;
 
-// One of ours with two allies against three foes whose hits land exactly: no defence,
-// no crits, no counters, so a hit of k x attack takes exactly that much health.
-class Titans : public BattleHub {
+// One of ours with two allies against three foes whose hits land exactly; the foes hit
+// with attack 100 and act at speed 100.
+class Titans : public ScriptField {
 protected:
-    hero* me = nullptr;
-    hero *a = nullptr, *b = nullptr, *c = nullptr;
-
-    void SetUp() override {
-        BattleHub::SetUp();
-        showscreen();
-    }
-
-    void field(int kind) {
-        place(0, 0, kind);
-        place(1, 1, 3);
-        place(2, 2, 4);
-        bm->readynormal();
-        me = &unit(0);
-        exact(*me);
-        me->dmg = 100;
-        me->defence = 50;
-        a = &foe();
-        b = &foe();
-        c = &foe();
-        bm->turntimer = 0;
-    }
-
-    static void exact(hero& u) {
-        u.defence = 0;
-        u.ctr = 0;
-        u.crit = 0;
-        u.critdmg = 1;
-    }
-
-    hero& foe(int kind = 3) {
-        hero& f = enemy(kind);
-        exact(f);
+    void dressfoe(hero& f) override {
+        f.critdmg = 1;
         f.dmg = f.speed = 100;
-        f.health = f.maxhealth = 1000;
-        return f;
-    }
-
-    float lost(const hero& f) const { return f.maxhealth - f.health; }
-
-    long shown(const std::string& words) const {
-        long n = 0;
-        for (size_t i = 0; i < bm->layers->childCount(); ++i)
-            if (Label* l = bm->layers->childAt(i)->getInChildren<Label>(); l && l->text() == words) ++n;
-        return n;
-    }
-
-    // The step due 0.2 s after the action, then the after-attack 0.5 s after that.
-    template <class S>
-    void expectsteps(S& s, const std::string& step) {
-        EXPECT_TRUE(s.isInvoking(step)) << step;
-        w.engine.advanceSeconds(0.19);
-        EXPECT_TRUE(s.isInvoking(step)) << step;
-        w.engine.advanceSeconds(0.02);
-        EXPECT_FALSE(s.isInvoking(step)) << step;
-        EXPECT_TRUE(s.isInvoking("dpo")) << step;
-        w.engine.advanceSeconds(0.48);
-        EXPECT_TRUE(s.isInvoking("dpo")) << step;
-        w.engine.advanceSeconds(0.02);
-        EXPECT_FALSE(s.isInvoking("dpo")) << step;
     }
 };
 

@@ -6,77 +6,25 @@
 
 #include "battle/dispatch.h"
 #include "battle/skill.h"
-#include "battlehub.h"
+#include "scriptfixture.h"
 #include "platform/widgets.h"
 
 namespace gm {
 
 namespace {
 
-using test::BattleHub;
+using test::TargetsField;
 
-// A guardian on the enemy side against three player units whose losses read exactly
-// (no defence, counters or crits): a hit's loss is the amount the guardian passed.
-class TowerGuardians : public BattleHub {
+// A guardian on the enemy side against three player units whose losses read exactly: a
+// hit's loss is the amount the guardian passed.
+class TowerGuardians : public TargetsField {
 protected:
-    hero* g = nullptr;
-
-    void SetUp() override {
-        BattleHub::SetUp();
-        showscreen();
-        for (int i = 0; i < 3; ++i) place(i, i, 10 + i);
-        bm->readynormal();
-        for (size_t i = 0; i < 3; ++i) {
-            hero& u = unit(i);
-            u.health = u.maxhealth = 100000;
-            u.defence = 0;
-            u.ctr = 0;
-            u.anticrit = 0;
-            u.hitob->position = {static_cast<float>(i + 1), 0, 0};
-        }
-    }
-
     // An enemy unit under `name`, with the script of that name.
     hero& guardian(const std::string& name, float attack = 1000) {
-        hero& u = enemy(3);
-        u.heroname = name;
-        u.health = u.maxhealth = 10000;
-        u.dmg = attack;
-        u.defence = 0;
-        u.crit = 0;
+        hero& u = actor(name, attack, 10000);
         u.critdmg = 1;
-        u.ctr = 0;
-        addscript(u);
         g = &u;
-        bm->turntimer = 0;
         return u;
-    }
-    template <class S>
-    S& script() {
-        return *g->object().get<S>();
-    }
-
-    float lost(size_t i) { return unit(i).maxhealth - unit(i).health; }
-
-    Object* shown(const std::string& words) const {
-        for (size_t i = bm->layers->childCount(); i-- > 0;) {
-            Object* o = bm->layers->childAt(i);
-            if (Label* l = o->getInChildren<Label>(); l && l->text() == words) return o;
-        }
-        return nullptr;
-    }
-
-    // The step 0.2 s after the action, then the after-attack 0.5 s after that.
-    template <class S>
-    void runsteps(S& s, const std::string& step) {
-        EXPECT_TRUE(s.isInvoking(step)) << step;
-        w.engine.advanceSeconds(0.19);
-        EXPECT_TRUE(s.isInvoking(step)) << step;
-        w.engine.advanceSeconds(0.02);
-        EXPECT_FALSE(s.isInvoking(step)) << step;
-        EXPECT_TRUE(s.isInvoking("dpo")) << step;
-        w.engine.advanceSeconds(0.5);
-        EXPECT_FALSE(s.isInvoking("dpo")) << step;
     }
 };
 
@@ -86,7 +34,7 @@ TEST_F(TowerGuardians, Tower1DrainsWhatItsUltimateDealsWhateverTheHitDid) {
     s.attack();
     EXPECT_FLOAT_EQ(bm->turntimer, 1);
     EXPECT_EQ(s.par->position, (Vec3{1, 0, 0}));
-    runsteps(s, "del");
+    expectsteps(s, "del");
     EXPECT_FLOAT_EQ(lost(0), 1125);
 
     // Past any defence, and the drain even when the blow is absorbed.
@@ -97,11 +45,11 @@ TEST_F(TowerGuardians, Tower1DrainsWhatItsUltimateDealsWhateverTheHitDid) {
     s.uskill();
     EXPECT_FLOAT_EQ(bm->turntimer, 1.5f);
     EXPECT_EQ(s.par->position, (Vec3{1, 0, 0}));
-    runsteps(s, "finishskill");
+    expectsteps(s, "finishskill");
     EXPECT_FLOAT_EQ(lost(0), 2812.5f);
     EXPECT_FLOAT_EQ(g->health, 10000 + 2812.5f);   // above its maximum
     EXPECT_FLOAT_EQ(g->showhealth->fill(), 1);
-    EXPECT_NE(shown("2812.5"), nullptr);
+    EXPECT_NE(textof("2812.5"), nullptr);
 
     unit(0).health = unit(0).maxhealth;
     unit(0).invisible = 1;
@@ -116,16 +64,16 @@ TEST_F(TowerGuardians, Tower2HitsWithItsDefenceAndHardensWithItsUltimate) {
     guardian("Tower2", 1).defence = 1000;
     tower2& s = script<tower2>();
     s.attack();
-    runsteps(s, "del");
+    expectsteps(s, "del");
     EXPECT_FLOAT_EQ(lost(0), 1000);
 
     unit(0).health = unit(0).maxhealth;
     s.uskill();
     EXPECT_FLOAT_EQ(bm->turntimer, 1 + 1.5f);
-    runsteps(s, "finishskill");
+    expectsteps(s, "finishskill");
     EXPECT_FLOAT_EQ(g->defence, 1250);
     EXPECT_FLOAT_EQ(lost(0), 2812.5f);
-    EXPECT_NE(shown("+25% defense"), nullptr);
+    EXPECT_NE(textof("+25% defense"), nullptr);
 
     s.uskill();
     w.engine.advanceSeconds(1);
@@ -138,7 +86,7 @@ TEST_F(TowerGuardians, Tower3HitsEveryLivingFoeAndGrowsWithItsUltimate) {
     unit(1).health = 0;
     s.attack();
     EXPECT_EQ(s.par->position, Vec3{});
-    runsteps(s, "del");
+    expectsteps(s, "del");
     EXPECT_FLOAT_EQ(lost(0), 1000);
     EXPECT_FLOAT_EQ(unit(1).health, 0);
     EXPECT_FLOAT_EQ(lost(2), 1000);
@@ -148,12 +96,12 @@ TEST_F(TowerGuardians, Tower3HitsEveryLivingFoeAndGrowsWithItsUltimate) {
 
     unit(0).health = unit(2).health = 100000;
     s.uskill();
-    runsteps(s, "finishskill");
+    expectsteps(s, "finishskill");
     EXPECT_FLOAT_EQ(g->dmg, 1250);
     EXPECT_FLOAT_EQ(lost(0), 2250);
     EXPECT_FLOAT_EQ(lost(2), 2250);
     EXPECT_EQ(unit(2).hitob->childCount(), 2u);
-    EXPECT_NE(shown("+25% attack"), nullptr);
+    EXPECT_NE(textof("+25% attack"), nullptr);
 }
 
 TEST_F(TowerGuardians, Tower4HealsTheWeakestAllyAndWithItsUltimateEveryAlly) {
@@ -167,12 +115,12 @@ TEST_F(TowerGuardians, Tower4HealsTheWeakestAllyAndWithItsUltimateEveryAlly) {
     a.hitob->position = {5, 5, 0};
     s.attack();
     EXPECT_FLOAT_EQ(bm->turntimer, 1);
-    runsteps(s, "del");
+    expectsteps(s, "del");
     EXPECT_FLOAT_EQ(a.health, 5000);   // the first of the two at 30 %
     EXPECT_FLOAT_EQ(b.health, 3000);
     EXPECT_FLOAT_EQ(a.showhealth->fill(), 0.5f);
     EXPECT_EQ(s.par->position, (Vec3{5, 5, 0}));
-    Object* t = shown("+2000");
+    Object* t = textof("+2000");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->position, (Vec3{5, 5, 0}));
     for (size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(lost(i), 0) << i;
@@ -189,19 +137,19 @@ TEST_F(TowerGuardians, Tower4HealsTheWeakestAllyAndWithItsUltimateEveryAlly) {
     g->hitob->position = {0, 9, 0};
     s.uskill();
     EXPECT_EQ(s.par->position, (Vec3{0, 9, 0}));
-    runsteps(s, "finishskill");
+    expectsteps(s, "finishskill");
     EXPECT_FLOAT_EQ(g->health, 16000);
     EXPECT_FLOAT_EQ(a.health, 14000);
     EXPECT_FLOAT_EQ(b.health, 0);
-    EXPECT_NE(shown("4000"), nullptr);
-    EXPECT_EQ(shown("+4000"), nullptr);
+    EXPECT_NE(textof("4000"), nullptr);
+    EXPECT_EQ(textof("+4000"), nullptr);
 }
 
 TEST_F(TowerGuardians, Tower5PicksOffTheLastFoeAndSharpensItsCriticalRate) {
     guardian("Tower5");
     tower5& s = script<tower5>();
     s.attack();
-    runsteps(s, "del");
+    expectsteps(s, "del");
     EXPECT_EQ(s.target.get(), &unit(2));
     EXPECT_EQ(s.par->position, (Vec3{3, 0, 0}));
     EXPECT_FLOAT_EQ(lost(2), 1000);
@@ -217,12 +165,12 @@ TEST_F(TowerGuardians, Tower5PicksOffTheLastFoeAndSharpensItsCriticalRate) {
     s.uskill();
     EXPECT_FLOAT_EQ(bm->turntimer, 1.5f);
     EXPECT_EQ(s.par->position, (Vec3{2, 0, 0}));
-    runsteps(s, "finishskill");
+    expectsteps(s, "finishskill");
     EXPECT_FLOAT_EQ(lost(1), 2400);
     s.uskill();
     w.engine.advanceSeconds(1);
     EXPECT_FLOAT_EQ(g->crit, 50);
-    EXPECT_NE(shown("+25% critical rate"), nullptr);
+    EXPECT_NE(textof("+25% critical rate"), nullptr);
 
     // With every foe fallen the ultimate still acts on the one chosen last.
     unit(0).health = unit(1).health = 0;

@@ -7,92 +7,15 @@
 #include <vector>
 
 #include "battle/skill.h"
-#include "battlehub.h"
+#include "scriptfixture.h"
 #include "platform/widgets.h"
 
 namespace gm {
 namespace {
 
-using test::BattleHub;
-
 // One ultimate-only hero among three allies of ours against three foes whose hits land
-// exactly: no defence, no crits, no counters.
-class UltimateOnly : public BattleHub {
-protected:
-    hero* me = nullptr;
-    hero *a = nullptr, *b = nullptr, *c = nullptr;
-
-    void SetUp() override {
-        BattleHub::SetUp();
-        showscreen();
-    }
-
-    // `kind` at lineup position `at`, Fire and Wind Kitsunes in the other two places; the
-    // script of the unit at `at`.
-    template <class S>
-    S& field(int kind, int at = 0) {
-        int other = 3;
-        for (int p = 0; p < 3; ++p) place(p, p, p == at ? kind : other++);
-        bm->readynormal();
-        for (size_t i = 0; i < 3; ++i) {
-            hero& u = unit(i);
-            u.dmg = 100;
-            u.defence = 0;
-            u.crit = 0;
-            u.ctr = 0;
-            u.health = u.maxhealth = 1000;
-            u.hitob->position = {-1.0f - static_cast<float>(i), 0, 0};
-        }
-        me = &unit(static_cast<size_t>(at));
-        a = &foe(4);
-        b = &foe(5);
-        c = &foe(6);
-        bm->turntimer = 0;
-        return *me->object().get<S>();
-    }
-
-    hero& foe(float x) {
-        hero& f = enemy(3);
-        f.dmg = 10;
-        f.defence = 0;
-        f.ctr = 0;
-        f.crit = 0;
-        f.health = f.maxhealth = 1000;
-        f.hitob->position = {x, 0, 0};
-        return f;
-    }
-
-    static float lost(const hero& f) { return f.maxhealth - f.health; }
-
-    int shown(const std::string& words) const {
-        int n = 0;
-        for (size_t i = 0; i < bm->layers->childCount(); ++i)
-            if (Label* l = bm->layers->childAt(i)->getInChildren<Label>(); l && l->text() == words) ++n;
-        return n;
-    }
-    Vec3 textat(const std::string& words) const {
-        for (size_t i = 0; i < bm->layers->childCount(); ++i) {
-            Object* t = bm->layers->childAt(i);
-            if (Label* l = t->getInChildren<Label>(); l && l->text() == words) return t->position;
-        }
-        return {99, 99, 99};
-    }
-
-    template <class S>
-    void expectsteps(S& s, const std::string& step) {
-        EXPECT_TRUE(s.isInvoking(step)) << step;
-        w.engine.advanceSeconds(0.19);
-        EXPECT_TRUE(s.isInvoking(step)) << step;
-        EXPECT_FALSE(s.isInvoking("dpo")) << step;
-        w.engine.advanceSeconds(0.02);
-        EXPECT_FALSE(s.isInvoking(step)) << step;
-        EXPECT_TRUE(s.isInvoking("dpo")) << step;
-        w.engine.advanceSeconds(0.48);
-        EXPECT_TRUE(s.isInvoking("dpo")) << step;
-        w.engine.advanceSeconds(0.02);
-        EXPECT_FALSE(s.isInvoking("dpo")) << step;
-    }
-};
+// exactly.
+using UltimateOnly = test::RowField;
 
 TEST_F(UltimateOnly, FairyKingStripsAndStrikesThreeTimes) {
     fairyking& s = field<fairyking>(40);

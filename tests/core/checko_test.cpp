@@ -128,35 +128,43 @@ protected:
     const std::string member = "guilds/guild/g42/members/uid1server3";
 };
 
+// Guild chat reads the state entry once at the load; the checks' reads come on top.
 TEST_F(Guild, NotInAGuildEndsTheChecksAtTheFirst) {
     ASSERT_TRUE(w.load());
+    w.engine.advanceFrames(2);
+    const auto atload = count(w.reads, state);
     w.engine.advanceSeconds(4.9);
-    EXPECT_EQ(count(w.reads, state), 0);
+    EXPECT_EQ(count(w.reads, state), atload);
     w.engine.advanceSeconds(0.2);
-    EXPECT_EQ(count(w.reads, state), 1);
+    EXPECT_EQ(count(w.reads, state), atload + 1);
     w.put(state, "g42");
     w.engine.advanceSeconds(700);
-    EXPECT_EQ(count(w.reads, state), 1);
+    EXPECT_EQ(count(w.reads, state), atload + 1);
 }
 
 TEST_F(Guild, MemberGetsTheLastSeenTimeEvery300Seconds) {
     w.put(state, "g42");
+    w.put(member, Json{{"pos", "member"}});
     ASSERT_TRUE(w.load());
+    w.engine.advanceFrames(2);
+    const auto atload = count(w.reads, state);
     w.engine.advanceSeconds(5.5);
     EXPECT_EQ(w.get(member + "/time").json(),
               R"({"day":"7","hour":"9","minute":"5","month":"3","year":"2026"})");
     w.engine.advanceSeconds(300);
-    EXPECT_EQ(count(w.reads, state), 2);
+    EXPECT_EQ(count(w.reads, state), atload + 2);
     EXPECT_EQ(w.get(member + "/time/minute").text(), "10");
 }
 
 TEST_F(Guild, FailedLookupLogsAndStops) {
-    w.db->injectFault(state, {DbFault::Kind::Fail});
     ASSERT_TRUE(w.load());
+    w.engine.advanceFrames(3);   // the ad service's start-up line comes first
+    w.db->injectFault(state, {DbFault::Kind::Fail});
+    const auto atload = count(w.reads, state);
     testing::internal::CaptureStderr();
     w.engine.advanceSeconds(400);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "failed\n");
-    EXPECT_EQ(count(w.reads, state), 1);
+    EXPECT_EQ(count(w.reads, state), atload + 1);
 }
 
 TEST_F(Guild, ShortOrPathLikeGuildKeysWriteNothing) {
@@ -171,6 +179,7 @@ TEST_F(Guild, ShortOrPathLikeGuildKeysWriteNothing) {
 
 TEST_F(Guild, PowerNameAndPicture) {
     w.put(state, "g42");
+    w.put(member, Json{{"pos", "member"}});
     struct Case {
         float power;
         int stored;
@@ -186,6 +195,17 @@ TEST_F(Guild, PowerNameAndPicture) {
     w.engine.advanceFrames(5);
     EXPECT_EQ(w.get(member + "/name").text(), "Ann");
     EXPECT_EQ(w.get(member + "/prof").text(), "12");
+}
+
+// A member record that is gone (the guild disbanded, the member left) is not written back.
+TEST_F(Guild, AnAbsentMemberRecordStaysAbsent) {
+    w.put(state, "g42");
+    ASSERT_TRUE(w.load());
+    w.engine.advanceSeconds(310);
+    w.watcher().sendpower();
+    w.watcher().sendnewname("Ann");
+    w.engine.advanceFrames(5);
+    EXPECT_FALSE(w.get("guilds/guild/g42").exists());
 }
 
 }  // namespace

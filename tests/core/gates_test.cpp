@@ -154,8 +154,7 @@ TEST(Gates, BadGateAndCampaignDataStopTheStart) {
         SCOPED_TRACE(x.entry);
         const fs::path d = fs::path(test::binDir()) / "test-data" / "gates-bad" / std::to_string(i++);
         fs::create_directories(d);
-        for (const auto& f : fs::directory_iterator(src))
-            fs::copy_file(f.path(), d / f.path().filename(), fs::copy_options::overwrite_existing);
+        fs::copy(src, d, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         nlohmann::json j = nlohmann::json::parse(std::ifstream(src / x.file), nullptr, true, true);
         x.breakit(j);
         std::ofstream(d / x.file) << j.dump();

@@ -72,6 +72,8 @@ TEST(PlayerRecord, EveryKeyLoadsItsStoredValue) {
     record["fulltime"] = 260307;     // today: the reset leaves the values alone
     record["arenaseason"] = 202603;
     record["missionsseason"] = 260307;   // this week: the weekly counters are kept
+    for (int i = 1; i < 6; ++i) record["madmissiontiers" + std::to_string(i)] = 1;   // missions started: kept
+    record["vv"] = 2;                    // the one-time update notice was shown before
     w.put(w.user(), record);
     ASSERT_TRUE(w.load());
     for (const recordkey& k : playerrecord()) {

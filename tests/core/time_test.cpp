@@ -30,6 +30,9 @@ resetrun runreset(HubWorld& w, Json record) {
     record["tutorailstate"] = 3;
     record["sync"] = 1;   // a following defence lineup writes `sync` at the load's end
     record["missionsseason"] = 260307;   // this week: the weekly season change stays out
+    for (int i = 0; i < 6; ++i)   // started mad missions: a first load would write their counts
+        if (!record.contains("madmissiontiers" + std::to_string(i))) record["madmissiontiers" + std::to_string(i)] = 1;
+    record["vv"] = 2;                    // the one-time update notice was shown before
     w.put(w.user(), record);
     std::vector<std::string> all;
     w.hub().onstep = [&](std::string_view s) { all.emplace_back(s); };

@@ -46,7 +46,7 @@ TEST_F(TextTable, LooksUpTextsInEnglishAndTurkish) {
         const char* turkish;
     };
     const Row rows[] = {
-        {0, "GEMS", "ELMAS"},
+        {0, "GEMS", "mücevher"},
         {25, "Guild stones", "Klan Taşı"},
         {30, "DARK INGOT", ""},
         {100, "", "Klan Taşı"},
@@ -63,7 +63,7 @@ TEST_F(TextTable, LooksUpTextsInEnglishAndTurkish) {
         {1011, " from Server ", "sunucuda"},
         {1020, " Hours left and ", " kalan süre ve "},
         {1068, "Not enough diamonds", "Yeterli elmas yok"},
-        {1072, "Not enough diamonds", "Yeterli elmas yok"},
+        {1072, "Not enough diamonds", "yeterli elmas yok"},
         {1139, "Summon a hero  ", "Bir kahraman çağır  "},
         {1146, "Explore journey: Cleared", "Yolculuğa çık: Tamamlandı"},
         {1173, "Not enough ores", "Yeterli cevher yok"},
@@ -105,7 +105,7 @@ TEST_F(TextTable, OtherLanguagesGetEmptyTexts) {
 TEST_F(TextTable, LanguageIsReadAtEveryCall) {
     EXPECT_EQ(in(ygettconstant::kEnglish, 1), "GOLD");
     local->into[7] = ygettconstant::kTurkish;
-    EXPECT_EQ(texts->gettext(1), "ALTIN");
+    EXPECT_EQ(texts->gettext(1), "altın");
     // A record from a file whose list stops before the language counts as English.
     local->into.resize(3);
     EXPECT_EQ(texts->gettext(1), "GOLD");

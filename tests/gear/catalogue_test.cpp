@@ -163,8 +163,11 @@ TEST_F(Catalogue, ATicketRevealAddsTheChosenHeroOnceAtItsTime) {
     disc.delz1sp();
     EXPECT_EQ(r.getcount(), 49);
 
-    // The ticket was saved at the confirm, the hero by the roster.
-    EXPECT_EQ(writes(w.user("")), (std::vector<std::string>{"ticketa"}));
+    // The ticket was saved at the confirm, the hero by the roster; the reveal's collection
+    // check marks the goals the roster (kinds 0 to 47 and the hero of the ticket) now meets.
+    std::vector<std::string> saved = {"ticketa"};
+    for (int g = 0; g < 14; ++g) saved.push_back("collect" + std::to_string(g));
+    EXPECT_EQ(writes(w.user("")), saved);
     EXPECT_EQ(w.get(w.user("ticketa")).toFloat(), 1);
     EXPECT_EQ(w.get(w.player("hero/48/heroesindex")).toFloat(), 17);
 

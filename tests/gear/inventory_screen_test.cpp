@@ -103,7 +103,7 @@ TEST_F(InventoryScreen, ShowsEveryCounterAndTheChosenOnesNameSourceAndUse) {
 
     local.into[7] = 3;
     tap("mainob/inventory/invob/cell29");
-    EXPECT_EQ(detail("name"), "UYANIŞ KİTABI");
+    EXPECT_EQ(detail("name"), "Uyanış Kitabı");
 }
 
 TEST_F(InventoryScreen, OpenButtonsOnlyForAUsableKindThatIsHeld) {
@@ -187,7 +187,7 @@ TEST_F(InventoryScreen, TheOpenButtonsActOnTheKindNamedInTheCurrentLanguage) {
     inv.bdiamonds = 1;
     openpanel();
     tap("mainob/inventory/invob/cell2");
-    EXPECT_EQ(detail("name"), "Elmas Kitabı");
+    EXPECT_EQ(detail("name"), "Mücevher Kitabı");
     tap("mainob/inventory/invob/openob/open");
     EXPECT_EQ(inv.bdiamonds, 0);
     EXPECT_GE(inv.diamonds, 30);

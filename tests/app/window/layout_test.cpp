@@ -233,6 +233,41 @@ TEST(WindowLayout, GreyedControlsStillTakeTheirPlace) {
 }
 
 // The shipped layout names objects that the Main scene has.
+// Widgets of derived classes, next to components that are no widget: the layout tells
+// them by what they are, as Object::get does, whatever their exact class.
+struct TitleLabel : Label {
+    using Label::Label;
+};
+struct BigButton : Button {};
+struct Marker : Comp<Marker> {};
+
+TEST(WindowLayout, WidgetsOfDerivedClassesAreDrawnAsTheirKind) {
+    Fixture f([](Scene& s) {
+        Object& p = s.create("panel");
+        Object& b = p.addChild("go");
+        b.add<Marker>();
+        b.add<BigButton>();
+        b.addChild("text").add<TitleLabel>("GO");
+        Object& l = p.addChild("note");
+        l.add<Marker>();
+        l.add<TitleLabel>("first");
+        l.add<Label>("second");   // the first label is the one shown
+        p.addChild("mark").add<Marker>();
+    });
+    const Frame fr = f.frame();
+    Scene& s = f.world->scene();
+    const Placed* b = fr.find(s.find("panel/go"));
+    const Placed* l = fr.find(s.find("panel/note"));
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(b->look, Look::Button);
+    EXPECT_EQ(b->button, s.find("panel/go")->get<Button>());
+    EXPECT_EQ(b->text, "GO");
+    EXPECT_EQ(l->look, Look::Label);
+    EXPECT_EQ(l->text, "first");
+    EXPECT_EQ(fr.find(s.find("panel/mark")), nullptr);   // nothing to show
+}
+
 TEST(WindowLayoutData, TheShippedLayoutFitsTheMainScene) {
     TestWorld w;
     LayoutData d = LayoutData::load(w.engine().data());

@@ -25,7 +25,10 @@ TEST(DarkRift, TheResultPaysByThePhaseReached) {
                           {11, 0, 440, true}};
     for (const Case& c : cases) {
         ModeWorld w;
-        ASSERT_TRUE(w.loadmodes({{"mileindex", 10}, {"madmissiontiers5", 1}}));
+        // Every mission started, so that the load keeps the rift's at 1.
+        Json record{{"mileindex", 10}};
+        for (int t = 0; t < 6; ++t) record["madmissiontiers" + std::to_string(t)] = t == 5 ? 1 : 9;
+        ASSERT_TRUE(w.loadmodes(record));
         const float exp = w.heroc().exp;
         const size_t mark = w.sets.size();
         w.dr().won(c.phase);

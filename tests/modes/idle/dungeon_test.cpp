@@ -7,6 +7,7 @@
 #include <string>
 
 #include "battle/hero.h"
+#include "events/chestcap.h"
 #include "modeworld.h"
 #include "progression/milestone.h"
 #include "progression/missions.h"
@@ -34,11 +35,14 @@ TEST(Dungeon, TheResultPaysOneDrawPerClearedWave) {
         d.tempas = c.t;
         d.savedwave = c.savedwave;
         const float exp = w.heroc().exp;
+        const int mission = w.comp<chestcap>("mainob/chestcap").madmissiontiers[0];
         const size_t mark = w.sets.size();
         d.won();
         w.engine.advanceFrames(2);
         const std::string why = "dungeon " + std::to_string(c.t + 1) + " wave " + std::to_string(c.savedwave);
         const int draws = c.savedwave - 1;
+        // A run lost in its first wave is no dungeon entered for the key-chest mission.
+        EXPECT_EQ(w.comp<chestcap>("mainob/chestcap").madmissiontiers[0], mission - (draws ? 1 : 0)) << why;
         const int got = books(w.inv());
         EXPECT_GE(got, draws * (20 + 10 * c.t)) << why;
         EXPECT_LE(got, draws * (30 + 10 * c.t)) << why;

@@ -1,0 +1,127 @@
+#include "events/build_chestcap.h"
+
+#include <string>
+
+#include "core/build_helpers.h"
+#include "core/database.h"
+#include "core/menus.h"
+#include "core/messagepanel.h"
+#include "core/ygettconstant.h"
+#include "events/build_newevents.h"
+#include "events/chestcap.h"
+#include "events/goods.h"
+#include "events/newevents.h"
+#include "platform/build.h"
+#include "platform/engine.h"
+#include "platform/media.h"
+#include "platform/widgets.h"
+#include "shops/trade.h"
+
+namespace gm {
+
+namespace {
+
+constexpr const char* kFile = "events.json";
+constexpr const char* kClosed = "chest_closed";
+constexpr const char* kOpened = "chest_opened";
+
+}  // namespace
+
+void readchestcap(chestcap& c, DataFiles& files) {
+    const DataReader cfg(kFile, files.load(kFile));
+    const DataReader ch = cfg.at("chests");
+    c.price = positive(ch.at("price"));
+    c.transferkeys = positive(ch.at("transfer").at("keys"));
+    c.transferdiamonds = positive(ch.at("transfer").at("diamonds"));
+    const DataReader contents = ch.at("contents");
+    c.contents.assign(chestcap::kChests, good{});
+    for (size_t k = 0; k < contents.size(); ++k) {
+        const DataReader e = contents.at(k);
+        const good g = readgood(e.at("gives"));
+        const DataReader list = e.at("chests");
+        for (size_t j = 0; j < list.size(); ++j) {
+            const int x = within(list.at(j), 0, chestcap::kChests - 1);
+            if (!c.contents[static_cast<size_t>(x)].key.empty()) list.at(j).fail("names a chest already filled");
+            c.contents[static_cast<size_t>(x)] = g;
+        }
+    }
+    for (int x = 0; x < chestcap::kChests; ++x)
+        if (c.contents[static_cast<size_t>(x)].key.empty()) contents.fail("chest " + std::to_string(x) + " holds nothing");
+
+    const DataReader mm = cfg.at("madmissions");
+    const DataReader missions = mm.at("missions");
+    if (missions.size() != chestcap::kMissions) missions.fail("needs " + std::to_string(chestcap::kMissions) + " missions");
+    c.missions.clear();
+    for (size_t i = 0; i < missions.size(); ++i) {
+        const DataReader e = missions.at(i);
+        c.missions.push_back({positive(e.at("start")), e.at("text").text(), e.at("clear").text()});
+    }
+    c.missionreward = readgoods(mm.at("reward"));
+    c.cyclekeys = positive(mm.at("cyclekeys"));
+    c.cycles = positive(mm.at("cycles"));
+}
+
+void buildChestcap(eventspages& pages, chestcap& c, newevents& n, database& db, const Ref<ygettconstant>& yget) {
+    readchestcap(c, c.scene().engine().data());
+    c.inv = db.inventory;
+    c.data = db;
+    c.newevents = n;
+    c.yget = yget;
+    const Ref<chestcap> ref(c);
+
+    Object& page = pages.add("chests", "Key chests", tapto(ref, [](chestcap& x) {
+        x.checker();
+        x.showui();
+    }));
+    Object& list = page.addChild("chests");
+    c.chestpic.clear();
+    c.chestpics.assign(chestcap::kChests, kClosed);
+    c.chestopened.assign(chestcap::kChests, kOpened);
+    for (int x = 0; x < chestcap::kChests; ++x) {
+        Object& chest = list.addChild("chest" + std::to_string(x));
+        c.chestpic.emplace_back(chest.add<Image>(kClosed));
+        chest.add<Button>(tapto(ref, [x](chestcap& k) { k.open(x); }));
+        label(chest, "text", std::to_string(x + 1) + ": " + std::to_string(c.price) + " keys");
+    }
+    c.checkall = hidden(page, "checkall");
+    Object& transfer = page.addChild("transfer");
+    transfer.add<Button>(tapto(ref, [](chestcap& k) { k.transfer(); }));
+    label(transfer, "text", "Turn " + std::to_string(c.transferkeys) + " keys into " + std::to_string(c.transferdiamonds) +
+                                " " + goodsname("diamonds", yget.get()));
+    Object& reward = hidden(page, "reward");
+    reward.add<Animation>().clips["default"] = 1;
+    c.ani = reward.get<Animation>();
+    c.pico = reward.addChild("pico").add<Image>();
+    c.showamount = label(reward, "showamount");
+    const ObjRef rewardref(reward);
+    Object& close = reward.addChild("close");
+    label(close, "text", "Close");
+    close.add<Button>([rewardref] { show(rewardref, false); });
+    c.openaud = page.addChild("openaud").add<AudioSource>();
+    c.error = messagepanel(page);
+
+    Object& missions = page.addChild("missions");
+    c.showporgress.clear();
+    c.claim.clear();
+    c.claimed.clear();
+    void (chestcap::*const claims[])() = {&chestcap::claim1, &chestcap::claim2, &chestcap::claim3, &chestcap::claim4,
+                                          &chestcap::claim5, &chestcap::claim6, &chestcap::claim7};
+    for (int i = 0; i <= chestcap::kMissions; ++i) {
+        Object& row = missions.addChild("mission" + std::to_string(i));
+        if (i < chestcap::kMissions) {
+            c.showporgress.push_back(label(row, "showporgress"));
+            label(row, "reward", goodstext(c.missionreward, yget.get()));
+        } else {
+            label(row, "text", "All six claimed: " + std::to_string(c.cyclekeys) + " event keys and the next round");
+        }
+        Object& claim = hidden(row, "claim");
+        claim.add<Button>(tapto(ref, [op = claims[i]](chestcap& k) { (k.*op)(); }));
+        label(claim, "text", "Claim");
+        c.claim.emplace_back(claim);
+        c.claimed.emplace_back(hidden(row, "claimed"));
+    }
+    if (Object* enter = n.object().child("enter")) c.notf = hidden(*enter, "notf");
+    if (Object* tab = pages.tabs ? pages.tabs->object().child("chests") : nullptr) c.notf2 = hidden(*tab, "notf2");
+}
+
+}  // namespace gm

@@ -1,0 +1,89 @@
+#include "events/build_rechmad.h"
+
+#include <string>
+
+#include "core/build_helpers.h"
+#include "core/database.h"
+#include "core/records.h"
+#include "core/ygettconstant.h"
+#include "events/goods.h"
+#include "events/rechmad.h"
+#include "platform/build.h"
+#include "platform/engine.h"
+#include "platform/media.h"
+#include "platform/widgets.h"
+
+namespace gm {
+
+namespace {
+
+std::vector<std::string> texts(const DataReader& list) {
+    if (list.size() != 5) list.fail("needs 5 texts");
+    std::vector<std::string> out;
+    for (size_t i = 0; i < list.size(); ++i) out.push_back(list.at(i).text());
+    return out;
+}
+
+}  // namespace
+
+void readrechmad(rechmad& r, DataFiles& files) {
+    const DataReader cfg = DataReader("events.json", files.load("events.json")).at("recharge");
+    const DataReader tiers = cfg.at("tiers");
+    if (tiers.size() != rechmad::kTiers) tiers.fail("needs " + std::to_string(rechmad::kTiers) + " tiers");
+    r.tiers.clear();
+    for (size_t i = 0; i < tiers.size(); ++i) {
+        const DataReader e = tiers.at(i);
+        rechargetier t{positive(e.at("threshold")), readgoods(e.at("goods"), true)};
+        if (!r.tiers.empty() && t.threshold <= r.tiers.back().threshold) e.at("threshold").fail("must rise from tier to tier");
+        r.tiers.push_back(std::move(t));
+    }
+    r.english = texts(cfg.at("texts").at("en"));
+    r.turkish = texts(cfg.at("texts").at("tr"));
+}
+
+void buildRechmad(rechmad& r, database& db, const Ref<data1>& local, const Ref<ygettconstant>& yget) {
+    readrechmad(r, r.scene().engine().data());
+    r.purch = db.Purchaser;
+    r.data = db;
+    r.inv = db.inventory;
+    r.heroc = db.heroc;
+    r.local = local;
+    const Ref<rechmad> ref(r);
+
+    Object& root = r.object();
+    Object& screen = hidden(root, "screen");
+    const ObjRef screenref(screen);
+    Object& enter = root.addChild("enter");
+    label(enter, "text", "Recharge");
+    enter.add<Button>([screenref, ref] {
+        show(screenref);
+        if (ref) ref->open();
+    });
+    Object& close = screen.addChild("close");
+    label(close, "text", "Close");
+    close.add<Button>([screenref] { show(screenref, false); });
+    r.title = label(screen, "title");
+    r.showrecharge = label(screen, "showrecharge");
+    r.help = label(screen, "help");
+    r.aud = screen.addChild("aud").add<AudioSource>();
+    Object& list = screen.addChild("tiers");
+    void (rechmad::*const claims[])() = {&rechmad::claim1, &rechmad::claim2, &rechmad::claim3, &rechmad::claim4,
+                                         &rechmad::claim5, &rechmad::claim6, &rechmad::claim7, &rechmad::claim8,
+                                         &rechmad::claim9, &rechmad::claim10};
+    r.cl.clear();
+    r.cld.clear();
+    for (int i = 0; i < rechmad::kTiers; ++i) {
+        const rechargetier& t = r.tiers[static_cast<size_t>(i)];
+        Object& row = list.addChild("tier" + std::to_string(i));
+        label(row, "goods", std::to_string(t.threshold) + ": " + goodstext(t.goods, yget.get()));
+        Object& claim = hidden(row, "cl");
+        claim.add<Button>(tapto(ref, [op = claims[i]](rechmad& x) { (x.*op)(); }));
+        label(claim, "text", "Claim");
+        r.cl.emplace_back(claim);
+        Object& mark = hidden(row, "cld");
+        label(mark, "text", "Claimed");
+        r.cld.emplace_back(mark);
+    }
+}
+
+}  // namespace gm

@@ -1,0 +1,127 @@
+// The event pages as a new player reaches them in the terminal, through the built program.
+#include "testpaths.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/clock.h"
+
+namespace gm {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kToHub =
+    "expect \"Login successful...\"\n"
+    "tap \"TAP TO START\"\n"
+    "tap \"Leah\"\n"
+    "tap \"Choose this hero\"\n"
+    "type \"Your name\" \"Ana\"\n"
+    "tap \"Confirm name\"\n"
+    "tap \"Accept and play\"\n"
+    "tap \"Finish tutorial\"\n"
+    "expect \"VIP 0\"\n";
+
+class EventsInTheTerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "gravenmoor-events-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+        fs::create_directories(dir / "app");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    int sh(const std::string& cmd) {
+        const int rc = std::system((cmd + " >" + (dir / "out.txt").string() + " 2>&1").c_str());
+        std::stringstream ss;
+        ss << std::ifstream(dir / "out.txt").rdbuf();
+        output = ss.str();
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    int run(const std::string& script, const std::string& options = "") {
+        std::ofstream(dir / "script.txt") << kToHub << script;
+        return sh(test::binDir() + "/gravenmoor --data " + (dir / "app").string() + " --seed 3 " + options +
+                  " --script " + (dir / "script.txt").string());
+    }
+    fs::path dir;
+    std::string output;
+};
+
+TEST_F(EventsInTheTerminal, EveryPageOpensFromTheHub) {
+    EXPECT_EQ(run("tap \"Events\"\n"
+                  "expect \"Event keys:\"\n"
+                  "expect \"Collect Ice Kitsune, Fire Kitsune, Wind Kitsune:\"\n"
+                  "tap \"Super packs\"\n"
+                  "tap \"BUY 150000\"\n"
+                  "expect \"Not enough diamonds\"\n"
+                  "tap \"Super sign-in\"\n"
+                  "expect \"Day 15: SS-Hero Ticket x1, the title Faithful\"\n"
+                  "tap \"Claim today's reward\"\n"
+                  "expect \"Today's reward: claimed\"\n"
+                  "tap \"Key chests\"\n"
+                  "expect \"Enter Dungeon 125 times\"\n"
+                  "tap \"Closed chest 1: 3 keys\"\n"
+                  "expect \"Not enough keys\"\n"
+                  "tap \"Turn 5 keys into 5000 GEMS\"\n"
+                  "tap \"Ads\"\n"
+                  "tap \"Watch 3/3\"\n"
+                  "expect \"Test advertisement\"\n"
+                  "tap \"Watch to the end\"\n"
+                  "expect \"Watch 2/3\"\n"
+                  "tap mainob/newevents/screen/close\n"
+                  "tap \"Idle rewards\"\n"
+                  "expect \"Watch an advertisement to get 2 hours idle\"\n"
+                  "tap \"Watch 5/5\"\n"
+                  "tap \"Skip\"\n"
+                  "expect \"Watch 5/5\"\n"
+                  "tap mainob/idlestuff/panel/close\n"
+                  "tap \"Race\"\n"
+                  "expect \"Race is an event between all server players.\"\n"
+                  "tap mainob/zeventz/screen/close\n"
+                  "tap \"Recharge\"\n"
+                  "expect \"Recharge Madness Event\"\n"
+                  "expect \"Recharge: 0\"\n"
+                  "expect \"5: Legendary Scroll x3, GEMS x10000\"\n"),
+              0)
+        << output;
+}
+
+TEST_F(EventsInTheTerminal, WithNoAdvertisementToLoadAWatchButtonSaysSo) {
+    EXPECT_EQ(run("tap \"Idle rewards\"\n"
+                  "tap \"Watch 5/5\"\n"
+                  "expect \"Ad isn't ready\"\n"
+                  "expect-not \"Test advertisement\"\n",
+                  "--ads no-fill"),
+              0)
+        << output;
+    EXPECT_EQ(sh(test::binDir() + "/gravenmoor --ads some"), 2);
+    EXPECT_NE(output.find("--ads takes fill or no-fill"), std::string::npos) << output;
+}
+
+TEST_F(EventsInTheTerminal, TheOperatorsEndDateOpensTheRacePage) {
+    using namespace std::chrono;
+    const UtcTime now = fromEpoch(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+    ASSERT_EQ(sh(test::binDir() + "/gravenmoor-db --data " + (dir / "app").string() +
+                 " set serverXs/server1/race/data '{\"month\": " + std::to_string(now.month) +
+                 ", \"day\": " + std::to_string(now.day) + "}'"),
+              0)
+        << output;
+    EXPECT_EQ(run("tap \"Race\"\n"
+                  "expect \"Hours left and \"\n"
+                  "expect \"Level: 1\"\n"
+                  "tap \"Top 50: Level race\"\n"
+                  "expect \"??\"\n"),
+              0)
+        << output;
+}
+
+}  // namespace
+}  // namespace gm

@@ -1,0 +1,39 @@
+#pragma once
+// Binds the panel label table to this scene (panelbinding.json): each list's panel
+// (translation::parent) and its labels, by path. A panel or label the scene does not have
+// (yet) is skipped; a label path marked "+" is added under its existing parent. Bound
+// labels are given their English rows, so that the scene as built shows what an English
+// fill would write.
+#include <string>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace gm {
+
+class translation;
+class ygettconstant;
+
+struct textbinding {
+    std::string list;                 // "stray" or "1" .. "31"
+    std::string panel;                // from the root; empty for the stray labels
+    struct label {
+        int index = 0;
+        std::string path;             // below the panel (the root for the stray labels)
+        bool add = false;
+    };
+    std::vector<label> labels;
+};
+
+// The bindings of the data file; throws DataError naming the entry.
+std::vector<textbinding> readbindings(class DataFiles& files);
+
+void bindtexts(Scene& scene, translation& t, const Ref<ygettconstant>& yget);
+
+// What is wrong with the bindings in a built scene (a file binding naming no label; a
+// label the translation holds, from the file or bound by its panel, that shows other than
+// its English row; a bound row copying an unbound label), and, in `unbound`, one line per
+// list with the rows no label takes.
+std::vector<std::string> bindingproblems(Scene& scene, const translation& t, std::vector<std::string>* unbound);
+
+}  // namespace gm
