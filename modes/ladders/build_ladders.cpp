@@ -36,7 +36,7 @@ namespace gm {
 namespace {
 
 constexpr const char* kFile = "ladders.json";
-constexpr int kTowerList = 22, kTrialList = 28, kDuelsList = 29, kArmyList = 30;
+constexpr int kHubList = 2, kTowerList = 22, kTrialList = 28, kDuelsList = 29, kArmyList = 30;
 
 Object& control(Object& parent, const std::string& name, const std::string& caption, Fn tap) {
     Object& b = parent.addChild(name);
@@ -232,9 +232,12 @@ void buildtraining(training& tr, database& db, const StartScene& start, const Da
     tr.heroc = db.heroc;
     tr.yget = start.yget;
     tr.boars = templates(start.bm, cfg.at("boars"));
+    // Its labels are the hub's, beside the beginner panel's.
+    const binder bind{start.trans.get(), kHubList};
     const Ref<training> self(tr);
     Object& panel = hidden(tr.object(), "panel");
-    label(panel, "title", "TRAINING");
+    bind(253, label(panel, "title"));
+    bind(255, label(panel, "text"));
     Object& mons = panel.addChild("mons");
     for (int i = 0; i <= training::kStages; ++i) {
         Object& m = hidden(mons, "mon" + std::to_string(i));
@@ -243,13 +246,14 @@ void buildtraining(training& tr, database& db, const StartScene& start, const Da
     }
     tr.showstage = label(panel, "showstage");
     Object& reward = panel.addChild("reward");
-    label(reward, "title", "Reward");
+    bind(254, label(reward, "title"));
     tr.showrew = reward.add<Image>();
     tr.showrew2 = label(reward, "amount");
-    Object& battle = control(panel, "battle", "BATTLE", tapto(self, [](training& x) { x.battle(); }));
+    Object& battle = control(panel, "battle", "", tapto(self, [](training& x) { x.battle(); }));
+    bind(256, battle);
     tr.battleob = battle;
     Object& cleared = hidden(panel, "cleared");
-    label(cleared, "text", "CLEARED");
+    bind(257, label(cleared, "text"));
     tr.cleared = cleared;
     Object& result = panel.addChild("result");
     tr.rew1 = ladder::makestrip(result, "rew1");
@@ -263,11 +267,11 @@ void buildtraining(training& tr, database& db, const StartScene& start, const Da
         show(br);
     });
     if (beginner)
-        control(*beginner, "trainingtab", "Training", [pr, br, self] {
-            show(br, false);
-            show(pr);
-            if (self) self->open();
-        });
+        bind(260, control(*beginner, "trainingtab", "", [pr, br, self] {
+                 show(br, false);
+                 show(pr);
+                 if (self) self->open();
+             }));
 }
 
 void buildtrial(trial& tl, database& db, const StartScene& start, const DataReader& cfg, exploremenu& explore) {

@@ -146,7 +146,7 @@ TEST_F(LadderPlay, EveryLadderFromTheHubWinsItsFirstStageAndClearedOnesOfferNoBa
         "expect \"STAGE 2\"\n"
         "tap \"BACK\"\n"
         "tap \"Close\"\n"
-        "tap \"Beginner\"\n"
+        "tap \"New user\"\n"
         "tap \"Training\"\n"
         "tap \"BATTLE\"\n"
         "wait 40\n"

@@ -88,12 +88,14 @@ TEST(OneHeroArmy, ABattleNeedsAChosenHeroAndFieldsFiveEnemies) {
 
 TEST(OneHeroArmy, AWinOffersThreeRewardsOfWhichOneIsPaid) {
     LadderWorld w;
-    ASSERT_TRUE(w.loadmodes({{"timeoha", 2}, {"oneman", 10}, {"weekly1", 2}, {"madmissiontiers2", 3},
+    ASSERT_TRUE(w.loadmodes({{"timeoha", 2}, {"oneman", 10}, {"weekly1", 2},
                              {"missionsseason", 260307}}));
     w.openmode("oneheroarmy");
+    const int mad = w.comp<chestcap>("mainob/chestcap").madmissiontiers[2];
+    ASSERT_GT(mad, 1);
     w.oha().rollrew();
     EXPECT_EQ(w.comp<missions>("mainob/missions").weekly[1], 1);
-    EXPECT_EQ(w.comp<chestcap>("mainob/chestcap").madmissiontiers[2], 2);
+    EXPECT_EQ(w.comp<chestcap>("mainob/chestcap").madmissiontiers[2], mad - 1);   // the mad-mission count
     EXPECT_EQ(w.stored("oneman"), 11);
     EXPECT_EQ(w.label("mainob/oneheroarmy/panel/showstage"), "CLEARED");
     EXPECT_FALSE(w.on("mainob/oneheroarmy/panel/battle"));
