@@ -61,6 +61,7 @@
 #include "modes/idle/journey.h"
 #include "modes/idle/mines.h"
 #include "modes/ladders/ascentower.h"
+#include "modes/ladders/build_ladders.h"
 #include "modes/ladders/duels.h"
 #include "modes/ladders/oneheroarmy.h"
 #include "modes/ladders/tower.h"
@@ -382,6 +383,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildResourceModes(db, start, explore);
     buildJourney(db, start, main, explore);
     buildHiring(db, start, explore);
+    buildLadders(db, start, explore);
     // The hub's own list holds the new-user calendar's and the chain's labels.
     if (translation* t = start.trans.get()) {
         t->parent[1] = mainob;

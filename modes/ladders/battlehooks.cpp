@@ -1,6 +1,5 @@
-// What the duels and the ascension tower do on the battle screen.
+// What the duels do on the battle screen.
 #include "battle/battlesys.h"
-#include "modes/ladders/ascentower.h"
 #include "modes/ladders/duels.h"
 
 namespace gm {
@@ -22,24 +21,8 @@ bool duels::handover(battlesys& bm) {
     return true;
 }
 
-battlemode::wave ascentower::refill(battlesys& bm) {
-    if (indexer >= 50) return wave::none;
-    bm.enemies.clear();
-    summon();
-    bm.ministart();
-    return wave::added;
-}
+void duels::lost(battlesys&) { show(showz, false); }
 
-void ascentower::won(battlesys& bm) {
-    ++indexer;
-    show(bm.ree2, false);
-    won();
-}
-
-void ascentower::lost(battlesys& bm) {
-    // A lost floor is not climbed.
-    show(bm.ree2, false);
-    won();
-}
+void duels::quit(battlesys&) { show(showz, false); }
 
 }  // namespace gm

@@ -136,6 +136,7 @@ TEST_F(BattleResult, ScreenObjectsOfTheRaidTheLairAndTheAscensionTower) {
         }
     }
     ascentower& asc = mode<ascentower>("ascentower");
+    asc.asctower = ascentower::kFloors;   // a run below the best pays nothing and keeps its floor
     asc.indexer = 7;
     bm->ree2->setActive(true);
     bm->battletype = 19;
@@ -258,10 +259,13 @@ TEST_F(BattleResult, WaveModesRefillWhileTheirCountersAllow) {
         EXPECT_EQ(bm->isInvoking("pze2"), c.expect == wave::added) << what;
         EXPECT_EQ(bm->waiting, c.expect == wave::held) << what;
         // The beaten wave is gone: the dungeon replaces it itself, the raid, the siege, the
-        // lair and the mines (wave 50: the boss) spawn the next one in its place, the others
-        // have it emptied here.
+        // lair, the mines (wave 50: the boss), the duels (a duel of stage 1) and the ascension
+        // tower (floor 50) spawn the next one in its place.
         if (c.mode != 2 && c.expect != wave::none) {
-            const size_t next = c.mode == 6 || c.mode == 7 ? 1 : c.mode == 11 || c.mode == 21 ? 9 : 0;
+            const size_t next = c.mode == 6 || c.mode == 7 || c.mode == 10 ? 1
+                                : c.mode == 11 || c.mode == 21  ? 9
+                                : c.mode == 19                  ? 5
+                                                                : 0;
             EXPECT_EQ(bm->enemies.size(), next) << what;
             for (const Ref<hero>& u : bm->enemies) EXPECT_TRUE(gm::living(u)) << what;
         }

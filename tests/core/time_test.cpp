@@ -60,6 +60,11 @@ const std::vector<std::string> kDailyKeys = {
     "hiringchance", "choosenone", "dungchances", "attackchance", "klairchance", "updatecl", "raid",
     "gbosschance", "warchance", "freejchance", "minechances", "timeoha",
 };
+// A record without a period ran out of it: the one-hero army starts a new one.
+std::vector<std::string> withnewperiod(std::vector<std::string> keys) {
+    keys.insert(keys.end(), {"timeoha", "oneman"});
+    return keys;
+}
 const std::vector<std::string> kDailyHooks = {"war2::giverew", "signin::open", "sarena::giverew",
                                               "oneheroarmy::resetmode"};
 
@@ -77,7 +82,7 @@ TEST(Reset, OtherDayInTheSameMonthRunsTheDailyStepsInOrder) {
         HubWorld w;
         const auto [steps, keys] = runreset(w, {{"fulltime", stored}, {"arenaseason", 202603}, {"attackchance", 0}});
         EXPECT_EQ(steps, kDailyHooks) << stored;
-        EXPECT_EQ(keys, kDailyKeys) << stored;
+        EXPECT_EQ(keys, withnewperiod(kDailyKeys)) << stored;
         EXPECT_EQ(w.get(w.user("fulltime")).text(), "260307");
     }
 }
@@ -88,9 +93,10 @@ TEST(Reset, NewMonthClosesTheSeasonsFirst) {
     std::vector<std::string> hooks = {"ascentower::resetz", "battlepass::reset", "war2::seasonrewards"};
     hooks.insert(hooks.end(), kDailyHooks.begin(), kDailyHooks.end());
     EXPECT_EQ(steps, hooks);
-    // The pass clears its four keys before the new month is stored.
-    std::vector<std::string> expected = {"boughtbp", "bptokens", "bptier2", "bptier", "arenaseason"};
-    expected.insert(expected.end(), kDailyKeys.begin(), kDailyKeys.end());
+    // The tower's best and the pass's four keys are cleared before the new month is stored.
+    std::vector<std::string> expected = {"asctower", "boughtbp", "bptokens", "bptier2", "bptier", "arenaseason"};
+    const std::vector<std::string> daily = withnewperiod(kDailyKeys);
+    expected.insert(expected.end(), daily.begin(), daily.end());
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(w.get(w.user("arenaseason")).text(), "202603");
 }
@@ -123,7 +129,7 @@ TEST(ResetValues, WorldBossAndOneHeroArmyCounters) {
     struct Case {
         int attack, attackAfter, oha, ohaAfter;
     };
-    for (const Case c : {Case{4, 5, 2, 1}, Case{0, 1, 1, 0}, Case{5, 5, 0, -1}, Case{9, 9, 7, 1}}) {
+    for (const Case c : {Case{4, 5, 2, 1}, Case{0, 1, 1, 2}, Case{5, 5, 0, 2}, Case{9, 9, 7, 1}}) {
         HubWorld w;
         w.put(w.user(), Json{{"attackchance", c.attack}, {"timeoha", c.oha}, {"fulltime", 260306}});
         ASSERT_TRUE(w.load());
