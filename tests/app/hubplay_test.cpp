@@ -1,52 +1,17 @@
 // A new player's look at the hub's panels in the terminal, on a fresh data folder: what the
 // screen shows must name every control, tell like controls apart and offer only controls
 // that do something.
-#include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "testpaths.h"
+#include "scriptedgame.h"
 
 namespace gm {
 namespace {
 
-namespace fs = std::filesystem;
-
-int run(const std::string& cmd, const fs::path& outfile, std::string& out) {
-    const int rc = std::system((cmd + " >" + outfile.string() + " 2>&1").c_str());
-    std::stringstream text;
-    text << std::ifstream(outfile).rdbuf();
-    out = text.str();
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
-class HubPlay : public ::testing::Test {
+class HubPlay : public test::ScriptedGame {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "gravenmoor-hubplay-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    int script(const std::string& name, const std::string& text, std::string& out) {
-        std::ofstream(dir / (name + ".txt")) << text;
-        return run(test::binDir() + "/gravenmoor --data " + (dir / "app").string() + " --seed 3 --terminal --script " +
-                       (dir / (name + ".txt")).string(),
-                   dir / (name + ".out"), out);
-    }
-    int tool(const std::string& args, std::string& out) {
-        return run(test::binDir() + "/gravenmoor-db --data " + (dir / "app").string() + " " + args, dir / "tool.out", out);
-    }
-
     // Past the tutorial, then raised to level 120 by the operator.
     void toHub() {
         std::string out;
@@ -71,7 +36,6 @@ protected:
         ASSERT_EQ(tool("update serverXs/server1 '" + raise.dump() + "'", out), 0) << out;
     }
 
-    fs::path dir;
 };
 
 // The very first screen, before the start screen has its data, shows the play control

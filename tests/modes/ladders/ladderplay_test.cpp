@@ -1,54 +1,16 @@
 // A new player's way up every ladder in the terminal, on a fresh data folder: past the
 // tutorial, with the account level, the idle stage and one strong hero given by the operator
 // tool.
-#include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "testpaths.h"
+#include "scriptedgame.h"
 
 namespace gm {
 namespace {
 
-namespace fs = std::filesystem;
-
-int run(const std::string& cmd, const fs::path& outfile, std::string& out) {
-    const int rc = std::system((cmd + " >" + outfile.string() + " 2>&1").c_str());
-    std::stringstream text;
-    text << std::ifstream(outfile).rdbuf();
-    out = text.str();
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
-class LadderPlay : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "gravenmoor-ladders-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    int script(const std::string& name, const std::string& text, std::string& out) {
-        std::ofstream(dir / (name + ".txt")) << text;
-        return run(test::binDir() + "/gravenmoor --data " + (dir / "app").string() + " --seed 3 --terminal --script " +
-                       (dir / (name + ".txt")).string(),
-                   dir / (name + ".out"), out);
-    }
-    int tool(const std::string& args, std::string& out) {
-        return run(test::binDir() + "/gravenmoor-db --data " + (dir / "app").string() + " " + args, dir / "tool.out", out);
-    }
-
-    fs::path dir;
-};
+using LadderPlay = test::ScriptedGame;
 
 TEST_F(LadderPlay, EveryLadderFromTheHubWinsItsFirstStageAndClearedOnesOfferNoBattle) {
     std::string out;
