@@ -198,20 +198,8 @@ void guildboss::showattackmenu() {
                 }
             show(row.object, false);
         }
-        std::vector<Snapshot> records = s.children();
-        // More records than rows: the 20 highest counts, in key order.
-        if (records.size() > attackl.size()) {
-            std::vector<Snapshot> byvalue = records;
-            std::stable_sort(byvalue.begin(), byvalue.end(), [](const Snapshot& a, const Snapshot& b) {
-                return a.child("value").toInt() > b.child("value").toInt();
-            });
-            byvalue.resize(attackl.size());
-            std::vector<Snapshot> kept;
-            for (const Snapshot& rec : records)
-                if (std::any_of(byvalue.begin(), byvalue.end(), [&](const Snapshot& k) { return k.key() == rec.key(); }))
-                    kept.push_back(rec);
-            records = kept;
-        }
+        // More records than rows: the highest counts, in key order.
+        const std::vector<Snapshot> records = guildnodes::topbyvalue(s.children(), attackl.size());
         // The first record stands lowest; packed to the top the list reads in descending key order.
         const size_t m = records.size();
         for (size_t i = 0; i < m; ++i) {

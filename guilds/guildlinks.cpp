@@ -1,5 +1,6 @@
 #include "guilds/guildlinks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -100,6 +101,20 @@ std::string percent(int64_t d, int64_t n) {
     const double p = static_cast<double>(d) / static_cast<double>(n) * 100;
     const std::string s = fmtUpTo(p, 1);
     return (s.empty() ? "0" : s) + "%";
+}
+
+std::vector<Snapshot> topbyvalue(std::vector<Snapshot> records, size_t n) {
+    if (records.size() <= n) return records;
+    std::vector<Snapshot> byvalue = records;
+    std::stable_sort(byvalue.begin(), byvalue.end(), [](const Snapshot& a, const Snapshot& b) {
+        return a.child("value").toInt() > b.child("value").toInt();
+    });
+    byvalue.resize(n);
+    std::vector<Snapshot> kept;
+    for (const Snapshot& rec : records)
+        if (std::any_of(byvalue.begin(), byvalue.end(), [&](const Snapshot& k) { return k.key() == rec.key(); }))
+            kept.push_back(rec);
+    return kept;
 }
 
 }  // namespace guildnodes

@@ -4,6 +4,7 @@
 // (`uidk`) is the user id followed directly by the serverkey.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/pathseg.h"
 #include "platform/clock.h"
@@ -63,6 +64,8 @@ void clearstate(const DbRef& ref, const std::string& g, TransactionDoneFn done =
 std::string grouped(int64_t v);
 // A reached share d / n as the war screens show it: at most one decimal and "%", "0%" for 0.
 std::string percent(int64_t d, int64_t n);
+// Of more than `n` records, the `n` with the highest `value` child, kept in key order.
+std::vector<Snapshot> topbyvalue(std::vector<Snapshot> records, size_t n);
 // The victory rule of a war day: d x 100 >= w x n in whole numbers; a day with no enemy
 // defender counted is a defeat.
 inline bool victory(int64_t d, int64_t n, int64_t w) { return n > 0 && d * 100 >= w * n; }

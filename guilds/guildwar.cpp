@@ -495,20 +495,8 @@ void guildwar::attacklist() {
                         }
                         show(row.object, false);
                     }
-                    std::vector<Snapshot> records = counters.children();
-                    // More fighters than rows: the 20 with the most battles, in key order.
-                    if (records.size() > warlist.size()) {
-                        std::vector<Snapshot> byvalue = records;
-                        std::stable_sort(byvalue.begin(), byvalue.end(), [](const Snapshot& a, const Snapshot& b) {
-                            return a.child("value").toInt() > b.child("value").toInt();
-                        });
-                        byvalue.resize(warlist.size());
-                        std::vector<Snapshot> kept;
-                        for (const Snapshot& rec : records)
-                            if (std::any_of(byvalue.begin(), byvalue.end(), [&](const Snapshot& k) { return k.key() == rec.key(); }))
-                                kept.push_back(rec);
-                        records = kept;
-                    }
+                    // More records than rows: the highest counts, in key order.
+                    const std::vector<Snapshot> records = guildnodes::topbyvalue(counters.children(), warlist.size());
                     const size_t m = records.size();
                     for (size_t i = 0; i < m; ++i) {
                         const Snapshot& rec = records[i];
