@@ -130,12 +130,12 @@ TEST_F(PgPairTest, TransactionsFromBothSidesOnOneCounterEndAtTheExactSum) {
     next(*b, doneB);
     ASSERT_TRUE(until({a.get(), b.get()}, [&] { return doneA == kEach && doneB == kEach; }));
     EXPECT_EQ(failed, 0);
+    // Each process shows the other's last commits once their announcement has come in.
     int64_t atA = -1, atB = -2;
-    a->root.child("counter").get([&](const DbResult&, const Snapshot& s) { atA = s.toInt(); });
-    b->root.child("counter").get([&](const DbResult&, const Snapshot& s) { atB = s.toInt(); });
-    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return atA >= 0 && atB >= 0; }));
-    EXPECT_EQ(atA, 2 * kEach);
-    EXPECT_EQ(atB, 2 * kEach);
+    DbListener la = a->root.child("counter").listen([&](const DbResult&, const Snapshot& s) { atA = s.toInt(); });
+    DbListener lb = b->root.child("counter").listen([&](const DbResult&, const Snapshot& s) { atB = s.toInt(); });
+    EXPECT_TRUE(until({a.get(), b.get()}, [&] { return atA == 2 * kEach && atB == 2 * kEach; }))
+        << "process 1 shows " << atA << ", process 2 shows " << atB;
 }
 
 TEST_F(PgPairTest, OfTwoClaimsRacedThroughBothProcessesOneIsAcceptedAndTheOtherTakenBack) {
