@@ -149,6 +149,8 @@ private:
         uint64_t mark = 0;       // own writes before this were issued before it listened
         Snapshot base;           // the server's data
         std::optional<std::string> shown;   // what was last delivered, to skip repeats
+        uint64_t sent = 0;       // views handed out so far, posted or shown
+        uint64_t inlineAt = 0;   // the number of the last one shown at once: posted ones before it are older
     };
     struct LocalWrite {
         uint64_t seq;
@@ -239,8 +241,9 @@ private:
         }
         if (!force && l->shown && *l->shown == text) return;
         l->shown = std::move(text);
-        later([l, s] {
-            if (l->active) l->fn(DbResult::ok(), s);
+        // An event shown inline before this runs carries a newer view: this one is dropped.
+        later([l, s, n = ++l->sent] {
+            if (l->active && n > l->inlineAt) l->fn(DbResult::ok(), s);
         });
     }
 
@@ -273,6 +276,7 @@ private:
         }
         if (!force && l->shown && *l->shown == text) return;
         l->shown = std::move(text);
+        l->inlineAt = ++l->sent;
         if (l->active) l->fn(DbResult::ok(), s);
     }
 

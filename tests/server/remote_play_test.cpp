@@ -123,6 +123,38 @@ TEST(RemotePlay, AWriteToAnotherPlayersRecordIsRefusedStoresNothingAndIsTakenBac
     EXPECT_TRUE(peek->failed());
 }
 
+TEST(RemotePlay, ARefusalAnsweredWithAnotherPlayersChangeNeverLeavesTheOlderViewShown) {
+    ServerOptions o;
+    o.listen = "127.0.0.1:0";
+    o.rulesFile = test::dataDir() + "/rules.json";
+    o.log = [](const std::string&) {};
+    o.auth.minimalCost = true;
+    std::string error;
+    auto server = Server::create(o, &error);
+    ASSERT_TRUE(server) << error;
+    server->start();
+    const std::string url = "ws://127.0.0.1:" + std::to_string(server->port());
+    Player a(url), b(url);
+    signUp(a, "ann@x.io");
+    const std::string ub = signUp(b, "bob@x.io");
+    const DbRef bobName = b.root.child("serverXs/server1/playerdata").child(ub).child("forshow/name");
+    ASSERT_TRUE(write(b, bobName, "Bob").completed());
+    std::vector<std::string> seen;
+    const DbRef annSees = a.root.child("serverXs/server1/playerdata").child(ub).child("forshow/name");
+    DbListener l = annSees.listen([&](const DbResult&, const Snapshot& s) { seen.push_back(s.text()); });
+    ASSERT_TRUE(until({&a}, [&] { return seen.size() == 1; }));
+    // Ann's refused write and Bob's rename reach her loop before it runs a frame: the
+    // refusal's answer, then the event.
+    std::optional<DbResult> refused;
+    annSees.set("hacked", [&](const DbResult& r) { refused = r; });
+    ASSERT_TRUE(write(b, bobName, "Robert").completed());
+    ASSERT_TRUE(a.link->sync(10));
+    for (int i = 0; i < 4; ++i) a.loop.frame(1.0f / 60);
+    ASSERT_TRUE(refused && refused->failed());
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), "Robert") << "an older view was shown after the newer one";
+}
+
 std::unique_ptr<Server> startServer(ServerOptions o = {}) {
     o.listen = o.listen == ServerOptions{}.listen ? "127.0.0.1:0" : o.listen;
     if (o.rulesFile.empty()) o.rulesFile = test::dataDir() + "/rules.json";
