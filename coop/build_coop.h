@@ -40,7 +40,7 @@ struct StartScene;
 
 void buildCoop(Object& mainob, const StartScene& start, database& db, raidshow& pick, siege& sg);
 
-// The parts, each in its own file.
+// The builders, each in its own file.
 void buildPick(Object& mainob, const StartScene& start, database& db, raidshow& pick);
 void buildRooms(Object& mainob, const StartScene& start, database& db, raidshow& pick, const DataReader& cfg);
 void buildWorldboss(Object& mainob, const StartScene& start, database& db, const DataReader& cfg);

@@ -47,7 +47,7 @@ struct reader {
     DataFiles& files;
     std::string file;
 
-    // The parts of a text for the i-th label of its row.
+    // The pieces of a text for the i-th label of its row.
     std::vector<textpart> parts(const DataReader& t, size_t i) const {
         std::vector<textpart> out;
         auto one = [&](const DataReader& p) {

@@ -164,7 +164,7 @@ void Painter::sizeText(const std::string& rich, float size, float maxWidth, floa
 
 namespace {
 
-// The part of a rendered text that has ink: its transparent margins change no pixel, yet
+// The inked area of a rendered text: its transparent margins change no pixel, yet
 // software blending walks every one of them. Empty when nothing shows.
 SDL_Rect inkBounds(const SDL_Surface* s) {
     const Uint32 amask = s->format->Amask;

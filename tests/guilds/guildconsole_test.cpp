@@ -8,44 +8,17 @@
 #include "app/console_captions.h"
 #include "app/console_commands.h"
 #include "app/testworld.h"
+#include "consolehub.h"
 #include "gear/inventory.h"
 #include "modes/idle/idlebattle.h"
 
 namespace gm {
 namespace {
 
-// A guest who has chosen a hero, named it and accepted the terms, on the hub.
-void toHub(TestWorld& w) {
-    ASSERT_TRUE(w.advanceUntil([&] { return w.get<Button>("start/play")->usable(); }));
-    w.tap("start/play");
-    ASSERT_TRUE(w.advanceUntil([&] { return w.shown("mainob"); }));
-    w.advanceSeconds(1);
-    w.tap("mainob/herochoice/charchoice/ok");
-    w.advanceSeconds(1);
-    w.type("mainob/herochoice/nameob/input", "Tester");
-    w.tap("mainob/herochoice/nameob/ok");
-    w.advanceSeconds(2);
-    w.tap("mainob/herochoice/tos/accept");
-    w.advanceSeconds(2);
-    if (w.shown("mainob/herochoice/tut/finish")) w.tap("mainob/herochoice/tut/finish");
-    w.advanceSeconds(2);
-    w.get<idlebattle>("mainob/idlebattle")->stage = 2;
-}
+using test::toHub;
 
 int run(TestWorld& w, const std::string& script, std::string& output) {
-    const Captions captions = Captions::forMainScene(w.engine());
-    std::ostringstream out, err;
-    Console console(w.engine(), out, err);
-    console.setCaptions(&captions);
-    std::vector<ScriptLine> lines;
-    std::string error;
-    if (!parseScript(script, lines, &error)) {
-        output = error;
-        return 2;
-    }
-    const int status = console.runScript(lines, "guild");
-    output = err.str() + out.str();
-    return status;
+    return test::runConsole(w, script, "guild", output);
 }
 
 // "Guild" reaches the guild's screens in the terminal; refusals show their texts.

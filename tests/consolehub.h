@@ -1,0 +1,51 @@
+#pragma once
+// A test world's guest brought to the hub, and console scripts run on it in virtual time.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/console.h"
+#include "app/console_captions.h"
+#include "app/console_commands.h"
+#include "app/testworld.h"
+#include "modes/idle/idlebattle.h"
+
+namespace gm::test {
+
+// A guest who has chosen a hero, named it and accepted the terms, on the hub, past the
+// first idle stage, which holds every other mode's battles back until it is won.
+inline void toHub(TestWorld& w) {
+    ASSERT_TRUE(w.advanceUntil([&] { return w.get<Button>("start/play")->usable(); }));
+    w.tap("start/play");
+    ASSERT_TRUE(w.advanceUntil([&] { return w.shown("mainob"); }));
+    w.advanceSeconds(1);
+    w.tap("mainob/herochoice/charchoice/ok");
+    w.advanceSeconds(1);
+    w.type("mainob/herochoice/nameob/input", "Tester");
+    w.tap("mainob/herochoice/nameob/ok");
+    w.advanceSeconds(2);
+    w.tap("mainob/herochoice/tos/accept");
+    w.advanceSeconds(2);
+    if (w.shown("mainob/herochoice/tut/finish")) w.tap("mainob/herochoice/tut/finish");
+    w.advanceSeconds(2);
+    w.get<idlebattle>("mainob/idlebattle")->stage = 2;
+}
+
+// Runs `script` in the terminal front end; its output (errors first) lands in `output`.
+inline int runConsole(TestWorld& w, const std::string& script, const std::string& name, std::string& output) {
+    const Captions captions = Captions::forMainScene(w.engine());
+    std::ostringstream out, err;
+    Console console(w.engine(), out, err);
+    console.setCaptions(&captions);
+    std::vector<ScriptLine> lines;
+    std::string error;
+    if (!parseScript(script, lines, &error)) {
+        output = error;
+        return 2;
+    }
+    const int status = console.runScript(lines, name);
+    output = err.str() + out.str();
+    return status;
+}
+
+}  // namespace gm::test
