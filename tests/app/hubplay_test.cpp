@@ -57,7 +57,7 @@ TEST_F(HubPlay, GuildFieldsAreToldApartByTheirCaptions) {
     EXPECT_EQ(script("guild",
                      "expect \"Login successful...\"\n"
                      "tap \"TAP TO START\"\n"
-                     "tap \"Guild\"\n"
+                     "tap \"GUILDS\"\n"
                      "expect \"SEARCH\"\n"
                      "type \"Guild to find\" \"Owls\"\n"
                      "tap \"CREATE GUILD\"\n"
