@@ -305,6 +305,9 @@ void buildguide(guide& g, Object& bar, const profiledata& pd) {
         g.unlocks.emplace_back(hidden(gate, "unlocked"));
     }
     Object& panel = hidden(go, "panel");
+    // Heading and help above the rows; the hub's label table writes them.
+    label(panel, "title");
+    label(panel, "help");
     for (int k = 0; k < guide::kSteps; ++k) {
         Object& row = panel.addChild("step" + std::to_string(k));
         const std::string lv = pd.text("step") + std::to_string(guide::kStepLevels[static_cast<size_t>(k)]);
