@@ -286,7 +286,7 @@ TEST(ConsoleCaptions, ShownCaptionsCanBeTapped) {
     std::vector<ScriptLine> lines;
     std::string error;
     ASSERT_TRUE(parseScript("tap \"SUMMON\"\n"
-                            "tap \"Summon 1 with a Common Book\"\n"
+                            "tap \"Common Book: SUMMON x1\"\n"
                             "wait 3\n"
                             "tap \"BAG\"\n"
                             "expect \"Common Book 20\"\n",
