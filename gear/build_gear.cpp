@@ -93,11 +93,15 @@ void builditems(Object& mainob, const gearrefs& refs, const DataReader& cfg, gea
             self->showequipment(k);
         });
     }
-    // Detail panel.
+    // Detail panel; its title and captions come from the panel labels.
+    label(details, "title");
     it.showspic[0] = image(details, "frame");
     it.showspic[1] = image(details, "icon");
     const char* names[5] = {"stock", "level", "bonus", "gain", "cost"};
-    for (size_t i = 0; i < 5; ++i) it.shows[i] = label(details, names[i]);
+    for (size_t i = 0; i < 5; ++i) {
+        if (i == 4) label(details, "price");
+        it.shows[i] = label(details, names[i]);
+    }
     it.shows[4]->setText("0");   // read back as a number before the first cost is set
     it.showcostnres[0] = image(details, "costicon0");
     it.showcostnres[1] = image(details, "costicon1");
@@ -110,7 +114,9 @@ void builditems(Object& mainob, const gearrefs& refs, const DataReader& cfg, gea
     Object& mx = hidden(details, "max");
     mx.add<Label>("MAX");
     it.max = mx;
-    details.addChild("close").add<Button>([d = ObjRef(details)] { show(d, false); });
+    Object& close = details.addChild("close");
+    close.add<Button>([d = ObjRef(details)] { show(d, false); });
+    label(close, "text");
 
     it.upaud = o.addChild("upaud").add<AudioSource>();
     it.evolveaud = o.addChild("evolveaud").add<AudioSource>();
@@ -164,10 +170,14 @@ void buildrunes(Object& mainob, const gearrefs& refs, const DataReader& cfg, gea
         (r == 0 ? ru.unpar : ru.unpar2) = fx;
     }
     // Detail panel.
+    label(details, "title");   // the title and captions come from the panel labels
     ru.showspic[0] = image(details, "frame");
     ru.showspic[1] = image(details, "icon");
     const char* names[4] = {"stock", "level", "percent", "cost"};
-    for (size_t i = 0; i < 4; ++i) ru.shows[i] = label(details, names[i]);
+    for (size_t i = 0; i < 4; ++i) {
+        if (i == 3) label(details, "price");
+        ru.shows[i] = label(details, names[i]);
+    }
     ru.shows[3]->setText("0");   // read back as a number before the first cost is set
     Object& up = details.addChild("upgrade");
     holdbutton(up, self);
@@ -175,7 +185,9 @@ void buildrunes(Object& mainob, const gearrefs& refs, const DataReader& cfg, gea
     Object& mx = hidden(details, "max");
     mx.add<Label>("MAX");
     ru.max = mx;
-    details.addChild("close").add<Button>(tapto(self, [](runes& t) { t.close(); }));
+    Object& close = details.addChild("close");
+    close.add<Button>(tapto(self, [](runes& t) { t.close(); }));
+    label(close, "text");
 
     ru.upaud = o.addChild("upaud").add<AudioSource>();
     ru.uppar = o.addChild("uppar").add<Particles>();

@@ -84,6 +84,9 @@ TEST_F(CaptionsData, TheShippedCaptionsReadAndBadOnesAreRefusedByName) {
          "captions.json: controls.settings/server.text: text 99999 has no English text"},
         {"empty_english", [](auto& j) { j["controls"]["settings/server"] = {{"en", ""}}; }, "English caption is empty"},
         {"number_and_texts", [](auto& j) { j["controls"]["settings/server"] = {{"text", 1}, {"en", "x"}}; }, "not both"},
+        {"empty_turkish_only", [](auto& j) { j["controls"]["settings/server"] = {{"tr", ""}}; },
+         "Turkish caption is empty"},
+        {"turkish_only_mark", [](auto& j) { j["marks"]["battle/auto"] = {{"tr", "x"}}; }, "missing \"en\""},
         {"unknown_member", [](auto& j) { j["pictures"]["power_up"] = {{"fr", "x"}}; }, "unknown member \"fr\""},
         {"not_a_caption", [](auto& j) { j["marks"]["battle/auto"] = "on"; }, "expected {\"en\""},
         {"bad_path", [](auto& j) { j["controls"]["a//b"] = {{"en", "x"}}; }, "\"a//b\" is not an object path"},
@@ -286,7 +289,7 @@ TEST(ConsoleCaptions, ShownCaptionsCanBeTapped) {
     std::vector<ScriptLine> lines;
     std::string error;
     ASSERT_TRUE(parseScript("tap \"SUMMON\"\n"
-                            "tap \"Summon 1 with a Common Book\"\n"
+                            "tap \"Common Book: SUMMON x1\"\n"
                             "wait 3\n"
                             "tap \"BAG\"\n"
                             "expect \"Common Book 20\"\n",

@@ -107,19 +107,19 @@ TEST_F(HubPlay, SummonControlsAreGreyedWhileARevealRuns) {
                      "expect \"Login successful...\"\n"
                      "tap \"TAP TO START\"\n"
                      "tap \"SUMMON\"\n"
-                     "tap \"Summon 1 with a Rare Book\"\n"
+                     "tap \"Rare Book: SUMMON x1\"\n"
                      "wait 0.5\n"
                      "screen\n"
                      "tap mainob/summon/screen/ban/close\n"
-                     "tap \"Heroes and their odds\"\n"
+                     "tap \"Gallary/Rates\"\n"
                      "expect \"Next form\"\n",
                      out),
               0)
         << out;
     const size_t at = out.rfind("> screen");
     const std::string during = out.substr(at, out.find("> tap mainob/summon", at) - at);
-    EXPECT_NE(during.find("[-] Heroes and their odds"), std::string::npos) << during;
-    EXPECT_NE(during.find("[-] Summon 1 with a Common Book"), std::string::npos) << during;
+    EXPECT_NE(during.find("[-] Gallary/Rates"), std::string::npos) << during;
+    EXPECT_NE(during.find("[-] Common Book: SUMMON x1"), std::string::npos) << during;
 }
 
 // Picking a roster hero on the lineup screen marks the positions that can take it; the
