@@ -19,11 +19,11 @@ TEST_F(ModesPlay, EachModeFromExploreWithAChanceThenEnergyThenJourneyHireAndClai
         "tap \"TAP TO START\"\n"
         "expect \"King Arthur\"\n"
         "tap \"Leah\"\n"
-        "tap \"Choose this hero\"\n"
+        "tap \"Choose\"\n"
         "type \"Your name\" \"Ana\"\n"
-        "tap \"Confirm name\"\n"
-        "tap \"Accept and play\"\n"
-        "tap \"Finish tutorial\"\n"
+        "tap \"Confirm\"\n"
+        "tap \"Agree\"\n"
+        "tap \"Next\"\ntap \"Next\"\ntap \"Next\"\ntap \"Finish tutorial\"\n"
         "wait 3\n"
         "quit\n",
                      out),
