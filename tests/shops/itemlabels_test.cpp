@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,7 @@
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
+#include "texts/build_texts.h"
 #include "texts/translation.h"
 
 namespace gm {
@@ -91,6 +93,15 @@ TEST(ShopLabels, ItemRowsFollowTheLanguageAndABackSwitchShowsTheEnglishStart) {
     t.changelang(0);
     w.engine.advanceFrames(1);
     EXPECT_EQ(shoptexts(w), english);
+}
+
+// The item rows, the pages' info lines and the holder take every row of the list.
+TEST(ShopLabels, EveryRowOfTheShopListIsBound) {
+    TrackerWorld w;
+    std::vector<std::string> unbound;
+    for (const std::string& p : bindingproblems(w.engine.scene(), w.comp<translation>("texts"), &unbound))
+        ADD_FAILURE() << p;
+    for (const std::string& u : unbound) EXPECT_NE(u.rfind("list 3 ", 0), 0u) << u;
 }
 
 // Rows the list has no name for show the goods' icon; those it has no labels for at all
