@@ -212,15 +212,18 @@ TEST(ConsoleCaptions, TheHubAndItsPanelsShowReadableCaptions) {
 TEST(ConsoleCaptions, InventoryAndShopEntriesSayWhatTheyAreInThePlayersLanguage) {
     struct Case {
         bool turkish;
-        std::string gems, gold, offer0, sshop1, medals2, medals3, exchange0;
+        std::string gems, gold, offer0, sshop1, medals2, medals3, exchange0, exchange7;
     };
+    // Item rows read their goods from their labels (the unnamed exchange 0 from its icon);
+    // the medal exchange from its caption.
     for (const Case& k : {
-             Case{false, "GEMS ", "GOLD ", "GOLD x400 for GEMS 150", "GOLD x20000 for 3000 Quartz",
+             Case{false, "GEMS ", "GOLD ", "GOLD x400 Price: 150 GEMS BUY", "GOLD x20000 Price: 3000 Quartz BUY",
                   "Music: Medal Hall for 5000 Medals", "Health artifact, level 7 for 6000 Medals",
-                  "Lava Bars x120 for 100 Common Book"},
-             Case{true, "mücevher ", "altın ", "altın x400, mücevher ile 150", "altın x20000, 3000 kuvars ile",
-                  "Müzik: Medal Hall, 5000 Madalya ile", "Sağlık eseri, seviye 7, 6000 Madalya ile",
-                  "lav çubuğu x120, 100 Normal Kitap ile"},
+                  "Lava Bars x120 Price: 100 Common Book BUY", "Medals x100 for 10000 Quartz"},
+             Case{true, "mücevher ", "altın ", "altın x400 Fiyat: 150 mücevher SATIN AL",
+                  "altın x20000 Fiyat: 3000 kuvars SATIN AL", "Müzik: Medal Hall, 5000 Madalya ile",
+                  "Sağlık eseri, seviye 7, 6000 Madalya ile", "lav çubuğu x120 Fiyat: 100 Normal Kitap SATIN AL",
+                  "Madalya x100, 10000 kuvars ile"},
          }) {
         SCOPED_TRACE(k.turkish ? "Turkish" : "English");
         TestWorld w;
@@ -250,6 +253,7 @@ TEST(ConsoleCaptions, InventoryAndShopEntriesSayWhatTheyAreInThePlayersLanguage)
             {"mainob/shop/screen/medals/page/item2/buy", k.medals2},
             {"mainob/shop/screen/medals/page/item3/buy", k.medals3},
             {"mainob/shop/screen/exchange/exchange0", k.exchange0},
+            {"mainob/shop/screen/exchange/exchange7", k.exchange7},
         };
         for (auto& [path, caption] : expected) {
             const Control* c = controlAt(s, path);
