@@ -15,23 +15,8 @@ protected:
     // Past the tutorial, then raised to level 120 by the operator.
     void toHub() {
         std::string out;
-        ASSERT_EQ(script("first",
-                         "expect \"Login successful...\"\n"
-                         "tap \"TAP TO START\"\n"
-                         "expect \"King Arthur\"\n"
-                         "tap \"Choose\"\n"
-                         "type \"Your name\" \"Ana\"\n"
-                         "tap \"Confirm\"\n"
-                         "tap \"Agree\"\n"
-                         "tap \"Next\"\ntap \"Next\"\ntap \"Next\"\ntap \"Finish tutorial\"\n"
-                         "wait 3\n"
-                         "quit\n",
-                         out),
-                  0)
-            << out;
-        ASSERT_EQ(tool("query serverXs/server1/users", out), 0) << out;
-        const std::string uid = out.substr(0, out.find('\t'));
-        ASSERT_FALSE(uid.empty()) << out;
+        const std::string uid = newPlayer();
+        ASSERT_FALSE(uid.empty());
         const nlohmann::json raise = {{"users/" + uid + "/stage", 10}, {"playerdata/" + uid + "/forshow/level", 120}};
         ASSERT_EQ(tool("update serverXs/server1 '" + raise.dump() + "'", out), 0) << out;
     }

@@ -13,24 +13,8 @@ class ShopPlay : public test::ScriptedGame {
 protected:
     void SetUp() override {
         ScriptedGame::SetUp();
-        std::string out;
-        ASSERT_EQ(script("first",
-                         "expect \"Login successful...\"\n"
-                         "tap \"TAP TO START\"\n"
-                         "expect \"King Arthur\"\n"
-                         "tap \"Choose this hero\"\n"
-                         "type \"Your name\" \"Ana\"\n"
-                         "tap \"Confirm name\"\n"
-                         "tap \"Accept and play\"\n"
-                         "tap \"Finish tutorial\"\n"
-                         "wait 3\n"
-                         "quit\n",
-                         out),
-                  0)
-            << out;
-        ASSERT_EQ(tool("query serverXs/server1/users", out), 0) << out;
-        uid = out.substr(0, out.find('\t'));
-        ASSERT_FALSE(uid.empty()) << out;
+        uid = newPlayer();
+        ASSERT_FALSE(uid.empty());
     }
     int stored(const std::string& key) {
         std::string out;
