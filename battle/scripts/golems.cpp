@@ -81,10 +81,6 @@ void golems::finishskill() {
     invoke("dpo", 0.5, [this] { dpo(); });
 }
 
-void golems::dpo() {
-    if (pass) pass->afterattack();
-}
-
 void golemz::attack() {
     if (!hero || !shape::beginattack(*hero, par, 1, false)) return;
     invoke("del", 0.2, [this] { del(); });
@@ -166,10 +162,6 @@ void golemz::shitft3() {
     }
     swaplook(2, 0);
     counter = 0;
-}
-
-void golemz::dpo() {
-    if (pass) pass->afterattack();
 }
 
 }  // namespace gm

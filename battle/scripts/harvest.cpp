@@ -69,10 +69,6 @@ void athena::finishskill() {
     later(*this, "dpo", &athena::dpo, 0.5);
 }
 
-void athena::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // --- Demeter ---
 
 void demeter::attack() {
@@ -117,10 +113,6 @@ void demeter::finishskill() {
     later(*this, "dpo", &demeter::dpo, 0.5);
 }
 
-void demeter::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // --- Dionysos ---
 
 void dioynos::attack() {
@@ -163,10 +155,6 @@ void dioynos::finishskill() {
         }
     }
     later(*this, "dpo", &dioynos::dpo, 0.5);
-}
-
-void dioynos::dpo() {
-    if (pass) pass->afterattack();
 }
 
 }  // namespace gm

@@ -6,14 +6,6 @@ namespace gm {
 
 using shape::later;
 
-namespace {
-
-void afterattack(const Ref<passive>& pass) {
-    if (pass) pass->afterattack();
-}
-
-}  // namespace
-
 // --- Goddess of Heal ---
 
 void healgoddes::attack() {
@@ -60,10 +52,6 @@ void healgoddes::stops() {
     if (skillaud) skillaud->stop();
 }
 
-void healgoddes::dpo() {
-    afterattack(pass);
-}
-
 // --- Amphitrite ---
 
 void waterninja::attack() {
@@ -103,10 +91,6 @@ void waterninja::finishskill() {
     later(*this, "dpo", &waterninja::dpo, 0.5);
 }
 
-void waterninja::dpo() {
-    afterattack(pass);
-}
-
 // --- King of The Sea ---
 
 void kingofsea::uskill() {
@@ -130,10 +114,6 @@ void kingofsea::finishskill() {
         }
     }
     later(*this, "dpo", &kingofsea::dpo, 0.5);
-}
-
-void kingofsea::dpo() {
-    afterattack(pass);
 }
 
 }  // namespace gm

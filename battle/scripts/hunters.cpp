@@ -84,10 +84,6 @@ void artemis::finishskill() {
     shot(*this, 0.5f, 0.9f);
 }
 
-void artemis::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // --- K. Artemis ---
 
 void kartemis::uskill() {
@@ -100,10 +96,6 @@ void kartemis::effectzo() {
 
 void kartemis::finishskill() {
     shot(*this, 0.6f, 0.8f);
-}
-
-void kartemis::dpo() {
-    if (pass) pass->afterattack();
 }
 
 // --- Hermes ---
@@ -147,10 +139,6 @@ void hermes::finishskill() {
     later(*this, "dpo", &hermes::dpo, 0.5);
 }
 
-void hermes::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // --- Hephaistos ---
 
 void hephaistos::attack() {
@@ -184,10 +172,6 @@ void hephaistos::finishskill() {
         shape::hit(*hero, on, 2.5f, 1);
     }
     later(*this, "dpo", &hephaistos::dpo, 0.5);
-}
-
-void hephaistos::dpo() {
-    if (pass) pass->afterattack();
 }
 
 }  // namespace gm

@@ -38,10 +38,6 @@ void kingarthur::finishskill() {
     later(*this, "dpo", &kingarthur::dpo, 0.5);
 }
 
-void kingarthur::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // Lancelot
 
 void lancelot::attack() {
@@ -84,10 +80,6 @@ void lancelot::finishskill() {
         if (hero->dmgreduc > ceiling - 1e-4f) hero->dmgreduc = ceiling;
     }
     later(*this, "dpo", &lancelot::dpo, 0.5);
-}
-
-void lancelot::dpo() {
-    if (pass) pass->afterattack();
 }
 
 // Galahad
@@ -135,10 +127,6 @@ void galahad::finishskill() {
     later(*this, "dpo", &galahad::dpo, 0.5);
 }
 
-void galahad::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // Gawain
 
 void gawain::attack() {
@@ -180,10 +168,6 @@ void gawain::finishskill() {
         if (self) hero->crit -= 500;
     }
     later(*this, "dpo", &gawain::dpo, 0.5);
-}
-
-void gawain::dpo() {
-    if (pass) pass->afterattack();
 }
 
 }  // namespace gm

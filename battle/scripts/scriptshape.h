@@ -2,6 +2,7 @@
 // The steps, target rules and screen touches every hero script shares. A script is its
 // own component; it calls these and schedules its own steps by name on itself.
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "battle/hero.h"
@@ -42,9 +43,10 @@ void play(const Ref<AudioSource>& sound);
 // A copy of `fx` at a unit's hit point, with the effect's own scale, shown and played.
 Object* copyto(const ObjRef& fx, const hero& on);
 
-// Schedules one of the script's own steps by name, `seconds` from now.
+// Schedules one of the script's own steps by name, `seconds` from now; the step may be one
+// the script has from its base (`dpo`).
 template <class S>
-void later(S& s, const char* step, void (S::*f)(), double seconds) {
+void later(S& s, const char* step, std::type_identity_t<void (S::*)()> f, double seconds) {
     s.invoke(step, seconds, [&s, f] { (s.*f)(); });
 }
 

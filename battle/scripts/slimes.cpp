@@ -37,10 +37,6 @@ void darkegg::finishskill() {
     if (hero) hero->buffsanddebuffs();
 }
 
-void darkegg::dpo() {
-    if (pass) pass->afterattack();
-}
-
 void slimequeen::attack() {
     if (!hero || !shape::beginattack(*hero, par)) return;
     invoke("del", 0.2, [this] { del(); });
@@ -76,10 +72,6 @@ void slimequeen::finishskill() {
         for (const Ref<gm::hero>& a : shape::everyliving(shape::allies(u), &u)) a->skilltimes += 1;
     }
     invoke("dpo", 0.5, [this] { dpo(); });
-}
-
-void slimequeen::dpo() {
-    if (pass) pass->afterattack();
 }
 
 }  // namespace gm

@@ -39,10 +39,6 @@ void charlotte::finishskill() {
     later(*this, "dpo", &charlotte::dpo, 0.5);
 }
 
-void charlotte::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // --- Darkness Knight -------------------------------------------------------------------
 
 void darknessknight::attack() {
@@ -84,10 +80,6 @@ void darknessknight::master() {
     shape::play(finishaud);
 }
 
-void darknessknight::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // --- Master Assassin -------------------------------------------------------------------
 
 void masterassasin::attack() {
@@ -122,10 +114,6 @@ void masterassasin::finishskill() {
     shape::play(skillaud);
     if (hero) shape::hit(*hero, target, 2.8f, 5);
     later(*this, "dpo", &masterassasin::dpo, 0.5);
-}
-
-void masterassasin::dpo() {
-    if (pass) pass->afterattack();
 }
 
 // --- Leah ------------------------------------------------------------------------------
@@ -174,10 +162,6 @@ void leah::stops() {
     if (skillaud) skillaud->stop();
 }
 
-void leah::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // --- Star Wielder ----------------------------------------------------------------------
 
 void lightw::attack() {
@@ -215,10 +199,6 @@ void lightw::finishskill() {
         }
     }
     later(*this, "dpo", &lightw::dpo, 0.5);
-}
-
-void lightw::dpo() {
-    if (pass) pass->afterattack();
 }
 
 // --- Kunoichi --------------------------------------------------------------------------
@@ -260,10 +240,6 @@ void kunoichi::finishskill() {
     later(*this, "dpo", &kunoichi::dpo, 0.5);
 }
 
-void kunoichi::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // --- Blade Warrior ---------------------------------------------------------------------
 
 void ewarrior::attack() {
@@ -299,10 +275,6 @@ void ewarrior::finishskill() {
         shape::healthbar(*hero);
     }
     later(*this, "dpo", &ewarrior::dpo, 0.5);
-}
-
-void ewarrior::dpo() {
-    if (pass) pass->afterattack();
 }
 
 }  // namespace gm
