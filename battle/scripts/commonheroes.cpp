@@ -46,14 +46,7 @@ void cheroes::del2() {
 }
 
 void cheroes::del3() {
-    if (hero) {
-        target = shape::lastliving(shape::foes(*hero));
-        if (target) {
-            shape::place(par, *target);
-            shape::play(aud);
-            shape::hit(*hero, target, 0.9f, 1);
-        }
-    }
+    if (hero) shape::strikelast(*hero, target, par, aud, 0.9f, 1);
     later(*this, "dpo", &cheroes::dpo, 0.5);
 }
 
@@ -63,9 +56,7 @@ void cheroes::del4() {
     if (hero) {
         const float gain = 0.25f * hero->dmg;
         for (const Ref<gm::hero>& a : shape::everyliving(shape::allies(*hero))) {
-            shape::text(*hero, *a, "heal", shape::plus(gain));
-            a->health += gain;
-            shape::healthbar(*a);
+            shape::heal(*hero, *a, gain);
         }
     }
     later(*this, "dpo", &cheroes::dpo, 0.5);
@@ -166,14 +157,7 @@ void dheroes::del1() {
 }
 
 void dheroes::del2() {
-    if (hero) {
-        target = shape::lastliving(shape::foes(*hero));
-        if (target) {
-            shape::place(par, *target);
-            shape::play(aud);
-            shape::hit(*hero, target, 0.8f, 1);
-        }
-    }
+    if (hero) shape::strikelast(*hero, target, par, aud, 0.8f, 1);
     later(*this, "dpo", &dheroes::dpo, 0.5);
 }
 
@@ -187,9 +171,7 @@ void dheroes::del3() {
     if (!on) return;
     const float gain = hero->dmg;
     moveto(par, *on);
-    shape::text(*hero, *on, "heal", shape::plus(gain));
-    on->health += gain;
-    shape::healthbar(*on);
+    shape::heal(*hero, *on, gain);
 }
 
 void dheroes::del4() {

@@ -82,9 +82,7 @@ void demeter::del() {
         // She counts herself, so she finds someone while she lives.
         if (const Ref<gm::hero> w = shape::weakest(shape::allies(*hero))) {
             const float gain = 0.9f * hero->dmg;
-            shape::text(*hero, *w, "heal", shape::plus(gain));
-            w->health += gain;
-            shape::healthbar(*w);
+            shape::heal(*hero, *w, gain);
         }
     }
     later(*this, "dpo", &demeter::dpo, 0.5);

@@ -19,9 +19,7 @@ void healgoddes::del() {
     if (hero) {
         // With nobody left to heal the step only hits.
         if (const Ref<gm::hero> a = shape::weakest(shape::allies(*hero))) {
-            shape::text(*hero, *a, "heal", shape::plus(a->maxhealth));
-            a->health += a->maxhealth;
-            shape::healthbar(*a);
+            shape::heal(*hero, *a, a->maxhealth);
         }
         shape::hit(*hero, hero->target, 1, 0);
     }

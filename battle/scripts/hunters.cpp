@@ -46,11 +46,6 @@ void shot(S& s, float k, float keep) {
     later(s, "dpo", &S::dpo, 0.5);
 }
 
-// Chooses the last living foe; with none living the last choice stays.
-void chooselast(hero& u, Ref<hero>& target) {
-    if (Ref<hero> last = shape::lastliving(shape::foes(u))) target = last;
-}
-
 }  // namespace
 
 // --- Artemis ---
@@ -108,7 +103,7 @@ void hermes::attack() {
 void hermes::del() {
     if (hero) {
         // He strikes the last foe of the list, not the unit's own target.
-        chooselast(*hero, target);
+        shape::chooselast(*hero, target);
         if (target) shape::place(par, *target);
         shape::play(aud);
         shape::hit(*hero, target, 1.1f, 0);
@@ -118,12 +113,8 @@ void hermes::del() {
 
 void hermes::uskill() {
     if (!hero) return;
-    chooselast(*hero, target);
-    if (!target) return;
-    if (hero->ani) hero->ani->reset();
-    if (hero->bm) hero->bm->turntimer += 1.5f;
-    if (skillpar && target->hitob) skillpar->position = target->hitob->position;
-    if (hero->ani) hero->ani->play("attack");
+    shape::chooselast(*hero, target);
+    if (!shape::beginultimate(*hero, target, skillpar)) return;
     later(*this, "finishskill", &hermes::finishskill, 0.2);
 }
 

@@ -14,9 +14,7 @@ void darkegg::del() {
     shape::play(aud);
     if (hero) {
         const float gain = 0.2f * hero->maxhealth;
-        shape::text(*hero, *hero, "heal", shape::plus(gain));
-        hero->health += gain;
-        shape::healthbar(*hero);
+        shape::heal(*hero, *hero, gain);
     }
     invoke("dpo", 0.5, [this] { dpo(); });
 }

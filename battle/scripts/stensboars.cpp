@@ -37,14 +37,7 @@ void stens::del2() {
 }
 
 void stens::del3() {
-    if (hero) {
-        target = shape::lastliving(shape::foes(*hero));
-        if (target) {
-            shape::place(par, *target);
-            shape::play(aud);
-            shape::hit(*hero, target, 0.9f, 1);
-        }
-    }
+    if (hero) shape::strikelast(*hero, target, par, aud, 0.9f, 1);
     later(*this, "dpo", &stens::dpo, 0.5);
 }
 
@@ -92,9 +85,7 @@ void stens::finishskill2() {
     if (hero) {
         const float gain = kStenHeal * hero->dmg;
         for (const Ref<gm::hero>& a : shape::everyliving(shape::allies(*hero))) {
-            shape::text(*hero, *a, "heal", shape::plus(gain));
-            a->health += gain;
-            shape::healthbar(*a);
+            shape::heal(*hero, *a, gain);
         }
     }
     later(*this, "dpo", &stens::dpo, 0.5);

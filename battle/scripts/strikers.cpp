@@ -89,7 +89,7 @@ void masterassasin::attack() {
 
 void masterassasin::del() {
     if (hero) {
-        if (const Ref<gm::hero> last = shape::lastliving(shape::foes(*hero))) target = last;
+        shape::chooselast(*hero, target);
         if (target) moveto(par, *target);
     }
     shape::play(par);
@@ -100,12 +100,8 @@ void masterassasin::del() {
 
 void masterassasin::uskill() {
     if (!hero) return;
-    if (const Ref<gm::hero> last = shape::lastliving(shape::foes(*hero))) target = last;
-    if (!target) return;
-    if (hero->ani) hero->ani->reset();
-    if (hero->bm) hero->bm->turntimer += 1.5f;
-    moveto(skillpar, *target);
-    if (hero->ani) hero->ani->play("attack");
+    shape::chooselast(*hero, target);
+    if (!shape::beginultimate(*hero, target, skillpar)) return;
     later(*this, "finishskill", &masterassasin::finishskill, 0.2);
 }
 
@@ -128,9 +124,7 @@ void leah::del() {
     if (hero) {
         if (const Ref<gm::hero> w = shape::weakest(shape::allies(*hero))) {
             const float gain = 0.75f * hero->dmg;
-            shape::text(*hero, *w, "heal", shape::plus(gain));
-            w->health += gain;
-            shape::healthbar(*w);
+            shape::heal(*hero, *w, gain);
         }
         shape::hit(*hero, hero->target, 1, 0);
     }

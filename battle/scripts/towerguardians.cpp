@@ -127,10 +127,8 @@ void tower4::del() {
         // With nobody left to heal the step heals nothing.
         if (const Ref<gm::hero> a = shape::weakest(shape::allies(*hero))) {
             const float gain = 2 * hero->dmg;
-            shape::text(*hero, *a, "heal", shape::plus(gain));
-            a->health += gain;
             shape::moveto(par, *a);
-            shape::healthbar(*a);
+            shape::heal(*hero, *a, gain);
         }
     }
     later(*this, "dpo", &tower4::dpo, 0.5);
@@ -157,11 +155,6 @@ void tower4::finishskill() {
 
 // --- Tower5 ---
 
-void tower5::choose() {
-    if (!hero) return;
-    if (Ref<gm::hero> last = shape::lastliving(shape::foes(*hero))) target = last;
-}
-
 void tower5::attack() {
     // The engine's target only tells whether a foe stands.
     if (!hero || !shape::beginattack(*hero, par, 1, false)) return;
@@ -169,7 +162,7 @@ void tower5::attack() {
 }
 
 void tower5::del() {
-    choose();
+    if (hero) shape::chooselast(*hero, target);
     if (target)
         shape::place(par, *target);
     else
@@ -180,13 +173,10 @@ void tower5::del() {
 }
 
 void tower5::uskill() {
+    if (!hero) return;
     // Its own choice, even of a foe that has fallen since.
-    choose();
-    if (!hero || !target) return;
-    if (hero->ani) hero->ani->reset();
-    if (hero->bm) hero->bm->turntimer += 1.5f;
-    shape::moveto(par, *target);
-    if (hero->ani) hero->ani->play("attack");
+    shape::chooselast(*hero, target);
+    if (!shape::beginultimate(*hero, target, par)) return;
     later(*this, "finishskill", &tower5::finishskill, 0.2);
 }
 

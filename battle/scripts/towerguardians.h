@@ -61,10 +61,6 @@ public:
     void uskill();
     void del();
     void finishskill();
-
-private:
-    // The last living foe, when there is one.
-    void choose();
 };
 
 }  // namespace gm
