@@ -34,7 +34,7 @@ void athena::master() {
     if (!hero || !target || target->health <= 0) return;
     const Ref<gm::hero> on = target;
     if (hero->bm) hero->bm->turntimer += 1;
-    if (finish && on->hitob) finish->position = on->hitob->position;
+    shape::moveto(finish, *on);
     // Not a hit: nothing of the damage rules applies.
     const float half = 0.5f * hero->health;
     on->health -= half;

@@ -93,7 +93,7 @@ void waterninja::finishskill() {
 
 void kingofsea::uskill() {
     if (!hero || !shape::beginultimate(*hero)) return;
-    if (skillpar && hero->target->hitob) skillpar->position = hero->target->hitob->position;
+    shape::moveto(skillpar, *hero->target);
     later(*this, "finishskill", &kingofsea::finishskill, 0.2);
 }
 

@@ -149,7 +149,7 @@ void hephaistos::del() {
 
 void hephaistos::uskill() {
     if (!hero || !shape::beginultimate(*hero)) return;
-    if (skillpar && hero->target && hero->target->hitob) skillpar->position = hero->target->hitob->position;
+    shape::moveto(skillpar, hero->target);
     later(*this, "finishskill", &hephaistos::finishskill, 0.2);
 }
 
