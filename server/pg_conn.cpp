@@ -61,6 +61,9 @@ std::unique_ptr<PgConn> PgConn::connect(const std::string& conninfo, const std::
     std::unique_ptr<PgConn> p(new PgConn(c));
     // Notices (such as "relation already exists, skipping") are not for the log.
     PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+    // Every statement here is short; compiling one (when the planner misjudges a range over
+    // fresh rows) takes longer than running it. A server without JIT refuses this: no matter.
+    p->run("SET jit = off");
     return p;
 }
 

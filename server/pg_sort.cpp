@@ -351,7 +351,7 @@ bool window(PgConn& c, Registry& registry, const std::vector<std::string>& path,
         "WITH w AS MATERIALIZED (SELECT key, long, row_number() OVER (ORDER BY " + by +
         ") AS n FROM gm_sort WHERE pair = $1" + where + " ORDER BY " + by + limit +
         ") SELECT w.n, w.key, w.long, l.path, l.value FROM w LEFT JOIN LATERAL (SELECT path, value FROM gm_leaves "
-        "WHERE path >= $2::text || w.key AND path < $2::text || w.key || '0') l ON true ORDER BY w.n, l.path";
+        "WHERE path >= $2::text || w.key AND path < $2::text || w.key || '0') l ON true ORDER BY w.n";
     PgResult r = c.exec(sql.c_str(), params);
     if (!r.ok()) return fail(error, "cannot read the ordered children", r.error());
 

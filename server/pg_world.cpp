@@ -249,6 +249,7 @@ struct PgWorld::Impl {
     void querierMain() {
         std::unique_ptr<PgConn> c = std::move(queryConn);
         pgsort::Registry sorts;
+        bool sortOff = false;
         for (;;) {
             Read rd;
             {
@@ -259,7 +260,13 @@ struct PgWorld::Impl {
                 reads.pop_front();
             }
             std::string why;
-            if (!c || !c->alive()) c = PgConn::connect(conninfo, "gravenmoor-server reader", &why);
+            if (!c || !c->alive()) {
+                sortOff = false;
+                c = PgConn::connect(conninfo, "gravenmoor-server reader", &why);
+            }
+            // The sort index gives every window in order; without fresh statistics (rows
+            // just filled) the planner would rather sort the whole parent.
+            if (c && !sortOff) sortOff = c->run("SET enable_sort = off", {}, &why);
             Json value;
             std::vector<std::string> order;
             bool ok = c && pgsort::window(*c, sorts, rd.path, rd.query, rd.child, value, order, &why);
