@@ -83,6 +83,24 @@ PgResult PgConn::exec(const char* sql, const std::vector<std::string>& params) {
                                  nullptr, 0));
 }
 
+PgResult PgConn::execPrepared(const std::string& sql, const std::vector<std::string>& params) {
+    auto it = prepared_.find(sql);
+    if (it == prepared_.end()) {
+        const std::string name = "gm_" + std::to_string(prepared_.size() + 1);
+        PgResult p(PQprepare(c_, name.c_str(), sql.c_str(), static_cast<int>(params.size()), nullptr));
+        if (!p.ok()) return p;
+        it = prepared_.emplace(sql, name).first;
+    }
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    for (const auto& p : params) {
+        values.push_back(p.c_str());
+        lengths.push_back(static_cast<int>(p.size()));
+    }
+    return PgResult(PQexecPrepared(c_, it->second.c_str(), static_cast<int>(params.size()), values.data(),
+                                   lengths.data(), nullptr, 0));
+}
+
 bool PgConn::run(const char* sql, const std::vector<std::string>& params, std::string* error) {
     PgResult r = exec(sql, params);
     if (r.ok()) return true;

@@ -352,7 +352,7 @@ bool window(PgConn& c, Registry& registry, const std::vector<std::string>& path,
         ") AS n FROM gm_sort WHERE pair = $1" + where + " ORDER BY " + by + limit +
         ") SELECT w.n, w.key, w.long, l.path, l.value FROM w LEFT JOIN LATERAL (SELECT path, value FROM gm_leaves "
         "WHERE path >= $2::text || w.key AND path < $2::text || w.key || '0') l ON true ORDER BY w.n";
-    PgResult r = c.exec(sql.c_str(), params);
+    PgResult r = c.execPrepared(sql, params);
     if (!r.ok()) return fail(error, "cannot read the ordered children", r.error());
 
     const size_t pre = params[1].size();

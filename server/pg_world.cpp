@@ -265,8 +265,11 @@ struct PgWorld::Impl {
                 c = PgConn::connect(conninfo, "gravenmoor-server reader", &why);
             }
             // The sort index gives every window in order; without fresh statistics (rows
-            // just filled) the planner would rather sort the whole parent.
-            if (c && !sortOff) sortOff = c->run("SET enable_sort = off", {}, &why);
+            // just filled) the planner would rather sort the whole parent. Windows are
+            // planned once per form, not per read.
+            if (c && !sortOff)
+                sortOff = c->run("SET enable_sort = off", {}, &why) &&
+                          c->run("SET plan_cache_mode = force_generic_plan", {}, &why);
             Json value;
             std::vector<std::string> order;
             bool ok = c && pgsort::window(*c, sorts, rd.path, rd.query, rd.child, value, order, &why);
