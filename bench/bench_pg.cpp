@@ -1,7 +1,8 @@
 // A world on two gravenmoor-server processes over one PostgreSQL (a durable cluster this
 // benchmark starts), beside one process on SQLite: acknowledged writes per second from 32
 // clients, the time from a write to its event at 100 listening clients, and a top-50 query
-// ordered by child over 10,000 and 100,000 children.
+// ordered by child over 10,000 and 100,000 children (on PostgreSQL read through its sort
+// index; the first query registers and fills it).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -183,11 +184,64 @@ void BM_StoreTopFifty(benchmark::State& state) {
         w.until([&] { return done; });
         return rows;
     };
+    const auto firstAt = Clock::now();
     if (ask() != 50) return state.SkipWithError("the query did not see every entry");   // builds the index
+    const double firstMs = std::chrono::duration<double, std::milli>(Clock::now() - firstAt).count();
     for (auto _ : state)
         if (ask() != 50) state.SkipWithError("the query failed");
-    state.SetLabel(std::string(storeName(pg)) + ", " + std::to_string(n) + " children");
+    state.counters["first_query_ms"] = firstMs;
+    state.SetLabel(std::string(storeName(pg)) + ", " + std::to_string(n) + " children" +
+                   (pg ? ", from PostgreSQL's sort index" : ""));
 }
+// The same top 50 over 10,000 and over 100,000 children of one PostgreSQL world, asked in
+// turn through the second process, so that both sizes meet the same machine load: the
+// median of each and their ratio.
+void BM_StorePgTopFiftyScaling(benchmark::State& state) {
+    World w(true, 2);
+    if (!w.error.empty()) return state.SkipWithError(w.error.c_str());
+    std::mt19937 rng(11);
+    const int sizes[2] = {10000, 100000};
+    int updates = 0, stored = 0;
+    constexpr int kPerUpdate = 5000;
+    for (int b = 0; b < 2; ++b)
+        for (int from = 0; from < sizes[b]; from += kPerUpdate) {
+            DbEntries entries;
+            for (int i = from; i < std::min(sizes[b], from + kPerUpdate); ++i)
+                entries.emplace_back("p" + std::to_string(i),
+                                     Json{{"value", static_cast<int>(rng() % 1000000)}, {"name", "x"}});
+            ++updates;
+            DbRef(w.clients[0]).child("board" + std::to_string(b)).update(entries, [&](const DbResult& r) {
+                stored += r.completed();
+            });
+        }
+    if (!w.until([&] { return stored == updates; }, 300)) return state.SkipWithError("the entries were not stored");
+    auto ask = [&](int b) {
+        bool done = false;
+        size_t rows = 0;
+        const auto at = Clock::now();
+        DbRef(w.clients[1]).child("board" + std::to_string(b)).orderByChild("value").limitToLast(50).get(
+            [&](const DbResult& r, const Snapshot& s) {
+                done = true;
+                rows = r.completed() ? s.childCount() : 0;
+            });
+        w.until([&] { return done; });
+        if (rows != 50) state.SkipWithError("the query failed");
+        return std::chrono::duration<double, std::micro>(Clock::now() - at).count();
+    };
+    ask(0);
+    ask(1);
+    std::vector<double> took[2];
+    for (auto _ : state)
+        for (int b = 0; b < 2; ++b) took[b].push_back(ask(b));
+    for (auto& t : took) std::sort(t.begin(), t.end());
+    const double small = took[0][took[0].size() / 2], large = took[1][took[1].size() / 2];
+    state.counters["median_10k_us"] = small;
+    state.counters["median_100k_us"] = large;
+    state.counters["ratio"] = large / small;
+    state.SetLabel("PostgreSQL, 2 processes, top 50 by child");
+}
+BENCHMARK(BM_StorePgTopFiftyScaling)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+
 BENCHMARK(BM_StoreTopFifty)
     ->Args({0, 10000})
     ->Args({0, 100000})

@@ -61,6 +61,9 @@ std::unique_ptr<PgConn> PgConn::connect(const std::string& conninfo, const std::
     std::unique_ptr<PgConn> p(new PgConn(c));
     // Notices (such as "relation already exists, skipping") are not for the log.
     PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+    // Every statement here is short; compiling one (when the planner misjudges a range over
+    // fresh rows) takes longer than running it. A server without JIT refuses this: no matter.
+    p->run("SET jit = off");
     return p;
 }
 
@@ -78,6 +81,24 @@ PgResult PgConn::exec(const char* sql, const std::vector<std::string>& params) {
     }
     return PgResult(PQexecParams(c_, sql, static_cast<int>(params.size()), nullptr, values.data(), lengths.data(),
                                  nullptr, 0));
+}
+
+PgResult PgConn::execPrepared(const std::string& sql, const std::vector<std::string>& params) {
+    auto it = prepared_.find(sql);
+    if (it == prepared_.end()) {
+        const std::string name = "gm_" + std::to_string(prepared_.size() + 1);
+        PgResult p(PQprepare(c_, name.c_str(), sql.c_str(), static_cast<int>(params.size()), nullptr));
+        if (!p.ok()) return p;
+        it = prepared_.emplace(sql, name).first;
+    }
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    for (const auto& p : params) {
+        values.push_back(p.c_str());
+        lengths.push_back(static_cast<int>(p.size()));
+    }
+    return PgResult(PQexecPrepared(c_, it->second.c_str(), static_cast<int>(params.size()), values.data(),
+                                   lengths.data(), nullptr, 0));
 }
 
 bool PgConn::run(const char* sql, const std::vector<std::string>& params, std::string* error) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace gm {
@@ -43,6 +44,9 @@ public:
 
     PgResult exec(const char* sql, const std::vector<std::string>& params = {});
     bool run(const char* sql, const std::vector<std::string>& params = {}, std::string* error = nullptr);
+    // The same, through a statement prepared on this connection at its first use (a
+    // statement run often is then planned once).
+    PgResult execPrepared(const std::string& sql, const std::vector<std::string>& params);
     // Statements sent together and answered together (libpq's pipeline mode): one round
     // trip for all. The SQL texts must outlive the call; false with the first error.
     struct Queued {
@@ -58,6 +62,7 @@ public:
 private:
     explicit PgConn(PGconn* c) : c_(c) {}
     PGconn* c_;
+    std::unordered_map<std::string, std::string> prepared_;   // SQL text -> statement name
 };
 
 // True for a postgresql:// or postgres:// store URL.

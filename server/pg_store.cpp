@@ -112,9 +112,11 @@ bool prepare(PgConn& c, std::string* error) {
         "CREATE INDEX IF NOT EXISTS gm_sessions_expires ON gm_sessions(expires)",
         "CREATE TABLE IF NOT EXISTS gm_signin_failures(email_key text NOT NULL, at bigint NOT NULL)",
         "CREATE INDEX IF NOT EXISTS gm_signin_failures_key ON gm_signin_failures(email_key, at)",
-        "COMMIT",
     };
-    for (const char* s : steps) {
+    std::vector<const char*> all(std::begin(steps), std::end(steps));
+    all.insert(all.end(), pgsort::kTables, pgsort::kTables + pgsort::kTableCount);
+    all.push_back("COMMIT");
+    for (const char* s : all) {
         std::string why;
         if (!c.run(s, {}, &why)) {
             c.run("ROLLBACK");
@@ -149,7 +151,10 @@ bool readNode(PgConn& c, const std::vector<std::string>& path, Json& out, std::s
     return true;
 }
 
-bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& changes, bool resent, std::string* error) {
+bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& changes, bool resent, std::string* error,
+            pgsort::Registry* sorts) {
+    pgsort::Registry own;
+    if (!sorts) sorts = &own;
     for (auto* ch : changes) {
         ch->rev = 0;
         ch->committed = false;
@@ -165,12 +170,15 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
     };
     if (!c.run("BEGIN", {}, &why)) return abort("cannot store the change");
     // Every commit takes this row first, so revisions commit one after another, in order.
-    PgResult h = c.exec("SELECT rev FROM gm_head WHERE id = 1 FOR UPDATE");
+    PgResult h = c.exec("SELECT rev, sorts FROM gm_head WHERE id = 1 FOR UPDATE");
     if (!h.ok() || h.rows() != 1) {
         why = h.error();
         return abort("cannot store the change");
     }
     int64_t rev = h.integer(0, 0);
+    // Orders registered by any process before this lock was taken are kept by this commit.
+    if (!sorts->refresh(c, h.integer(0, 1), &why)) return abort("cannot store the change");
+    pgsort::Touched touched(*sorts);
     const int64_t first = rev;
     // Statements that need no answer go out together, before anything is read.
     std::vector<PgConn::Queued> q;
@@ -239,7 +247,10 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
             writes = &one;
         }
         const std::string r = std::to_string(++rev);
-        for (const auto& w : *writes) store(q, w, r);
+        for (const auto& w : *writes) {
+            store(q, w, r);
+            touched.wrote(w.path);
+        }
         q.push_back({"INSERT INTO gm_revisions(rev, origin, seq, writes) VALUES($1, $2, $3, $4)",
                      {r, origin, seq, writesJson(*writes).dump()}});
         if (ch->kind == PgChange::Kind::Cas && !ch->tx.empty())
@@ -247,6 +258,7 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
         ch->rev = rev;
         ch->committed = true;
     }
+    if (!touched.empty() && (!flush() || !touched.apply(c, &why))) return abort("cannot store the change");
     if (rev != first) {
         const std::string r = std::to_string(rev);
         q.push_back({"UPDATE gm_head SET rev = $1 WHERE id = 1", {r}});

@@ -11,6 +11,7 @@
 
 #include "platform/db.h"
 #include "server/pg_conn.h"
+#include "server/pg_sort.h"
 
 namespace gm {
 
@@ -57,8 +58,11 @@ bool readNode(PgConn& c, const std::vector<std::string>& path, Json& out, std::s
 // Commits the changes in order as one transaction; each takes the next revision.
 // `resent`: an earlier try's outcome is unknown, so changes already in the log are not
 // applied again. On false nothing was committed (or the outcome is unknown when the
-// connection broke: try again with `resent`).
-bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& changes, bool resent, std::string* error);
+// connection broke: try again with `resent`). The sort rows of registered orders that the
+// changes touch are kept in the same transaction; `sorts` caches the registered orders
+// between commits on one connection (none given: read when there are any).
+bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& changes, bool resent, std::string* error,
+            pgsort::Registry* sorts = nullptr);
 // Revisions after `after`, oldest first, at most `limit`; `gap` when the log no longer
 // reaches back to after + 1.
 bool since(PgConn& c, int64_t after, int limit, std::vector<PgRevision>& out, bool& gap, std::string* error);

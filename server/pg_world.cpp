@@ -40,6 +40,13 @@ struct Item {
     std::string reason;
 };
 
+struct Read {
+    std::vector<std::string> path;
+    QuerySpec query;
+    std::vector<std::string> child;
+    PgWorld::Answer done;
+};
+
 }  // namespace
 
 struct PgWorld::Impl {
@@ -58,11 +65,13 @@ struct PgWorld::Impl {
     std::mutex mu;
     std::condition_variable cv;
     std::deque<Item> queue;
+    std::deque<Read> reads;
     bool stop = false;
     std::atomic<int64_t> appliedNow{0};
     std::atomic<bool> wantFetch{false};
-    std::unique_ptr<PgConn> writerConn, readerConn;
-    std::thread writer, reader;
+    std::unique_ptr<PgConn> writerConn, readerConn, queryConn;
+    std::thread writer, reader, querier;
+    pgsort::Registry writerSorts;   // the writer thread's
 
     // Sleeps up to `seconds` unless stopping; false when stopping.
     bool pause(double seconds) {
@@ -99,7 +108,7 @@ struct PgWorld::Impl {
 
     enum class Outcome { Stored, Lost, Refused };
     Outcome tryCommit(std::unique_ptr<PgConn>& c, std::vector<PgChange*>& changes, bool& resent, std::string& why) {
-        if (pgstore::commit(*c, origin, changes, resent, &why)) {
+        if (pgstore::commit(*c, origin, changes, resent, &why, &writerSorts)) {
             resent = false;
             return Outcome::Stored;
         }
@@ -235,6 +244,43 @@ struct PgWorld::Impl {
         }
     }
 
+    // One-time ordered reads, one after another on a connection of their own. A read that
+    // PostgreSQL cannot answer is answered from the tree in memory instead.
+    void querierMain() {
+        std::unique_ptr<PgConn> c = std::move(queryConn);
+        pgsort::Registry sorts;
+        bool sortOff = false;
+        for (;;) {
+            Read rd;
+            {
+                std::unique_lock lk(mu);
+                cv.wait(lk, [&] { return stop || !reads.empty(); });
+                if (stop) return;
+                rd = std::move(reads.front());
+                reads.pop_front();
+            }
+            std::string why;
+            if (!c || !c->alive()) {
+                sortOff = false;
+                c = PgConn::connect(conninfo, "gravenmoor-server reader", &why);
+            }
+            // The sort index gives every window in order; without fresh statistics (rows
+            // just filled) the planner would rather sort the whole parent. Windows are
+            // planned once per form, not per read.
+            if (c && !sortOff)
+                sortOff = c->run("SET enable_sort = off", {}, &why) &&
+                          c->run("SET plan_cache_mode = force_generic_plan", {}, &why);
+            Json value;
+            std::vector<std::string> order;
+            bool ok = c && pgsort::window(*c, sorts, rd.path, rd.query, rd.child, value, order, &why);
+            if (!ok) log("an ordered read of \"" + joinPath(rd.path) + "\" fell back to this process's tree: " + why);
+            toOwner([rd = std::move(rd), ok, value = std::move(value), order = std::move(order)](PgWorld& w) mutable {
+                --w.open_;
+                rd.done(ok, std::move(value), std::move(order));
+            });
+        }
+    }
+
     // --- owner thread ---
 
     void committed(PgWorld& w, std::vector<Item>& batch) {
@@ -338,6 +384,8 @@ std::shared_ptr<PgWorld> PgWorld::open(const std::string& conninfo, Loop& loop, 
     if (!pgstore::load(*impl->readerConn, tree, rev, error)) return nullptr;
     impl->writerConn = PgConn::connect(conninfo, "gravenmoor-server writer", error);
     if (!impl->writerConn) return nullptr;
+    impl->queryConn = PgConn::connect(conninfo, "gravenmoor-server reader", error);
+    if (!impl->queryConn) return nullptr;
     w->cache_ = EmbeddedDb::openInMemory();
     impl->applier = w->cache_->connect(loop);
     impl->applier->update({DbWrite{{}, DbTree::toJson(tree.find({}))}}, {});
@@ -345,6 +393,7 @@ std::shared_ptr<PgWorld> PgWorld::open(const std::string& conninfo, Loop& loop, 
     impl->appliedNow = rev;
     w->impl_ = impl;
     impl->writer = std::thread([i = impl.get()] { i->writerMain(); });
+    impl->querier = std::thread([i = impl.get()] { i->querierMain(); });
     impl->reader = std::thread([i = impl.get(), rev] { i->readerMain(rev); });
     return w;
 }
@@ -358,6 +407,16 @@ PgWorld::~PgWorld() {
     impl_->cv.notify_all();
     if (impl_->writer.joinable()) impl_->writer.join();
     if (impl_->reader.joinable()) impl_->reader.join();
+    if (impl_->querier.joinable()) impl_->querier.join();
+}
+
+void PgWorld::read(std::vector<std::string> path, QuerySpec query, std::vector<std::string> child, Answer done) {
+    ++open_;
+    {
+        std::lock_guard lk(impl_->mu);
+        impl_->reads.push_back(Read{std::move(path), std::move(query), std::move(child), std::move(done)});
+    }
+    impl_->cv.notify_all();
 }
 
 void PgWorld::submit(PgChange change, Done done) {
@@ -377,8 +436,25 @@ class PgClient : public DbClient, public std::enable_shared_from_this<PgClient> 
 public:
     PgClient(std::shared_ptr<PgWorld> world, Loop& loop) : world_(world), inner_(world->cache().connect(loop)) {}
 
+    // An ordered read is answered by PostgreSQL's sort rows (the tree in memory answers
+    // plain reads, and listeners).
     void get(const std::vector<std::string>& path, const QuerySpec* query, GetFn done) override {
-        inner_->get(path, query, std::move(done));
+        auto w = world_.lock();
+        std::vector<std::string> child;
+        QuerySpec q;
+        if (query) q = *query;
+        if (!w || !query || checkQuery(q, child)) return inner_->get(path, query, std::move(done));
+        w->read(path, q, std::move(child),
+                [self = weak_from_this(), path, q, done = std::move(done)](bool ok, Json value,
+                                                                             std::vector<std::string> order) mutable {
+                    auto me = self.lock();
+                    if (!me) return;
+                    if (!ok) return me->inner_->get(path, &q, std::move(done));
+                    const std::string key = path.empty() ? std::string() : path.back();
+                    me->inner_->post([done = std::move(done), snap = Snapshot(key, std::move(value), std::move(order))] {
+                        if (done) done(DbResult::ok(), snap);
+                    });
+                });
     }
     void set(const std::vector<std::string>& path, Json value, DoneFn done) override {
         update({DbWrite{path, std::move(value)}}, std::move(done));

@@ -2,7 +2,8 @@
 // One server process's share of a world kept in PostgreSQL. Writes go to PostgreSQL
 // first (a writer thread, one transaction per batch, revisions in commit order); every
 // process, this one included, applies committed revisions in order to its copy of the
-// tree in memory, from which reads, queries and listeners are served. A reader thread
+// tree in memory, from which plain reads and listeners are served; one-time ordered reads
+// are answered by PostgreSQL's sort rows on a thread of their own. A reader thread
 // LISTENs for the revisions other processes commit, and catches up from the revision log
 // whenever it may have missed some (a reconnect, a gap, or once a second), reloading the
 // whole tree when the log no longer reaches back far enough.
@@ -35,13 +36,17 @@ public:
     ~PgWorld();
 
     void submit(PgChange change, Done done);
+    // A one-time ordered read (a checked query; `child` its split order-by child) answered
+    // from PostgreSQL's sort rows on the owner thread; `ok` false when PostgreSQL could not.
+    using Answer = std::function<void(bool ok, Json value, std::vector<std::string> order)>;
+    void read(std::vector<std::string> path, QuerySpec query, std::vector<std::string> child, Answer done);
     // A database client over this world (reads from the tree in memory, writes through
     // PostgreSQL). Its reads do not wait for its own writes: callers order them.
     std::shared_ptr<DbClient> connect(Loop& loop);
 
     EmbeddedDb& cache() { return *cache_; }
     int64_t applied() const { return applied_; }
-    // Tests: no change submitted and unanswered, and the tree at revision `rev` or later.
+    // Tests: no change or read submitted and unanswered, and the tree at revision `rev` or later.
     bool settled(int64_t rev) const { return open_ == 0 && applied_ >= rev; }
     const std::string& conninfo() const { return conninfo_; }
 

@@ -303,5 +303,48 @@ TEST_F(PgPairTest, AnAccountMadeOnOneProcessSignsInOnTheOther) {
         << "a password change ends the sessions on every process";
 }
 
+TEST_F(PgPairTest, AnOrderRegisteredByOneProcessIsKeptByTheOtherAndUsedByANewOne) {
+    auto a = player(0), b = player(1);
+    auto top = [&](Player& p) {
+        std::optional<std::vector<std::string>> keys;
+        p.root.child("board").orderByChild("value").limitToLast(3).get([&](const DbResult& r, const Snapshot& s) {
+            keys.emplace();
+            if (r.completed())
+                for (const auto& c : s.children()) keys->push_back(c.key() + "=" + c.child("value").text());
+        });
+        EXPECT_TRUE(until({&p}, [&] { return keys.has_value(); })) << "no answer";
+        return keys.value_or(std::vector<std::string>{});
+    };
+    using Keys = std::vector<std::string>;
+    bool stored = false;
+    a->root.child("board").set(Json{{"p1", {{"value", 10}}}, {"p2", {{"value", 20}}}, {"p3", {{"value", 30}}},
+                                    {"p4", {{"value", 40}}}},
+                               [&](const DbResult& r) { stored = r.completed(); });
+    ASSERT_TRUE(until({a.get()}, [&] { return stored; }));
+    EXPECT_EQ(top(*a), (Keys{"p2=20", "p3=30", "p4=40"}));   // registers the order
+    // Process 2 changes what process 1's order holds: each answer is read after the write.
+    auto write = [&](DbEntries e) {
+        bool done = false;
+        b->root.child("board").update(e, [&](const DbResult& r) { done = r.completed(); });
+        ASSERT_TRUE(until({b.get()}, [&] { return done; }));
+    };
+    write({{"p1/value", 50}, {"p4", nullptr}});
+    EXPECT_EQ(top(*a), (Keys{"p2=20", "p3=30", "p1=50"})) << "a value moved and a child left";
+    write({{"p3", Json{{"value", 5}, {"name", "x"}}}, {"p2/value", "twenty"}});
+    EXPECT_EQ(top(*a), (Keys{"p3=5", "p1=50", "p2=twenty"})) << "a child replaced and a value turned text";
+    EXPECT_EQ(top(*b), (Keys{"p3=5", "p1=50", "p2=twenty"}));
+    // A process started now uses the order already registered.
+    servers[1].stop(SIGKILL);
+    b.reset();
+    ASSERT_TRUE(start(1));
+    auto fresh = player(1);
+    EXPECT_EQ(top(*fresh), (Keys{"p3=5", "p1=50", "p2=twenty"}));
+    std::string why;
+    auto c = PgConn::connect(url, "gm_tests", &why);
+    ASSERT_TRUE(c) << why;
+    EXPECT_EQ(c->exec("SELECT count(*) FROM gm_sort_pairs").integer(0, 0), 1) << "registered once";
+    EXPECT_EQ(c->exec("SELECT count(*) FROM gm_sort").integer(0, 0), 3) << "one sort row per child";
+}
+
 }  // namespace
 }  // namespace gm

@@ -68,6 +68,24 @@ TEST_P(QueryWindowTest, AWindowAfterChangesHoldsTheNewOrder) {
     EXPECT_EQ(keys(board.orderByValue().startAt(30, "p5")), (Keys{"p5", "p1"}));
 }
 
+TEST_P(QueryWindowTest, LongTextsAndKeysThatExtendAnotherKeepTheirOrderAndTheirOwnValues) {
+    // Texts that differ only past their first kilobyte, and keys with another key as prefix.
+    const std::string body(1500, 'm');
+    auto list = a.root.child("list");
+    list.set(Json{{"k", {{"v", body + "b"}, {"n", 1}}},
+                  {"k-1", {{"v", body + "a"}, {"n", 2}}},
+                  {"k 2", {{"v", body.substr(0, 1024)}, {"n", 3}}},
+                  {"j", {{"v", "short"}, {"n", 4}}}});
+    a.frames(2);
+    EXPECT_EQ(keys(list.orderByChild("v")), (Keys{"k 2", "k-1", "k", "j"}));
+    EXPECT_EQ(keys(list.orderByChild("v").startAt(body + "a", "k-1").limitToFirst(2)), (Keys{"k-1", "k"}));
+    // Each child of a window comes with its own subtree only.
+    Json got;
+    list.orderByChild("n").limitToFirst(2).get([&](const DbResult&, const Snapshot& s) { got = s.value(); });
+    a.frames(2);
+    EXPECT_EQ(got, (Json{{"k", {{"v", body + "b"}, {"n", 1}}}, {"k-1", {{"v", body + "a"}, {"n", 2}}}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, QueryWindowTest, ::testing::ValuesIn(test::sharedBackends()), test::backendName);
 
 }  // namespace
