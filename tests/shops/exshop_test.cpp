@@ -24,9 +24,7 @@ constexpr float kFrame = 0.25f;   // a slow frame: the first repeat comes in the
 class Exchange : public test::ShopWorld {
 protected:
     void SetUp() override {
-        w.pasttutorial();
-        ASSERT_TRUE(w.load());
-        w.engine.advanceFrames(1);
+        ASSERT_NO_FATAL_FAILURE(loadwith());
         tap("mainob/shop/enter");
         tap(P + "tab1");
     }

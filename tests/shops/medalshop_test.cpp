@@ -23,12 +23,7 @@ std::string row(int k) { return G + "item" + std::to_string(k) + "/"; }
 
 class Medalshop : public test::ShopWorld {
 protected:
-    void start(const std::vector<std::pair<std::string, int>>& keys = {}) {
-        w.pasttutorial();
-        for (const auto& [k, v] : keys) w.put(w.user(k), v);
-        ASSERT_TRUE(w.load());
-        w.engine.advanceFrames(1);
-    }
+    void start(const std::vector<std::pair<std::string, int>>& keys = {}) { loadwith(keys); }
     // Every S-shop counter at 2 but item `except` (1-based; 0 for none) at 1.
     static std::vector<std::pair<std::string, int>> sshopdone(int except = 0) {
         std::vector<std::pair<std::string, int>> keys;

@@ -24,9 +24,7 @@ constexpr float kFrame = 0.25f;   // a slow frame: the first repeat comes in the
 class ShopPanel : public test::ShopWorld {
 protected:
     void SetUp() override {
-        w.pasttutorial();
-        ASSERT_TRUE(w.load());
-        w.engine.advanceFrames(1);
+        ASSERT_NO_FATAL_FAILURE(loadwith());
         // The idle accrual's 30 s repeat writes its stamp behind the shop; these cases
         // count the shop's own writes.
         w.comp<idlestuff>("mainob/idlestuff").cancelInvoke("Upd");

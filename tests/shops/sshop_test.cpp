@@ -24,10 +24,7 @@ class Sshop : public test::ShopWorld {
 protected:
     // Stored keys to place in the record before the load.
     void start(const std::vector<std::pair<std::string, int>>& keys = {}) {
-        w.pasttutorial();
-        for (const auto& [k, v] : keys) w.put(w.user(k), v);
-        ASSERT_TRUE(w.load());
-        w.engine.advanceFrames(1);
+        ASSERT_NO_FATAL_FAILURE(loadwith(keys));
         w.comp<Button>("mainob/shop/enter").tap();
         w.comp<Button>(P + "tab2").tap();
     }
