@@ -1,5 +1,6 @@
 #include "gear/build_gear.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,17 @@ Button& holdbutton(Object& o, const Ref<T>& owner) {
     return b;
 }
 
+// The detail panel's frame and icon and its labels `names`; the last, the cost, starts at
+// "0" since it is read back as a number before the first cost is set.
+template <class T, size_t N>
+void detaillabels(Object& details, T& t, const char* const (&names)[N]) {
+    static_assert(N == std::tuple_size_v<decltype(T::shows)>, "a name per label");
+    t.showspic[0] = image(details, "frame");
+    t.showspic[1] = image(details, "icon");
+    for (size_t i = 0; i < N; ++i) t.shows[i] = label(details, names[i]);
+    t.shows[N - 1]->setText("0");
+}
+
 void builditems(Object& mainob, const gearrefs& refs, const DataReader& cfg, gearparts& out) {
     Object& o = hidden(mainob, "items");
     auto& it = o.add<items>();
@@ -94,11 +106,7 @@ void builditems(Object& mainob, const gearrefs& refs, const DataReader& cfg, gea
         });
     }
     // Detail panel.
-    it.showspic[0] = image(details, "frame");
-    it.showspic[1] = image(details, "icon");
-    const char* names[5] = {"stock", "level", "bonus", "gain", "cost"};
-    for (size_t i = 0; i < 5; ++i) it.shows[i] = label(details, names[i]);
-    it.shows[4]->setText("0");   // read back as a number before the first cost is set
+    detaillabels(details, it, {"stock", "level", "bonus", "gain", "cost"});
     it.showcostnres[0] = image(details, "costicon0");
     it.showcostnres[1] = image(details, "costicon1");
     Object& up = details.addChild("upgrade");
@@ -164,11 +172,7 @@ void buildrunes(Object& mainob, const gearrefs& refs, const DataReader& cfg, gea
         (r == 0 ? ru.unpar : ru.unpar2) = fx;
     }
     // Detail panel.
-    ru.showspic[0] = image(details, "frame");
-    ru.showspic[1] = image(details, "icon");
-    const char* names[4] = {"stock", "level", "percent", "cost"};
-    for (size_t i = 0; i < 4; ++i) ru.shows[i] = label(details, names[i]);
-    ru.shows[3]->setText("0");   // read back as a number before the first cost is set
+    detaillabels(details, ru, {"stock", "level", "percent", "cost"});
     Object& up = details.addChild("upgrade");
     holdbutton(up, self);
     ru.upgrade = up;
