@@ -11,7 +11,6 @@
 #include "platform/media.h"
 #include "platform/widgets.h"
 #include "shops/trade.h"
-#include "social/ranking.h"
 
 namespace gm {
 

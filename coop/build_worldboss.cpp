@@ -10,7 +10,6 @@
 #include "platform/datafiles.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
-#include "social/ranking.h"
 
 namespace gm {
 

@@ -1,7 +1,5 @@
 #include "coop/siege.h"
 
-#include <algorithm>
-
 #include "battle/battlesys.h"
 #include "battle/hero.h"
 #include "battle/passive.h"
@@ -11,14 +9,11 @@
 #include "core/herochoice.h"
 #include "core/pathseg.h"
 #include "core/records.h"
-#include "core/ygettconstant.h"
 #include "gear/inventory.h"
 #include "modes/idle/idlebattle.h"
 #include "platform/engine.h"
 #include "platform/format.h"
-#include "progression/missions.h"
 #include "shops/trade.h"
-#include "social/ranking.h"
 
 namespace gm {
 

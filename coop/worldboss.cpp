@@ -10,13 +10,10 @@
 #include "core/herochoice.h"
 #include "core/pathseg.h"
 #include "core/records.h"
-#include "core/ygettconstant.h"
 #include "gear/inventory.h"
 #include "modes/idle/idlebattle.h"
 #include "platform/engine.h"
 #include "platform/format.h"
-#include "progression/missions.h"
-#include "social/ranking.h"
 
 namespace gm {
 
