@@ -13,11 +13,12 @@ constexpr int kEnglish = 0, kTurkish = 3;
 using Text = Captions::Text;
 
 // A caption: {"en": "...", "tr": "..."} (Turkish optional) or {"text": N} for text N of
-// the numbered text table.
+// the numbered text table. Where `turkishOnly` allows, {"tr": "..."} alone names a control
+// whose own label is empty in Turkish only.
 struct TextReader {
     const nlohmann::json& table;   // texts.json "texts"
 
-    Text read(const DataReader& r) const {
+    Text read(const DataReader& r, bool turkishOnly = false) const {
         if (!r.raw().is_object()) r.fail("expected {\"en\": ..., \"tr\": ...} or {\"text\": N}");
         for (auto it = r.raw().begin(); it != r.raw().end(); ++it)
             if (it.key() != "en" && it.key() != "tr" && it.key() != "text") r.fail("unknown member \"" + it.key() + "\"");
@@ -30,6 +31,10 @@ struct TextReader {
                 r.at("text").fail("text " + key + " has no English text in texts.json");
             t.en = (*e)["en"].get<std::string>();
             if (e->contains("tr") && (*e)["tr"].is_string()) t.tr = (*e)["tr"].get<std::string>();
+        } else if (turkishOnly && !r.has("en")) {
+            t.tr = r.at("tr").text();
+            if (t.tr.empty()) r.fail("the Turkish caption is empty");
+            return t;
         } else {
             t.en = r.at("en").text();
             if (r.has("tr")) t.tr = r.at("tr").text();
@@ -179,10 +184,10 @@ Captions Captions::load(DataFiles& files) {
         if (!list.raw().is_object()) list.fail("expected an object");
         for (auto it = list.raw().begin(); it != list.raw().end(); ++it) each(list, it.key(), list.at(it.key()));
     };
-    auto readList = [&](const char* key, List& out) {
+    auto readList = [&](const char* key, List& out, bool turkishOnly) {
         entries(key, [&](const DataReader& list, const std::string& pattern, const DataReader& e) {
             checkPattern(list, pattern);
-            out.add({pattern, texts.read(e)});
+            out.add({pattern, texts.read(e, turkishOnly)});
         });
     };
 
@@ -218,14 +223,14 @@ Captions Captions::load(DataFiles& files) {
     for (size_t k = 0; k < voidpics.size() && k < 32; ++k)
         c.pictures_.try_emplace(voidpics.at(k).text(), voidName(static_cast<int>(k)));
 
-    readList("controls", c.controls_);
+    readList("controls", c.controls_, true);
     // An empty-state caption of null leaves the control off the screen while it is empty.
     entries("empty", [&](const DataReader& list, const std::string& pattern, const DataReader& e) {
         checkPattern(list, pattern);
         if (e.raw().is_null()) c.unlisted_.add({pattern, {}});
         else c.empty_.add({pattern, texts.read(e)});
     });
-    readList("marks", c.marks_);
+    readList("marks", c.marks_, false);
 
     GoodsReader goods(files, texts, cfg, names, voidName);
     std::vector<std::pair<std::string, Text>> sold;

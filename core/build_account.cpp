@@ -1,6 +1,8 @@
 #include "core/build_account.h"
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "battle/battlesys.h"
 #include "core/build_helpers.h"
@@ -268,14 +270,38 @@ void buildtutorial(Object& hc, herochoice& heroc, const profiledata& pd, const S
         if (h) h->startut();
     });
 
+    // The guide's dialogue, page by page (texts from the panel label table): the welcome,
+    // the walk through heroes, line-up and battle, summoning, and the farewell, whose
+    // control ends the tutorial.
     Object& tut = hidden(hc, "tut");
     heroc.tut = ObjRef(tut);
-    label(tut, "text", pd.text("tutorial"));
+    constexpr int kPageLines[] = {1, 14, 3, 1};
+    constexpr int kPages = static_cast<int>(std::size(kPageLines));
+    std::vector<ObjRef> pages;
+    for (int p = 0; p < kPages; ++p) {
+        Object& page = tut.addChild("page" + std::to_string(p));
+        page.setActive(p == 0);
+        for (int l = 0; l < kPageLines[p]; ++l) label(page, "line" + std::to_string(l));
+        pages.emplace_back(page);
+    }
+    for (int c = 0; c < 3; ++c) label(*pages.back(), "closing" + std::to_string(c));
     ObjRef tutref(tut);
-    button(tut, "finish", pd.text("finish"), [h, tutref] {
+    Object& finish = hidden(tut, "finish");
+    label(finish, "text");
+    finish.add<Button>([h, tutref] {
         if (h) h->finishtuts();
         show(tutref, false);
     });
+    const ObjRef finishref(finish);
+    for (int p = 0; p + 1 < kPages; ++p) {
+        const ObjRef from = pages[static_cast<size_t>(p)], to = pages[static_cast<size_t>(p + 1)];
+        const bool last = p + 2 == kPages;
+        button(*from, "next", {}, [from, to, finishref, last] {
+            show(from, false);
+            show(to);
+            if (last) show(finishref);
+        }).addChild("text").add<Label>();
+    }
     heroc.rew = hc.addChild("rew").add<Animation>();
 
     Object& error = hidden(hc, "error");
@@ -305,6 +331,9 @@ void buildguide(guide& g, Object& bar, const profiledata& pd) {
         g.unlocks.emplace_back(hidden(gate, "unlocked"));
     }
     Object& panel = hidden(go, "panel");
+    // Heading and help above the rows; the hub's label table writes them.
+    label(panel, "title");
+    label(panel, "help");
     for (int k = 0; k < guide::kSteps; ++k) {
         Object& row = panel.addChild("step" + std::to_string(k));
         const std::string lv = pd.text("step") + std::to_string(guide::kStepLevels[static_cast<size_t>(k)]);

@@ -17,7 +17,8 @@
 //     namechange (rename panel): input2, freechanceob, paydias, ok, close
 //     charchoice: choice0..4 (each with name and the highlight obs), skills/0..2 (icons),
 //       showksills/0..2, shownama, skills12/health, attack, defence, speed (bars), ok
-//     nameob: input, ok; tos: text, accept; tut: text, finish; rew; error / error/text; mainad
+//     nameob: input, ok; tos: text, accept; tut: page0..3 (line0.., next; page3 closing0..2),
+//       finish; rew; error / error/text; mainad
 //   guide (guide): gate0..21 / locked, unlocked; panel: step0..15 / locked, unlocked;
 //     extender/0..7, close
 //   menus (menus)

@@ -367,7 +367,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildExplore(mainob, *heroc.idles);
     buildIdle(start, db);
     buildVip(*db.vip, db, inv, *db.Purchaser, heroc);
-    buildShop(mainob, db, inv, *db.sshop, start.yget);
+    buildShop(mainob, db, inv, *db.sshop, start.yget, start.trans.get());
     buildPurchaser(*db.Purchaser, start, db);
     buildBattlepass(*db.battlepass, db, inv, *db.Purchaser, heroc, start.yget);
     buildFunds(*db.funds, db, inv, heroc, pw, *db.idlebattle, start.yget);

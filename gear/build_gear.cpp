@@ -60,14 +60,19 @@ Button& holdbutton(Object& o, const Ref<T>& owner) {
     return b;
 }
 
-// The detail panel's frame and icon and its labels `names`; the last, the cost, starts at
-// "0" since it is read back as a number before the first cost is set.
+// The detail panel's title, frame and icon and its labels `names`, the last (the cost)
+// after its caption "price"; the cost starts at "0" since it is read back as a number
+// before the first cost is set.
 template <class T, size_t N>
 void detaillabels(Object& details, T& t, const char* const (&names)[N]) {
     static_assert(N == std::tuple_size_v<decltype(T::shows)>, "a name per label");
+    label(details, "title");
     t.showspic[0] = image(details, "frame");
     t.showspic[1] = image(details, "icon");
-    for (size_t i = 0; i < N; ++i) t.shows[i] = label(details, names[i]);
+    for (size_t i = 0; i < N; ++i) {
+        if (i == N - 1) label(details, "price");
+        t.shows[i] = label(details, names[i]);
+    }
     t.shows[N - 1]->setText("0");
 }
 
@@ -105,7 +110,7 @@ void builditems(Object& mainob, const gearrefs& refs, const DataReader& cfg, gea
             self->showequipment(k);
         });
     }
-    // Detail panel.
+    // Detail panel; its title and captions come from the panel labels.
     detaillabels(details, it, {"stock", "level", "bonus", "gain", "cost"});
     it.showcostnres[0] = image(details, "costicon0");
     it.showcostnres[1] = image(details, "costicon1");
@@ -118,7 +123,9 @@ void builditems(Object& mainob, const gearrefs& refs, const DataReader& cfg, gea
     Object& mx = hidden(details, "max");
     mx.add<Label>("MAX");
     it.max = mx;
-    details.addChild("close").add<Button>([d = ObjRef(details)] { show(d, false); });
+    Object& close = details.addChild("close");
+    close.add<Button>([d = ObjRef(details)] { show(d, false); });
+    label(close, "text");
 
     it.upaud = o.addChild("upaud").add<AudioSource>();
     it.evolveaud = o.addChild("evolveaud").add<AudioSource>();
@@ -179,7 +186,9 @@ void buildrunes(Object& mainob, const gearrefs& refs, const DataReader& cfg, gea
     Object& mx = hidden(details, "max");
     mx.add<Label>("MAX");
     ru.max = mx;
-    details.addChild("close").add<Button>(tapto(self, [](runes& t) { t.close(); }));
+    Object& close = details.addChild("close");
+    close.add<Button>(tapto(self, [](runes& t) { t.close(); }));
+    label(close, "text");
 
     ru.upaud = o.addChild("upaud").add<AudioSource>();
     ru.uppar = o.addChild("uppar").add<Particles>();

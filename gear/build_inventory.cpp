@@ -110,10 +110,13 @@ void buildInventory(Scene& scene, const StartScene& start, Object& mainob, datab
 
     Object& panel = hidden(o, "invob");
     inv.invob = panel;
+    // The title, the counters' names and the captions come from the panel labels.
+    label(panel, "title");
     for (int n = 0; n < inventory::kIndexed; ++n) {
         Object& cell = panel.addChild("cell" + std::to_string(n));
         smallhero& sm = cell.add<smallhero>();
         sm.index = n;
+        label(cell, "name");
         sm.showlevel = label(cell, "showlevel");
         sm.heroob = hidden(cell, "heroob");
         sm.cancelo = hidden(cell, "cancelo");
@@ -122,11 +125,20 @@ void buildInventory(Scene& scene, const StartScene& start, Object& mainob, datab
         inv.pics.push_back("icon-" + std::string(inventory::keyof(n)));
     }
     inv.pic = panel.addChild("pic").add<Image>();
-    for (const char* n : {"count", "name", "source", "use"}) inv.showchoosen.push_back(label(panel, n));
+    inv.showchoosen.push_back(label(panel, "count"));
+    inv.showchoosen.push_back(label(panel, "name"));
+    label(panel, "sourcetitle");
+    inv.showchoosen.push_back(label(panel, "source"));
+    label(panel, "usetitle");
+    inv.showchoosen.push_back(label(panel, "use"));
     Object& openob = hidden(panel, "openob");
     inv.openob = openob;
-    openob.addChild("open").add<Button>(tapto(ir, [](inventory& i) { i.openbook(); }));
-    openob.addChild("openall").add<Button>(tapto(ir, [](inventory& i) { i.openallbook(); }));
+    Object& openone = openob.addChild("open");
+    openone.add<Button>(tapto(ir, [](inventory& i) { i.openbook(); }));
+    label(openone, "text");
+    Object& openall = openob.addChild("openall");
+    openall.add<Button>(tapto(ir, [](inventory& i) { i.openallbook(); }));
+    label(openall, "text");
     Object& reward = panel.addChild("reward");
     Animation& ani = reward.add<Animation>();
     ani.clips["default"] = 1.5f;

@@ -52,6 +52,7 @@ void buildpanel(transskills& ts) {
     ups.addChild("next").add<Button>(tapto(self, [](transskills& t) { t.movernext(); }));
     Object& price = ups.addChild("price");
     ts.price = price;
+    price.addChild("title").add<Label>();   // from the panel labels
     ts.showcost = price.addChild("showcost").add<Label>();
     ts.showcost2 = price.addChild("showcost2").add<Label>();
     Object& upgs = ups.addChild("upgs");

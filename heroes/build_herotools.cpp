@@ -47,8 +47,11 @@ void buildHerotools(mainhero& main, const StartScene& start, database& data, inv
     main.breakaud = root.addChild("breakaud").add<AudioSource>();
 
     // Reset: the preview is taken when the panel opens.
+    // The dialogs' titles, texts and control texts come from the panel labels.
     Object& reset = hidden(root, "reset");
     const ObjRef resetref(reset);
+    label(reset, "title");
+    label(reset, "text");
     main.showreset = labels(reset, "showreset", 10);
     // Reset works on the selected hero, so its opener sits on the hero screen.
     Object* screen = root.child("heroob");
@@ -58,15 +61,21 @@ void buildHerotools(mainhero& main, const StartScene& start, database& data, inv
         m.calcreset();
     }));
     openreset.add<Label>("Reset");
-    reset.addChild("confirm").add<Button>(tapto(ref, [resetref](mainhero& m) {
+    Object& confirmreset = reset.addChild("confirm");
+    confirmreset.add<Button>(tapto(ref, [resetref](mainhero& m) {
         m.resethero();
         show(resetref, false);
     }));
-    reset.addChild("cancel").add<Button>([resetref] { show(resetref, false); });
+    label(confirmreset, "text");
+    Object& cancelreset = reset.addChild("cancel");
+    cancelreset.add<Button>([resetref] { show(resetref, false); });
+    label(cancelreset, "text");
 
     // Break: the preview follows every mark and every break.
     Object& brk = hidden(root, "breakob");
     const ObjRef breakref(brk);
+    label(brk, "title");
+    label(brk, "text");
     main.showbreak = labels(brk, "showbreak", 12);
     Object& openbreak = root.addChild("openbreak");
     openbreak.add<Label>("Break");
@@ -75,11 +84,14 @@ void buildHerotools(mainhero& main, const StartScene& start, database& data, inv
         m.openbreak();
         m.calcs();
     }));
-    brk.addChild("confirm").add<Button>(tapto(ref, [](mainhero& m) {
+    Object& confirmbreak = brk.addChild("confirm");
+    confirmbreak.add<Button>(tapto(ref, [](mainhero& m) {
         m.breakheroes();
         m.calcs();
     }));
-    brk.addChild("close").add<Button>(tapto(ref, [breakref](mainhero& m) {
+    label(confirmbreak, "text");
+    Object& closebreak = brk.addChild("close");
+    closebreak.add<Button>(tapto(ref, [breakref](mainhero& m) {
         m.closebreak();
         show(breakref, false);
     }));

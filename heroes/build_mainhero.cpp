@@ -60,6 +60,8 @@ void buildHeroScreen(const StartScene& start, Object& mainob, mainhero& main, co
     Object& screen = hidden(main.object(), "heroob");
     screen.add<heroobsetup>().main = ref;
     const ObjRef screenref(screen);
+    // The title and the stat and skill captions come from the panel labels.
+    label(screen, "title");
 
     main.heroinv = links.roster;
     main.bm = start.bm;
@@ -99,8 +101,11 @@ void buildHeroScreen(const StartScene& start, Object& mainob, mainhero& main, co
     main.dfs = dfs;
     Object& stats = dfs.addChild("showstats");
     main.showstats.resize(kStats);
-    for (int i = 0; i < kStats; ++i)
+    for (int i = 0; i < kStats; ++i) {
+        if (i >= 3 && i <= 6) label(stats, "title" + std::to_string(i));   // health .. speed
+        if (i == 10) label(stats, "skills");
         if (i < 7 || i > 9) main.showstats[static_cast<size_t>(i)] = stats.addChild(std::to_string(i)).add<Label>();
+    }
 
     // The level-up button levels once on a tap and repeats while it is held.
     Object& buttons = dfs.addChild("buttonso");

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "core/build_helpers.h"
 #include "core/build_start.h"
@@ -30,8 +31,16 @@ void buildHelp(Object& screen, const StartScene& start, database& db, const std:
         help.main = db.inventory->main;
         help.skill = db.inventory->skilld;
     }
-    for (const char* n : {"name", "health", "attack", "defence", "speed", "skill1", "skill2", "skill3"})
+    // The fixed texts (the odds of each book, the stat names) come from the panel labels.
+    label(panel, "title");
+    Object& rates = panel.addChild("rates");
+    for (const char* n : {"common", "rare", "premium", "sun"}) label(rates, n);
+    help.showstats.push_back(label(panel, "name"));
+    for (const char* n : {"health", "attack", "defence", "speed"}) {
+        label(panel, std::string(n) + "title");
         help.showstats.push_back(label(panel, n));
+    }
+    for (const char* n : {"skill1", "skill2", "skill3"}) help.showstats.push_back(label(panel, n));
     for (int i = 1; i <= 3; ++i) help.skillsicons.emplace_back(panel.addChild("icon" + std::to_string(i)).add<Image>());
     help.stand = panel.addChild("stand");
     help.showtlvl = label(panel, "showtlvl");
@@ -44,10 +53,11 @@ void buildHelp(Object& screen, const StartScene& start, database& db, const std:
         button("multi" + std::to_string(m), tapto(ref, [m](sumhelp& h) { h.multi(m); }));
     const ObjRef panelref(panel);
     button("close", [panelref] { show(panelref, false); });
-    control("help", [ref, panelref] {
-        show(panelref);
-        if (ref) ref->choose();
-    });
+    label(control("help", [ref, panelref] {
+              show(panelref);
+              if (ref) ref->choose();
+          }),
+          "text");
 }
 
 }  // namespace
@@ -90,17 +100,26 @@ void buildSummon(summon& sum, const StartScene& start, database& db) {
         if (ref) ref->open();
     });
     control("exit", [screenref] { show(screenref, false); });
+    // Titles, each book's guarantee and the summon controls' texts come from the panel labels.
+    label(screen, "title");
+    label(screen, "subtitle");
 
     Object& counts = screen.addChild("showres");
     for (int b = 0; b < summon::kBooks; ++b) sum.showres.push_back(label(counts, std::to_string(b)));
-    const std::pair<const char*, void (summon::*)()> summons[] = {
-        {"commmonsummonx1", &summon::commmonsummonx1},   {"commmonsummonx10", &summon::commmonsummonx10},
-        {"raresummonx1", &summon::raresummonx1},         {"raresummonx10", &summon::raresummonx10},
-        {"premiumsummonx1", &summon::premiumsummonx1},   {"premiumsummonx10", &summon::premiumsummonx10},
-        {"sunsummonx1", &summon::sunsummonx1},           {"sunsummonx10", &summon::sunsummonx10},
+    const std::tuple<const char*, const char*, void (summon::*)(), void (summon::*)()> summons[] = {
+        {"commmon", "common", &summon::commmonsummonx1, &summon::commmonsummonx10},
+        {"rare", "rare", &summon::raresummonx1, &summon::raresummonx10},
+        {"premium", "premium", &summon::premiumsummonx1, &summon::premiumsummonx10},
+        {"sun", "sun", &summon::sunsummonx1, &summon::sunsummonx10},
     };
-    for (const auto& [name, f] : summons) control(name, op(f));
+    for (const auto& [name, book, x1, x10] : summons) {
+        label(screen, std::string(book) + "guarantee");
+        label(control(std::string(name) + "summonx1", op(x1)), "text");
+        label(control(std::string(name) + "summonx10", op(x10)), "text");
+    }
 
+    label(screen, "autobreak");
+    label(screen, "autobreakhelp");
     Object& markers = screen.addChild("autos");
     for (int g = 0; g < summon::kBreakable; ++g) {
         const ObjRef marker(hidden(markers, std::to_string(g)));

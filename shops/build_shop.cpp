@@ -1,5 +1,6 @@
 #include "shops/build_shop.h"
 
+#include <set>
 #include <string>
 
 #include "core/build_helpers.h"
@@ -15,16 +16,38 @@
 #include "shops/build_medalshop.h"
 #include "shops/build_sshop.h"
 #include "shops/exshop.h"
+#include "shops/itemlabels.h"
 #include "shops/medalshop.h"
 #include "shops/shop.h"
 #include "shops/sshop.h"
 #include "shops/ushop.h"
+#include "texts/translation.h"
 
 namespace gm {
 
 namespace {
 
 constexpr const char* kFile = "shops.json";
+
+// The page's item rows, checked against the shop's label list and claiming their labels.
+struct rows {
+    rows(translation* t, const Ref<ygettconstant>& y)
+        : trans(t), yget(y), list(t && t->table ? t->table->list(itemlabels::kList) : nullptr) {}
+
+    translation* trans;
+    const Ref<ygettconstant>& yget;
+    const textlist* list;
+    std::set<int> taken;
+
+    itemlabels of(const DataReader& entry, const std::string& gives) {
+        const itemlabels l = readitemlabels(entry);
+        checkitemlabels(entry, l, list, gives, taken);
+        return l;
+    }
+    void face(Object& o, const trade& t, const itemlabels& l) {
+        buildface(o, {t.gives, t.amount, t.pays, t.price}, l, trans, yget.get());
+    }
+};
 
 // A held control: press starts the hold, release ends it, a tap buys once.
 template <class T>
@@ -34,7 +57,7 @@ void holdbutton(Object& o, const Ref<T>& ref, int index, void (T::*tapop)()) {
     b.onRelease.push_back(tapto(ref, [](T& x) { x.closelvlup(); }));
 }
 
-void buildexchange(Object& page, exshop& ex, database& data, inventory& inv, const DataReader& cfg) {
+void buildexchange(Object& page, exshop& ex, database& data, inventory& inv, const DataReader& cfg, rows& rw) {
     ex.exchanges = readtrades(cfg.at("exchanges"));
     ex.ticketz = readtrades(cfg.at("tickets"));
     ex.inv = inv;
@@ -44,6 +67,11 @@ void buildexchange(Object& page, exshop& ex, database& data, inventory& inv, con
                                       &exshop::buygoldup,    &exshop::buyupgold,    &exshop::buytbookgold,
                                       &exshop::buygoldtbook, &exshop::buymedals};
     for (int i = 0; i <= exshop::kMedals; ++i) holdbutton(page.addChild("exchange" + std::to_string(i)), ref, i, held[i]);
+    // Exchanges without labels in the list keep the terminal's caption of their goods.
+    const DataReader list = cfg.at("exchanges");
+    for (size_t p = 0; p < ex.exchanges.size(); ++p)
+        if (Object* o = page.child("exchange" + std::to_string(ex.exchanges[p].index)); o && list.at(p).has("labels"))
+            rw.face(*o, ex.exchanges[p], rw.of(list.at(p), ex.exchanges[p].gives));
     const std::pair<const char*, void (exshop::*)()> tickets[] = {
         {"ticketa", &exshop::buyticketa},     {"tickets", &exshop::buytickets}, {"ticketss", &exshop::buyticketss},
         {"ticketsss", &exshop::buyticketsss}, {"ticketu", &exshop::buyticketu},
@@ -56,15 +84,19 @@ void buildexchange(Object& page, exshop& ex, database& data, inventory& inv, con
 }
 
 void buildtickets(Object& page, ushop& u, database& data, inventory& inv, const Ref<ygettconstant>& yget,
-                  const DataReader& cfg) {
+                  const DataReader& cfg, rows& rw) {
     u.ticketz = readtrades(cfg.at("tickets"));
     u.inv = inv;
     u.data = data;
     u.yget = yget;
     const Ref<ushop> ref(u);
     void (ushop::*const ops[])() = {&ushop::buyticket1, &ushop::buyticket2, &ushop::buyticket3, &ushop::buyticket4};
-    for (int i = 0; i < 4; ++i)
-        page.addChild("buyticket" + std::to_string(i + 1)).add<Button>(tapto(ref, [op = ops[i]](ushop& x) { (x.*op)(); }));
+    for (int i = 0; i < 4; ++i) {
+        Object& o = page.addChild("buyticket" + std::to_string(i + 1));
+        o.add<Button>(tapto(ref, [op = ops[i]](ushop& x) { (x.*op)(); }));
+        const size_t at = static_cast<size_t>(i);
+        if (at < u.ticketz.size()) rw.face(o, u.ticketz[at], rw.of(cfg.at("tickets").at(at), u.ticketz[at].gives));
+    }
     u.showlava = label(page, "showlava");
     u.buyaud = page.addChild("buyaud").add<AudioSource>();
     u.error = messagepanel(page);
@@ -72,7 +104,8 @@ void buildtickets(Object& page, ushop& u, database& data, inventory& inv, const 
 
 }  // namespace
 
-shop& buildShop(Object& mainob, database& data, inventory& inv, sshop& s, const Ref<ygettconstant>& yget) {
+shop& buildShop(Object& mainob, database& data, inventory& inv, sshop& s, const Ref<ygettconstant>& yget,
+                translation* trans) {
     const DataReader cfg(kFile, mainob.scene().engine().data().load(kFile));
     Object& root = mainob.addChild("shop");
     shop& sh = root.add<shop>();
@@ -88,21 +121,23 @@ shop& buildShop(Object& mainob, database& data, inventory& inv, sshop& s, const 
     Object& screen = hidden(root, "screen");
     const ObjRef screenref(screen);
     Object& items = screen.addChild("items");
-    for (const trade& t : sh.offers) {
+    rows rw(trans, yget);
+    for (size_t i = 0; i < sh.offers.size(); ++i) {
+        const trade& t = sh.offers[i];
         Object& o = items.addChild("offer" + std::to_string(t.index));
         holdbutton(o, ref, t.index, shop::opat(t.index));
-        label(o, "price", std::to_string(t.price));
+        rw.face(o, t, rw.of(cfg.at("shop").at("offers").at(i), t.gives));
     }
     sh.buyaud = items.addChild("buyaud").add<AudioSource>();
 
     Object& exchange = hidden(screen, "exchange");
     auto& ex = exchange.add<exshop>();
-    buildexchange(exchange, ex, data, inv, cfg.at("exshop"));
+    buildexchange(exchange, ex, data, inv, cfg.at("exshop"), rw);
     Object& spage = hidden(screen, "sshop");
-    buildSshop(spage, s, data, inv, yget, cfg.at("sshop"));
+    buildSshop(spage, s, data, inv, yget, cfg.at("sshop"), trans, rw.taken);
     Object& tickets = hidden(screen, "tickets");
     auto& u = tickets.add<ushop>();
-    buildtickets(tickets, u, data, inv, yget, cfg.at("ushop"));
+    buildtickets(tickets, u, data, inv, yget, cfg.at("ushop"), rw);
     sh.exshop = ex;
     sh.ushop = u;
     sh.shops = {ObjRef(exchange), ObjRef(spage), ObjRef(tickets)};

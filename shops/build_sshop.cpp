@@ -10,8 +10,10 @@
 #include "platform/build.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
+#include "shops/itemlabels.h"
 #include "shops/sshop.h"
 #include "shops/trade.h"
+#include "texts/translation.h"
 
 namespace gm {
 
@@ -86,7 +88,7 @@ std::vector<sitem> readitems(const DataReader& list) {
 }  // namespace
 
 void buildSshop(Object& page, sshop& s, database& data, inventory& inv, const Ref<ygettconstant>& yget,
-                const DataReader& cfg) {
+                const DataReader& cfg, translation* trans, std::set<int>& taken) {
     s.items = readitems(cfg.at("items"));
     s.inv = inv;
     s.data = data;
@@ -95,20 +97,25 @@ void buildSshop(Object& page, sshop& s, database& data, inventory& inv, const Re
     s.heroc = data.heroc;
     s.medal = data.medalshop;
     const Ref<sshop> ref(s);
+    const textlist* list = trans && trans->table ? trans->table->list(itemlabels::kList) : nullptr;
     s.showqaurtz = label(page, "showqaurtz");
     s.showsall.clear();
     s.buy.clear();
     s.boughts.clear();
     for (int k = 1; k <= sshop::kItems; ++k) {
-        const sitem& it = s.items[static_cast<size_t>(k - 1)];
+        const size_t at = static_cast<size_t>(k - 1);
+        const sitem& it = s.items[at];
+        const itemlabels l = readitemlabels(cfg.at("items").at(at));
+        checkitemlabels(cfg.at("items").at(at), l, list, it.gives, taken);
         Object& row = page.addChild("item" + std::to_string(k));
         Object& b = row.addChild("buy");
         b.add<Button>(tapto(ref, [op = kOps[k - 1]](sshop& x) { (x.*op)(); }));
+        buildface(b, {it.gives, it.amount, "quartz", it.price}, l, trans, yget.get());
         s.buy.emplace_back(b);
         s.showsall.push_back(label(row, "show"));
-        s.boughts.emplace_back(hidden(row, "bought"));
-        label(row, "price", std::to_string(it.price));
-        label(row, "amount", std::to_string(it.amount));
+        Object& bought = hidden(row, "bought");
+        buildbought(bought, l, trans);
+        s.boughts.emplace_back(bought);
     }
     s.buyaud = page.addChild("buyaud").add<AudioSource>();
     s.error = messagepanel(page);

@@ -3,9 +3,12 @@
 //
 // Scene objects (paths below the page):
 //   showqaurtz: the quartz count
-//   item1..item46: one row per item; buy (button), show (its "BUY n/2" label),
-//     bought (the sold-out mark, hidden), price and amount labels
+//   item1..item46: one row per item; buy (button, showing the goods: shops/itemlabels.h),
+//     show (its "BUY n/2" label), bought (the sold-out mark, hidden, with its caption
+//     "text" when the item has one)
 //   buyaud, error / error/text
+#include <set>
+
 #include "platform/datafiles.h"
 #include "platform/scene.h"
 
@@ -14,9 +17,12 @@ namespace gm {
 class sshop;
 class database;
 class inventory;
+class translation;
 class ygettconstant;
 
+// `trans` (may be null) gets the rows' labels of the shop's label list; `taken` holds the
+// labels other pages' rows claimed.
 void buildSshop(Object& page, sshop& s, database& data, inventory& inv, const Ref<ygettconstant>& yget,
-                const DataReader& cfg);
+                const DataReader& cfg, translation* trans, std::set<int>& taken);
 
 }  // namespace gm

@@ -83,9 +83,15 @@ void buildReferral(referral& rf, const StartScene& start, database& db) {
         if (ref) ref->open2();
     });
 
+    // Headings and explanations sit where they are read, before what they explain; the
+    // hub's label table writes them.
+    label(owner, "title");
+    label(owner, "text");
     rf.showonwcode = label(owner, "showonwcode");
     Object& choose = hidden(owner, "choosecode");
     rf.choosecode = choose;
+    label(choose, "title");
+    label(choose, "text");
     rf.enterowncode = choose.addChild("enterowncode").add<InputField>();
     control(choose, "confirm", [ref] {
         if (ref) ref->confirmowncode();
@@ -100,6 +106,7 @@ void buildReferral(referral& rf, const StartScene& start, database& db) {
         });
     }
     rf.fillz = owner.addChild("fillz").add<Image>();
+    label(owner, "progresstext");
     rf.showporg = label(owner, "showporg");
     for (int j = 0; j < referral::kMilestones; ++j) {
         Object& row = owner.addChild("sm" + std::to_string(j));
@@ -113,8 +120,10 @@ void buildReferral(referral& rf, const StartScene& start, database& db) {
     });
     rf.cl = owner.addChild("cl").add<AudioSource>();
 
+    label(fr, "title");
     Object& joined = hidden(fr, "choosen");
     rf.choosen = joined;
+    label(joined, "heading");
     rf.showchoosen = label(joined, "showchoosen");
     Object& notjoined = hidden(fr, "notchoosen");
     rf.notchoosen = notjoined;

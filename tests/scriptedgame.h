@@ -35,6 +35,32 @@ protected:
         return run(binDir() + "/gravenmoor-db --data " + (dir / "app").string() + " " + args, dir / "tool.out", out);
     }
 
+    // A new player past the first screens and the tutorial guide, with `hero` (or the first
+    // offered) chosen; returns the player's uid, empty on a failure already reported.
+    std::string newPlayer(const std::string& hero = "") {
+        std::string out;
+        const std::string pick = hero.empty() ? "" : "tap \"" + hero + "\"\n";
+        EXPECT_EQ(script("first",
+                         "expect \"Login successful...\"\n"
+                         "tap \"TAP TO START\"\n"
+                         "expect \"King Arthur\"\n" +
+                             pick +
+                             "tap \"Choose\"\n"
+                             "type \"Your name\" \"Ana\"\n"
+                             "tap \"Confirm\"\n"
+                             "tap \"Agree\"\n"
+                             "tap \"Next\"\ntap \"Next\"\ntap \"Next\"\ntap \"Finish tutorial\"\n"
+                             "wait 3\n"
+                             "quit\n",
+                         out),
+                  0)
+            << out;
+        EXPECT_EQ(tool("query serverXs/server1/users", out), 0) << out;
+        const std::string uid = out.substr(0, out.find('\t'));
+        EXPECT_FALSE(uid.empty()) << out;
+        return uid;
+    }
+
     std::filesystem::path dir;
 
 private:

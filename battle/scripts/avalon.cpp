@@ -66,10 +66,6 @@ void merlin::finishskill() {
     later(*this, "dpo", &merlin::dpo, 0.5);
 }
 
-void merlin::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // Morgan
 
 void morgan::attack() {
@@ -108,10 +104,6 @@ void morgan::finishskill() {
     later(*this, "dpo", &morgan::dpo, 0.5);
 }
 
-void morgan::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // Igraine
 
 void igraine::attack() {
@@ -139,10 +131,6 @@ void igraine::finishskill() {
         strikeall(*hero, skillpar, 1.1f, 1);
     }
     later(*this, "dpo", &igraine::dpo, 0.5);
-}
-
-void igraine::dpo() {
-    if (pass) pass->afterattack();
 }
 
 // Vivian
@@ -180,10 +168,6 @@ void vivan::finishskill() {
         hero->buffsanddebuffs();
     }
     later(*this, "dpo", &vivan::dpo, 0.5);
-}
-
-void vivan::dpo() {
-    if (pass) pass->afterattack();
 }
 
 // Ganieda
@@ -227,10 +211,6 @@ void gani::finishskill() {
         }
     }
     later(*this, "dpo", &gani::dpo, 0.5);
-}
-
-void gani::dpo() {
-    if (pass) pass->afterattack();
 }
 
 }  // namespace gm

@@ -2,91 +2,48 @@
 // The Avalon scripts: the entry points the engine calls by display name, and their steps.
 // The casters: Merlin shields his side and fills its bars, Morgan grows with every normal
 // attack, Igraine and Ganieda strike every foe, Vivian strikes two and turns invincible.
-#include "battle/hero.h"
-#include "battle/passive.h"
-#include "platform/media.h"
-#include "platform/scene.h"
+#include "battle/scripts/unitscript.h"
 
 namespace gm {
 
-class merlin : public Comp<merlin> {
+class merlin : public unitscript<merlin>, public attackfx, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    Ref<gm::passive> pass;
-    ObjRef par;
-    Ref<AudioSource> aud;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
-
     void attack();
     void uskill();
     void del();
     void finishskill();
-    void dpo();
 };
 
-class morgan : public Comp<morgan> {
+class morgan : public unitscript<morgan>, public attackfx, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    Ref<gm::passive> pass;
-    ObjRef par;
-    Ref<AudioSource> aud;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
-
     void attack();
     void uskill();
     void del();
     void finishskill();
-    void dpo();
 };
 
-class igraine : public Comp<igraine> {
+class igraine : public unitscript<igraine>, public attackfx, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    Ref<gm::passive> pass;
-    ObjRef par;
-    Ref<AudioSource> aud;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
-
     void attack();
     void uskill();
     void del();
     void finishskill();
-    void dpo();
 };
 
-class vivan : public Comp<vivan> {
+class vivan : public unitscript<vivan>, public attackfx, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    Ref<gm::passive> pass;
-    ObjRef par;
-    Ref<AudioSource> aud;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
-
     void attack();
     void uskill();
     void del();
     void finishskill();
-    void dpo();
 };
 
-class gani : public Comp<gani> {
+class gani : public unitscript<gani>, public attackfx, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    Ref<gm::passive> pass;
-    ObjRef par;
-    Ref<AudioSource> aud;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
-
     void attack();
     void uskill();
     void del();
     void finishskill();
-    void dpo();
     // The ultimate's effect on every living foe, ahead of its three waves.
     void effectzo();
 };

@@ -5,6 +5,7 @@
 
 namespace gm {
 
+using shape::later;
 using shape::moveto;
 
 namespace {
@@ -16,20 +17,16 @@ void strike(hero& u, const Ref<hero>& on, float amount, int index) {
 
 }  // namespace
 
-void cheroes::later(const char* step, void (cheroes::*f)(), double seconds) {
-    invoke(step, seconds, [this, f] { (this->*f)(); });
-}
-
 void cheroes::attack() {
     if (!hero) return;
     // Variant 3 plays its effect where it stands.
     if (!shape::beginattack(*hero, par, 1, index != 3)) return;
     switch (index) {
-    case 0: later("del1", &cheroes::del1, 0.2); break;
-    case 1: later("del2", &cheroes::del2, 0.2); break;
-    case 2: later("del3", &cheroes::del3, 0.2); break;
-    case 3: later("del4", &cheroes::del4, 0.2); break;
-    case 4: later("del5", &cheroes::del5, 0.2); break;
+    case 0: later(*this, "del1", &cheroes::del1, 0.2); break;
+    case 1: later(*this, "del2", &cheroes::del2, 0.2); break;
+    case 2: later(*this, "del3", &cheroes::del3, 0.2); break;
+    case 3: later(*this, "del4", &cheroes::del4, 0.2); break;
+    case 4: later(*this, "del5", &cheroes::del5, 0.2); break;
     default: break;
     }
 }
@@ -38,26 +35,19 @@ void cheroes::del1() {
     shape::play(par);
     shape::play(aud);
     if (hero) strike(*hero, hero->target, 1.4f * hero->defence, 0);
-    later("dpo", &cheroes::dpo, 0.5);
+    later(*this, "dpo", &cheroes::dpo, 0.5);
 }
 
 void cheroes::del2() {
     shape::play(par);
     shape::play(aud);
     if (hero) shape::hit(*hero, hero->target, 1, 0);
-    later("dpo", &cheroes::dpo, 0.5);
+    later(*this, "dpo", &cheroes::dpo, 0.5);
 }
 
 void cheroes::del3() {
-    if (hero) {
-        target = shape::lastliving(shape::foes(*hero));
-        if (target) {
-            shape::place(par, *target);
-            shape::play(aud);
-            shape::hit(*hero, target, 0.9f, 1);
-        }
-    }
-    later("dpo", &cheroes::dpo, 0.5);
+    if (hero) shape::strikelast(*hero, target, par, aud, 0.9f, 1);
+    later(*this, "dpo", &cheroes::dpo, 0.5);
 }
 
 void cheroes::del4() {
@@ -66,12 +56,10 @@ void cheroes::del4() {
     if (hero) {
         const float gain = 0.25f * hero->dmg;
         for (const Ref<gm::hero>& a : shape::everyliving(shape::allies(*hero))) {
-            shape::text(*hero, *a, "heal", shape::plus(gain));
-            a->health += gain;
-            shape::healthbar(*a);
+            shape::heal(*hero, *a, gain);
         }
     }
-    later("dpo", &cheroes::dpo, 0.5);
+    later(*this, "dpo", &cheroes::dpo, 0.5);
 }
 
 void cheroes::del5() {
@@ -80,7 +68,7 @@ void cheroes::del5() {
         hero->skillbar += 30;
         shape::text(*hero, *hero, "heal", "+30% skill bar");
     }
-    later("dpo", &cheroes::dpo, 0.5);
+    later(*this, "dpo", &cheroes::dpo, 0.5);
 }
 
 void cheroes::uskill() {
@@ -88,9 +76,9 @@ void cheroes::uskill() {
     switch (index) {
     case 0:
     case 1:
-    case 2: later("finishskill", &cheroes::finishskill, 0.2); break;
-    case 3: later("finishskill2", &cheroes::finishskill2, 0.2); break;
-    case 4: later("finishskill3", &cheroes::finishskill3, 0.2); break;
+    case 2: later(*this, "finishskill", &cheroes::finishskill, 0.2); break;
+    case 3: later(*this, "finishskill2", &cheroes::finishskill2, 0.2); break;
+    case 4: later(*this, "finishskill3", &cheroes::finishskill3, 0.2); break;
     default: break;
     }
 }
@@ -117,7 +105,7 @@ void cheroes::finishskill() {
     } else {
         shape::play(skillpar);
     }
-    later("dpo", &cheroes::dpo, 0.5);
+    later(*this, "dpo", &cheroes::dpo, 0.5);
 }
 
 void cheroes::finishskill2() {
@@ -130,7 +118,7 @@ void cheroes::finishskill2() {
             a->defence *= 1.15f;
         }
     }
-    later("dpo", &cheroes::dpo, 0.5);
+    later(*this, "dpo", &cheroes::dpo, 0.5);
 }
 
 void cheroes::finishskill3() {
@@ -143,25 +131,17 @@ void cheroes::finishskill3() {
     } else {
         shape::play(skillpar);
     }
-    later("dpo", &cheroes::dpo, 0.5);
-}
-
-void cheroes::dpo() {
-    if (pass) pass->afterattack();
-}
-
-void dheroes::later(const char* step, void (dheroes::*f)(), double seconds) {
-    invoke(step, seconds, [this, f] { (this->*f)(); });
+    later(*this, "dpo", &cheroes::dpo, 0.5);
 }
 
 void dheroes::attack() {
     if (!hero || !shape::beginattack(*hero, par, 1, false)) return;
     switch (index) {
     case 0:
-    case 4: later("del1", &dheroes::del1, 0.2); break;
-    case 1: later("del2", &dheroes::del2, 0.2); break;
-    case 2: later("del3", &dheroes::del3, 0.2); break;
-    case 3: later("del4", &dheroes::del4, 0.2); break;
+    case 4: later(*this, "del1", &dheroes::del1, 0.2); break;
+    case 1: later(*this, "del2", &dheroes::del2, 0.2); break;
+    case 2: later(*this, "del3", &dheroes::del3, 0.2); break;
+    case 3: later(*this, "del4", &dheroes::del4, 0.2); break;
     default: break;
     }
 }
@@ -173,34 +153,25 @@ void dheroes::del1() {
         moveto(par, *hero->target);
         shape::hit(*hero, hero->target, index == 4 ? 0.9f : 0.7f, 0);
     }
-    later("dpo", &dheroes::dpo, 0.5);
+    later(*this, "dpo", &dheroes::dpo, 0.5);
 }
 
 void dheroes::del2() {
-    if (hero) {
-        target = shape::lastliving(shape::foes(*hero));
-        if (target) {
-            shape::place(par, *target);
-            shape::play(aud);
-            shape::hit(*hero, target, 0.8f, 1);
-        }
-    }
-    later("dpo", &dheroes::dpo, 0.5);
+    if (hero) shape::strikelast(*hero, target, par, aud, 0.8f, 1);
+    later(*this, "dpo", &dheroes::dpo, 0.5);
 }
 
 void dheroes::del3() {
     shape::play(par);
     shape::play(aud);
     // The after-attack is due whatever the heal finds.
-    later("dpo", &dheroes::dpo, 0.5);
+    later(*this, "dpo", &dheroes::dpo, 0.5);
     if (!hero) return;
     const Ref<gm::hero> on = shape::weakest(shape::allies(*hero));
     if (!on) return;
     const float gain = hero->dmg;
     moveto(par, *on);
-    shape::text(*hero, *on, "heal", shape::plus(gain));
-    on->health += gain;
-    shape::healthbar(*on);
+    shape::heal(*hero, *on, gain);
 }
 
 void dheroes::del4() {
@@ -210,11 +181,7 @@ void dheroes::del4() {
             shape::copyto(par, *f);
             shape::hit(*hero, f, 0.6f, 0);
         }
-    later("dpo", &dheroes::dpo, 0.5);
-}
-
-void dheroes::dpo() {
-    if (pass) pass->afterattack();
+    later(*this, "dpo", &dheroes::dpo, 0.5);
 }
 
 }  // namespace gm

@@ -1,21 +1,12 @@
 #pragma once
 // The shared scripts of the common heroes: the entry points the engine calls by display name.
 // Each kind's template sets `index`, which picks that kind's hit step and finish step.
-#include "battle/hero.h"
-#include "battle/passive.h"
-#include "platform/media.h"
-#include "platform/scene.h"
+#include "battle/scripts/unitscript.h"
 
 namespace gm {
 
-class cheroes : public Comp<cheroes> {
+class cheroes : public unitscript<cheroes>, public attackfx, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    Ref<gm::passive> pass;
-    ObjRef par;
-    Ref<AudioSource> aud;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
     int index = 0;   // variant, set per kind on its template
     Ref<gm::hero> target;   // the last living foe, chosen by variant 2
 
@@ -29,18 +20,10 @@ public:
     void finishskill();
     void finishskill2();
     void finishskill3();
-    void dpo();
-
-private:
-    void later(const char* step, void (cheroes::*f)(), double seconds);
 };
 
-class dheroes : public Comp<dheroes> {
+class dheroes : public unitscript<dheroes>, public attackfx {
 public:
-    Ref<gm::hero> hero;
-    Ref<gm::passive> pass;
-    ObjRef par;
-    Ref<AudioSource> aud;
     int index = 0;   // variant, set per kind on its template
     Ref<gm::hero> target;   // the last living foe, chosen by variant 1
 
@@ -50,10 +33,6 @@ public:
     void del2();
     void del3();
     void del4();
-    void dpo();
-
-private:
-    void later(const char* step, void (dheroes::*f)(), double seconds);
 };
 
 }  // namespace gm

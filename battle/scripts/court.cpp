@@ -62,10 +62,6 @@ void guinevere::finishskill() {
     later(*this, "dpo", &guinevere::dpo, 0.5);
 }
 
-void guinevere::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // Mordred
 
 void mordred::attack() {
@@ -101,10 +97,6 @@ void mordred::finishskill() {
         for (const Ref<gm::hero>& f : shape::everyliving(shape::foes(*hero))) shape::takecharges(*f);
     }
     later(*this, "dpo", &mordred::dpo, 0.5);
-}
-
-void mordred::dpo() {
-    if (pass) pass->afterattack();
 }
 
 void mordred::counterattack(const Ref<gm::hero>& attacker, float /*dmg*/) {
@@ -170,10 +162,6 @@ void ragnel::finishskill() {
         }
     }
     later(*this, "dpo", &ragnel::dpo, 0.5);
-}
-
-void ragnel::dpo() {
-    if (pass) pass->afterattack();
 }
 
 }  // namespace gm

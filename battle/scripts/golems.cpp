@@ -25,9 +25,7 @@ void golems::del() {
         const Ref<gm::hero> on = shape::weakest(shape::allies(*hero));
         if (!on) break;
         const float gain = 2 * hero->dmg;
-        shape::text(*hero, *on, "heal", shape::plus(gain));
-        on->health += gain;
-        shape::healthbar(*on);
+        shape::heal(*hero, *on, gain);
         break;
     }
     case 2:
@@ -53,9 +51,7 @@ void golems::finishskill() {
         case 0: {
             shape::play(skillpar);
             const float gain = 0.25f * hero->maxhealth;
-            shape::text(*hero, *hero, "heal", shape::plus(gain));
-            hero->health += gain;
-            shape::healthbar(*hero);
+            shape::heal(*hero, *hero, gain);
             break;
         }
         case 1:
@@ -79,10 +75,6 @@ void golems::finishskill() {
         }
     }
     invoke("dpo", 0.5, [this] { dpo(); });
-}
-
-void golems::dpo() {
-    if (pass) pass->afterattack();
 }
 
 void golemz::attack() {
@@ -166,10 +158,6 @@ void golemz::shitft3() {
     }
     swaplook(2, 0);
     counter = 0;
-}
-
-void golemz::dpo() {
-    if (pass) pass->afterattack();
 }
 
 }  // namespace gm

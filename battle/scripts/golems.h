@@ -2,36 +2,22 @@
 // The golem scripts: the entry points the engine calls by display name. Each golem kind's
 // template sets `index`, which picks its hit and its ultimate; the Ultimate Golem changes
 // form every fifth action.
-#include "battle/hero.h"
-#include "battle/passive.h"
-#include "platform/media.h"
-#include "platform/scene.h"
+#include "battle/scripts/unitscript.h"
 
 namespace gm {
 
-class golems : public Comp<golems> {
+class golems : public unitscript<golems>, public attackfx, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    Ref<gm::passive> pass;
-    ObjRef par;
-    Ref<AudioSource> aud;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
     int index = 0;   // variant, set per kind on its template
 
     void attack();
     void uskill();
     void del();
     void finishskill();
-    void dpo();
 };
 
-class golemz : public Comp<golemz> {
+class golemz : public unitscript<golemz>, public attackfx {
 public:
-    Ref<gm::hero> hero;
-    Ref<gm::passive> pass;
-    ObjRef par;
-    Ref<AudioSource> aud;
     Ref<AudioSource> skillaud;   // the sound of a form change
     ObjRef transformpar;         // the effect of a form change
     int index = 0;               // the current form: 0, 1 or 2; the template sets the first
@@ -43,7 +29,6 @@ public:
     void shitft1();
     void shitft2();
     void shitft3();
-    void dpo();
 
 private:
     // Shows the animator of form `to`, hides that of `from`, and makes it the unit's.

@@ -34,7 +34,7 @@ void athena::master() {
     if (!hero || !target || target->health <= 0) return;
     const Ref<gm::hero> on = target;
     if (hero->bm) hero->bm->turntimer += 1;
-    if (finish && on->hitob) finish->position = on->hitob->position;
+    shape::moveto(finish, *on);
     // Not a hit: nothing of the damage rules applies.
     const float half = 0.5f * hero->health;
     on->health -= half;
@@ -69,10 +69,6 @@ void athena::finishskill() {
     later(*this, "dpo", &athena::dpo, 0.5);
 }
 
-void athena::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // --- Demeter ---
 
 void demeter::attack() {
@@ -86,9 +82,7 @@ void demeter::del() {
         // She counts herself, so she finds someone while she lives.
         if (const Ref<gm::hero> w = shape::weakest(shape::allies(*hero))) {
             const float gain = 0.9f * hero->dmg;
-            shape::text(*hero, *w, "heal", shape::plus(gain));
-            w->health += gain;
-            shape::healthbar(*w);
+            shape::heal(*hero, *w, gain);
         }
     }
     later(*this, "dpo", &demeter::dpo, 0.5);
@@ -115,10 +109,6 @@ void demeter::finishskill() {
         }
     }
     later(*this, "dpo", &demeter::dpo, 0.5);
-}
-
-void demeter::dpo() {
-    if (pass) pass->afterattack();
 }
 
 // --- Dionysos ---
@@ -163,10 +153,6 @@ void dioynos::finishskill() {
         }
     }
     later(*this, "dpo", &dioynos::dpo, 0.5);
-}
-
-void dioynos::dpo() {
-    if (pass) pass->afterattack();
 }
 
 }  // namespace gm

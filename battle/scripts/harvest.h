@@ -1,21 +1,12 @@
 #pragma once
 // The Athena, Demeter and Dionysos scripts: the entry points the engine calls by display name
 // and the steps they schedule by name on themselves.
-#include "battle/hero.h"
-#include "battle/passive.h"
-#include "platform/media.h"
-#include "platform/scene.h"
+#include "battle/scripts/unitscript.h"
 
 namespace gm {
 
-class athena : public Comp<athena> {
+class athena : public unitscript<athena>, public attackfx, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    ObjRef par;
-    Ref<AudioSource> aud;
-    Ref<gm::passive> pass;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
     int counter = 0;          // her after-attack steps, kept by the after-attack trigger
     ObjRef finish;            // the drain's effect and sound
     Ref<AudioSource> finishaud;
@@ -30,38 +21,24 @@ public:
     void master();
     void uskill();
     void finishskill();
-    void dpo();
 };
 
-class demeter : public Comp<demeter> {
+class demeter : public unitscript<demeter>, public skillfx {
 public:
-    Ref<gm::hero> hero;
     Ref<AudioSource> aud;
-    Ref<gm::passive> pass;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
 
     void attack();
     void del();
     void uskill();
     void finishskill();
-    void dpo();
 };
 
-class dioynos : public Comp<dioynos> {
+class dioynos : public unitscript<dioynos>, public attackfx, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    ObjRef par;
-    Ref<AudioSource> aud;
-    Ref<gm::passive> pass;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
-
     void attack();
     void del();
     void uskill();
     void finishskill();
-    void dpo();
 };
 
 }  // namespace gm

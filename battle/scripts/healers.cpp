@@ -6,14 +6,6 @@ namespace gm {
 
 using shape::later;
 
-namespace {
-
-void afterattack(const Ref<passive>& pass) {
-    if (pass) pass->afterattack();
-}
-
-}  // namespace
-
 // --- Goddess of Heal ---
 
 void healgoddes::attack() {
@@ -27,9 +19,7 @@ void healgoddes::del() {
     if (hero) {
         // With nobody left to heal the step only hits.
         if (const Ref<gm::hero> a = shape::weakest(shape::allies(*hero))) {
-            shape::text(*hero, *a, "heal", shape::plus(a->maxhealth));
-            a->health += a->maxhealth;
-            shape::healthbar(*a);
+            shape::heal(*hero, *a, a->maxhealth);
         }
         shape::hit(*hero, hero->target, 1, 0);
     }
@@ -58,10 +48,6 @@ void healgoddes::finishskill() {
 
 void healgoddes::stops() {
     if (skillaud) skillaud->stop();
-}
-
-void healgoddes::dpo() {
-    afterattack(pass);
 }
 
 // --- Amphitrite ---
@@ -103,15 +89,11 @@ void waterninja::finishskill() {
     later(*this, "dpo", &waterninja::dpo, 0.5);
 }
 
-void waterninja::dpo() {
-    afterattack(pass);
-}
-
 // --- King of The Sea ---
 
 void kingofsea::uskill() {
     if (!hero || !shape::beginultimate(*hero)) return;
-    if (skillpar && hero->target->hitob) skillpar->position = hero->target->hitob->position;
+    shape::moveto(skillpar, *hero->target);
     later(*this, "finishskill", &kingofsea::finishskill, 0.2);
 }
 
@@ -130,10 +112,6 @@ void kingofsea::finishskill() {
         }
     }
     later(*this, "dpo", &kingofsea::dpo, 0.5);
-}
-
-void kingofsea::dpo() {
-    afterattack(pass);
 }
 
 }  // namespace gm

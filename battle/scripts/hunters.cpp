@@ -46,11 +46,6 @@ void shot(S& s, float k, float keep) {
     later(s, "dpo", &S::dpo, 0.5);
 }
 
-// Chooses the last living foe; with none living the last choice stays.
-void chooselast(hero& u, Ref<hero>& target) {
-    if (Ref<hero> last = shape::lastliving(shape::foes(u))) target = last;
-}
-
 }  // namespace
 
 // --- Artemis ---
@@ -84,10 +79,6 @@ void artemis::finishskill() {
     shot(*this, 0.5f, 0.9f);
 }
 
-void artemis::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // --- K. Artemis ---
 
 void kartemis::uskill() {
@@ -102,10 +93,6 @@ void kartemis::finishskill() {
     shot(*this, 0.6f, 0.8f);
 }
 
-void kartemis::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // --- Hermes ---
 
 void hermes::attack() {
@@ -116,7 +103,7 @@ void hermes::attack() {
 void hermes::del() {
     if (hero) {
         // He strikes the last foe of the list, not the unit's own target.
-        chooselast(*hero, target);
+        shape::chooselast(*hero, target);
         if (target) shape::place(par, *target);
         shape::play(aud);
         shape::hit(*hero, target, 1.1f, 0);
@@ -126,12 +113,8 @@ void hermes::del() {
 
 void hermes::uskill() {
     if (!hero) return;
-    chooselast(*hero, target);
-    if (!target) return;
-    if (hero->ani) hero->ani->reset();
-    if (hero->bm) hero->bm->turntimer += 1.5f;
-    if (skillpar && target->hitob) skillpar->position = target->hitob->position;
-    if (hero->ani) hero->ani->play("attack");
+    shape::chooselast(*hero, target);
+    if (!shape::beginultimate(*hero, target, skillpar)) return;
     later(*this, "finishskill", &hermes::finishskill, 0.2);
 }
 
@@ -145,10 +128,6 @@ void hermes::finishskill() {
         if (u) u->crit -= 100;
     }
     later(*this, "dpo", &hermes::dpo, 0.5);
-}
-
-void hermes::dpo() {
-    if (pass) pass->afterattack();
 }
 
 // --- Hephaistos ---
@@ -170,7 +149,7 @@ void hephaistos::del() {
 
 void hephaistos::uskill() {
     if (!hero || !shape::beginultimate(*hero)) return;
-    if (skillpar && hero->target && hero->target->hitob) skillpar->position = hero->target->hitob->position;
+    shape::moveto(skillpar, hero->target);
     later(*this, "finishskill", &hephaistos::finishskill, 0.2);
 }
 
@@ -184,10 +163,6 @@ void hephaistos::finishskill() {
         shape::hit(*hero, on, 2.5f, 1);
     }
     later(*this, "dpo", &hephaistos::dpo, 0.5);
-}
-
-void hephaistos::dpo() {
-    if (pass) pass->afterattack();
 }
 
 }  // namespace gm

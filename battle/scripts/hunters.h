@@ -1,74 +1,45 @@
 #pragma once
 // The Artemis, Hermes and Hephaistos scripts: the entry points the engine calls by display name
 // and the steps they schedule by name on themselves.
-#include "battle/hero.h"
-#include "battle/passive.h"
-#include "platform/media.h"
-#include "platform/scene.h"
+#include "battle/scripts/unitscript.h"
 
 namespace gm {
 
-class artemis : public Comp<artemis> {
+class artemis : public unitscript<artemis>, public attackfx, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    ObjRef par;
-    Ref<AudioSource> aud;
-    Ref<gm::passive> pass;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
-
     void attack();
     void del();
     void uskill();
     void effectzo();
     void finishskill();
-    void dpo();
 };
 
 // No normal attack of her own: her turns only feed her skill bar.
-class kartemis : public Comp<kartemis> {
+class kartemis : public unitscript<kartemis>, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    Ref<gm::passive> pass;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
-
     void uskill();
     void effectzo();
     void finishskill();
-    void dpo();
 };
 
-class hermes : public Comp<hermes> {
+class hermes : public unitscript<hermes>, public attackfx, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    ObjRef par;
-    Ref<AudioSource> aud;
-    Ref<gm::passive> pass;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
     Ref<gm::hero> target;   // the last living foe, as last chosen
 
     void attack();
     void del();
     void uskill();
     void finishskill();
-    void dpo();
 };
 
-class hephaistos : public Comp<hephaistos> {
+class hephaistos : public unitscript<hephaistos>, public skillfx {
 public:
-    Ref<gm::hero> hero;
     Ref<AudioSource> aud;
-    Ref<gm::passive> pass;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
 
     void attack();
     void del();
     void uskill();
     void finishskill();
-    void dpo();
 };
 
 }  // namespace gm

@@ -38,10 +38,6 @@ void kingarthur::finishskill() {
     later(*this, "dpo", &kingarthur::dpo, 0.5);
 }
 
-void kingarthur::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // Lancelot
 
 void lancelot::attack() {
@@ -86,10 +82,6 @@ void lancelot::finishskill() {
     later(*this, "dpo", &lancelot::dpo, 0.5);
 }
 
-void lancelot::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // Galahad
 
 void galahad::attack() {
@@ -113,13 +105,8 @@ void galahad::del() {
 
 void galahad::uskill() {
     if (!hero) return;
-    // His own choice of foe: the last living one, kept when none lives.
-    if (const Ref<gm::hero> last = shape::lastliving(shape::foes(*hero))) target = last;
-    if (!target) return;
-    if (hero->ani) hero->ani->reset();
-    if (hero->bm) hero->bm->turntimer += 1.5f;
-    moveto(skillpar, target);
-    if (hero->ani) hero->ani->play("attack");
+    shape::chooselast(*hero, target);
+    if (!shape::beginultimate(*hero, target, skillpar)) return;
     later(*this, "finishskill", &galahad::finishskill, 0.2);
 }
 
@@ -133,10 +120,6 @@ void galahad::finishskill() {
         if (self) hero->crit -= 30;
     }
     later(*this, "dpo", &galahad::dpo, 0.5);
-}
-
-void galahad::dpo() {
-    if (pass) pass->afterattack();
 }
 
 // Gawain
@@ -153,9 +136,7 @@ void gawain::del() {
         shape::hit(*hero, hero->target, 1.5f, 0);
         if (self) {
             const float gain = 0.3f * hero->maxhealth;
-            shape::text(*hero, *hero, "heal", shape::plus(gain));
-            hero->health += gain;
-            shape::healthbar(*hero);
+            shape::heal(*hero, *hero, gain);
         }
     }
     later(*this, "dpo", &gawain::dpo, 0.5);
@@ -180,10 +161,6 @@ void gawain::finishskill() {
         if (self) hero->crit -= 500;
     }
     later(*this, "dpo", &gawain::dpo, 0.5);
-}
-
-void gawain::dpo() {
-    if (pass) pass->afterattack();
 }
 
 }  // namespace gm

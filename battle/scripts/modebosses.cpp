@@ -295,10 +295,6 @@ void raidas::finishskill() {
     later(*this, "dpo", &raidas::dpo, 0.5);
 }
 
-void raidas::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // --- the mines boss ---
 
 void mineb::attack() {

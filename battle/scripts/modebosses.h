@@ -3,10 +3,7 @@
 // mines boss. They act on the player's team (`battlesys::heroes`) whatever their own side.
 #include <vector>
 
-#include "battle/hero.h"
-#include "battle/passive.h"
-#include "platform/media.h"
-#include "platform/scene.h"
+#include "battle/scripts/unitscript.h"
 
 namespace gm {
 
@@ -49,21 +46,15 @@ public:
     void explode(const Ref<gm::hero>& target);
 };
 
-class raidas : public Comp<raidas> {
+// Its ultimate's effect (`skillpar`) shows at the screen's boss point.
+class raidas : public unitscript<raidas>, public attackfx, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    ObjRef par;
-    Ref<AudioSource> aud;
-    Ref<gm::passive> pass;
     Ref<gm::skill> skill;
-    ObjRef skillpar;                 // shown at the screen's boss point
-    Ref<AudioSource> skillaud;
 
     void attack();
     void del();
     void uskill();
     void finishskill();
-    void dpo();
     // A stun never costs the raid boss a turn.
     void update(float dt) override;
 };

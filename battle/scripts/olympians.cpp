@@ -122,10 +122,6 @@ void aphro::finishskill() {
     later(*this, "dpo", &aphro::dpo, 0.5);
 }
 
-void aphro::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // --- Ares ---
 
 void ares::attack() {
@@ -160,10 +156,6 @@ void ares::finishskill() {
     later(*this, "dpo", &ares::dpo, 0.5);
 }
 
-void ares::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // --- Apollon ---
 
 void apollon::attack() {
@@ -196,10 +188,6 @@ void apollon::finishskill() {
     wave(*this, 4, 0);
 }
 
-void apollon::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // --- Sledge of Mercy ---
 
 void apollonsecond::attack() {
@@ -225,10 +213,6 @@ void apollonsecond::uskill() {
 
 void apollonsecond::finishskill() {
     wave(*this, 3, 5);
-}
-
-void apollonsecond::dpo() {
-    if (pass) pass->afterattack();
 }
 
 }  // namespace gm

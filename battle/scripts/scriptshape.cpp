@@ -64,11 +64,24 @@ bool beginattack(hero& u, const ObjRef& par, float turntime, bool placepar) {
     return true;
 }
 
+void chooselast(const hero& u, Ref<hero>& target) {
+    if (Ref<hero> last = lastliving(foes(u))) target = last;
+}
+
 bool beginultimate(hero& u, float turntime) {
     u.rdyforatk();
     if (!u.target) return false;
     if (u.ani) u.ani->reset();
     if (u.bm) u.bm->turntimer += turntime;
+    if (u.ani) u.ani->play("attack");
+    return true;
+}
+
+bool beginultimate(hero& u, const Ref<hero>& on, const ObjRef& fx, float turntime) {
+    if (!on) return false;
+    if (u.ani) u.ani->reset();
+    if (u.bm) u.bm->turntimer += turntime;
+    moveto(fx, *on);
     if (u.ani) u.ani->play("attack");
     return true;
 }
@@ -110,6 +123,21 @@ Object* copyto(const ObjRef& fx, const hero& on) {
 
 void hit(hero& u, const Ref<hero>& target, float k, int index) {
     if (target) target->takedamage(k * u.dmg, index, Ref<hero>(u));
+}
+
+void strikelast(hero& u, Ref<hero>& target, const ObjRef& fx, const Ref<AudioSource>& sound,
+                float k, int index) {
+    target = lastliving(foes(u));
+    if (!target) return;
+    place(fx, *target);
+    play(sound);
+    hit(u, target, k, index);
+}
+
+void heal(hero& actor, hero& on, float gain) {
+    text(actor, on, "heal", plus(gain));
+    on.health += gain;
+    healthbar(on);
 }
 
 void text(hero& actor, const hero& on, const std::string& state, const std::string& words) {

@@ -14,9 +14,7 @@ void darkegg::del() {
     shape::play(aud);
     if (hero) {
         const float gain = 0.2f * hero->maxhealth;
-        shape::text(*hero, *hero, "heal", shape::plus(gain));
-        hero->health += gain;
-        shape::healthbar(*hero);
+        shape::heal(*hero, *hero, gain);
     }
     invoke("dpo", 0.5, [this] { dpo(); });
 }
@@ -35,10 +33,6 @@ void darkegg::finishskill() {
     }
     invoke("dpo", 0.5, [this] { dpo(); });
     if (hero) hero->buffsanddebuffs();
-}
-
-void darkegg::dpo() {
-    if (pass) pass->afterattack();
 }
 
 void slimequeen::attack() {
@@ -76,10 +70,6 @@ void slimequeen::finishskill() {
         for (const Ref<gm::hero>& a : shape::everyliving(shape::allies(u), &u)) a->skilltimes += 1;
     }
     invoke("dpo", 0.5, [this] { dpo(); });
-}
-
-void slimequeen::dpo() {
-    if (pass) pass->afterattack();
 }
 
 }  // namespace gm

@@ -1,45 +1,27 @@
 #pragma once
 // The Dark Egg and Slime Queen scripts: the entry points the engine calls by display name.
-#include "battle/hero.h"
-#include "battle/passive.h"
-#include "platform/media.h"
-#include "platform/scene.h"
+#include "battle/scripts/unitscript.h"
 
 namespace gm {
 
 class skill;
 
-class darkegg : public Comp<darkegg> {
+class darkegg : public unitscript<darkegg>, public attackfx, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    Ref<gm::passive> pass;
-    ObjRef par;
-    Ref<AudioSource> aud;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
-
     void attack();
     void uskill();
     void del();
     void finishskill();
-    void dpo();
 };
 
-class slimequeen : public Comp<slimequeen> {
+class slimequeen : public unitscript<slimequeen>, public attackfx, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    Ref<gm::passive> pass;
-    ObjRef par;
-    Ref<AudioSource> aud;
     Ref<gm::skill> skill;   // held, never read by her steps
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
 
     void attack();
     void uskill();
     void del();
     void finishskill();
-    void dpo();
 };
 
 }  // namespace gm

@@ -4,6 +4,7 @@
 
 namespace gm {
 
+using shape::later;
 using shape::moveto;
 
 namespace {
@@ -13,18 +14,14 @@ constexpr float kStenHeal = 0.5f;
 
 }  // namespace
 
-void stens::later(const char* step, void (stens::*f)(), double seconds) {
-    invoke(step, seconds, [this, f] { (this->*f)(); });
-}
-
 void stens::attack() {
     if (!hero || !shape::beginattack(*hero, par, 1, false)) return;
     switch (index) {
     case 0:
     case 1:
-    case 2: later("del2", &stens::del2, 0.2); break;
-    case 3: later("del3", &stens::del3, 0.2); break;
-    case 4: later("del4", &stens::del4, 0.2); break;
+    case 2: later(*this, "del2", &stens::del2, 0.2); break;
+    case 3: later(*this, "del3", &stens::del3, 0.2); break;
+    case 4: later(*this, "del4", &stens::del4, 0.2); break;
     default: break;
     }
 }
@@ -36,19 +33,12 @@ void stens::del2() {
         moveto(par, *hero->target);
         shape::hit(*hero, hero->target, 1, 0);
     }
-    later("dpo", &stens::dpo, 0.5);
+    later(*this, "dpo", &stens::dpo, 0.5);
 }
 
 void stens::del3() {
-    if (hero) {
-        target = shape::lastliving(shape::foes(*hero));
-        if (target) {
-            shape::place(par, *target);
-            shape::play(aud);
-            shape::hit(*hero, target, 0.9f, 1);
-        }
-    }
-    later("dpo", &stens::dpo, 0.5);
+    if (hero) shape::strikelast(*hero, target, par, aud, 0.9f, 1);
+    later(*this, "dpo", &stens::dpo, 0.5);
 }
 
 void stens::del4() {
@@ -62,17 +52,17 @@ void stens::del4() {
         on->stun += 1;
         on->buffsanddebuffsafteraettack();
     }
-    later("dpo", &stens::dpo, 0.5);
+    later(*this, "dpo", &stens::dpo, 0.5);
 }
 
 void stens::uskill() {
     if (!hero || !shape::beginultimate(*hero)) return;
     switch (index) {
-    case 0: later("finishskill", &stens::finishskill, 0.2); break;
-    case 1: later("finishskill2", &stens::finishskill2, 0.2); break;
-    case 2: later("finishskill3", &stens::finishskill3, 0.2); break;
-    case 3: later("finishskill4", &stens::finishskill4, 0.2); break;
-    case 4: later("finishskill5", &stens::finishskill5, 0.2); break;
+    case 0: later(*this, "finishskill", &stens::finishskill, 0.2); break;
+    case 1: later(*this, "finishskill2", &stens::finishskill2, 0.2); break;
+    case 2: later(*this, "finishskill3", &stens::finishskill3, 0.2); break;
+    case 3: later(*this, "finishskill4", &stens::finishskill4, 0.2); break;
+    case 4: later(*this, "finishskill5", &stens::finishskill5, 0.2); break;
     default: break;
     }
 }
@@ -86,7 +76,7 @@ void stens::finishskill() {
         hero->health = hero->maxhealth;
         shape::healthbar(*hero);
     }
-    later("dpo", &stens::dpo, 0.5);
+    later(*this, "dpo", &stens::dpo, 0.5);
 }
 
 void stens::finishskill2() {
@@ -95,12 +85,10 @@ void stens::finishskill2() {
     if (hero) {
         const float gain = kStenHeal * hero->dmg;
         for (const Ref<gm::hero>& a : shape::everyliving(shape::allies(*hero))) {
-            shape::text(*hero, *a, "heal", shape::plus(gain));
-            a->health += gain;
-            shape::healthbar(*a);
+            shape::heal(*hero, *a, gain);
         }
     }
-    later("dpo", &stens::dpo, 0.5);
+    later(*this, "dpo", &stens::dpo, 0.5);
 }
 
 void stens::finishskill3() {
@@ -112,7 +100,7 @@ void stens::finishskill3() {
             shape::copyto(par, *f);
             shape::hit(*hero, f, 1.2f, 0);
         }
-    later("dpo", &stens::dpo, 0.5);
+    later(*this, "dpo", &stens::dpo, 0.5);
 }
 
 void stens::finishskill4() {
@@ -129,7 +117,7 @@ void stens::finishskill4() {
     }
     shape::play(skillpar);
     shape::play(skillaud);
-    later("dpo", &stens::dpo, 0.5);
+    later(*this, "dpo", &stens::dpo, 0.5);
 }
 
 void stens::finishskill5() {
@@ -140,11 +128,7 @@ void stens::finishskill5() {
         }
     shape::play(skillpar);
     shape::play(skillaud);
-    later("dpo", &stens::dpo, 0.5);
-}
-
-void stens::dpo() {
-    if (pass) pass->afterattack();
+    later(*this, "dpo", &stens::dpo, 0.5);
 }
 
 void boars::attack() {
@@ -157,10 +141,6 @@ void boars::del() {
     shape::play(aud);
     if (hero) shape::hit(*hero, hero->target, 1, 0);
     invoke("dpo", 0.5, [this] { dpo(); });
-}
-
-void boars::dpo() {
-    if (pass) pass->afterattack();
 }
 
 }  // namespace gm

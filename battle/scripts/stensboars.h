@@ -1,21 +1,12 @@
 #pragma once
 // The sten and boar scripts: the entry points the engine calls by display name.
 // Each sten kind's template sets `index`, which picks its hit step and its finish step.
-#include "battle/hero.h"
-#include "battle/passive.h"
-#include "platform/media.h"
-#include "platform/scene.h"
+#include "battle/scripts/unitscript.h"
 
 namespace gm {
 
-class stens : public Comp<stens> {
+class stens : public unitscript<stens>, public attackfx, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    Ref<gm::passive> pass;
-    ObjRef par;
-    Ref<AudioSource> aud;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
     int index = 0;   // variant, set per kind on its template
     Ref<gm::hero> target;   // the last living foe, chosen by variant 3
 
@@ -29,23 +20,13 @@ public:
     void finishskill3();
     void finishskill4();
     void finishskill5();
-    void dpo();
-
-private:
-    void later(const char* step, void (stens::*f)(), double seconds);
 };
 
-class boars : public Comp<boars> {
+class boars : public unitscript<boars>, public attackfx {
 public:
-    Ref<gm::hero> hero;
-    Ref<gm::passive> pass;
-    ObjRef par;
-    Ref<AudioSource> aud;
-
     // Normal attack and ultimate alike.
     void attack();
     void del();
-    void dpo();
 };
 
 }  // namespace gm

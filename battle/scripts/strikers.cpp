@@ -39,10 +39,6 @@ void charlotte::finishskill() {
     later(*this, "dpo", &charlotte::dpo, 0.5);
 }
 
-void charlotte::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // --- Darkness Knight -------------------------------------------------------------------
 
 void darknessknight::attack() {
@@ -84,10 +80,6 @@ void darknessknight::master() {
     shape::play(finishaud);
 }
 
-void darknessknight::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // --- Master Assassin -------------------------------------------------------------------
 
 void masterassasin::attack() {
@@ -97,7 +89,7 @@ void masterassasin::attack() {
 
 void masterassasin::del() {
     if (hero) {
-        if (const Ref<gm::hero> last = shape::lastliving(shape::foes(*hero))) target = last;
+        shape::chooselast(*hero, target);
         if (target) moveto(par, *target);
     }
     shape::play(par);
@@ -108,12 +100,8 @@ void masterassasin::del() {
 
 void masterassasin::uskill() {
     if (!hero) return;
-    if (const Ref<gm::hero> last = shape::lastliving(shape::foes(*hero))) target = last;
-    if (!target) return;
-    if (hero->ani) hero->ani->reset();
-    if (hero->bm) hero->bm->turntimer += 1.5f;
-    moveto(skillpar, *target);
-    if (hero->ani) hero->ani->play("attack");
+    shape::chooselast(*hero, target);
+    if (!shape::beginultimate(*hero, target, skillpar)) return;
     later(*this, "finishskill", &masterassasin::finishskill, 0.2);
 }
 
@@ -122,10 +110,6 @@ void masterassasin::finishskill() {
     shape::play(skillaud);
     if (hero) shape::hit(*hero, target, 2.8f, 5);
     later(*this, "dpo", &masterassasin::dpo, 0.5);
-}
-
-void masterassasin::dpo() {
-    if (pass) pass->afterattack();
 }
 
 // --- Leah ------------------------------------------------------------------------------
@@ -140,9 +124,7 @@ void leah::del() {
     if (hero) {
         if (const Ref<gm::hero> w = shape::weakest(shape::allies(*hero))) {
             const float gain = 0.75f * hero->dmg;
-            shape::text(*hero, *w, "heal", shape::plus(gain));
-            w->health += gain;
-            shape::healthbar(*w);
+            shape::heal(*hero, *w, gain);
         }
         shape::hit(*hero, hero->target, 1, 0);
     }
@@ -172,10 +154,6 @@ void leah::finishskill() {
 
 void leah::stops() {
     if (skillaud) skillaud->stop();
-}
-
-void leah::dpo() {
-    if (pass) pass->afterattack();
 }
 
 // --- Star Wielder ----------------------------------------------------------------------
@@ -217,10 +195,6 @@ void lightw::finishskill() {
     later(*this, "dpo", &lightw::dpo, 0.5);
 }
 
-void lightw::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // --- Kunoichi --------------------------------------------------------------------------
 
 void kunoichi::attack() {
@@ -260,10 +234,6 @@ void kunoichi::finishskill() {
     later(*this, "dpo", &kunoichi::dpo, 0.5);
 }
 
-void kunoichi::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // --- Blade Warrior ---------------------------------------------------------------------
 
 void ewarrior::attack() {
@@ -299,10 +269,6 @@ void ewarrior::finishskill() {
         shape::healthbar(*hero);
     }
     later(*this, "dpo", &ewarrior::dpo, 0.5);
-}
-
-void ewarrior::dpo() {
-    if (pass) pass->afterattack();
 }
 
 }  // namespace gm

@@ -49,10 +49,6 @@ void kronos::finishskill() {
     later(*this, "dpo", &kronos::dpo, 0.5);
 }
 
-void kronos::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // Poseidon
 
 void posiedon::attack() {
@@ -94,10 +90,6 @@ void posiedon::finishskill() {
         }
     }
     later(*this, "dpo", &posiedon::dpo, 0.5);
-}
-
-void posiedon::dpo() {
-    if (pass) pass->afterattack();
 }
 
 }  // namespace gm

@@ -1,43 +1,24 @@
 #pragma once
 // The titan and sea-god scripts: the entry points the engine calls by display name, and
 // their steps. Kronos fills his own bar and strips one foe bare; Poseidon weakens the foes.
-#include "battle/hero.h"
-#include "battle/passive.h"
-#include "platform/media.h"
-#include "platform/scene.h"
+#include "battle/scripts/unitscript.h"
 
 namespace gm {
 
-class kronos : public Comp<kronos> {
+class kronos : public unitscript<kronos>, public attackfx, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    Ref<gm::passive> pass;
-    ObjRef par;
-    Ref<AudioSource> aud;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
-
     void attack();
     void uskill();
     void del();
     void finishskill();
-    void dpo();
 };
 
-class posiedon : public Comp<posiedon> {
+class posiedon : public unitscript<posiedon>, public attackfx, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    Ref<gm::passive> pass;
-    ObjRef par;
-    Ref<AudioSource> aud;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
-
     void attack();
     void uskill();
     void del();
     void finishskill();
-    void dpo();
 };
 
 }  // namespace gm

@@ -10,18 +10,9 @@ using shape::later;
 
 namespace {
 
-// The ultimate's effect waits at a unit's hit point until its step plays it.
-void aim(const ObjRef& fx, const hero& on) {
-    if (fx && on.hitob) fx->position = on.hitob->position;
-}
-
 void sounds(const ObjRef& par, const Ref<AudioSource>& aud) {
     shape::play(par);
     shape::play(aud);
-}
-
-void afterattack(const Ref<passive>& pass) {
-    if (pass) pass->afterattack();
 }
 
 }  // namespace
@@ -41,7 +32,7 @@ void tower1::del() {
 
 void tower1::uskill() {
     if (!hero || !shape::beginultimate(*hero)) return;
-    aim(par, *hero->target);
+    shape::moveto(par, *hero->target);
     later(*this, "finishskill", &tower1::finishskill, 0.2);
 }
 
@@ -56,10 +47,6 @@ void tower1::finishskill() {
         shape::healthbar(*hero);
     }
     later(*this, "dpo", &tower1::dpo, 0.5);
-}
-
-void tower1::dpo() {
-    afterattack(pass);
 }
 
 // --- Tower2 ---
@@ -77,7 +64,7 @@ void tower2::del() {
 
 void tower2::uskill() {
     if (!hero || !shape::beginultimate(*hero)) return;
-    aim(par, *hero->target);
+    shape::moveto(par, *hero->target);
     later(*this, "finishskill", &tower2::finishskill, 0.2);
 }
 
@@ -89,10 +76,6 @@ void tower2::finishskill() {
         if (hero->target) hero->target->takedamage(2.25f * hero->defence, 0, hero);
     }
     later(*this, "dpo", &tower2::dpo, 0.5);
-}
-
-void tower2::dpo() {
-    afterattack(pass);
 }
 
 // --- Tower3 ---
@@ -131,10 +114,6 @@ void tower3::finishskill() {
     later(*this, "dpo", &tower3::dpo, 0.5);
 }
 
-void tower3::dpo() {
-    afterattack(pass);
-}
-
 // --- Tower4 ---
 
 void tower4::attack() {
@@ -148,10 +127,8 @@ void tower4::del() {
         // With nobody left to heal the step heals nothing.
         if (const Ref<gm::hero> a = shape::weakest(shape::allies(*hero))) {
             const float gain = 2 * hero->dmg;
-            shape::text(*hero, *a, "heal", shape::plus(gain));
-            a->health += gain;
-            aim(par, *a);
-            shape::healthbar(*a);
+            shape::moveto(par, *a);
+            shape::heal(*hero, *a, gain);
         }
     }
     later(*this, "dpo", &tower4::dpo, 0.5);
@@ -159,7 +136,7 @@ void tower4::del() {
 
 void tower4::uskill() {
     if (!hero || !shape::beginultimate(*hero)) return;
-    aim(par, *hero);
+    shape::moveto(par, *hero);
     later(*this, "finishskill", &tower4::finishskill, 0.2);
 }
 
@@ -176,16 +153,7 @@ void tower4::finishskill() {
     later(*this, "dpo", &tower4::dpo, 0.5);
 }
 
-void tower4::dpo() {
-    afterattack(pass);
-}
-
 // --- Tower5 ---
-
-void tower5::choose() {
-    if (!hero) return;
-    if (Ref<gm::hero> last = shape::lastliving(shape::foes(*hero))) target = last;
-}
 
 void tower5::attack() {
     // The engine's target only tells whether a foe stands.
@@ -194,7 +162,7 @@ void tower5::attack() {
 }
 
 void tower5::del() {
-    choose();
+    if (hero) shape::chooselast(*hero, target);
     if (target)
         shape::place(par, *target);
     else
@@ -205,13 +173,10 @@ void tower5::del() {
 }
 
 void tower5::uskill() {
+    if (!hero) return;
     // Its own choice, even of a foe that has fallen since.
-    choose();
-    if (!hero || !target) return;
-    if (hero->ani) hero->ani->reset();
-    if (hero->bm) hero->bm->turntimer += 1.5f;
-    aim(par, *target);
-    if (hero->ani) hero->ani->play("attack");
+    shape::chooselast(*hero, target);
+    if (!shape::beginultimate(*hero, target, par)) return;
     later(*this, "finishskill", &tower5::finishskill, 0.2);
 }
 
@@ -223,10 +188,6 @@ void tower5::finishskill() {
         shape::hit(*hero, target, 1.4f, 0);
     }
     later(*this, "dpo", &tower5::dpo, 0.5);
-}
-
-void tower5::dpo() {
-    afterattack(pass);
 }
 
 }  // namespace gm

@@ -53,10 +53,6 @@ void fairyking::pez2() {
     later(*this, "dpo", &fairyking::dpo, 0.5);
 }
 
-void fairyking::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // --- Ninja Master ----------------------------------------------------------------------
 
 void ninjamaster::uskill() {
@@ -76,10 +72,6 @@ void ninjamaster::finishskill3() {
     later(*this, "dpo", &ninjamaster::dpo, 0.5);
 }
 
-void ninjamaster::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // --- Blade Master ----------------------------------------------------------------------
 
 void blademasta::uskill() {
@@ -97,10 +89,6 @@ void blademasta::finishskill() {
         }
     }
     later(*this, "dpo", &blademasta::dpo, 0.5);
-}
-
-void blademasta::dpo() {
-    if (pass) pass->afterattack();
 }
 
 // --- Shield Warrior --------------------------------------------------------------------
@@ -133,10 +121,6 @@ void shieldwar::counter() {
         hero->buffsanddebuffs();
     }
     ctz = 0;
-}
-
-void shieldwar::dpo() {
-    if (pass) pass->afterattack();
 }
 
 // --- Berserker -------------------------------------------------------------------------
@@ -172,10 +156,6 @@ void berserk::finishskill() {
     later(*this, "dpo", &berserk::dpo, 0.5);
 }
 
-void berserk::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // --- Puppeteer -------------------------------------------------------------------------
 
 void puppeter::uskill() {
@@ -207,10 +187,6 @@ void puppeter::finishskill() {
     later(*this, "dpo", &puppeter::dpo, 0.5);
 }
 
-void puppeter::dpo() {
-    if (pass) pass->afterattack();
-}
-
 // --- Slice of Death --------------------------------------------------------------------
 
 void sliceofdeath::uskill() {
@@ -237,10 +213,6 @@ void sliceofdeath::finishskill() {
         }
     }
     later(*this, "dpo", &sliceofdeath::dpo, 0.5);
-}
-
-void sliceofdeath::dpo() {
-    if (pass) pass->afterattack();
 }
 
 }  // namespace gm

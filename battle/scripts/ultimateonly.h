@@ -1,107 +1,63 @@
 #pragma once
 // The ultimate-only scripts: on a normal turn these kinds only charge their bar, so each
 // has just its ultimate and the steps it schedules on itself by name.
-#include "battle/hero.h"
-#include "battle/passive.h"
-#include "platform/media.h"
-#include "platform/scene.h"
+#include "battle/scripts/unitscript.h"
 
 namespace gm {
 
 // Strips its target and strikes it three times.
-class fairyking : public Comp<fairyking> {
+class fairyking : public unitscript<fairyking>, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    Ref<gm::passive> pass;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
-
     void uskill();
     void finishskill();
     void pez();
     void pez2();
-    void dpo();
 };
 
 // Stuns its target for two turns at the cost of its own defence.
-class ninjamaster : public Comp<ninjamaster> {
+class ninjamaster : public unitscript<ninjamaster>, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    Ref<gm::passive> pass;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
-
     void uskill();
     void finishskill3();
-    void dpo();
 };
 
 // Raises every ally's damage reduction, up to a point.
-class blademasta : public Comp<blademasta> {
+class blademasta : public unitscript<blademasta>, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    Ref<gm::passive> pass;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
-
     void uskill();
     void finishskill();
-    void dpo();
 };
 
 // Shields and strengthens the strongest ally; earns charges and bar from the hits it takes.
-class shieldwar : public Comp<shieldwar> {
+class shieldwar : public unitscript<shieldwar>, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    Ref<gm::passive> pass;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
     int ctz = 0;                 // hits taken toward the next reward
 
     void uskill();
     void finishskill();
-    void dpo();
     // One hit taken, counted by the unit's on-attacked trigger.
     void counter();
 };
 
 // Strips and smashes the first foe with its max health, then heals to full.
-class berserk : public Comp<berserk> {
+class berserk : public unitscript<berserk>, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    Ref<gm::passive> pass;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
-
     void uskill();
     void finishskill();
-    void dpo();
 };
 
 // Steals its target's protective charges, empties its bar and stuns it.
-class puppeter : public Comp<puppeter> {
+class puppeter : public unitscript<puppeter>, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    Ref<gm::passive> pass;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
-
     void uskill();
     void finishskill();
-    void dpo();
 };
 
 // Stuns its target, breaks its defence and strikes; grows stronger when the foe survives.
-class sliceofdeath : public Comp<sliceofdeath> {
+class sliceofdeath : public unitscript<sliceofdeath>, public skillfx {
 public:
-    Ref<gm::hero> hero;
-    Ref<gm::passive> pass;
-    ObjRef skillpar;
-    Ref<AudioSource> skillaud;
-
     void uskill();
     void finishskill();
-    void dpo();
 };
 
 }  // namespace gm

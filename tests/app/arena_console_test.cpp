@@ -25,7 +25,9 @@ void toHub(TestWorld& w) {
     w.advanceSeconds(2);
     w.tap("mainob/herochoice/tos/accept");
     w.advanceSeconds(2);
-    if (w.shown("mainob/herochoice/tut/finish")) w.tap("mainob/herochoice/tut/finish");
+    // The guide's pages, then its last control, which ends the tutorial.
+    for (const char* c : {"page0/next", "page1/next", "page2/next", "finish"})
+        if (w.shown(std::string("mainob/herochoice/tut/") + c)) w.tap(std::string("mainob/herochoice/tut/") + c);
     w.advanceSeconds(2);
 }
 

@@ -84,6 +84,9 @@ TEST_F(CaptionsData, TheShippedCaptionsReadAndBadOnesAreRefusedByName) {
          "captions.json: controls.settings/server.text: text 99999 has no English text"},
         {"empty_english", [](auto& j) { j["controls"]["settings/server"] = {{"en", ""}}; }, "English caption is empty"},
         {"number_and_texts", [](auto& j) { j["controls"]["settings/server"] = {{"text", 1}, {"en", "x"}}; }, "not both"},
+        {"empty_turkish_only", [](auto& j) { j["controls"]["settings/server"] = {{"tr", ""}}; },
+         "Turkish caption is empty"},
+        {"turkish_only_mark", [](auto& j) { j["marks"]["battle/auto"] = {{"tr", "x"}}; }, "missing \"en\""},
         {"unknown_member", [](auto& j) { j["pictures"]["power_up"] = {{"fr", "x"}}; }, "unknown member \"fr\""},
         {"not_a_caption", [](auto& j) { j["marks"]["battle/auto"] = "on"; }, "expected {\"en\""},
         {"bad_path", [](auto& j) { j["controls"]["a//b"] = {{"en", "x"}}; }, "\"a//b\" is not an object path"},
@@ -116,7 +119,9 @@ void toHub(TestWorld& w, bool turkish = false) {
     w.advanceSeconds(2);
     w.tap("mainob/herochoice/tos/accept");
     w.advanceSeconds(2);
-    if (w.shown("mainob/herochoice/tut/finish")) w.tap("mainob/herochoice/tut/finish");
+    // The guide's pages, then its last control, which ends the tutorial.
+    for (const char* c : {"page0/next", "page1/next", "page2/next", "finish"})
+        if (w.shown(std::string("mainob/herochoice/tut/") + c)) w.tap(std::string("mainob/herochoice/tut/") + c);
     w.advanceSeconds(2);
 }
 
@@ -207,15 +212,18 @@ TEST(ConsoleCaptions, TheHubAndItsPanelsShowReadableCaptions) {
 TEST(ConsoleCaptions, InventoryAndShopEntriesSayWhatTheyAreInThePlayersLanguage) {
     struct Case {
         bool turkish;
-        std::string gems, gold, offer0, sshop1, medals2, medals3, exchange0;
+        std::string gems, gold, offer0, sshop1, medals2, medals3, exchange0, exchange7;
     };
+    // Item rows read their goods from their labels (the unnamed exchange 0 from its icon);
+    // the medal exchange from its caption.
     for (const Case& k : {
-             Case{false, "GEMS ", "GOLD ", "GOLD x400 for GEMS 150", "GOLD x20000 for 3000 Quartz",
+             Case{false, "GEMS ", "GOLD ", "GOLD x400 Price: 150 GEMS BUY", "GOLD x20000 Price: 3000 Quartz BUY",
                   "Music: Medal Hall for 5000 Medals", "Health artifact, level 7 for 6000 Medals",
-                  "Lava Bars x120 for 100 Common Book"},
-             Case{true, "mücevher ", "altın ", "altın x400, mücevher ile 150", "altın x20000, 3000 kuvars ile",
-                  "Müzik: Medal Hall, 5000 Madalya ile", "Sağlık eseri, seviye 7, 6000 Madalya ile",
-                  "lav çubuğu x120, 100 Normal Kitap ile"},
+                  "Lava Bars x120 Price: 100 Common Book BUY", "Medals x100 for 10000 Quartz"},
+             Case{true, "mücevher ", "altın ", "altın x400 Fiyat: 150 mücevher SATIN AL",
+                  "altın x20000 Fiyat: 3000 kuvars SATIN AL", "Müzik: Medal Hall, 5000 Madalya ile",
+                  "Sağlık eseri, seviye 7, 6000 Madalya ile", "lav çubuğu x120 Fiyat: 100 Normal Kitap SATIN AL",
+                  "Madalya x100, 10000 kuvars ile"},
          }) {
         SCOPED_TRACE(k.turkish ? "Turkish" : "English");
         TestWorld w;
@@ -245,6 +253,7 @@ TEST(ConsoleCaptions, InventoryAndShopEntriesSayWhatTheyAreInThePlayersLanguage)
             {"mainob/shop/screen/medals/page/item2/buy", k.medals2},
             {"mainob/shop/screen/medals/page/item3/buy", k.medals3},
             {"mainob/shop/screen/exchange/exchange0", k.exchange0},
+            {"mainob/shop/screen/exchange/exchange7", k.exchange7},
         };
         for (auto& [path, caption] : expected) {
             const Control* c = controlAt(s, path);
@@ -286,7 +295,7 @@ TEST(ConsoleCaptions, ShownCaptionsCanBeTapped) {
     std::vector<ScriptLine> lines;
     std::string error;
     ASSERT_TRUE(parseScript("tap \"SUMMON\"\n"
-                            "tap \"Summon 1 with a Common Book\"\n"
+                            "tap \"Common Book: SUMMON x1\"\n"
                             "wait 3\n"
                             "tap \"BAG\"\n"
                             "expect \"Common Book 20\"\n",

@@ -15,23 +15,8 @@ protected:
     // Past the tutorial, then raised to level 120 by the operator.
     void toHub() {
         std::string out;
-        ASSERT_EQ(script("first",
-                         "expect \"Login successful...\"\n"
-                         "tap \"TAP TO START\"\n"
-                         "expect \"King Arthur\"\n"
-                         "tap \"Choose this hero\"\n"
-                         "type \"Your name\" \"Ana\"\n"
-                         "tap \"Confirm name\"\n"
-                         "tap \"Accept and play\"\n"
-                         "tap \"Finish tutorial\"\n"
-                         "wait 3\n"
-                         "quit\n",
-                         out),
-                  0)
-            << out;
-        ASSERT_EQ(tool("query serverXs/server1/users", out), 0) << out;
-        const std::string uid = out.substr(0, out.find('\t'));
-        ASSERT_FALSE(uid.empty()) << out;
+        const std::string uid = newPlayer();
+        ASSERT_FALSE(uid.empty());
         const nlohmann::json raise = {{"users/" + uid + "/stage", 10}, {"playerdata/" + uid + "/forshow/level", 120}};
         ASSERT_EQ(tool("update serverXs/server1 '" + raise.dump() + "'", out), 0) << out;
     }
@@ -57,7 +42,7 @@ TEST_F(HubPlay, GuildFieldsAreToldApartByTheirCaptions) {
     EXPECT_EQ(script("guild",
                      "expect \"Login successful...\"\n"
                      "tap \"TAP TO START\"\n"
-                     "tap \"Guild\"\n"
+                     "tap \"GUILDS\"\n"
                      "expect \"SEARCH\"\n"
                      "type \"Guild to find\" \"Owls\"\n"
                      "tap \"CREATE GUILD\"\n"
@@ -107,19 +92,19 @@ TEST_F(HubPlay, SummonControlsAreGreyedWhileARevealRuns) {
                      "expect \"Login successful...\"\n"
                      "tap \"TAP TO START\"\n"
                      "tap \"SUMMON\"\n"
-                     "tap \"Summon 1 with a Rare Book\"\n"
+                     "tap \"Rare Book: SUMMON x1\"\n"
                      "wait 0.5\n"
                      "screen\n"
                      "tap mainob/summon/screen/ban/close\n"
-                     "tap \"Heroes and their odds\"\n"
+                     "tap \"Gallary/Rates\"\n"
                      "expect \"Next form\"\n",
                      out),
               0)
         << out;
     const size_t at = out.rfind("> screen");
     const std::string during = out.substr(at, out.find("> tap mainob/summon", at) - at);
-    EXPECT_NE(during.find("[-] Heroes and their odds"), std::string::npos) << during;
-    EXPECT_NE(during.find("[-] Summon 1 with a Common Book"), std::string::npos) << during;
+    EXPECT_NE(during.find("[-] Gallary/Rates"), std::string::npos) << during;
+    EXPECT_NE(during.find("[-] Common Book: SUMMON x1"), std::string::npos) << during;
 }
 
 // Picking a roster hero on the lineup screen marks the positions that can take it; the
@@ -130,10 +115,10 @@ TEST_F(HubPlay, LineupPositionsOfferThePlaceToThePickedHero) {
                      "expect \"Login successful...\"\n"
                      "tap \"TAP TO START\"\n"
                      "expect \"King Arthur\"\n"
-                     "tap \"Choose this hero\"\n"
+                     "tap \"Choose\"\n"
                      "type \"Your name\" \"Ana\"\n"
-                     "tap \"Confirm name\"\n"
-                     "tap \"Accept and play\"\n"
+                     "tap \"Confirm\"\n"
+                     "tap \"Agree\"\n"
                      "tap \"Lineup\"\n"
                      "tap \"King Arthur Lv. 1\"\n"
                      "tap \"Position 5: empty place the hero here\"\n"
@@ -156,11 +141,11 @@ TEST_F(HubPlay, LockedFramesAndTitlesSayWhy) {
                      "expect \"Login successful...\"\n"
                      "tap \"TAP TO START\"\n"
                      "expect \"King Arthur\"\n"
-                     "tap \"Choose this hero\"\n"
+                     "tap \"Choose\"\n"
                      "type \"Your name\" \"Ana\"\n"
-                     "tap \"Confirm name\"\n"
-                     "tap \"Accept and play\"\n"
-                     "tap \"Finish tutorial\"\n"
+                     "tap \"Confirm\"\n"
+                     "tap \"Agree\"\n"
+                     "tap \"Next\"\ntap \"Next\"\ntap \"Next\"\ntap \"Finish tutorial\"\n"
                      "tap \"Customise\"\n"
                      "tap \"Frame 4 (locked)\"\n"
                      "expect \"Frame is locked, increase your vip level to unlock it\"\n"

@@ -58,10 +58,10 @@ TEST_F(IdleCampaignScript, ANewPlayerFightsTheTutorialStageThenPlaysOnAndCollect
                   "tap \"Close\"\n"
                   "tap \"TAP TO START\"\n"
                   "expect \"King Arthur\"\n"
-                  "tap \"Choose this hero\"\n"
+                  "tap \"Choose\"\n"
                   "type \"Your name\" \"Ana\"\n"
-                  "tap \"Confirm name\"\n"
-                  "tap \"Accept and play\"\n"
+                  "tap \"Confirm\"\n"
+                  "tap \"Agree\"\n"
                   "expect \"STAGE 1\"\n"
                   "tap \"Lineup\"\n"
                   "tap \"King Arthur Lv. 1\"\n"
@@ -74,7 +74,7 @@ TEST_F(IdleCampaignScript, ANewPlayerFightsTheTutorialStageThenPlaysOnAndCollect
                   "expect \"STAGE 2\"\n"
                   "screen\n"
                   "tap \"Continue\"\n"
-                  "tap \"Finish tutorial\"\n"
+                  "tap \"Next\"\ntap \"Next\"\ntap \"Next\"\ntap \"Finish tutorial\"\n"
                   "wait 2\n"),
               0)
         << out;

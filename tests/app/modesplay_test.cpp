@@ -14,24 +14,8 @@ using ModesPlay = test::ScriptedGame;
 
 TEST_F(ModesPlay, EachModeFromExploreWithAChanceThenEnergyThenJourneyHireAndClaims) {
     std::string out;
-    ASSERT_EQ(script("first",
-        "expect \"Login successful...\"\n"
-        "tap \"TAP TO START\"\n"
-        "expect \"King Arthur\"\n"
-        "tap \"Leah\"\n"
-        "tap \"Choose this hero\"\n"
-        "type \"Your name\" \"Ana\"\n"
-        "tap \"Confirm name\"\n"
-        "tap \"Accept and play\"\n"
-        "tap \"Finish tutorial\"\n"
-        "wait 3\n"
-        "quit\n",
-                     out),
-              0)
-        << out;
-    ASSERT_EQ(tool("query serverXs/server1/users", out), 0) << out;
-    const std::string uid = out.substr(0, out.find('\t'));
-    ASSERT_FALSE(uid.empty()) << out;
+    const std::string uid = newPlayer("Leah");
+    ASSERT_FALSE(uid.empty());
     const std::string u = "users/" + uid + "/";
     const nlohmann::json raise = {{u + "stage", 10},       {u + "benergy", 26},    {u + "dungchances", 1},
                                   {u + "minechances", 1},  {u + "riftchances", 1},

@@ -97,14 +97,14 @@ TEST(NewPlayer, ScriptPlaysTheTutorialIntoTheHub) {
                         "expect \"King Arthur\"\n"
                         "tap \"Leah\"\n"
                         "expect \"Increase all allies speed\"\n"
-                        "tap \"Choose this hero\"\n"
-                        "tap \"Confirm name\"\n"
+                        "tap \"Choose\"\n"
+                        "tap \"Confirm\"\n"
                         "expect \"Name can't be empty\"\n"
                         "type \"Your name\" \"Ana\"\n"
-                        "tap \"Confirm name\"\n"
-                        "tap \"Accept and play\"\n"
+                        "tap \"Confirm\"\n"
+                        "tap \"Agree\"\n"
                         "expect \"Summon books\"\n"
-                        "tap \"Finish tutorial\"\n"
+                        "tap \"Next\"\ntap \"Next\"\ntap \"Next\"\ntap \"Finish tutorial\"\n"
                         "expect \"31\"\n"
                         "expect-not \"Finish tutorial\"\n"
                         "expect \"VIP 0\"\n"
@@ -118,7 +118,7 @@ TEST(NewPlayer, ScriptPlaysTheTutorialIntoTheHub) {
                         "expect \"Ana\"\n"
                         "expect \"VIP 0\"\n"
                         "expect-not \"King Arthur\"\n"
-                        "expect-not \"Accept and play\"\n"
+                        "expect-not \"Agree\"\n"
                         "expect-not \"Finish tutorial\"\n",
                         out),
               0)

@@ -48,15 +48,8 @@ TEST_F(CommonHeroes, CheroesNormalAttacks) {
         for (hero* f : {a, b, c}) f->health = 1000;
         for (size_t i = 0; i < 3; ++i) unit(i).health = unit(i).maxhealth;
         me->skillbar = 0;
-        s.par->position = {};
-        s.index = r.index;
-        bm->turntimer = 0;
-        s.attack();
-        EXPECT_FLOAT_EQ(bm->turntimer, 1);
-        EXPECT_EQ(me->ani->state(), "attack");
         // Variant 3 plays its effect where it stands.
-        EXPECT_EQ(s.par->position, (r.index == 3 ? Vec3{} : Vec3{4, 0, 0}));
-        expectsteps(s, r.step);
+        variantattack(s, r.index, r.step, r.index == 3 ? Vec3{} : Vec3{4, 0, 0});
         EXPECT_FLOAT_EQ(lost(*a), r.first);
         EXPECT_FLOAT_EQ(lost(*b), 0);
         EXPECT_FLOAT_EQ(lost(*c), r.last);
@@ -82,11 +75,7 @@ TEST_F(CommonHeroes, CheroesNormalAttacks) {
     w.engine.advanceSeconds(0.21);
     EXPECT_FLOAT_EQ(lost(*a), 140);
     w.engine.advanceSeconds(1);
-    s.index = 7;
-    bm->turntimer = 0;
-    s.attack();
-    EXPECT_FLOAT_EQ(bm->turntimer, 1);
-    for (const char* step : {"del1", "del2", "del3", "del4", "del5", "dpo"}) EXPECT_FALSE(s.isInvoking(step)) << step;
+    expectunknown(s, 7, &cheroes::attack, 1, {"del1", "del2", "del3", "del4", "del5", "dpo"});
 }
 
 TEST_F(CommonHeroes, CheroesVariantTwoWithOneFoeAndSkillBarThroughTheEngine) {
@@ -101,10 +90,7 @@ TEST_F(CommonHeroes, CheroesVariantTwoWithOneFoeAndSkillBarThroughTheEngine) {
     // No living foe: nothing is hit, the after-attack still follows.
     b->health = 0;
     w.engine.advanceSeconds(1);
-    s.attack();
-    w.engine.advanceSeconds(0.21);
-    EXPECT_FALSE(s.target);
-    EXPECT_TRUE(s.isInvoking("dpo"));
+    expectnofoe(s);
 
     // Variant 4 raises the bar by 60 per normal attack with the engine's own 30.
     w.engine.advanceSeconds(1);
@@ -185,11 +171,7 @@ TEST_F(CommonHeroes, CheroesUltimates) {
     EXPECT_FLOAT_EQ(lost(*a), 0);
 
     // An unknown variant: time and animation, nothing more.
-    s.index = 9;
-    bm->turntimer = 0;
-    s.uskill();
-    EXPECT_FLOAT_EQ(bm->turntimer, 1.5f);
-    for (const char* step : {"finishskill", "finishskill2", "finishskill3", "dpo"}) EXPECT_FALSE(s.isInvoking(step)) << step;
+    expectunknown(s, 9, &cheroes::uskill, 1.5f, {"finishskill", "finishskill2", "finishskill3", "dpo"});
 }
 
 TEST_F(CommonHeroes, DheroesNormalAttacks) {
@@ -212,14 +194,7 @@ TEST_F(CommonHeroes, DheroesNormalAttacks) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.step);
         for (hero* f : {a, b, c}) f->health = 1000;
-        s.par->position = {};
-        s.index = r.index;
-        bm->turntimer = 0;
-        s.attack();
-        EXPECT_FLOAT_EQ(bm->turntimer, 1);
-        EXPECT_EQ(me->ani->state(), "attack");
-        EXPECT_EQ(s.par->position, Vec3{});   // the attack itself leaves the effect alone
-        expectsteps(s, r.step);
+        variantattack(s, r.index, r.step);   // the attack itself leaves the effect alone
         EXPECT_FLOAT_EQ(lost(*a), r.first);
         EXPECT_FLOAT_EQ(lost(*b), r.second);
         EXPECT_FLOAT_EQ(lost(*c), r.last);
@@ -248,19 +223,12 @@ TEST_F(CommonHeroes, DheroesNormalAttacks) {
 
     b->health = 0;
     s.index = 1;
-    s.attack();   // the previous target is dead but still in the scene
-    w.engine.advanceSeconds(0.21);
-    EXPECT_FALSE(s.target);
-    EXPECT_TRUE(s.isInvoking("dpo"));
+    expectnofoe(s);   // the previous target is dead but still in the scene
     w.engine.advanceSeconds(1);
 
     // An unknown variant takes its time and does nothing more.
     b->health = 1000;
-    s.index = 6;
-    bm->turntimer = 0;
-    s.attack();
-    EXPECT_FLOAT_EQ(bm->turntimer, 1);
-    for (const char* step : {"del1", "del2", "del3", "del4", "dpo"}) EXPECT_FALSE(s.isInvoking(step)) << step;
+    expectunknown(s, 6, &dheroes::attack, 1, {"del1", "del2", "del3", "del4", "dpo"});
 }
 
 TEST_F(CommonHeroes, DheroesHealGoesToTheWeakestAlly) {

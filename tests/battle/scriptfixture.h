@@ -4,6 +4,7 @@
 // health, and the steps a script's actions take checked frame by frame.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,43 @@ protected:
         EXPECT_TRUE(s.isInvoking("dpo")) << step;
         w.engine.advanceSeconds(0.02);
         EXPECT_FALSE(s.isInvoking("dpo")) << step;
+    }
+
+    // A normal attack of the script's variant `index`, from no time taken and its effect at
+    // the origin: the time and the animation at once, the effect at `fx` before the hit,
+    // then `step` and the after-attack in time.
+    template <class S>
+    void variantattack(S& s, int index, const std::string& step, Vec3 fx = {}) {
+        s.par->position = {};
+        s.index = index;
+        bm->turntimer = 0;
+        s.attack();
+        EXPECT_FLOAT_EQ(bm->turntimer, 1);
+        EXPECT_EQ(me->ani->state(), "attack");
+        EXPECT_EQ(s.par->position, fx);
+        expectsteps(s, step);
+    }
+
+    // A normal attack that finds no living foe: it keeps no target and its hit step, due
+    // 0.2 s after, still leads to the after-attack.
+    template <class S>
+    void expectnofoe(S& s) {
+        s.attack();
+        w.engine.advanceSeconds(0.21);
+        EXPECT_FALSE(s.target);
+        EXPECT_TRUE(s.isInvoking("dpo"));
+    }
+
+    // `action` of a variant `index` the script has no steps for, from no time taken: it
+    // takes `turntime` and schedules none of `steps`.
+    template <class S>
+    void expectunknown(S& s, int index, void (S::*action)(), float turntime,
+                       std::initializer_list<const char*> steps) {
+        s.index = index;
+        bm->turntimer = 0;
+        (s.*action)();
+        EXPECT_FLOAT_EQ(bm->turntimer, turntime);
+        for (const char* step : steps) EXPECT_FALSE(s.isInvoking(step)) << step;
     }
 };
 

@@ -33,14 +33,7 @@ TEST_F(Stens, NormalAttacks) {
         SCOPED_TRACE(r.step);
         restore();
         a->stun = 0;
-        s.par->position = {};
-        s.index = r.index;
-        bm->turntimer = 0;
-        s.attack();
-        EXPECT_FLOAT_EQ(bm->turntimer, 1);
-        EXPECT_EQ(me->ani->state(), "attack");
-        EXPECT_EQ(s.par->position, Vec3{});   // the attack itself leaves the effect alone
-        expectsteps(s, r.step);
+        variantattack(s, r.index, r.step);   // the attack itself leaves the effect alone
         EXPECT_FLOAT_EQ(lost(*a), r.first);
         EXPECT_FLOAT_EQ(lost(*b) + lost(*c), 0);
         EXPECT_FLOAT_EQ(lost(*d), r.last);
@@ -58,19 +51,12 @@ TEST_F(Stens, NormalAttacks) {
     // Variant 3 with no living foe left strikes nobody and still ends.
     for (hero* f : {a, b, c, d}) f->health = 0;
     s.index = 3;
-    s.attack();   // the previous target is dead but still in the scene
-    w.engine.advanceSeconds(0.21);
-    EXPECT_FALSE(s.target);
-    EXPECT_TRUE(s.isInvoking("dpo"));
+    expectnofoe(s);   // the previous target is dead but still in the scene
     w.engine.advanceSeconds(1);
 
     // An unknown variant takes its time and does nothing more.
     restore();
-    s.index = 5;
-    bm->turntimer = 0;
-    s.attack();
-    EXPECT_FLOAT_EQ(bm->turntimer, 1);
-    for (const char* step : {"del2", "del3", "del4", "dpo"}) EXPECT_FALSE(s.isInvoking(step)) << step;
+    expectunknown(s, 5, &stens::attack, 1, {"del2", "del3", "del4", "dpo"});
 
     // A sten without health does not attack.
     me->health = 0;
@@ -190,12 +176,8 @@ TEST_F(Stens, StrikingUltimates) {
     EXPECT_EQ(c->stun, 0);
 
     // An unknown variant: time and animation, nothing more.
-    s.index = 8;
-    bm->turntimer = 0;
-    s.uskill();
-    EXPECT_FLOAT_EQ(bm->turntimer, 1.5f);
-    for (const char* step : {"finishskill", "finishskill2", "finishskill3", "finishskill4", "finishskill5", "dpo"})
-        EXPECT_FALSE(s.isInvoking(step)) << step;
+    expectunknown(s, 8, &stens::uskill, 1.5f,
+                  {"finishskill", "finishskill2", "finishskill3", "finishskill4", "finishskill5", "dpo"});
 }
 
 using Boars = test::MonsterField;

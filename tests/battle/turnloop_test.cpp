@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
@@ -68,6 +69,18 @@ protected:
         bm->battletype = mode;
         t0 = w.engine.loop().time();
         bm->startbattle();
+    }
+    // Ours of `kinds`, in lineup order, against one slow foe, with the loop running.
+    void underway(std::initializer_list<int> kinds) {
+        int p = 0;
+        for (int k : kinds) {
+            place(p, p, k);
+            ++p;
+        }
+        bm->readynormal();
+        enemy(3, 1);
+        start();
+        run(2.0);
     }
 };
 
@@ -146,12 +159,7 @@ TEST_F(TurnLoop, StunnedTurnsLeaveShortSteps) {
 }
 
 TEST_F(TurnLoop, FullBarsQueueUltimatesOnAutoOrByPortrait) {
-    place(0, 0, 1);
-    place(1, 1, 2);
-    bm->readynormal();
-    enemy(3, 1);
-    start();
-    run(2.0);
+    underway({1, 2});
     // Auto on: 230 becomes two queued ultimates and 30 left, in one frame.
     bm->auto_->setActive(true);
     unit(0).skillbar = 230;
@@ -421,12 +429,7 @@ TEST_F(TurnLoop, PortraitsFollowTheTeam) {
 // The bar's text is what a stream with seven digits writes, for every value it takes,
 // and stays right after the screen resets the labels between battles.
 TEST_F(TurnLoop, PortraitTextsFollowEveryChangeOfTheBar) {
-    place(0, 0, 1);
-    place(1, 1, 2);
-    bm->readynormal();
-    enemy(3, 1);
-    start();
-    run(2.0);
+    underway({1, 2});
     auto& mini = bm->rhero;
     const float values[] = {0.0f, 30.0f, 30.0f, 62.5f, -0.0f, 0.0f, 1e-5f, 99.999994f, 100.0f / 3, 100.0f,
                             150.0f, 1234567.0f, 12345678.0f, 0.1f, 7.0f};
@@ -457,11 +460,7 @@ TEST_F(TurnLoop, PortraitTextsFollowEveryChangeOfTheBar) {
 }
 
 TEST_F(TurnLoop, PortraitPressFiresAndHoldShowsTheText) {
-    place(0, 0, 21);
-    bm->readynormal();
-    enemy(3, 1);
-    start();
-    run(2.0);
+    underway({21});
     Button& b = *bm->rhero[0]->object().get<Button>();
     const std::string text = w.comp<skillsdisc>("mainob/skillsdisc").skill2(21);
     // Held 1.2 s: the text shows and nothing fires.

@@ -204,7 +204,8 @@ TEST(TutorialEnd, PaysTheStartingRewardsStampsTheDayAndUploadsTheTutorialHero) {
     EXPECT_FALSE(w.get(w.player("hero/1")).exists());
     w.sets.clear();
     auto& inv = w.comp<inventory>("mainob/inventory");
-    w.comp<Button>(std::string(kHc) + "/tut/finish").tap();
+    for (const char* c : {"page0/next", "page1/next", "page2/next", "finish"})
+        w.comp<Button>(std::string(kHc) + "/tut/" + c).tap();
     auto& heroc = w.comp<herochoice>(kHc);
     EXPECT_EQ(heroc.tutorailstate, 3);
     EXPECT_TRUE(w.comp<Animation>(std::string(kHc) + "/rew").isPlaying());

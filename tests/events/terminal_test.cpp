@@ -23,11 +23,11 @@ const char* const kToHub =
     "expect \"Login successful...\"\n"
     "tap \"TAP TO START\"\n"
     "tap \"Leah\"\n"
-    "tap \"Choose this hero\"\n"
+    "tap \"Choose\"\n"
     "type \"Your name\" \"Ana\"\n"
-    "tap \"Confirm name\"\n"
-    "tap \"Accept and play\"\n"
-    "tap \"Finish tutorial\"\n"
+    "tap \"Confirm\"\n"
+    "tap \"Agree\"\n"
+    "tap \"Next\"\ntap \"Next\"\ntap \"Next\"\ntap \"Finish tutorial\"\n"
     "expect \"VIP 0\"\n";
 
 class EventsInTheTerminal : public ::testing::Test {

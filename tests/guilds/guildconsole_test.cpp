@@ -21,14 +21,14 @@ int run(TestWorld& w, const std::string& script, std::string& output) {
     return test::runConsole(w, script, "guild", output);
 }
 
-// "Guild" reaches the guild's screens in the terminal; refusals show their texts.
+// "GUILDS" reaches the guild's screens in the terminal; refusals show their texts.
 TEST(GuildConsole, TheGuildTabReachesEveryScreen) {
     TestWorld w;
     toHub(w);
     w.get<inventory>("mainob/inventory")->diamonds = 100;
     std::string out;
     EXPECT_EQ(run(w,
-                  "tap \"Guild\"\n"
+                  "tap \"GUILDS\"\n"
                   "expect \"SEARCH\"\n"
                   "tap \"CREATE GUILD\"\n"
                   "type mainob/guild/screen/directory/createdialog/createname \"ab\"\n"

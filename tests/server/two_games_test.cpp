@@ -54,8 +54,8 @@ TEST(TwoGames, AGlobalChatLineTypedInOneGameShowsOnTheOthersScreen) {
     const Game ann{dir, "ann", server.url(), 3}, bob{dir, "bob", server.url(), 4};
     auto tutorial = [](const std::string& name) {
         return "expect \"Login successful...\"\ntap \"TAP TO START\"\nexpect \"King Arthur\"\ntap \"Leah\"\n"
-               "tap \"Choose this hero\"\ntype \"Your name\" \"" + name + "\"\ntap \"Confirm name\"\n"
-               "tap \"Accept and play\"\nexpect \"Summon books\"\ntap \"Finish tutorial\"\nexpect \"VIP 0\"\nwait 1\n";
+               "tap \"Choose\"\ntype \"Your name\" \"" + name + "\"\ntap \"Confirm\"\n"
+               "tap \"Agree\"\nexpect \"Summon books\"\ntap \"Next\"\ntap \"Next\"\ntap \"Next\"\ntap \"Finish tutorial\"\nexpect \"VIP 0\"\nwait 1\n";
     };
     ASSERT_EQ(ann.play("first", tutorial("Ann")), 0) << ann.out("first");
     ASSERT_EQ(bob.play("first", tutorial("Bob")), 0) << bob.out("first");

@@ -349,11 +349,11 @@ TEST(GameWindow, AScriptPlaysThroughTheWindowAndTakesScreenshots) {
                             "expect \"King Arthur\"\n"
                             "tap \"Leah\"\n"
                             "expect \"Increase all allies speed\"\n"
-                            "tap \"Choose this hero\"\n"
+                            "tap \"Choose\"\n"
                             "type \"Your name\" \"Ana\"\n"
-                            "tap \"Confirm name\"\n"
-                            "tap \"Accept and play\"\n"
-                            "tap \"Finish tutorial\"\n"
+                            "tap \"Confirm\"\n"
+                            "tap \"Agree\"\n"
+                            "tap \"Next\"\ntap \"Next\"\ntap \"Next\"\ntap \"Next\"\n"
                             "expect \"VIP 0\"\n"
                             "screenshot " + (dir / "hub.png").string() + "\n",
                             lines, &error))

@@ -14,24 +14,8 @@ using LadderPlay = test::ScriptedGame;
 
 TEST_F(LadderPlay, EveryLadderFromTheHubWinsItsFirstStageAndClearedOnesOfferNoBattle) {
     std::string out;
-    ASSERT_EQ(script("first",
-        "expect \"Login successful...\"\n"
-        "tap \"TAP TO START\"\n"
-        "expect \"King Arthur\"\n"
-        "tap \"Leah\"\n"
-        "tap \"Choose this hero\"\n"
-        "type \"Your name\" \"Ana\"\n"
-        "tap \"Confirm name\"\n"
-        "tap \"Accept and play\"\n"
-        "tap \"Finish tutorial\"\n"
-        "wait 3\n"
-        "quit\n",
-                     out),
-              0)
-        << out;
-    ASSERT_EQ(tool("query serverXs/server1/users", out), 0) << out;
-    const std::string uid = out.substr(0, out.find('\t'));
-    ASSERT_FALSE(uid.empty()) << out;
+    const std::string uid = newPlayer("Leah");
+    ASSERT_FALSE(uid.empty());
     const std::string u = "users/" + uid + "/", p = "playerdata/" + uid + "/";
     // Level 100 opens every gate; a strong hero of kind 30 leads the lineup.
     const nlohmann::json raise = {{u + "stage", 10},
