@@ -28,6 +28,10 @@
 //     choice, hidden) / buff0..2 (pic, text); season (the payout panel, hidden) / rank,
 //     quartz, score, rewzah/0..5
 // The guild shop's lair pages: guilds/build_guildshop.h.
+#include <initializer_list>
+#include <string>
+
+#include "coop/seasonboard.h"
 #include "platform/scene.h"
 
 namespace gm {
@@ -45,5 +49,17 @@ void buildPick(Object& mainob, const StartScene& start, database& db, raidshow& 
 void buildRooms(Object& mainob, const StartScene& start, database& db, raidshow& pick, const DataReader& cfg);
 void buildWorldboss(Object& mainob, const StartScene& start, database& db, const DataReader& cfg);
 void buildSiege(Object& mainob, const StartScene& start, database& db, siege& sg, const DataReader& cfg);
+
+// Parts the co-op screens share.
+// The hidden wait panel "wait" of a screen; it takes the screen's taps while a request runs.
+Object& waitcover(Object& screen);
+// The references of a season board mode.
+void boardrefs(Object& mainob, const StartScene& start, database& db, seasonboard& b);
+// A hidden reward tile `name` (bg, icon, amount) under `parent`.
+seasonboard::tile rewardtile(Object& parent, const std::string& name);
+// The hidden season payout panel "season" under `o` with the title `title` and the labels
+// `names` (added to `shows`); `closeseason` finishes it with its animation and close button.
+Object& seasonpanel(Object& o, seasonboard& b, const std::string& title, std::initializer_list<const char*> names);
+void closeseason(Object& season, seasonboard& b);
 
 }  // namespace gm

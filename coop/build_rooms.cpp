@@ -112,10 +112,7 @@ void buildRoomScreen(M& m, const std::string& caption, const std::string& cost, 
     }));
     screen.addChild("close").add<Button>([sr] { show(sr, false); });
     m.error = messagepanel(screen);
-    Object& wait = hidden(screen, "wait");
-    label(wait, "text", "Please wait...");
-    wait.add<Button>();   // takes the screen's taps while a request runs
-    m.wait = wait;
+    m.wait = waitcover(screen);
     Object& kicked = hidden(screen, "kicked");
     label(kicked, "text", "You are no longer in the room");
     m.kicked = kicked;

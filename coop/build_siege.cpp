@@ -11,36 +11,15 @@
 #include "platform/media.h"
 #include "platform/widgets.h"
 #include "shops/trade.h"
-#include "social/ranking.h"
 
 namespace gm {
-
-namespace {
-
-siege::tile rewardtile(Object& parent, const std::string& name) {
-    Object& t = hidden(parent, name);
-    siege::tile tile;
-    tile.object = t;
-    tile.bg = t.add<Image>();
-    tile.icon = t.addChild("icon").add<Image>();
-    tile.label = label(t, "amount");
-    return tile;
-}
-
-}  // namespace
 
 void buildSiege(Object& mainob, const StartScene& start, database& db, siege& sg, const DataReader& cfg) {
     Object& o = sg.object();
     const Ref<siege> sr(sg);
+    boardrefs(mainob, start, db, sg);
     sg.wb = db.worldboss;
-    sg.mission = db.missions;
     sg.bm = start.bm;
-    sg.inv = db.inventory;
-    sg.heroc = db.heroc;
-    sg.data = db;
-    sg.server = db.server;
-    sg.yget = start.yget;
-    if (Object* r = mainob.child("ranking")) sg.ranking = r->get<ranking>();
 
     const DataReader monsters = cfg.at("monsters");
     if (monsters.size() != 5) monsters.fail("expected five monster templates");
@@ -94,10 +73,7 @@ void buildSiege(Object& mainob, const StartScene& start, database& db, siege& sg
     boardb.add<Button>(tapto(sr, [](siege& x) { x.rankingz(); }));
     Object& rews = screen.addChild("rews");
     for (int i = 0; i < 2; ++i) sg.rews.push_back(rewardtile(rews, std::to_string(i)));
-    Object& ban = hidden(screen, "wait");
-    label(ban, "text", "Please wait...");
-    ban.add<Button>();
-    sg.ban = ban;
+    sg.ban = waitcover(screen);
 
     Object& buffs = hidden(o, "buffani");
     sg.buffani = buffs;
@@ -116,17 +92,10 @@ void buildSiege(Object& mainob, const StartScene& start, database& db, siege& sg
         }));
     }
 
-    Object& season = hidden(o, "season");
-    sg.seasonpanel = season;
-    label(season, "text", "Siege season rewards");
-    for (const char* n : {"rank", "quartz", "score"}) sg.shows.push_back(label(season, n));
+    Object& season = seasonpanel(o, sg, "Siege season rewards", {"rank", "quartz", "score"});
     Object& tiles = season.addChild("rewzah");
     for (int i = 0; i < 6; ++i) sg.rewzah.push_back(rewardtile(tiles, std::to_string(i)));
-    Animation& ani = season.add<Animation>();
-    ani.clips["default"] = 2;
-    sg.seasonrew = ani;
-    const ObjRef pr(season);
-    season.addChild("close").add<Button>([pr] { show(pr, false); });
+    closeseason(season, sg);
 }
 
 }  // namespace gm

@@ -10,7 +10,6 @@
 #include "platform/datafiles.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
-#include "social/ranking.h"
 
 namespace gm {
 
@@ -19,14 +18,8 @@ void buildWorldboss(Object& mainob, const StartScene& start, database& db, const
     worldboss& wb = *db.worldboss;
     Object& o = wb.object();
     const Ref<worldboss> wr(wb);
-    wb.mission = db.missions;
+    boardrefs(mainob, start, db, wb);
     wb.bm = start.bm;
-    wb.inv = db.inventory;
-    wb.heroc = db.heroc;
-    wb.data = db;
-    wb.server = db.server;
-    wb.yget = start.yget;
-    if (Object* r = mainob.child("ranking")) wb.ranking = r->get<ranking>();
     wb.tiers = tiertable::read(cfg, {"bdiamonds", "quartz"});
     const std::string boss = cfg.at("boss").text();
     wb.enemy = start.bm ? start.bm->templateid(boss) : -1;
@@ -63,29 +56,11 @@ void buildWorldboss(Object& mainob, const StartScene& start, database& db, const
     label(boardb, "text", "Ranking");
     boardb.add<Button>(tapto(wr, [](worldboss& x) { x.rankingz(); }));
     Object& rews = screen.addChild("rews");
-    for (int i = 0; i < 2; ++i) {
-        Object& t = hidden(rews, std::to_string(i));
-        worldboss::tile tile;
-        tile.object = t;
-        tile.bg = t.add<Image>();
-        tile.icon = t.addChild("icon").add<Image>();
-        tile.label = label(t, "amount");
-        wb.rews.push_back(tile);
-    }
-    Object& ban = hidden(screen, "wait");
-    label(ban, "text", "Please wait...");
-    ban.add<Button>();
-    wb.ban = ban;
+    for (int i = 0; i < 2; ++i) wb.rews.push_back(rewardtile(rews, std::to_string(i)));
+    wb.ban = waitcover(screen);
 
-    Object& season = hidden(o, "season");
-    wb.seasonpanel = season;
-    label(season, "text", "World boss season rewards");
-    for (const char* n : {"bdiamonds", "quartz", "rank"}) wb.shows.push_back(label(season, n));
-    Animation& ani = season.add<Animation>();
-    ani.clips["default"] = 2;
-    wb.seasonrew = ani;
-    const ObjRef pr(season);
-    season.addChild("close").add<Button>([pr] { show(pr, false); });
+    Object& season = seasonpanel(o, wb, "World boss season rewards", {"bdiamonds", "quartz", "rank"});
+    closeseason(season, wb);
 }
 
 }  // namespace gm

@@ -57,23 +57,9 @@ void coproom::saveint(const char* key, double value) {
     if (hub) hub->sendnormaldata(key, value);
 }
 
-int coproom::raisewait() {
-    const int id = ++request_;
-    live_.insert(id);
-    show(wait);
-    self().invoke("waitlimit", kWaitLimit, [this, id] {
-        // Unanswered for too long: the screen becomes usable again and the late answer
-        // is dropped.
-        if (live_.erase(id) && live_.empty()) show(wait, false);
-    });
-    return id;
-}
+int coproom::raisewait() { return waits_.raise(self(), wait); }
 
-bool coproom::lowerwait(int id) {
-    if (!live_.erase(id)) return false;
-    if (live_.empty()) show(wait, false);
-    return true;
-}
+bool coproom::lowerwait(int id) { return waits_.lower(id, wait); }
 
 void coproom::setup() {
     if (setup_) return;

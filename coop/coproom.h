@@ -11,10 +11,10 @@
 // removed member. Writes that belong together (create, kick, dissolve) go as one update.
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "core/waitpanel.h"
 #include "platform/db.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
@@ -50,7 +50,7 @@ struct roomrules {
 class coproom {
 public:
     static constexpr int kListRows = 20;
-    static constexpr double kWaitLimit = 10;   // seconds a request may keep the wait panel up
+    static constexpr double kWaitLimit = waitrequests::kGiveUp;   // seconds a request may keep the wait panel up
 
     coproom() = default;
     coproom(const coproom&) : coproom() {}     // a copy starts outside any room
@@ -161,8 +161,7 @@ protected:
 private:
     void entered(const std::string& room);
     DbListener room_;       // the room listener; ends with the component
-    int request_ = 0;       // number of the last request that raised the wait panel
-    std::set<int> live_;    // requests still holding the wait panel up
+    waitrequests waits_;
     bool setup_ = false;
     void setup();
 };

@@ -48,27 +48,14 @@ void raidchat::getchat(const Snapshot& change) {
     } else if ((!main || !main->activeInHierarchy() || !panel || !panel->activeInHierarchy()) && lines.size() >= 2) {
         for (const ObjRef& m : notf1) show(m);
     }
-    if (storeuids.size() < kRows) storeuids.resize(kRows);
-    if (storeservers.size() < kRows) storeservers.resize(kRows);
-    for (int r = 0; r < kRows && r < static_cast<int>(sm.size()); ++r) chatrows::settext(sm[r], "");
-    std::string upper;
-    for (size_t j = 0; j < lines.size() && j < static_cast<size_t>(kRows); ++j) {
-        const Snapshot& line = lines[j];
-        const Ref<smallhero> row = j < sm.size() ? sm[j] : Ref<smallhero>();
-        const std::string text = line.child("msg").text();
-        chatrows::settext(row, text);
-        if (line.hasChild("uid")) storeuids[j] = line.child("uid").text();
-        if (line.hasChild("server")) storeservers[j] = line.child("server").text();
-        if (heroc && line.hasChild("frame"))
-            chatrows::setframe(row, chatrows::at(heroc->framepics, line.child("frame").toInt()));
-        if (heroc) chatrows::setpicture(row, chatrows::at(heroc->pics, line.child("pic").toInt()));
-        chatrows::showcontent(row, true);
-        // The two newest lines, the newest below; one line leaves the upper row empty.
-        if (j + 2 == lines.size()) upper = text;
-        if (j + 1 == lines.size() && preivew) preivew->setText(upper + "<br>" + text);
-        if (preivew && preivew2) preivew2->setText(preivew->text());
+    chatrows::fill(sm, lines, heroc.get(), storeuids, storeservers);
+    // The two newest lines, the newest below; one line leaves the upper row empty.
+    const size_t n = lines.size();
+    if (n > 0 && n <= static_cast<size_t>(kRows) && preivew) {
+        const std::string upper = n >= 2 ? lines[n - 2].child("msg").text() : std::string();
+        preivew->setText(upper + "<br>" + lines[n - 1].child("msg").text());
     }
-    if (lines.size() < static_cast<size_t>(kRows)) chatrows::sink(sm, {&storeuids, &storeservers});
+    if (n > 0 && preivew && preivew2) preivew2->setText(preivew->text());
 }
 
 void raidchat::sendmessage() {

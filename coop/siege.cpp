@@ -1,7 +1,5 @@
 #include "coop/siege.h"
 
-#include <algorithm>
-
 #include "battle/battlesys.h"
 #include "battle/hero.h"
 #include "battle/passive.h"
@@ -11,58 +9,27 @@
 #include "core/herochoice.h"
 #include "core/pathseg.h"
 #include "core/records.h"
-#include "core/ygettconstant.h"
 #include "gear/inventory.h"
 #include "modes/idle/idlebattle.h"
 #include "platform/engine.h"
 #include "platform/format.h"
-#include "progression/missions.h"
 #include "shops/trade.h"
-#include "social/ranking.h"
 
 namespace gm {
 
 namespace {
 
-constexpr int kBoard = 50;
-constexpr double kWaitLimit = 10;
-constexpr double kRetry = 10;
-
 std::string entry(const std::vector<std::string>& list, size_t i) { return i < list.size() ? list[i] : std::string(); }
 
 }  // namespace
-
-std::string siege::uid() const { return server ? server->stringo[0] : std::string(); }
-std::string siege::text(int n) const { return yget ? yget->gettext(n) : std::string(); }
-int siege::season() const { return mission ? mission->currentseason : 0; }
 
 DbRef siege::board(int s) const {
     const std::string serverkey = inv ? inv->servername : std::string();
     return childseg(engine().db().child("serverXs"), serverkey).child("siege").child(std::to_string(s));
 }
 
-void siege::setlabel(size_t i, const std::string& t) {
-    if (i < shows.size() && shows[i]) shows[i]->setText(t);
-}
-
-int siege::raisewait() {
-    const int id = ++request_;
-    live_.push_back(id);
-    show(ban);
-    invoke("waitlimit", kWaitLimit, [this, id] { lowerwait(id); });
-    return id;
-}
-
-bool siege::lowerwait(int id) {
-    const auto it = std::find(live_.begin(), live_.end(), id);
-    if (it == live_.end()) return false;
-    live_.erase(it);
-    if (live_.empty()) show(ban, false);
-    return true;
-}
-
-void siege::update(float dt) {
-    if (counter > 0) counter -= dt;
+void siege::rankline(const std::string& t) {
+    if (showrank) showrank->setText(t);
 }
 
 std::string siege::bufflabel(int kind) const {
@@ -90,40 +57,12 @@ void siege::opened() {
     childseg(board(s), uid()).get(safe([this, s](const DbResult& r, const Snapshot& own) {
         if (!r.completed()) return;
         if (!own.hasChild("value")) {
-            setlabel(1, worldboss::amount(0));
-            setlabel(2, worldboss::amount(0));
+            setlabel(1, amount(0));
+            setlabel(2, amount(0));
             return;
         }
         setlabel(0, text(1031) + fmtWhole(own.child("value").toFloat()));
-        const int id = raisewait();
-        board(s).orderByChild("value").limitToLast(kBoard).get(safe([this, id](const DbResult& rr, const Snapshot& b) {
-            if (!lowerwait(id) || !rr.completed()) return;
-            counter = kGuard;
-            saved = b;
-            if (b.childCount() == 0) return;
-            const int rank = boardrank(b, uid());
-            if (showrank) showrank->setText(rank > 0 ? text(1005) + std::to_string(rank) : "??");
-            const std::vector<int>& a = tiers.at(rank);
-            if (a.size() >= 2) {
-                setlabel(1, worldboss::amount(a[0]));
-                setlabel(2, worldboss::amount(a[1]));
-            }
-        }));
-    }));
-}
-
-void siege::rankingz() {
-    if (ranking && ranking->sm.empty()) ranking->start();
-    if (counter > 0) {
-        if (ranking) ranking->shows(saved);
-        return;
-    }
-    const int id = raisewait();
-    counter = kGuard;
-    board(season()).orderByChild("value").limitToLast(kBoard).get(safe([this, id](const DbResult& r, const Snapshot& s) {
-        if (!lowerwait(id) || !r.completed()) return;
-        saved = s;
-        if (ranking) ranking->shows(saved);
+        readstanding(s);
     }));
 }
 
@@ -230,17 +169,8 @@ void siege::choosebuff(int i) {
 void siege::lost(battlesys& b) { won(b.bosshealth()); }
 
 void siege::won(float /*left*/) {
-    const struct {
-        std::string label;
-        size_t bg, icon;
-    } looks[] = {{worldboss::amount(runbooks), 4, 16}, {worldboss::amount(runquartz), 3, 19}};
-    for (size_t i = 0; i < 2 && i < rews.size(); ++i) {
-        tile& t = rews[i];
-        if (t.label) t.label->setText(looks[i].label);
-        if (inv && t.bg) t.bg->sprite = entry(inv->bgs, looks[i].bg);
-        if (inv && t.icon) t.icon->sprite = entry(inv->pics, looks[i].icon);
-        show(t.object);
-    }
+    showreward(0, amount(runbooks), 4, 16);
+    showreward(1, amount(runquartz), 3, 19);
     if (inv) {
         database::group together(data.get());
         inv->book2 += runbooks;
@@ -268,63 +198,45 @@ void siege::won(float /*left*/) {
     });
 }
 
-void siege::givereward(int s) {
-    const std::string me = uid();
-    if (me.empty()) return;
-    auto again = [this, s] { invoke("payout", kRetry, [this, s] { givereward(s); }); };
-    const int id = raisewait();
-    childseg(board(s), me).get(safe([this, id, s, again](const DbResult& r, const Snapshot& own) {
-        lowerwait(id);
-        if (!r.completed()) {
-            again();
-            return;
+void siege::givereward(int s) { payseason(s); }
+
+void siege::paid(const Snapshot& own, const Snapshot& b) {
+    const double score = own.child("value").toFloat();
+    setlabel(5, text(1031) + fmtWhole(score));
+    const int rank = boardrank(b, uid());
+    setlabel(3, rank > 0 ? text(1005) + std::to_string(rank) : text(1005) + "??");
+    const std::vector<int>& a = tiers.at(rank);
+    if (a.size() < 2 || !inv) return;
+    Random& rnd = engine().random();
+    std::vector<int> totals(draws.size(), 0);
+    for (int d = 0; d < a[0]; ++d) {
+        const int roll = rnd.rangeInclusive(1, 100);
+        for (size_t k = 0; k < draws.size(); ++k)
+            if (roll <= draws[k].upto) {
+                totals[k] += draws[k].amount;
+                break;
+            }
+    }
+    {
+        // The whole payout is stored together or not at all.
+        database::group together(data.get());
+        for (size_t k = 0; k < draws.size(); ++k) {
+            if (k < rewzah.size()) {
+                show(rewzah[k].object, totals[k] > 0);
+                if (rewzah[k].label) rewzah[k].label->setText(amount(totals[k]));
+            }
+            if (totals[k] <= 0) continue;
+            if (int* c = walletcounter(*inv, draws[k].gives)) {
+                *c += totals[k];
+                if (data) data->sendnormaldata(draws[k].gives, *c);
+            }
         }
-        if (!own.hasChild("value")) return;
-        const double score = own.child("value").toFloat();
-        const int id2 = raisewait();
-        board(s).orderByChild("value").limitToLast(kBoard).get(safe([this, id2, score, again](const DbResult& rr, const Snapshot& b) {
-            lowerwait(id2);
-            if (!rr.completed()) {
-                again();
-                return;
-            }
-            setlabel(5, text(1031) + fmtWhole(score));
-            const int rank = boardrank(b, uid());
-            setlabel(3, rank > 0 ? text(1005) + std::to_string(rank) : text(1005) + "??");
-            const std::vector<int>& a = tiers.at(rank);
-            if (a.size() < 2 || !inv) return;
-            Random& rnd = engine().random();
-            std::vector<int> totals(draws.size(), 0);
-            for (int d = 0; d < a[0]; ++d) {
-                const int roll = rnd.rangeInclusive(1, 100);
-                for (size_t k = 0; k < draws.size(); ++k)
-                    if (roll <= draws[k].upto) {
-                        totals[k] += draws[k].amount;
-                        break;
-                    }
-            }
-            {
-                // The whole payout is stored together or not at all.
-                database::group together(data.get());
-                for (size_t k = 0; k < draws.size(); ++k) {
-                    if (k < rewzah.size()) {
-                        show(rewzah[k].object, totals[k] > 0);
-                        if (rewzah[k].label) rewzah[k].label->setText(worldboss::amount(totals[k]));
-                    }
-                    if (totals[k] <= 0) continue;
-                    if (int* c = walletcounter(*inv, draws[k].gives)) {
-                        *c += totals[k];
-                        if (data) data->sendnormaldata(draws[k].gives, *c);
-                    }
-                }
-                inv->quartz += a[1];
-                if (data) data->sendnormaldata("quartz", inv->quartz);
-            }
-            setlabel(4, std::to_string(a[1]));
-            show(seasonpanel);
-            if (seasonrew) seasonrew->play();
-        }));
-    }));
+        inv->quartz += a[1];
+        if (data) data->sendnormaldata("quartz", inv->quartz);
+    }
+    setlabel(4, std::to_string(a[1]));
+    show(seasonpanel);
+    if (seasonrew) seasonrew->play();
 }
 
 }  // namespace gm

@@ -10,57 +10,14 @@
 #include "core/herochoice.h"
 #include "core/pathseg.h"
 #include "core/records.h"
-#include "core/ygettconstant.h"
 #include "gear/inventory.h"
 #include "modes/idle/idlebattle.h"
 #include "platform/engine.h"
 #include "platform/format.h"
-#include "progression/missions.h"
-#include "social/ranking.h"
 
 namespace gm {
 
-namespace {
-
-constexpr int kBoard = 50;
-constexpr double kWaitLimit = 10;
-
-std::string entry(const std::vector<std::string>& list, size_t i) { return i < list.size() ? list[i] : std::string(); }
-
-}  // namespace
-
-std::string worldboss::uid() const { return server ? server->stringo[0] : std::string(); }
-
-std::string worldboss::text(int n) const { return yget ? yget->gettext(n) : std::string(); }
-
 DbRef worldboss::board(int season) const { return engine().db().child("worldboss").child(std::to_string(season)); }
-
-void worldboss::setlabel(size_t i, const std::string& t) {
-    if (i < shows.size() && shows[i]) shows[i]->setText(t);
-}
-
-int worldboss::raisewait() {
-    const int id = ++request_;
-    live_.push_back(id);
-    show(ban);
-    invoke("waitlimit", kWaitLimit, [this, id] {
-        // Unanswered for too long: the screen is usable again, the late answer is dropped.
-        lowerwait(id);
-    });
-    return id;
-}
-
-bool worldboss::lowerwait(int id) {
-    const auto it = std::find(live_.begin(), live_.end(), id);
-    if (it == live_.end()) return false;
-    live_.erase(it);
-    if (live_.empty()) show(ban, false);
-    return true;
-}
-
-void worldboss::update(float dt) {
-    if (counter > 0) counter -= dt;
-}
 
 void worldboss::updtwb() {
     show(notf1, attackchance > 0);
@@ -79,7 +36,7 @@ void worldboss::opened() {
 void worldboss::getnewranking() {
     if (counter > 0) return;
     const std::string me = uid();
-    const int season = mission ? mission->currentseason : 0;
+    const int season = this->season();
     childseg(board(season), me).get(safe([this, season](const DbResult& r, const Snapshot& own) {
         if (r.completed() && !own.hasChild("value")) {
             setlabel(0, "??");
@@ -87,36 +44,7 @@ void worldboss::getnewranking() {
             setlabel(2, amount(0));
             return;
         }
-        const int id = raisewait();
-        board(season).orderByChild("value").limitToLast(kBoard).get(safe([this, id](const DbResult& rr, const Snapshot& s) {
-            if (!lowerwait(id) || !rr.completed()) return;
-            counter = kGuard;
-            saved = s;
-            if (s.childCount() == 0) return;
-            const int rank = boardrank(s, uid());
-            setlabel(0, rank > 0 ? text(1005) + std::to_string(rank) : "??");
-            const std::vector<int>& a = tiers.at(rank);
-            if (a.size() >= 2) {
-                setlabel(1, amount(a[0]));
-                setlabel(2, amount(a[1]));
-            }
-        }));
-    }));
-}
-
-void worldboss::rankingz() {
-    if (ranking && ranking->sm.empty()) ranking->start();
-    if (counter > 0) {
-        if (ranking) ranking->shows(saved);
-        return;
-    }
-    const int id = raisewait();
-    counter = kGuard;
-    const int season = mission ? mission->currentseason : 0;
-    board(season).orderByChild("value").limitToLast(kBoard).get(safe([this, id](const DbResult& r, const Snapshot& s) {
-        if (!lowerwait(id) || !r.completed()) return;
-        saved = s;
-        if (ranking) ranking->shows(saved);
+        readstanding(season);
     }));
 }
 
@@ -166,17 +94,8 @@ void worldboss::attackwb() {
 void worldboss::won(float left) {
     left = std::clamp(left, 0.0f, kBossHealth);
     const double damage = roundHalfEven(static_cast<double>(kBossHealth) - static_cast<double>(left));
-    const struct {
-        const char* label;
-        size_t bg, icon;
-    } looks[] = {{"x5", 1, 2}, {"x1000", 3, 19}};
-    for (size_t i = 0; i < 2 && i < rews.size(); ++i) {
-        tile& t = rews[i];
-        if (t.label) t.label->setText(looks[i].label);
-        if (inv && t.bg) t.bg->sprite = entry(inv->bgs, looks[i].bg);
-        if (inv && t.icon) t.icon->sprite = entry(inv->pics, looks[i].icon);
-        show(t.object);
-    }
+    showreward(0, "x5", 1, 2);
+    showreward(1, "x1000", 3, 19);
     if (inv) {
         database::group together(data.get());
         inv->bdiamonds += 5;
@@ -186,7 +105,7 @@ void worldboss::won(float left) {
             data->sendnormaldata("quartz", inv->quartz);
         }
     }
-    addtoentry(mission ? mission->currentseason : 0, damage);
+    addtoentry(season(), damage);
 }
 
 // The damage is added to the entry in a transaction, so that no other update of the same
@@ -225,51 +144,31 @@ void worldboss::retryentry() {
     for (const auto& [season, damage] : todo) addtoentry(season, damage);
 }
 
-void worldboss::givereward(int season) { payout(season); }
+void worldboss::givereward(int season) { payseason(season); }
 
-void worldboss::payout(int season) {
-    const std::string me = uid();
-    if (me.empty()) return;
-    auto again = [this, season] { invoke("payout", kRetry, [this, season] { payout(season); }); };
-    const int id = raisewait();
-    childseg(board(season), me).get(safe([this, id, season, again](const DbResult& r, const Snapshot& own) {
-        lowerwait(id);
-        if (!r.completed()) {
-            again();
-            return;
+void worldboss::paid(const Snapshot& /*own*/, const Snapshot& s) {
+    setlabel(0, "??");
+    setlabel(5, "??");
+    counter = kGuard;
+    saved = s;
+    if (s.childCount() == 0) return;
+    const int rank = boardrank(s, uid());
+    if (rank > 0) setlabel(5, text(1005) + std::to_string(rank));
+    const std::vector<int>& a = tiers.at(rank);
+    if (a.size() < 2 || !inv) return;
+    {
+        database::group together(data.get());
+        inv->bdiamonds += a[0];
+        inv->quartz += a[1];
+        if (data) {
+            data->sendnormaldata("quartz", inv->quartz);
+            data->sendnormaldata("bdiamonds", inv->bdiamonds);
         }
-        if (!own.hasChild("value")) return;
-        const int id2 = raisewait();
-        board(season).orderByChild("value").limitToLast(kBoard).get(safe([this, id2, again](const DbResult& rr, const Snapshot& s) {
-            lowerwait(id2);
-            if (!rr.completed()) {
-                again();
-                return;
-            }
-            setlabel(0, "??");
-            setlabel(5, "??");
-            counter = kGuard;
-            saved = s;
-            if (s.childCount() == 0) return;
-            const int rank = boardrank(s, uid());
-            if (rank > 0) setlabel(5, text(1005) + std::to_string(rank));
-            const std::vector<int>& a = tiers.at(rank);
-            if (a.size() < 2 || !inv) return;
-            {
-                database::group together(data.get());
-                inv->bdiamonds += a[0];
-                inv->quartz += a[1];
-                if (data) {
-                    data->sendnormaldata("quartz", inv->quartz);
-                    data->sendnormaldata("bdiamonds", inv->bdiamonds);
-                }
-            }
-            setlabel(3, amount(a[0]));
-            setlabel(4, amount(a[1]));
-            show(seasonpanel);
-            if (seasonrew) seasonrew->play();
-        }));
-    }));
+    }
+    setlabel(3, amount(a[0]));
+    setlabel(4, amount(a[1]));
+    show(seasonpanel);
+    if (seasonrew) seasonrew->play();
 }
 
 }  // namespace gm

@@ -2,6 +2,7 @@
 // A screen's wait panel over its database requests: raised with a request and lowered when
 // the answer has been handled, when the request fails, or once it has stayed unanswered for
 // 10 s; an answer that arrives after that is dropped, so nothing is written from it.
+#include <set>
 #include <string>
 
 #include "platform/scene.h"
@@ -36,6 +37,32 @@ public:
 
 private:
     int ticket_ = 0;
+};
+
+// A wait panel over several requests at once: up while any of them is unanswered. Each
+// request gives up on its own after 10 s, and its answer after that is dropped.
+class waitrequests {
+public:
+    static constexpr double kGiveUp = 10;
+
+    // Raises `panel` for a new request and returns its number; `owner` runs the give-up.
+    int raise(Component& owner, const ObjRef& panel) {
+        const int id = ++last_;
+        live_.insert(id);
+        show(panel);
+        owner.invoke("waitlimit", kGiveUp, [this, id, panel] { lower(id, panel); });
+        return id;
+    }
+    // Request `id` is answered: false when it no longer held the panel up (it gave up).
+    bool lower(int id, const ObjRef& panel) {
+        if (!live_.erase(id)) return false;
+        if (live_.empty()) show(panel, false);
+        return true;
+    }
+
+private:
+    int last_ = 0;
+    std::set<int> live_;
 };
 
 }  // namespace gm

@@ -1,5 +1,6 @@
 #include "gear/build_gear.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,22 @@ Button& holdbutton(Object& o, const Ref<T>& owner) {
     return b;
 }
 
+// The detail panel's title, frame and icon and its labels `names`, the last (the cost)
+// after its caption "price"; the cost starts at "0" since it is read back as a number
+// before the first cost is set.
+template <class T, size_t N>
+void detaillabels(Object& details, T& t, const char* const (&names)[N]) {
+    static_assert(N == std::tuple_size_v<decltype(T::shows)>, "a name per label");
+    label(details, "title");
+    t.showspic[0] = image(details, "frame");
+    t.showspic[1] = image(details, "icon");
+    for (size_t i = 0; i < N; ++i) {
+        if (i == N - 1) label(details, "price");
+        t.shows[i] = label(details, names[i]);
+    }
+    t.shows[N - 1]->setText("0");
+}
+
 void builditems(Object& mainob, const gearrefs& refs, const DataReader& cfg, gearparts& out) {
     Object& o = hidden(mainob, "items");
     auto& it = o.add<items>();
@@ -94,15 +111,7 @@ void builditems(Object& mainob, const gearrefs& refs, const DataReader& cfg, gea
         });
     }
     // Detail panel; its title and captions come from the panel labels.
-    label(details, "title");
-    it.showspic[0] = image(details, "frame");
-    it.showspic[1] = image(details, "icon");
-    const char* names[5] = {"stock", "level", "bonus", "gain", "cost"};
-    for (size_t i = 0; i < 5; ++i) {
-        if (i == 4) label(details, "price");
-        it.shows[i] = label(details, names[i]);
-    }
-    it.shows[4]->setText("0");   // read back as a number before the first cost is set
+    detaillabels(details, it, {"stock", "level", "bonus", "gain", "cost"});
     it.showcostnres[0] = image(details, "costicon0");
     it.showcostnres[1] = image(details, "costicon1");
     Object& up = details.addChild("upgrade");
@@ -170,15 +179,7 @@ void buildrunes(Object& mainob, const gearrefs& refs, const DataReader& cfg, gea
         (r == 0 ? ru.unpar : ru.unpar2) = fx;
     }
     // Detail panel.
-    label(details, "title");   // the title and captions come from the panel labels
-    ru.showspic[0] = image(details, "frame");
-    ru.showspic[1] = image(details, "icon");
-    const char* names[4] = {"stock", "level", "percent", "cost"};
-    for (size_t i = 0; i < 4; ++i) {
-        if (i == 3) label(details, "price");
-        ru.shows[i] = label(details, names[i]);
-    }
-    ru.shows[3]->setText("0");   // read back as a number before the first cost is set
+    detaillabels(details, ru, {"stock", "level", "percent", "cost"});
     Object& up = details.addChild("upgrade");
     holdbutton(up, self);
     ru.upgrade = up;

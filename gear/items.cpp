@@ -194,11 +194,7 @@ void items::upgradeitem() {
         showmessage(error, yget ? yget->gettext(kShortText[k]) : std::string());
         return;
     }
-    if (newuser && newuser->currentvalue == kChallengeStep && newuser->condition == 0) {
-        newuser->condition = 1;
-        if (data) data->sendnormaldata("condition", 1);
-        newuser->notf();
-    }
+    if (newuser) newuser->challengehook(kChallengeStep);
     if (upaud) upaud->play();
     // Single taps restart the effect; a hold lets it run on.
     if (uppar && !(hold.held() && uppar->isPlaying())) uppar->play();

@@ -178,11 +178,7 @@ void runes::upgradeitem() {
         endhold();
         return;
     }
-    if (newuser && newuser->currentvalue == kChallengeStep && newuser->condition == 0) {
-        newuser->condition = 1;
-        if (data) data->sendnormaldata("condition", 1);
-        newuser->notf();
-    }
+    if (newuser) newuser->challengehook(kChallengeStep);
     if (upaud) upaud->play();
     if (uppar && !(hold.held() && uppar->isPlaying())) uppar->play();
     inv->ores -= c;

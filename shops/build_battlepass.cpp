@@ -4,6 +4,7 @@
 
 #include "battle/effects.h"
 #include "core/build_helpers.h"
+#include "core/build_screen.h"
 #include "core/database.h"
 #include "core/herochoice.h"
 #include "core/messagepanel.h"
@@ -15,21 +16,14 @@
 #include "platform/widgets.h"
 #include "shops/Purchaser.h"
 #include "shops/battlepass.h"
+#include "shops/build_track.h"
 
 namespace gm {
 
 namespace {
 
 void row(Object& screen, const std::string& name, const std::string& picture) {
-    Object& parent = screen.addChild(name);
-    for (int i = 0; i < battlepass::kTiers; ++i) {
-        Object& t = parent.addChild("tile" + std::to_string(i));
-        smallhero& tile = t.add<smallhero>();
-        t.add<Image>(picture);
-        tile.index = i;
-        tile.heroob = hidden(t, "heroob");
-        tile.cancelo = hidden(t, "cancelo");
-    }
+    tilerow(screen.addChild(name), battlepass::kTiers, picture);
 }
 
 // The amounts as the scene shows them before the level's multiplier.
@@ -55,17 +49,7 @@ void buildBattlepass(battlepass& bp, database& data, inventory& inv, Purchaser& 
     Object& root = bp.object();
     const Ref<battlepass> ref(bp);
     bp.notifiy = hidden(root, "notifiy");
-    Object& screen = hidden(root, "screen");
-    const ObjRef screenref(screen);
-    Object& enter = root.addChild("enter");
-    label(enter, "text", "Battle Pass");
-    enter.add<Button>([ref, screenref] {
-        show(screenref);
-        if (ref) ref->open();
-    });
-    Object& close = screen.addChild("close");
-    label(close, "text", "Close");
-    close.add<Button>([screenref] { show(screenref, false); });
+    Object& screen = enteredscreen(root, ref, "Battle Pass");
 
     const std::pair<const char*, void (battlepass::*)()> controls[] = {
         {"buy1", &battlepass::buybp},           {"buy3", &battlepass::buybp},

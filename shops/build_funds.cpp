@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/build_helpers.h"
+#include "core/build_screen.h"
 #include "core/database.h"
 #include "core/herochoice.h"
 #include "core/messagepanel.h"
@@ -14,6 +15,7 @@
 #include "platform/build.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
+#include "shops/build_track.h"
 #include "shops/funds.h"
 
 namespace gm {
@@ -34,17 +36,7 @@ void buildFunds(funds& f, database& data, inventory& inv, herochoice& heroc, pow
     Object& root = f.object();
     const Ref<funds> ref(f);
     f.notifiygeneral = hidden(root, "notifiygeneral");
-    Object& screen = hidden(root, "screen");
-    const ObjRef screenref(screen);
-    Object& enter = root.addChild("enter");
-    label(enter, "text", "Funds");
-    enter.add<Button>([ref, screenref] {
-        show(screenref);
-        if (ref) ref->open();
-    });
-    Object& close = screen.addChild("close");
-    label(close, "text", "Close");
-    close.add<Button>([screenref] { show(screenref, false); });
+    Object& screen = enteredscreen(root, ref, "Funds");
     f.aud = screen.addChild("aud").add<AudioSource>();
     f.error = messagepanel(screen);
     f.notifiylvl = hidden(screen, "notifiylvl");
@@ -86,14 +78,7 @@ void buildFunds(funds& f, database& data, inventory& inv, herochoice& heroc, pow
     ObjRef* const parents[] = {&f.parent1, &f.parent2, &f.parent3, &f.parent4, &f.parent5, &f.parent6};
     for (int p = 0; p < 6; ++p) {
         Object& parent = screen.addChild("parent" + std::to_string(p + 1));
-        for (int i = 0; i < funds::kTiers; ++i) {
-            Object& t = parent.addChild("tile" + std::to_string(i));
-            smallhero& tile = t.add<smallhero>();
-            t.add<Image>(p % 2 ? f.claimed2 : f.claimed);
-            tile.index = i;
-            tile.heroob = hidden(t, "heroob");
-            tile.cancelo = hidden(t, "cancelo");
-        }
+        tilerow(parent, funds::kTiers, p % 2 ? f.claimed2 : f.claimed);
         *parents[p] = parent;
     }
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/build_helpers.h"
+#include "core/build_screen.h"
 #include "core/database.h"
 #include "core/herochoice.h"
 #include "gear/inventory.h"
@@ -50,17 +51,7 @@ void buildVip(vip& v, database& data, inventory& inv, Purchaser& purch, herochoi
     Object& root = v.object();
     const Ref<vip> ref(v);
     v.notobf = hidden(root, "notobf");
-    Object& screen = hidden(root, "screen");
-    const ObjRef screenref(screen);
-    Object& enter = root.addChild("enter");
-    label(enter, "text", "VIP");
-    enter.add<Button>([ref, screenref] {
-        show(screenref);
-        if (ref) ref->open();
-    });
-    Object& close = screen.addChild("close");
-    label(close, "text", "Close");
-    close.add<Button>([screenref] { show(screenref, false); });
+    Object& screen = enteredscreen(root, ref, "VIP");
 
     void (vip::*const packs[])() = {&vip::pack1, &vip::pack2, &vip::pack3, &vip::pack4, &vip::pack5,
                                     &vip::pack6, &vip::pack7, &vip::pack8, &vip::pack9, &vip::pack10};

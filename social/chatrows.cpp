@@ -1,5 +1,7 @@
 #include "social/chatrows.h"
 
+#include "core/herochoice.h"
+
 namespace gm::chatrows {
 
 namespace {
@@ -72,6 +74,24 @@ void sink(const std::vector<Ref<smallhero>>& rows, const std::vector<std::vector
             }
         }
     }
+}
+
+void fill(const std::vector<Ref<smallhero>>& rows, const std::vector<Snapshot>& lines, const herochoice* heroc,
+          std::vector<std::string>& uids, std::vector<std::string>& servers) {
+    if (uids.size() < kRows) uids.resize(kRows);
+    if (servers.size() < kRows) servers.resize(kRows);
+    for (int r = 0; r < kRows && r < static_cast<int>(rows.size()); ++r) settext(rows[r], "");
+    for (size_t j = 0; j < lines.size() && j < static_cast<size_t>(kRows); ++j) {
+        const Snapshot& line = lines[j];
+        const Ref<smallhero> row = j < rows.size() ? rows[j] : Ref<smallhero>();
+        settext(row, line.child("msg").text());
+        if (line.hasChild("uid")) uids[j] = line.child("uid").text();
+        if (line.hasChild("server")) servers[j] = line.child("server").text();
+        if (heroc && line.hasChild("frame")) setframe(row, at(heroc->framepics, line.child("frame").toInt()));
+        if (heroc) setpicture(row, at(heroc->pics, line.child("pic").toInt()));
+        showcontent(row, true);
+    }
+    if (lines.size() < static_cast<size_t>(kRows)) sink(rows, {&uids, &servers});
 }
 
 }  // namespace gm::chatrows

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "gear/smallhero.h"
+#include "platform/db.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
 
 namespace gm {
+
+class herochoice;
 
 namespace chatrows {
 
@@ -32,6 +35,12 @@ std::string at(const std::vector<std::string>& pictures, long long n);
 // Moves the filled rows to the bottom keeping their order: 20 passes, each moving a row
 // with a text into the empty row below it. `side` lists the per-row texts that move along.
 void sink(const std::vector<Ref<smallhero>>& rows, const std::vector<std::vector<std::string>*>& side);
+
+// Puts up to kRows chat `lines` (oldest first: msg, uid, server, frame, pic) into the rows
+// after emptying every row's text, keeping each sender's uid and server in `uids` and
+// `servers` (grown to kRows); while there are fewer lines than rows they sink to the bottom.
+void fill(const std::vector<Ref<smallhero>>& rows, const std::vector<Snapshot>& lines, const herochoice* heroc,
+          std::vector<std::string>& uids, std::vector<std::string>& servers);
 
 }  // namespace chatrows
 

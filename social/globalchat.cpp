@@ -89,27 +89,13 @@ void globalchat::sendmessage() {
 
 void globalchat::getchat(const Snapshot& change) {
     if (!change.exists() || change.childCount() == 0) return;
-    if (storeuids.size() < kRows) storeuids.resize(kRows);
-    if (storeservers.size() < kRows) storeservers.resize(kRows);
-    for (int r = 0; r < kRows && r < static_cast<int>(sm.size()); ++r) chatrows::settext(sm[r], "");
     const std::vector<Snapshot> lines = change.children();
-    for (size_t j = 0; j < lines.size() && j < static_cast<size_t>(kRows); ++j) {
-        const Snapshot& line = lines[j];
-        const Ref<smallhero> row = j < sm.size() ? sm[j] : Ref<smallhero>();
-        const std::string text = line.child("msg").text();
-        chatrows::settext(row, text);
-        if (line.hasChild("uid")) storeuids[j] = line.child("uid").text();
-        if (line.hasChild("server")) storeservers[j] = line.child("server").text();
-        if (heroc && line.hasChild("frame"))
-            chatrows::setframe(row, chatrows::at(heroc->framepics, line.child("frame").toInt()));
-        if (heroc) chatrows::setpicture(row, chatrows::at(heroc->pics, line.child("pic").toInt()));
-        chatrows::showcontent(row, true);
-        if (j + 1 == lines.size()) {
-            if (showpreview) showpreview->setText(text);
-            if (showpreiveuw2) showpreiveuw2->setText(text);
-        }
+    chatrows::fill(sm, lines, heroc.get(), storeuids, storeservers);
+    if (!lines.empty() && lines.size() <= static_cast<size_t>(kRows)) {
+        const std::string newest = lines.back().child("msg").text();
+        if (showpreview) showpreview->setText(newest);
+        if (showpreiveuw2) showpreiveuw2->setText(newest);
     }
-    if (lines.size() < static_cast<size_t>(kRows)) chatrows::sink(sm, {&storeuids, &storeservers});
 }
 
 namespace {

@@ -67,6 +67,41 @@ ObjRef autoswitch(Object& panel, const Ref<T>& mode) {
     return on;
 }
 
+// The references every resource mode's run uses.
+void runrefs(resourcemode& m, database& db, const StartScene& start) {
+    m.inv = db.inventory;
+    m.data = db;
+    m.bm = start.bm;
+    m.heroc = db.heroc;
+    m.idle = db.idlebattle;
+    m.chestcap = db.chestcap;
+    m.yget = start.yget;
+}
+
+// The entry row of a one-row mode: the chance control with its label, and the energy entry
+// (hidden) with its cost.
+template <class T>
+void entryrow(Object& panel, T& m, const Ref<T>& mode) {
+    Object& chance = panel.addChild("battle");
+    chance.add<Button>(tapto(mode, [](T& x) { x.battlen(); }));
+    m.showchances = chance.addChild("text").add<Label>();
+    m.battleob = chance;
+    Object& energy = hidden(panel, "energyentry");
+    energy.add<Button>(tapto(mode, [](T& x) { x.battlee(); }));
+    counter(energy, "cost", "benergy", std::to_string(T::kCost));
+    m.battlenergy = energy;
+}
+
+// The reward display of a one-row mode; returns its title label.
+Ref<Label> rewardview(Object& panel, singlerun& m, const std::string& title) {
+    Object& reward = panel.addChild("reward");
+    const Ref<Label> t = label(reward, "title", title);
+    m.rewframe = reward.add<Image>();
+    m.rewicon = reward.addChild("icon").add<Image>();
+    m.rewamount = label(reward, "amount");
+    return t;
+}
+
 void helppanel(Object& panel, translation* trans, int list, int helpcaption, std::vector<std::pair<int, std::string>> texts) {
     Object& help = hidden(panel, "helptext");
     for (size_t i = 0; i < texts.size(); ++i) {
@@ -79,17 +114,11 @@ void helppanel(Object& panel, translation* trans, int list, int helpcaption, std
 
 void builddungeon(dungeon& d, database& db, const StartScene& start, exploremenu& explore) {
     translation* trans = start.trans.get();
-    d.inv = db.inventory;
-    d.data = db;
-    d.bm = start.bm;
+    runrefs(d, db, start);
     d.mission = db.missions;
-    d.heroc = db.heroc;
-    d.idle = db.idlebattle;
     d.newuser = db.newuserchallenges;
     d.purch = db.Purchaser;
     d.miles = db.milestone;
-    d.chestcap = db.chestcap;
-    d.yget = start.yget;
     const Ref<dungeon> self(d);
     Object& o = d.object();
     d.newwaveaud = o.add<AudioSource>();
@@ -149,17 +178,11 @@ void builddungeon(dungeon& d, database& db, const StartScene& start, exploremenu
 
 void buildmines(mines& m, database& db, const StartScene& start, const DataReader& cfg, exploremenu& explore) {
     translation* trans = start.trans.get();
-    m.inv = db.inventory;
-    m.data = db;
-    m.bm = start.bm;
+    runrefs(m, db, start);
     m.mission = db.missions;
     m.newuser = db.newuserchallenges;
     m.purch = db.Purchaser;
     m.milestone = db.milestone;
-    m.heroc = db.heroc;
-    m.idle = db.idlebattle;
-    m.chestcap = db.chestcap;
-    m.yget = start.yget;
     if (start.bm) {
         m.boss = templatenamed(*start.bm, cfg.at("boss"));
         const DataReader golems = cfg.at("golems");
@@ -175,19 +198,8 @@ void buildmines(mines& m, database& db, const StartScene& start, const DataReade
     };
     bindto(0, label(panel, "title"));
     m.showres = counter(panel, "energy", "benergy");
-    Object& chance = panel.addChild("battle");
-    chance.add<Button>(tapto(self, [](mines& x) { x.battlen(); }));
-    m.showchances = chance.addChild("text").add<Label>();
-    m.battleob = chance;
-    Object& energy = hidden(panel, "energyentry");
-    energy.add<Button>(tapto(self, [](mines& x) { x.battlee(); }));
-    counter(energy, "cost", "benergy", std::to_string(mines::kCost));
-    m.battlenergy = energy;
-    Object& reward = panel.addChild("reward");
-    bindto(1, label(reward, "title"));
-    m.rewframe = reward.add<Image>();
-    m.rewicon = reward.addChild("icon").add<Image>();
-    m.rewamount = label(reward, "amount");
+    entryrow(panel, m, self);
+    bindto(1, rewardview(panel, m, {}));
     m.auto_ = autoswitch(panel, self);
     helppanel(panel, trans, kMinesList, 4, {{5, ""}});
     m.error = messagepanel(panel);
@@ -205,32 +217,15 @@ void buildmines(mines& m, database& db, const StartScene& start, const DataReade
 }
 
 void buildrift(darkrift& r, database& db, const StartScene& start, const DataReader& cfg, exploremenu& explore) {
-    r.inv = db.inventory;
-    r.data = db;
-    r.bm = start.bm;
+    runrefs(r, db, start);
     r.milestone = db.milestone;
-    r.heroc = db.heroc;
-    r.idle = db.idlebattle;
-    r.chestcap = db.chestcap;
-    r.yget = start.yget;
     if (start.bm) r.boss = templatenamed(*start.bm, cfg.at("boss"));
     const Ref<darkrift> self(r);
     Object& panel = hidden(r.object(), "panel");
     label(panel, "title", "DARK RIFT");
     r.showres = counter(panel, "energy", "benergy");
-    Object& chance = panel.addChild("battle");
-    chance.add<Button>(tapto(self, [](darkrift& x) { x.battlen(); }));
-    r.showchances = chance.addChild("text").add<Label>();
-    r.battleob = chance;
-    Object& energy = hidden(panel, "energyentry");
-    energy.add<Button>(tapto(self, [](darkrift& x) { x.battlee(); }));
-    counter(energy, "cost", "benergy", std::to_string(darkrift::kCost));
-    r.battlenergy = energy;
-    Object& reward = panel.addChild("reward");
-    label(reward, "title", "Reward");
-    r.rewframe = reward.add<Image>();
-    r.rewicon = reward.addChild("icon").add<Image>();
-    r.rewamount = label(reward, "amount");
+    entryrow(panel, r, self);
+    rewardview(panel, r, "Reward");
     r.auto_ = autoswitch(panel, self);
     r.error = messagepanel(panel);
     r.ban = blocker(panel);

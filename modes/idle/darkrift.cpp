@@ -25,21 +25,13 @@ int darkrift::books(int phase) {
     return phase == 10 ? 120 : 0;
 }
 
-std::string darkrift::text(int n) const { return yget ? yget->gettext(n) : std::string(); }
-
-void darkrift::save(const std::string& key, double value) {
-    if (data) data->sendnormaldata(key, value);
-}
-
 void darkrift::refresh() {
     // At 0 the label keeps what it said last.
     if (riftchances > 0 && showchances) showchances->setText(text(1025) + std::to_string(riftchances) + "/1");
     resourcerun::showentry({battleob}, {battlenergy}, riftchances);
 }
 
-void darkrift::open() {
-    if (showres && inv) showres->setText(std::to_string(inv->benergy));
-}
+void darkrift::open() { showenergy(); }
 
 void darkrift::battlen() {
     if (riftchances <= 0 || resourcerun::held(idle, bm.get())) return;
@@ -98,21 +90,10 @@ void darkrift::won(int phase) {
             save("awakenbooks", inv->awakenbooks);
         }
     }
-    if (rewamount) rewamount->setText(std::to_string(amount));
-    if (rewframe && inv && kBooksFrame < static_cast<int>(inv->bgs.size())) rewframe->sprite = inv->bgs[kBooksFrame];
-    if (rewicon && inv && kBooksIcon < static_cast<int>(inv->pics.size())) rewicon->sprite = inv->pics[kBooksIcon];
+    showreward(amount, kBooksFrame, kBooksIcon);
     resourcerun::commonend(*this, auto_, ban, heroc.get(), [this] { next2(); }, [this] { next(); });
     if (chestcap) chestcap->updt(5);
 }
-
-void darkrift::cancel() {
-    show(auto_, false);
-    show(ban, false);
-}
-
-void darkrift::autoon() { show(auto_); }
-
-void darkrift::next2() { resourcerun::clearwin(bm.get()); }
 
 void darkrift::next() {
     if (!shown(auto_)) return;

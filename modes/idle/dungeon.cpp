@@ -40,12 +40,6 @@ std::string dungeon::suffix(int vip) {
     return "/3";
 }
 
-std::string dungeon::text(int n) const { return yget ? yget->gettext(n) : std::string(); }
-
-void dungeon::save(const std::string& key, double value) {
-    if (data) data->sendnormaldata(key, value);
-}
-
 void dungeon::refresh() {
     const std::string tail = std::to_string(dungchances) + suffix(purch ? purch->vip : 0);
     for (const Ref<Label>& l : shows)
@@ -54,7 +48,7 @@ void dungeon::refresh() {
 }
 
 void dungeon::open() {
-    if (showres && inv) showres->setText(std::to_string(inv->benergy));
+    showenergy();
     const float level = heroc ? heroc->level : 0;
     for (size_t i = 0; i < locked.size() && i < std::size(kOpens); ++i) {
         if (level < kOpens[i]) continue;
@@ -212,13 +206,6 @@ void dungeon::won() {
     }
     resourcerun::commonend(*this, auto_, ban, heroc.get(), [this] { next2(); }, [this] { next(); });
 }
-
-void dungeon::cancel() {
-    show(auto_, false);
-    show(ban, false);
-}
-
-void dungeon::autoon() { show(auto_); }
 
 void dungeon::next2() {
     for (size_t i = 0; i < rews.size(); ++i) show(rews[i].ob, i == 0);

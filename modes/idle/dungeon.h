@@ -5,26 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "battle/battlemode.h"
+#include "modes/idle/resourcemode.h"
 #include "platform/media.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
 
 namespace gm {
 
-class battlesys;
-class chestcap;
-class database;
-class herochoice;
-class idlebattle;
-class inventory;
 class milestone;
 class missions;
 class newuserchallenges;
 class Purchaser;
-class ygettconstant;
 
-class dungeon : public Comp<dungeon>, public battlemode {
+class dungeon : public Comp<dungeon>, public resourcemode {
 public:
     static constexpr int modenumber = 2;   // its battles' `battletype`
     static constexpr int kDungeons = 9;
@@ -49,20 +40,11 @@ public:
     };
     std::vector<slot> rews;
     Ref<AudioSource> newwaveaud;
-    Ref<Label> showres;       // battle energy
-    ObjRef error, ban, auto_;
 
-    Ref<inventory> inv;
-    Ref<database> data;
-    Ref<battlesys> bm;
     Ref<missions> mission;
-    Ref<herochoice> heroc;
-    Ref<idlebattle> idle;
     Ref<newuserchallenges> newuser;
     Ref<Purchaser> purch;
     Ref<milestone> miles;
-    Ref<gm::chestcap> chestcap;
-    Ref<ygettconstant> yget;
 
     void start() override { refresh(); }
 
@@ -92,8 +74,6 @@ public:
     void goes();
     void checkerwaveend();
     void won();
-    void cancel();
-    void autoon();
     void next2();
     void next();
     // The chance display.
@@ -109,11 +89,6 @@ public:
     wave refill(battlesys& bm) override;
     void won(battlesys&) override { won(); }
     void lost(battlesys&) override { won(); }
-    void quit(battlesys&) override { cancel(); }
-
-private:
-    std::string text(int n) const;
-    void save(const std::string& key, double value);
 };
 
 }  // namespace gm

@@ -80,20 +80,12 @@ bool mines::bosswave(int w) {
     return false;
 }
 
-std::string mines::text(int n) const { return yget ? yget->gettext(n) : std::string(); }
-
-void mines::save(const std::string& key, double value) {
-    if (data) data->sendnormaldata(key, value);
-}
-
 void mines::refresh() {
     if (showchances) showchances->setText(text(1025) + std::to_string(minechances) + suffix(purch ? purch->vip : 0));
     resourcerun::showentry({battleob}, {battlenergy}, minechances);
 }
 
-void mines::open() {
-    if (showres && inv) showres->setText(std::to_string(inv->benergy));
-}
+void mines::open() { showenergy(); }
 
 void mines::battlen() {
     if (minechances <= 0 || resourcerun::held(idle, bm.get())) return;
@@ -202,20 +194,9 @@ void mines::won() {
             save("ores", inv->ores);
         }
     }
-    if (rewamount) rewamount->setText(std::to_string(amount));
-    if (rewframe && inv && kOresFrame < static_cast<int>(inv->bgs.size())) rewframe->sprite = inv->bgs[kOresFrame];
-    if (rewicon && inv && kOresIcon < static_cast<int>(inv->pics.size())) rewicon->sprite = inv->pics[kOresIcon];
+    showreward(amount, kOresFrame, kOresIcon);
     resourcerun::commonend(*this, auto_, ban, heroc.get(), [this] { next2(); }, [this] { next(); });
 }
-
-void mines::cancel() {
-    show(auto_, false);
-    show(ban, false);
-}
-
-void mines::autoon() { show(auto_); }
-
-void mines::next2() { resourcerun::clearwin(bm.get()); }
 
 void mines::next() {
     if (!shown(auto_)) return;

@@ -6,26 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "battle/battlemode.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "modes/idle/resourcemode.h"
 
 namespace gm {
 
-class battlesys;
-class chestcap;
-class database;
 class hero;
-class herochoice;
-class idlebattle;
-class inventory;
 class milestone;
 class missions;
 class newuserchallenges;
 class Purchaser;
-class ygettconstant;
 
-class mines : public Comp<mines>, public battlemode {
+class mines : public Comp<mines>, public singlerun {
 public:
     static constexpr int modenumber = 7;   // its battles' `battletype`
     static constexpr int kCost = 5;        // battle energy of a run without a chance
@@ -37,25 +28,11 @@ public:
     Ref<hero> boss;                       // template of the boss ("Mines")
     std::vector<Ref<hero>> golems;        // the three golem templates, in spawn order
     std::vector<ObjRef> paro;             // wave effects: 0 shown at a spawn, 0 and 1 hidden 2 s later
-    // The reward display.
-    Ref<Label> rewamount;
-    Ref<Image> rewframe, rewicon;
-    Ref<Label> showchances;
-    ObjRef battleob, battlenergy;
-    Ref<Label> showres;       // battle energy
-    ObjRef error, ban, auto_;
 
-    Ref<inventory> inv;
-    Ref<database> data;
-    Ref<battlesys> bm;
     Ref<missions> mission;
     Ref<newuserchallenges> newuser;
     Ref<Purchaser> purch;
     Ref<gm::milestone> milestone;
-    Ref<herochoice> heroc;
-    Ref<idlebattle> idle;
-    Ref<gm::chestcap> chestcap;
-    Ref<ygettconstant> yget;
 
     void start() override { refresh(); }
 
@@ -66,9 +43,6 @@ public:
     void summon();
     void pidfvrs();
     void won();
-    void cancel();
-    void autoon();
-    void next2();
     void next();
     void refresh();
 
@@ -83,11 +57,8 @@ public:
     battlemode::wave refill(battlesys& bm) override;
     void won(battlesys&) override { won(); }
     void lost(battlesys&) override { won(); }
-    void quit(battlesys&) override { cancel(); }
 
 private:
-    std::string text(int n) const;
-    void save(const std::string& key, double value);
     hero* spawn(const hero& tmpl, int sorting);
 };
 

@@ -3,12 +3,9 @@
 // finds the player's record as it was before: nothing paid for nothing, nothing free.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 
-#include "../core/hubworld.h"
+#include "../core/storefailure.h"
 #include "core/herochoice.h"
 #include "gear/inventory.h"
 #include "heroes/heroinv.h"
@@ -27,17 +24,8 @@
 namespace gm {
 namespace {
 
-namespace fs = std::filesystem;
 using test::HubWorld;
-
-struct TempDir {
-    TempDir() {
-        char tmpl[] = "/tmp/gm_pay_XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    fs::path path;
-};
+using Case = test::StoreFailureCase;
 
 // A hero in slot `s`, in memory and stored.
 void hero(HubWorld& w, int s, int kind, int lvl) {
@@ -49,16 +37,6 @@ void hero(HubWorld& w, int s, int kind, int lvl) {
     w.comp<heroinv>("mainob/heroinv").addherofull(r, s);
     w.put(w.player("hero/" + std::to_string(s)), Json{{"heroesindex", kind}, {"heroeslvl", lvl}});
 }
-
-struct Case {
-    std::string name;
-    Json record;                              // the stored player record before the load
-    std::function<void(HubWorld&)> act;       // the purchase, after the load
-    std::string failing;                      // the store fails on this path (from the root)
-    std::function<void(HubWorld&)> setup = {};   // before the purchase, stored
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const std::string U = "serverXs/server3/users/uid1/";
 const std::string H = "serverXs/server3/playerdata/uid1/hero";
@@ -118,43 +96,10 @@ std::vector<Case> cases() {
 class PayAndGrant : public ::testing::TestWithParam<Case> {};
 
 TEST_P(PayAndGrant, StoreFailingMidwayLeavesTheRecordAsItWas) {
-    const Case& c = GetParam();
-    TempDir dir;
-    std::string err;
-    Json before, heroesBefore, memory;
-    {
-        auto db = EmbeddedDb::open(dir.path, &err);
-        ASSERT_TRUE(db) << err;
-        auto w = std::make_unique<HubWorld>(db);
-        w->put(w->user(), c.record);
-        ASSERT_TRUE(w->load());
-        if (c.setup) c.setup(*w);
-        w->engine.advanceSeconds(3);   // every write so far is stored
-        before = w->get(w->user()).value();
-        heroesBefore = w->get(w->player("hero")).value();
-        ASSERT_NE(before, Json()) << "the record was read";
-        db->failStore(c.failing);
-        c.act(*w);
-        w->engine.advanceSeconds(3);
-        // The game goes on showing the purchase; it is only not stored.
-        memory = w->get(w->user()).value();
-        w.reset();
-        db.reset();
-    }
-    auto db = EmbeddedDb::open(dir.path, &err);
-    ASSERT_TRUE(db) << err;
-    HubWorld fresh(db);
-    EXPECT_EQ(fresh.get(fresh.user()).value(), before);
-    EXPECT_EQ(fresh.get(fresh.player("hero")).value(), heroesBefore);
-    EXPECT_NE(memory, before) << "the purchase did change the record in play";
+    test::expectStoreUnchanged(GetParam(), "gm_pay", {}, 0, "purchase");
 }
 
-INSTANTIATE_TEST_SUITE_P(Purchases, PayAndGrant, ::testing::ValuesIn(cases()), [](const auto& p) {
-    std::string n = p.param.name;
-    for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Purchases, PayAndGrant, ::testing::ValuesIn(cases()), test::StoreFailureName());
 
 }  // namespace
 }  // namespace gm

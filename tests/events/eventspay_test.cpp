@@ -3,13 +3,9 @@
 // coming back finds the record as it was before.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 
-#include "../core/hubworld.h"
+#include "../core/storefailure.h"
 #include "events/ads.h"
 #include "events/chestcap.h"
 #include "events/newevents.h"
@@ -21,30 +17,11 @@
 namespace gm {
 namespace {
 
-namespace fs = std::filesystem;
 using test::HubWorld;
-
-struct TempDir {
-    TempDir() {
-        char tmpl[] = "/tmp/gm_eventspay_XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    fs::path path;
-};
+using Case = test::StoreFailureCase;
 
 const std::string U = "serverXs/server3/users/uid1/";
 const std::string R = "serverXs/server3/race";
-
-struct Case {
-    std::string name;
-    Json record;                              // stored before the load (past the tutorial)
-    std::function<void(HubWorld&)> act;       // after the load
-    std::string failing;                      // the store fails on this path
-    std::function<void(HubWorld&)> setup = {};
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 Json with(Json j) {
     j["tutorailstate"] = 3;
@@ -98,45 +75,12 @@ std::vector<Case> cases() {
 
 class EventsPayAndGrant : public ::testing::TestWithParam<Case> {};
 
+// The race standings stay as they were too.
 TEST_P(EventsPayAndGrant, StoreFailingMidwayLeavesTheRecordAsItWas) {
-    const Case& c = GetParam();
-    TempDir dir;
-    std::string err;
-    Json before, racesBefore, heroesBefore, memory;
-    {
-        auto db = EmbeddedDb::open(dir.path, &err);
-        ASSERT_TRUE(db) << err;
-        auto w = std::make_unique<HubWorld>(db);
-        w->put(w->user(), c.record);
-        ASSERT_TRUE(w->load());
-        w->engine.advanceFrames(3);
-        if (c.setup) c.setup(*w);
-        w->engine.advanceSeconds(3);
-        before = w->get(w->user()).value();
-        racesBefore = w->get(R).value();
-        heroesBefore = w->get(w->player("hero")).value();
-        db->failStore(c.failing);
-        c.act(*w);
-        w->engine.advanceSeconds(3);
-        memory = w->get(w->user()).value();
-        w.reset();
-        db.reset();
-    }
-    auto db = EmbeddedDb::open(dir.path, &err);
-    ASSERT_TRUE(db) << err;
-    HubWorld fresh(db);
-    EXPECT_EQ(fresh.get(fresh.user()).value(), before);
-    EXPECT_EQ(fresh.get(R).value(), racesBefore);
-    EXPECT_EQ(fresh.get(fresh.player("hero")).value(), heroesBefore);
-    EXPECT_NE(memory, before) << "the claim did change the record in play";
+    test::expectStoreUnchanged(GetParam(), "gm_eventspay", {R}, 3, "claim");
 }
 
-INSTANTIATE_TEST_SUITE_P(Events, EventsPayAndGrant, ::testing::ValuesIn(cases()), [](const auto& p) {
-    std::string n = p.param.name;
-    for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Events, EventsPayAndGrant, ::testing::ValuesIn(cases()), test::StoreFailureName());
 
 }  // namespace
 }  // namespace gm

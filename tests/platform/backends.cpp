@@ -37,95 +37,37 @@ public:
     bool remote() const override { return false; }
 };
 
-class RemoteTestDb : public TestDb {
+// A backend behind test servers on loopback: the clients' links, the gate their sends wait
+// at, and frames that let the servers answer before the clients run theirs.
+class ServedTestDb : public TestDb {
 public:
-    RemoteTestDb() {
-        ServerOptions o;
-        o.listen = "127.0.0.1:0";
-        o.manualFrames = true;
-        o.rulesText = R"({"rules": [{"path": "/", "read": "operator", "write": "operator"}]})";
-        o.log = [](const std::string&) {};
-        o.auth.minimalCost = true;
-        std::string error;
-        server = Server::create(o, &error);
-        if (!server) throw std::runtime_error(error);
-        server->start();
-    }
-    ~RemoteTestDb() override { server.reset(); }
-
-    std::shared_ptr<DbClient> connect(Loop& loop) override {
-        RemoteOptions o;
-        o.url = "ws://127.0.0.1:" + std::to_string(server->port());
-        o.operatorKey = server->operatorKey();
-        o.gate = gate;
-        std::string error;
-        auto link = RemoteLink::open(loop, o, &error);
-        EXPECT_TRUE(link) << error;
-        EXPECT_TRUE(link->waitConnected(10)) << "the test server did not answer";
-        links.push_back(link);
-        return connectRemoteDb(link);
-    }
-
     void frames(Loop& loop, int n, float dt) override {
         for (int i = 0; i < n; ++i) {
             settle(dt);
             loop.frameMicros(Loop::toMicros(dt));
         }
     }
-
-    // What the clients sent before reaches the server first, as it reached the embedded
-    // database at once.
-    void with(const std::function<void(EmbeddedDb&)>& fn) override {
-        EXPECT_TRUE(gate->release()) << "the test server did not answer";
-        server->call([&] { fn(server->db()); });
-    }
     bool remote() const override { return true; }
 
-private:
-    void settle(float dt) {
-        EXPECT_TRUE(gate->release()) << "the test server did not answer";
-        server->step(dt);
-        for (auto& w : links) {
-            if (auto l = w.lock()) {
-                EXPECT_TRUE(l->sync(10)) << "the test server did not answer";
-            }
-        }
-    }
-
-    std::unique_ptr<Server> server;
-    std::shared_ptr<SendGate> gate = std::make_shared<SendGate>();
-    std::vector<std::weak_ptr<RemoteLink>> links;
-};
-
-class PgPairTestDb : public TestDb {
-public:
-    PgPairTestDb() {
+protected:
+    // A started server that lets the operator read and write everything; `store` as in
+    // ServerOptions.
+    static std::unique_ptr<Server> startserver(const std::string& store) {
+        ServerOptions o;
+        o.listen = "127.0.0.1:0";
+        o.manualFrames = true;
+        o.store = store;
+        o.rulesText = R"({"rules": [{"path": "/", "read": "operator", "write": "operator"}]})";
+        o.log = [](const std::string&) {};
+        o.auth.minimalCost = true;
         std::string error;
-        PgCluster* cluster = PgCluster::get(&error);
-        if (!cluster) throw std::runtime_error(error);
-        const std::string url = cluster->newDatabase();
-        if (url.empty()) throw std::runtime_error("cannot create a test database");
-        for (auto& server : servers) {
-            ServerOptions o;
-            o.listen = "127.0.0.1:0";
-            o.manualFrames = true;
-            o.store = url;
-            o.rulesText = R"({"rules": [{"path": "/", "read": "operator", "write": "operator"}]})";
-            o.log = [](const std::string&) {};
-            o.auth.minimalCost = true;
-            server = Server::create(o, &error);
-            if (!server) throw std::runtime_error(error);
-            server->start();
-        }
-        head = PgConn::connect(url, "gm_tests", &error);
-        if (!head) throw std::runtime_error(error);
-    }
-    ~PgPairTestDb() override {
-        for (auto& s : servers) s.reset();
+        std::unique_ptr<Server> server = Server::create(o, &error);
+        if (!server) throw std::runtime_error(error);
+        server->start();
+        return server;
     }
 
-    std::shared_ptr<DbClient> connect(Loop& loop) override {
-        Server& s = *servers[next++ % 2];
+    std::shared_ptr<DbClient> connectto(Loop& loop, Server& s) {
         RemoteOptions o;
         o.url = "ws://127.0.0.1:" + std::to_string(s.port());
         o.operatorKey = s.operatorKey();
@@ -138,19 +80,73 @@ public:
         return connectRemoteDb(link);
     }
 
-    void frames(Loop& loop, int n, float dt) override {
-        for (int i = 0; i < n; ++i) {
-            settle(dt);
-            loop.frameMicros(Loop::toMicros(dt));
+    // The servers' part of a frame of `dt`.
+    virtual void settle(float dt) = 0;
+
+    // What the clients sent before reaches the servers.
+    void release() { EXPECT_TRUE(gate->release()) << "the test server did not answer"; }
+
+    // Every client has the answers the servers sent.
+    void synclinks() {
+        for (auto& w : links) {
+            if (auto l = w.lock()) {
+                EXPECT_TRUE(l->sync(10)) << "the test server did not answer";
+            }
         }
     }
 
+private:
+    std::shared_ptr<SendGate> gate = std::make_shared<SendGate>();
+    std::vector<std::weak_ptr<RemoteLink>> links;
+};
+
+class RemoteTestDb : public ServedTestDb {
+public:
+    RemoteTestDb() : server(startserver("")) {}
+    ~RemoteTestDb() override { server.reset(); }
+
+    std::shared_ptr<DbClient> connect(Loop& loop) override { return connectto(loop, *server); }
+
+    // What the clients sent before reaches the server first, as it reached the embedded
+    // database at once.
     void with(const std::function<void(EmbeddedDb&)>& fn) override {
-        EXPECT_TRUE(gate->release()) << "the test server did not answer";
+        release();
+        server->call([&] { fn(server->db()); });
+    }
+
+private:
+    void settle(float dt) override {
+        release();
+        server->step(dt);
+        synclinks();
+    }
+
+    std::unique_ptr<Server> server;
+};
+
+class PgPairTestDb : public ServedTestDb {
+public:
+    PgPairTestDb() {
+        std::string error;
+        PgCluster* cluster = PgCluster::get(&error);
+        if (!cluster) throw std::runtime_error(error);
+        const std::string url = cluster->newDatabase();
+        if (url.empty()) throw std::runtime_error("cannot create a test database");
+        for (auto& server : servers) server = startserver(url);
+        head = PgConn::connect(url, "gm_tests", &error);
+        if (!head) throw std::runtime_error(error);
+    }
+    ~PgPairTestDb() override {
+        for (auto& s : servers) s.reset();
+    }
+
+    std::shared_ptr<DbClient> connect(Loop& loop) override { return connectto(loop, *servers[next++ % 2]); }
+
+    void with(const std::function<void(EmbeddedDb&)>& fn) override {
+        release();
         caughtUp();
         for (auto& s : servers) s->call([&] { fn(s->db()); });
     }
-    bool remote() const override { return true; }
     bool faults() const override { return false; }
 
 private:
@@ -167,22 +163,16 @@ private:
         for (auto& s : servers) EXPECT_TRUE(s->settled(rev)) << "a server did not catch up with revision " << rev;
     }
 
-    void settle(float dt) {
-        EXPECT_TRUE(gate->release()) << "the test server did not answer";
+    void settle(float dt) override {
+        release();
         caughtUp();
         for (auto& s : servers) s->step(dt);
-        for (auto& w : links) {
-            if (auto l = w.lock()) {
-                EXPECT_TRUE(l->sync(10)) << "the test server did not answer";
-            }
-        }
+        synclinks();
     }
 
     std::unique_ptr<Server> servers[2];
     std::unique_ptr<PgConn> head;
     size_t next = 0;
-    std::shared_ptr<SendGate> gate = std::make_shared<SendGate>();
-    std::vector<std::weak_ptr<RemoteLink>> links;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -12,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include "../tempdir.h"
 #include "platform/db_embedded.h"
 #include "platform/loop.h"
 
@@ -20,14 +22,43 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    TempDir() {
-        char tmpl[] = "/tmp/gm_db_XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    fs::path path;
+struct TempDir : test::TempDir {
+    TempDir() : test::TempDir("gm_db") {}
 };
+
+// A writer process on the store in `dir`: `writes` runs in it with the store's root, its
+// loop and the pipe end on which it reports what was acknowledged, and never returns.
+// `in` is the test's end of the pipe.
+struct Writer {
+    pid_t pid = -1;
+    int in = -1;
+};
+
+void startwriter(const fs::path& dir, const std::function<void(DbRef& root, Loop& loop, int out)>& writes, Writer& w) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        std::string err;
+        auto db = EmbeddedDb::open(dir, &err);
+        if (!db) _exit(3);
+        Loop loop;
+        DbRef root(db->connect(loop));
+        writes(root, loop, fds[1]);
+        _exit(6);
+    }
+    close(fds[1]);
+    w = {pid, fds[0]};
+}
+
+// Reaps the killed writer: it must have ended by the kill, not on its own.
+void reapkilled(const Writer& w) {
+    int status = 0;
+    waitpid(w.pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended on its own: " << status;
+}
 
 Snapshot readNow(const std::shared_ptr<EmbeddedDb>& db, const std::string& path) {
     Loop loop;
@@ -122,44 +153,34 @@ TEST(DbDurable, SecondOpenerOfAFolderIsToldItIsInUse) {
 // it reported is found after reopening.
 TEST(DbDurable, KilledWriterLosesNoAcknowledgedWrite) {
     TempDir dir;
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(fds[0]);
-        std::string err;
-        auto db = EmbeddedDb::open(dir.path, &err);
-        if (!db) _exit(3);
-        Loop loop;
-        auto client = db->connect(loop);
-        DbRef root(client);
-        // A few writes per frame share a commit; several records change across frames.
-        for (int i = 0;; ++i) {
-            for (int j = 0; j < 3; ++j) {
-                const int n = i * 3 + j;
-                root.child("w/" + std::to_string(n)).set(Json{{"n", n}, {"pad", std::string(64, 'x')}},
-                                                         [n, fd = fds[1]](const DbResult& r) {
-                                                             if (!r.completed()) _exit(4);
-                                                             const std::string line = std::to_string(n) + "\n";
-                                                             if (write(fd, line.data(), line.size()) < 0) _exit(5);
-                                                         });
-                root.child("last").set(n);
+    Writer w;
+    ASSERT_NO_FATAL_FAILURE(startwriter(
+        dir.path,
+        [](DbRef& root, Loop& loop, int fd) {
+            // A few writes per frame share a commit; several records change across frames.
+            for (int i = 0;; ++i) {
+                for (int j = 0; j < 3; ++j) {
+                    const int n = i * 3 + j;
+                    root.child("w/" + std::to_string(n)).set(Json{{"n", n}, {"pad", std::string(64, 'x')}},
+                                                             [n, fd](const DbResult& r) {
+                                                                 if (!r.completed()) _exit(4);
+                                                                 const std::string line = std::to_string(n) + "\n";
+                                                                 if (write(fd, line.data(), line.size()) < 0) _exit(5);
+                                                             });
+                    root.child("last").set(n);
+                }
+                loop.frame(1.0f / 60);
             }
-            loop.frame(1.0f / 60);
-        }
-    }
-    close(fds[1]);
-    FILE* in = fdopen(fds[0], "r");
+        },
+        w));
+    FILE* in = fdopen(w.in, "r");
     std::set<int> acked;
     char line[32];
     while (acked.size() < 400 && fgets(line, sizeof line, in)) acked.insert(std::atoi(line));
-    kill(pid, SIGKILL);
+    kill(w.pid, SIGKILL);
     while (fgets(line, sizeof line, in)) acked.insert(std::atoi(line));   // acks sent before the kill
     fclose(in);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended on its own: " << status;
+    ASSERT_NO_FATAL_FAILURE(reapkilled(w));
     ASSERT_GE(acked.size(), 400u);
 
     std::string err;
@@ -331,42 +352,33 @@ TEST(DbDurable, KilledUpdateLeavesAllOrNoneOfItsEntries) {
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE("kill " + std::to_string(round));
         TempDir dir;
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            std::string err;
-            auto db = EmbeddedDb::open(dir.path, &err);
-            if (!db) _exit(3);
-            Loop loop;
-            DbRef root(db->connect(loop));
-            for (int n = 1;; ++n) {
-                DbEntries e;
-                for (int k = 0; k < 20; ++k)
-                    e.emplace_back("u/k" + std::to_string(k), Json{{"n", n}, {"pad", std::string(40, 'p')}});
-                e.emplace_back("gone/" + std::to_string(n - 1), nullptr);
-                e.emplace_back("gone/" + std::to_string(n), true);
-                root.update(e, [fd = fds[1]](const DbResult& r) {
-                    if (!r.completed()) _exit(4);
-                    if (write(fd, "a", 1) < 0) _exit(5);
-                });
-                // Sometimes two updates share a frame, and so a commit.
-                if (n % 3 != 0) loop.frame(1.0f / 60);
-            }
-        }
-        close(fds[1]);
+        Writer w;
+        ASSERT_NO_FATAL_FAILURE(startwriter(
+            dir.path,
+            [](DbRef& root, Loop& loop, int fd) {
+                for (int n = 1;; ++n) {
+                    DbEntries e;
+                    for (int k = 0; k < 20; ++k)
+                        e.emplace_back("u/k" + std::to_string(k), Json{{"n", n}, {"pad", std::string(40, 'p')}});
+                    e.emplace_back("gone/" + std::to_string(n - 1), nullptr);
+                    e.emplace_back("gone/" + std::to_string(n), true);
+                    root.update(e, [fd](const DbResult& r) {
+                        if (!r.completed()) _exit(4);
+                        if (write(fd, "a", 1) < 0) _exit(5);
+                    });
+                    // Sometimes two updates share a frame, and so a commit.
+                    if (n % 3 != 0) loop.frame(1.0f / 60);
+                }
+            },
+            w));
         const int wanted = std::uniform_int_distribution<int>(1, 60)(rng);
         int acked = 0;
         char c;
-        while (acked < wanted && read(fds[0], &c, 1) == 1) ++acked;
-        kill(pid, SIGKILL);
-        while (read(fds[0], &c, 1) == 1) ++acked;
-        close(fds[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended on its own: " << status;
+        while (acked < wanted && read(w.in, &c, 1) == 1) ++acked;
+        kill(w.pid, SIGKILL);
+        while (read(w.in, &c, 1) == 1) ++acked;
+        close(w.in);
+        ASSERT_NO_FATAL_FAILURE(reapkilled(w));
 
         std::string err;
         auto db = EmbeddedDb::open(dir.path, &err);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/hubworld.h"
+#include "shopworld.h"
 #include "core/herochoice.h"
 #include "gear/inventory.h"
 #include "gear/smallhero.h"
@@ -48,14 +48,7 @@ protected:
         w.engine.advanceFrames(2);
         return w.get(w.user(key)).text();
     }
-    std::vector<std::string> keyssince(size_t mark) {
-        w.engine.advanceFrames(2);
-        std::vector<std::string> out;
-        const std::string prefix = w.user() + "/";
-        for (size_t i = mark; i < w.sets.size(); ++i)
-            if (w.sets[i].rfind(prefix, 0) == 0) out.push_back(w.sets[i].substr(prefix.size()));
-        return out;
-    }
+    std::vector<std::string> keyssince(size_t mark) { return test::userkeys(w, mark); }
     HubWorld w;
 };
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/hubworld.h"
+#include "shopworld.h"
 #include "gear/inventory.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
@@ -16,46 +16,24 @@
 namespace gm {
 namespace {
 
-using test::HubWorld;
-
 const std::string P = "mainob/shop/screen/";
 const std::string X = P + "exchange/";
 const std::string T = P + "tickets/";
 constexpr float kFrame = 0.25f;   // a slow frame: the first repeat comes in the second frame
 
-class Exchange : public ::testing::Test {
+class Exchange : public test::ShopWorld {
 protected:
     void SetUp() override {
-        w.pasttutorial();
-        ASSERT_TRUE(w.load());
-        w.engine.advanceFrames(1);
+        ASSERT_NO_FATAL_FAILURE(loadwith());
         tap("mainob/shop/enter");
         tap(P + "tab1");
     }
     exshop& ex() { return w.comp<exshop>(X.substr(0, X.size() - 1)); }
-    inventory& inv() { return w.comp<inventory>("mainob/inventory"); }
-    int& counter(const std::string& key) { return *walletcounter(inv(), key); }
-    void tap(const std::string& path) {
-        Button& b = w.comp<Button>(path);
-        ASSERT_TRUE(b.usable()) << path;
-        b.tap();
-    }
     void frames(int n) { w.engine.advanceFrames(n, kFrame); }
-    std::vector<std::string> writes(size_t mark) {
-        w.engine.advanceFrames(2);
-        std::vector<std::string> out;
-        const std::string prefix = w.user() + "/";
-        for (size_t i = mark; i < w.sets.size(); ++i)
-            if (w.sets[i].rfind(prefix, 0) == 0) out.push_back(w.sets[i].substr(prefix.size()));
-        return out;
-    }
-    std::string stored(const std::string& key) { return w.get(w.user(key)).text(); }
     std::string message(const std::string& page) {
         return w.shown(page + "error") ? w.comp<Label>(page + "error/text").text() : std::string();
     }
     void hidemessages() { w.engine.advanceSeconds(3); }
-
-    HubWorld w;
 };
 
 TEST_F(Exchange, BookHoldEndsAtAShortPurseWithItsWrites) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/hubworld.h"
+#include "shopworld.h"
 #include "core/herochoice.h"
 #include "gear/inventory.h"
 #include "gear/smallhero.h"
@@ -50,14 +50,7 @@ int counter(HubWorld& w, const char* key) {
     return k == "diamonds" ? inv.diamonds : k == "upstar" ? inv.upstar : inv.gold;
 }
 
-std::vector<std::string> keyssince(HubWorld& w, size_t mark) {
-    w.engine.advanceFrames(2);
-    std::vector<std::string> out;
-    const std::string prefix = w.user() + "/";
-    for (size_t i = mark; i < w.sets.size(); ++i)
-        if (w.sets[i].rfind(prefix, 0) == 0) out.push_back(w.sets[i].substr(prefix.size()));
-    return out;
-}
+std::vector<std::string> keyssince(HubWorld& w, size_t mark) { return test::userkeys(w, mark); }
 
 void loadopen(HubWorld& w, Json extra = Json::object()) {
     Json r = {{"tutorailstate", 3}, {"fulltime", 260307}, {"arenaseason", 202603}, {"missionsseason", 260307}};

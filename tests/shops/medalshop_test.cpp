@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/hubworld.h"
+#include "shopworld.h"
 #include "core/herochoice.h"
 #include "gear/inventory.h"
 #include "gear/voidz.h"
@@ -15,22 +15,15 @@
 namespace gm {
 namespace {
 
-using test::HubWorld;
-
 const std::string P = "mainob/shop/screen/";
 const std::string M = P + "medals/";
 const std::string G = M + "page/";
 
 std::string row(int k) { return G + "item" + std::to_string(k) + "/"; }
 
-class Medalshop : public ::testing::Test {
+class Medalshop : public test::ShopWorld {
 protected:
-    void start(const std::vector<std::pair<std::string, int>>& keys = {}) {
-        w.pasttutorial();
-        for (const auto& [k, v] : keys) w.put(w.user(k), v);
-        ASSERT_TRUE(w.load());
-        w.engine.advanceFrames(1);
-    }
+    void start(const std::vector<std::pair<std::string, int>>& keys = {}) { loadwith(keys); }
     // Every S-shop counter at 2 but item `except` (1-based; 0 for none) at 1.
     static std::vector<std::pair<std::string, int>> sshopdone(int except = 0) {
         std::vector<std::pair<std::string, int>> keys;
@@ -39,31 +32,14 @@ protected:
     }
     medalshop& m() { return w.comp<medalshop>("mainob/medalshop"); }
     herochoice& heroc() { return w.comp<herochoice>("mainob/herochoice"); }
-    inventory& inv() { return w.comp<inventory>("mainob/inventory"); }
     // The lock's own objects, whether or not the shop panel is on view.
     bool on(const std::string& name) { return w.find(M + name)->activeSelf(); }
     bool unlocked() { return !on("locked") && on("enter") && on("caption") && on("icon"); }
-    void tap(const std::string& path) {
-        Button& b = w.comp<Button>(path);
-        ASSERT_TRUE(b.usable()) << path;
-        b.tap();
-    }
     void enterpage() {
         tap("mainob/shop/enter");
         tap(M + "enter");
     }
     std::string message() { return w.shown(G + "error") ? w.comp<Label>(G + "error/text").text() : std::string(); }
-    std::vector<std::string> writes(size_t mark) {
-        w.engine.advanceFrames(2);
-        std::vector<std::string> out;
-        const std::string prefix = w.user() + "/";
-        for (size_t i = mark; i < w.sets.size(); ++i)
-            if (w.sets[i].rfind(prefix, 0) == 0) out.push_back(w.sets[i].substr(prefix.size()));
-        return out;
-    }
-    std::string stored(const std::string& key) { return w.get(w.user(key)).text(); }
-
-    HubWorld w;
 };
 
 TEST_F(Medalshop, UnlockNeedsLevel300AndTheWholeSshop) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/hubworld.h"
+#include "shopworld.h"
 #include "gear/inventory.h"
 #include "modes/idle/idlestuff.h"
 #include "platform/datafiles.h"
@@ -18,48 +18,25 @@
 namespace gm {
 namespace {
 
-using test::HubWorld;
-
 const std::string P = "mainob/shop/screen/";
 constexpr float kFrame = 0.25f;   // a slow frame: the first repeat comes in the second frame
 
-class ShopPanel : public ::testing::Test {
+class ShopPanel : public test::ShopWorld {
 protected:
     void SetUp() override {
-        w.pasttutorial();
-        ASSERT_TRUE(w.load());
-        w.engine.advanceFrames(1);
+        ASSERT_NO_FATAL_FAILURE(loadwith());
         // The idle accrual's 30 s repeat writes its stamp behind the shop; these cases
         // count the shop's own writes.
         w.comp<idlestuff>("mainob/idlestuff").cancelInvoke("Upd");
         tap("mainob/shop/enter");
     }
     shop& sh() { return w.comp<shop>("mainob/shop"); }
-    inventory& inv() { return w.comp<inventory>("mainob/inventory"); }
-    int& counter(const std::string& key) { return *walletcounter(inv(), key); }
     Button& button(const std::string& path) { return w.comp<Button>(P + path); }
-    void tap(const std::string& path) {
-        Button& b = w.comp<Button>(path);
-        ASSERT_TRUE(b.usable()) << path;
-        b.tap();
-    }
     void frames(int n) { w.engine.advanceFrames(n, kFrame); }
-    // The player-record keys written since `mark`, in order.
-    std::vector<std::string> writes(size_t mark) {
-        w.engine.advanceFrames(2);
-        std::vector<std::string> out;
-        const std::string prefix = w.user() + "/";
-        for (size_t i = mark; i < w.sets.size(); ++i)
-            if (w.sets[i].rfind(prefix, 0) == 0) out.push_back(w.sets[i].substr(prefix.size()));
-        return out;
-    }
-    std::string stored(const std::string& key) { return w.get(w.user(key)).text(); }
     // The message of an error panel on view, empty when none shows.
     std::string message(const std::string& panel) {
         return w.shown(P + panel) ? w.comp<Label>(P + panel + "/text").text() : std::string();
     }
-
-    HubWorld w;
 };
 
 struct offer {

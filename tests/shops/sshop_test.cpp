@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/hubworld.h"
+#include "shopworld.h"
 #include "core/herochoice.h"
 #include "gear/inventory.h"
 #include "platform/widgets.h"
@@ -15,26 +15,20 @@
 namespace gm {
 namespace {
 
-using test::HubWorld;
-
 const std::string P = "mainob/shop/screen/";
 const std::string S = P + "sshop/";
 
 std::string row(int k) { return S + "item" + std::to_string(k) + "/"; }
 
-class Sshop : public ::testing::Test {
+class Sshop : public test::ShopWorld {
 protected:
     // Stored keys to place in the record before the load.
     void start(const std::vector<std::pair<std::string, int>>& keys = {}) {
-        w.pasttutorial();
-        for (const auto& [k, v] : keys) w.put(w.user(k), v);
-        ASSERT_TRUE(w.load());
-        w.engine.advanceFrames(1);
+        ASSERT_NO_FATAL_FAILURE(loadwith(keys));
         w.comp<Button>("mainob/shop/enter").tap();
         w.comp<Button>(P + "tab2").tap();
     }
     sshop& s() { return w.comp<sshop>("mainob/sshop"); }
-    inventory& inv() { return w.comp<inventory>("mainob/inventory"); }
     void buy(int k) {
         Button& b = w.comp<Button>(row(k) + "buy");
         ASSERT_TRUE(b.usable()) << "item " << k;
@@ -43,17 +37,6 @@ protected:
     std::string text(int k) { return w.comp<Label>(row(k) + "show").text(); }
     std::string quartzlabel() { return w.comp<Label>(S + "showqaurtz").text(); }
     std::string message() { return w.shown(S + "error") ? w.comp<Label>(S + "error/text").text() : std::string(); }
-    std::vector<std::string> writes(size_t mark) {
-        w.engine.advanceFrames(2);
-        std::vector<std::string> out;
-        const std::string prefix = w.user() + "/";
-        for (size_t i = mark; i < w.sets.size(); ++i)
-            if (w.sets[i].rfind(prefix, 0) == 0) out.push_back(w.sets[i].substr(prefix.size()));
-        return out;
-    }
-    std::string stored(const std::string& key) { return w.get(w.user(key)).text(); }
-
-    HubWorld w;
 };
 
 TEST_F(Sshop, NewPlayerSeesEveryRowOnSaleAndStoredCountersShowTheirState) {

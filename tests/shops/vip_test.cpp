@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/hubworld.h"
+#include "shopworld.h"
 #include "core/herochoice.h"
 #include "gear/inventory.h"
 #include "platform/media.h"
@@ -23,14 +23,7 @@ const std::string S = V + "screen/";
 const int kThresholds[] = {20, 100, 400, 1000, 1500, 2500, 4000, 10000, 15000, 25000};
 
 // The player-record keys written since `mark`, in order.
-std::vector<std::string> userwrites(HubWorld& w, size_t mark) {
-    w.engine.advanceFrames(2);
-    std::vector<std::string> out;
-    const std::string prefix = w.user() + "/";
-    for (size_t i = mark; i < w.sets.size(); ++i)
-        if (w.sets[i].rfind(prefix, 0) == 0) out.push_back(w.sets[i].substr(prefix.size()));
-    return out;
-}
+std::vector<std::string> userwrites(HubWorld& w, size_t mark) { return test::userkeys(w, mark); }
 
 class VipPanel : public ::testing::Test {
 protected:

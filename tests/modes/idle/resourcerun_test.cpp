@@ -57,6 +57,14 @@ void enter(ModeWorld& w, const Mode& m, int chances, int energy) {
     w.openmode(m.menu);
 }
 
+// Enters with energy for three runs, turns auto-repeat on and starts a run with energy.
+void autorun(ModeWorld& w, const Mode& m) {
+    enter(w, m, 0, 3 * m.cost);
+    w.touch(panel(m) + "/auto");
+    w.touch(m.energyentry);
+    ASSERT_TRUE(w.running());
+}
+
 TEST_P(ResourceRun, EnergyExactlyTheCostStartsTheRunAndARepeatAtThatLevelToo) {
     const Mode& m = GetParam();
     ModeWorld w;
@@ -132,10 +140,7 @@ TEST_P(ResourceRun, AChanceIsSpentBeforeEnergy) {
 TEST_P(ResourceRun, TheRepeatWaitsOneSecondThenTwoAndAHalf) {
     const Mode& m = GetParam();
     ModeWorld w;
-    enter(w, m, 0, 3 * m.cost);
-    w.touch(panel(m) + "/auto");
-    w.touch(m.energyentry);
-    ASSERT_TRUE(w.running());
+    ASSERT_NO_FATAL_FAILURE(autorun(w, m));
     m.lose(w);
     const int energy = w.inv().benergy;   // the result's level check may have paid some
     ASSERT_TRUE(w.bm().win->isPlaying());
@@ -154,10 +159,7 @@ TEST_P(ResourceRun, TheRepeatWaitsOneSecondThenTwoAndAHalf) {
 TEST_P(ResourceRun, AQuitPaysTheProgressTurnsAutoOffAndRepeatsNothing) {
     const Mode& m = GetParam();
     ModeWorld w;
-    enter(w, m, 0, 3 * m.cost);
-    w.touch(panel(m) + "/auto");
-    w.touch(m.energyentry);
-    ASSERT_TRUE(w.running());
+    ASSERT_NO_FATAL_FAILURE(autorun(w, m));
     if (m.battletype == 2) w.dg().savedwave = 2;
     const float exp = w.heroc().exp;
     const size_t mark = w.sets.size();

@@ -1,0 +1,49 @@
+#pragma once
+// The fixture of the shop screens' cases: a hub instance on an in-memory database, with
+// the player's wallet, taps that must reach a usable control, and the record's writes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../core/hubworld.h"
+#include "gear/inventory.h"
+#include "platform/widgets.h"
+#include "shops/trade.h"
+
+namespace gm::test {
+
+// The player-record keys `w` set since `mark`, in order (after the writes have gone out).
+inline std::vector<std::string> userkeys(HubWorld& w, size_t mark) {
+    w.engine.advanceFrames(2);
+    std::vector<std::string> out;
+    const std::string prefix = w.user() + "/";
+    for (size_t i = mark; i < w.sets.size(); ++i)
+        if (w.sets[i].rfind(prefix, 0) == 0) out.push_back(w.sets[i].substr(prefix.size()));
+    return out;
+}
+
+class ShopWorld : public ::testing::Test {
+protected:
+    // Loads a player past the tutorial with the stored `keys` and runs the hub's first frame.
+    void loadwith(const std::vector<std::pair<std::string, int>>& keys = {}) {
+        w.pasttutorial();
+        for (const auto& [k, v] : keys) w.put(w.user(k), v);
+        ASSERT_TRUE(w.load());
+        w.engine.advanceFrames(1);
+    }
+    inventory& inv() { return w.comp<inventory>("mainob/inventory"); }
+    int& counter(const std::string& key) { return *walletcounter(inv(), key); }
+    void tap(const std::string& path) {
+        Button& b = w.comp<Button>(path);
+        ASSERT_TRUE(b.usable()) << path;
+        b.tap();
+    }
+    std::vector<std::string> writes(size_t mark) { return userkeys(w, mark); }
+    std::string stored(const std::string& key) { return w.get(w.user(key)).text(); }
+
+    HubWorld w;
+};
+
+}  // namespace gm::test

@@ -1,0 +1,21 @@
+#pragma once
+// A scratch folder under /tmp, removed with everything in it at the end of its scope.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace gm::test {
+
+struct TempDir {
+    // `prefix`: the start of the folder's name, "<prefix>_" and six random characters.
+    explicit TempDir(const std::string& prefix) {
+        std::string tmpl = "/tmp/" + prefix + "_XXXXXX";
+        path = mkdtemp(tmpl.data());
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
+
+}  // namespace gm::test
