@@ -191,6 +191,18 @@ public:
         return done();
     }
 
+    // Paths set since `mark` (an index into `sets`) below `prefix`, the prefix cut off, once
+    // the writes have gone out.
+    std::vector<std::string> writesBelow(size_t mark, const std::string& prefix) {
+        engine.advanceFrames(2);
+        std::vector<std::string> out;
+        for (size_t i = mark; i < sets.size(); ++i)
+            if (sets[i].rfind(prefix, 0) == 0) out.push_back(sets[i].substr(prefix.size()));
+        return out;
+    }
+    // The player-record keys written since `mark`.
+    std::vector<std::string> userwrites(size_t mark) { return writesBelow(mark, user() + "/"); }
+
     std::shared_ptr<EmbeddedDb> db;
     damagetally tally;                // outlives the scene, which the destructor clears
     std::vector<std::string> sets;    // every path this instance set, in order

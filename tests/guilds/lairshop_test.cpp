@@ -28,14 +28,7 @@ protected:
     inventory& inv() { return w.comp<inventory>("mainob/inventory"); }
     voidz& vz() { return w.comp<voidz>("mainob/voidz"); }
     std::string message() { return w.find(S + "error")->activeSelf() ? w.comp<Label>(S + "error/text").text() : std::string(); }
-    std::vector<std::string> userwrites(size_t mark) {
-        w.engine.advanceFrames(2);
-        std::vector<std::string> out;
-        const std::string prefix = w.user() + "/";
-        for (size_t i = mark; i < w.sets.size(); ++i)
-            if (w.sets[i].rfind(prefix, 0) == 0) out.push_back(w.sets[i].substr(prefix.size()));
-        return out;
-    }
+    std::vector<std::string> userwrites(size_t mark) { return w.userwrites(mark); }
 
     HubWorld w;
 };

@@ -72,13 +72,7 @@ protected:
         w.put(w.player("hero/" + std::to_string(s) + "/heroesindex"), h.kind);
     }
     // Paths set since `mark` below `prefix`, with the prefix cut off.
-    std::vector<std::string> writes(size_t mark, const std::string& prefix) {
-        w.engine.advanceFrames(2);
-        std::vector<std::string> out;
-        for (size_t i = mark; i < w.sets.size(); ++i)
-            if (w.sets[i].rfind(prefix, 0) == 0) out.push_back(w.sets[i].substr(prefix.size()));
-        return out;
-    }
+    std::vector<std::string> writes(size_t mark, const std::string& prefix) { return w.writesBelow(mark, prefix); }
     std::vector<std::string> userwrites(size_t mark) { return writes(mark, w.user() + "/"); }
     std::map<std::string, int> wallet() {
         inventory& i = inv();

@@ -61,14 +61,7 @@ protected:
         }
     }
     // The player-record keys written since `mark` (an index into the world's set log).
-    std::vector<std::string> userwrites(size_t mark) {
-        w.engine.advanceFrames(2);
-        std::vector<std::string> out;
-        const std::string prefix = w.user() + "/";
-        for (size_t i = mark; i < w.sets.size(); ++i)
-            if (w.sets[i].rfind(prefix, 0) == 0) out.push_back(w.sets[i].substr(prefix.size()));
-        return out;
-    }
+    std::vector<std::string> userwrites(size_t mark) { return w.userwrites(mark); }
     std::string stored(const std::string& key) { return w.get(w.user(key)).text(); }
     std::vector<int> effectplays() {
         std::vector<int> out;

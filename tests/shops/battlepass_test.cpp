@@ -48,7 +48,7 @@ protected:
         w.engine.advanceFrames(2);
         return w.get(w.user(key)).text();
     }
-    std::vector<std::string> keyssince(size_t mark) { return test::userkeys(w, mark); }
+    std::vector<std::string> keyssince(size_t mark) { return w.userwrites(mark); }
     HubWorld w;
 };
 

@@ -50,7 +50,7 @@ int counter(HubWorld& w, const char* key) {
     return k == "diamonds" ? inv.diamonds : k == "upstar" ? inv.upstar : inv.gold;
 }
 
-std::vector<std::string> keyssince(HubWorld& w, size_t mark) { return test::userkeys(w, mark); }
+std::vector<std::string> keyssince(HubWorld& w, size_t mark) { return w.userwrites(mark); }
 
 void loadopen(HubWorld& w, Json extra = Json::object()) {
     Json r = {{"tutorailstate", 3}, {"fulltime", 260307}, {"arenaseason", 202603}, {"missionsseason", 260307}};

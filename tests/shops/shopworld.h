@@ -14,16 +14,6 @@
 
 namespace gm::test {
 
-// The player-record keys `w` set since `mark`, in order (after the writes have gone out).
-inline std::vector<std::string> userkeys(HubWorld& w, size_t mark) {
-    w.engine.advanceFrames(2);
-    std::vector<std::string> out;
-    const std::string prefix = w.user() + "/";
-    for (size_t i = mark; i < w.sets.size(); ++i)
-        if (w.sets[i].rfind(prefix, 0) == 0) out.push_back(w.sets[i].substr(prefix.size()));
-    return out;
-}
-
 class ShopWorld : public ::testing::Test {
 protected:
     // Loads a player past the tutorial with the stored `keys` and runs the hub's first frame.
@@ -40,7 +30,7 @@ protected:
         ASSERT_TRUE(b.usable()) << path;
         b.tap();
     }
-    std::vector<std::string> writes(size_t mark) { return userkeys(w, mark); }
+    std::vector<std::string> writes(size_t mark) { return w.userwrites(mark); }
     std::string stored(const std::string& key) { return w.get(w.user(key)).text(); }
 
     HubWorld w;

@@ -23,7 +23,7 @@ const std::string S = V + "screen/";
 const int kThresholds[] = {20, 100, 400, 1000, 1500, 2500, 4000, 10000, 15000, 25000};
 
 // The player-record keys written since `mark`, in order.
-std::vector<std::string> userwrites(HubWorld& w, size_t mark) { return test::userkeys(w, mark); }
+std::vector<std::string> userwrites(HubWorld& w, size_t mark) { return w.userwrites(mark); }
 
 class VipPanel : public ::testing::Test {
 protected:
