@@ -140,7 +140,7 @@ Console::Outcome Console::execute(const Command& cmd, bool script) {
         case V::Wait:
             if (script) {
                 // Each screen shown during the wait is printed, looked at every tenth of a
-                // second, so that a message shown for part of it is not lost.
+                // second, so that a message shown for a share of it is not lost.
                 const int64_t end = loop.unscaledMicros() + Loop::toMicros(cmd.seconds);
                 const int fps = loop.targetFrameRate() > 0 ? loop.targetFrameRate() : 60;
                 const int64_t frame = std::max<int64_t>(1, Loop::toMicros(1.0 / fps));

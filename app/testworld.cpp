@@ -127,7 +127,7 @@ Object* TestWorld::find(std::string_view path) const { return engine_->scene().f
 
 Object* TestWorld::object(std::string_view path, std::source_location at) const {
     if (Object* o = find(path)) return o;
-    // Name the deepest part that exists, and what it holds, to make a typo obvious.
+    // Name the deepest object that exists, and what it holds, to make a typo obvious.
     const Object* found = &engine_->scene().root();
     std::string_view rest = path;
     std::string reached;

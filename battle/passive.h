@@ -35,7 +35,7 @@ public:
     void defeatanenemy();
 
 private:
-    // Part k of the hit's damage back on the attacker, past its defence.
+    // The share k of the hit's damage back on the attacker, past its defence.
     void reflect(const Ref<gm::hero>& attacker, float dmg, float k);
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// The co-op part of the hub: the hero-pick dialog, room chat, the world-raid and lair
+// The hub's co-op screens: the hero-pick dialog, room chat, the world-raid and lair
 // screens, the world boss and the siege, with their references. Scene data: coop.json.
 //
 // Scene objects (paths from the root, all under mainob):
@@ -50,7 +50,7 @@ void buildRooms(Object& mainob, const StartScene& start, database& db, raidshow&
 void buildWorldboss(Object& mainob, const StartScene& start, database& db, const DataReader& cfg);
 void buildSiege(Object& mainob, const StartScene& start, database& db, siege& sg, const DataReader& cfg);
 
-// Parts the co-op screens share.
+// Pieces the co-op screens share.
 // The hidden wait panel "wait" of a screen; it takes the screen's taps while a request runs.
 Object& waitcover(Object& screen);
 // The references of a season board mode.

@@ -120,7 +120,7 @@ Object& entry(Object& parent, const std::string& name, const std::string& captio
 
 void buildprofile(Object& hc, herochoice& heroc, const profiledata& pd, DataFiles& files, const StartScene& start) {
     Ref<herochoice> h(heroc);
-    // The profile bar is part of the idle screen, which the first tutorial screens cover.
+    // The profile bar belongs to the idle screen, which the first tutorial screens cover.
     Object& p = heroc.idles->addChild("profile");
     heroc.shwowpic = p.addChild("shwowpic").add<Image>();
     heroc.showframe = p.addChild("showframe").add<Image>();

@@ -1,5 +1,5 @@
 #pragma once
-// The hub's part of the scene "Main": the hub and its feature components, the battle
+// The hub's share of the scene "Main": the hub and its feature components, the battle
 // view, the load and load-error panels, the notice, the no-connection mark, the blocking
 // screens and the writer template, with the references between them.
 //

@@ -20,7 +20,7 @@ class newevents;
 class ygettconstant;
 struct eventspages;
 
-// Reads the advertisements' part of events.json and the game id of settings.json; a
+// Reads the advertisements' section of events.json and the game id of settings.json; a
 // malformed file throws DataError naming the entry.
 void readads(ads& a, DataFiles& files);
 

@@ -21,7 +21,7 @@ class newevents;
 class ygettconstant;
 struct eventspages;
 
-// Reads the chests' and missions' part of events.json; a malformed file throws DataError
+// Reads the chests' and missions' section of events.json; a malformed file throws DataError
 // naming the entry.
 void readchestcap(chestcap& c, DataFiles& files);
 

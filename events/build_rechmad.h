@@ -15,7 +15,7 @@ class database;
 class data1;
 class ygettconstant;
 
-// Reads the recharge part of events.json; a malformed file throws DataError naming the entry.
+// Reads the recharge section of events.json; a malformed file throws DataError naming the entry.
 void readrechmad(rechmad& r, DataFiles& files);
 
 void buildRechmad(rechmad& r, database& db, const Ref<data1>& local, const Ref<ygettconstant>& yget);

@@ -22,7 +22,7 @@ class power;
 class ranking;
 class ygettconstant;
 
-// Reads the races' part of events.json; a malformed file throws DataError naming the entry.
+// Reads the races' section of events.json; a malformed file throws DataError naming the entry.
 void readzeventz(zeventz& z, DataFiles& files);
 
 void buildZeventz(zeventz& z, database& db, power& pw, ranking& board, const Ref<ygettconstant>& yget);

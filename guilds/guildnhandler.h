@@ -17,7 +17,7 @@ class guildwar;
 
 class guildnhandler : public Comp<guildnhandler> {
 public:
-    // Day, month and year parts of the stored period's first day; year 0: none stored.
+    // Day, month and year of the stored period's first day; year 0: none stored.
     int guilddaily = 0, guildmonthly = 0, guildyearly = 0;
     std::string weeklyseaosn = "0";
 

@@ -153,7 +153,7 @@ void linkHeroScreen(Object& mainob, mainhero& main) {
     main.trans = feature<transskills>(mainob, "transskills");
     main.skilld = feature<skillsdisc>(mainob, "skillsdisc");
 
-    // The item, rune, artifact and transcend-skill panels are parts of the hero screen:
+    // The item, rune, artifact and transcend-skill panels belong to the hero screen:
     // they come and go with it.
     for (const char* path : {"items", "runes", "voidz/slot", "transskills/parent"})
         if (Object* o = mainob.find(path)) main.gear.emplace_back(o);

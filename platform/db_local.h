@@ -37,7 +37,7 @@ private:
 // True when `a` is `b` or one of its ancestors.
 bool pathCovers(const std::vector<std::string>& a, const std::vector<std::string>& b);
 
-// The part of a node's value at the relative path `rel` (null when absent).
+// What a node's value holds at the relative path `rel` (null when absent).
 Json valueBelow(const Json& value, const std::vector<std::string>& rel, size_t from = 0);
 // Writes `x` at the relative path in a node's value; null removes, and objects left empty
 // vanish, as in the database.

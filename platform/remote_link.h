@@ -98,7 +98,7 @@ private:
 class SendGate {
 public:
     void hold(const std::shared_ptr<RemoteLink::Io>& io, uint64_t generation, std::string text);
-    // Sends everything held; true when the server confirmed each part in time.
+    // Sends everything held; true when the server confirmed each piece in time.
     bool release(double seconds = 10);
     size_t held() const { return held_.size(); }
 

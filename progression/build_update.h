@@ -1,5 +1,5 @@
 #pragma once
-// The post-update calendar, one part of the beginner panel.
+// The post-update calendar, one section of the beginner panel.
 //
 // Scene objects (paths from the root):
 //   mainob/update: update, AudioSource (the claim sound); children

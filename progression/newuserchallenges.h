@@ -30,7 +30,7 @@ public:
     float condition = 0;      // 1 once the current step is met and not yet claimed
 
     // A step from newuser.json: a state goal (source and value) or an event step (no
-    // source), and its reward parts.
+    // source), and its reward pieces.
     struct reward {
         std::string key;      // a wallet counter, or "minuteenergy" or "vip"
         int amount = 0;

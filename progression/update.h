@@ -1,7 +1,7 @@
 #pragma once
 // The post-update calendar: 15 daily rewards claimed one a day, one step per claim, so
 // missed days are not lost; it ends after the 15th. Two days grant heroes and need a
-// free roster slot. It is one part of the beginner panel, whose entry button hides once
+// free roster slot. It is one section of the beginner panel, whose entry button hides once
 // the calendar, the new-player chain and training are all complete.
 #include <string>
 #include <vector>

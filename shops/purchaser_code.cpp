@@ -84,7 +84,7 @@ void Purchaser::addtocode(int amount) {
                             .child(contentcode)
                             .child(uid())
                             .child(events::timekey(now));
-    // Part of the delivery's update when one is open.
+    // Joins the delivery's update when one is open.
     if (data) data->sendvalue(entry, Json(amount));
     else entry.set(Json(amount));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The table of panel labels: for each label list (the stray labels and lists 1 to 31),
 // the rows that write its labels in English, in Turkish or in every language, each a text
-// joined from parts. Read from the files that paneltexts.json names and checked at start.
+// joined from pieces. Read from the files that paneltexts.json names and checked at start.
 #include <functional>
 #include <memory>
 #include <string>

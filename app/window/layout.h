@@ -70,7 +70,7 @@ struct Scrollable {
 struct Frame {
     std::vector<Placed> items;          // in drawing order
     std::vector<Scrollable> scrolls;    // outer ones first
-    // The control under a canvas point: the one drawn last whose visible part holds it.
+    // The control under a canvas point: the one drawn last whose visible area holds it.
     const Placed* controlAt(float x, float y) const;
     const Scrollable* scrollAt(float x, float y) const;
     const Placed* find(const Object* o) const;

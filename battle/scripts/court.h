@@ -27,7 +27,7 @@ public:
     void del();
     void finishskill();
     // Strikes back at the unit whose hit he took: 2.5 x his attack off its health, past
-    // every defence and charge. `dmg` (the hit's amount) plays no part.
+    // every defence and charge. `dmg` (the hit's amount) is not used.
     void counterattack(const Ref<gm::hero>& attacker, float dmg);
     void ctz();
 };

@@ -90,7 +90,7 @@ TEST_F(Olympians, AresUltimateStripsAndHitsTheFirstTwoByHisMaximumHealth) {
         f->turndmgtoheal = 1;
     }
     me->maxhealth = 2000;
-    me->dmg = 1;   // his attack plays no part
+    me->dmg = 1;   // his attack does not matter
     foes[0]->health = 0;
     bm->turntimer = 0;
     s.uskill();

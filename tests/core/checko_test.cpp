@@ -21,7 +21,7 @@ int count(const std::vector<std::string>& v, const std::string& s) {
 
 TEST(Watcher, SecondSessionFreezesTheFirstAndTheSecondPlaysOn) {
     auto shared = EmbeddedDb::openInMemory();
-    // Another phone draws another random part of the token.
+    // Another phone draws another random slice of the token.
     HubWorld first(shared), second(shared, {2026, 3, 7, 9, 5, 2}, 2);
     ASSERT_NE(first.engine.random().range(0, 1 << 30), second.engine.random().range(0, 1 << 30));
     first.put(first.user("tutorailstate"), 3);

@@ -93,7 +93,7 @@ protected:
     HubWorld w;
 };
 
-// A well raised hero: every part of the refund is above 0.
+// A well raised hero: every piece of the refund is above 0.
 const herospec raised{27, 151, 5, {41, 2, 80, 3}, 51, 2, {1, 1, 0, 1, 0, 0, 1}};
 
 TEST_F(HeroTools, ResetPaysWhatThePreviewShowsAndReturnsTheHeroToLevelOne) {

@@ -80,7 +80,7 @@ protected:
         return connectRemoteDb(link);
     }
 
-    // The servers' part of a frame of `dt`.
+    // The servers' share of a frame of `dt`.
     virtual void settle(float dt) = 0;
 
     // What the clients sent before reaches the servers.

@@ -86,7 +86,7 @@ TEST_P(DbUpdateTest, RefusedUpdatesWriteNothing) {
     struct Case {
         std::string name;
         DbEntries entries;
-        std::string reason;   // part of the failure's reason
+        std::string reason;   // expected in the failure's reason
     };
     std::string deep = "z";
     for (int i = 0; i < 40; ++i) deep = "a/" + deep;
