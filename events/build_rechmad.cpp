@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/build_helpers.h"
+#include "core/build_screen.h"
 #include "core/database.h"
 #include "core/records.h"
 #include "core/ygettconstant.h"
@@ -51,17 +52,7 @@ void buildRechmad(rechmad& r, database& db, const Ref<data1>& local, const Ref<y
     const Ref<rechmad> ref(r);
 
     Object& root = r.object();
-    Object& screen = hidden(root, "screen");
-    const ObjRef screenref(screen);
-    Object& enter = root.addChild("enter");
-    label(enter, "text", "Recharge");
-    enter.add<Button>([screenref, ref] {
-        show(screenref);
-        if (ref) ref->open();
-    });
-    Object& close = screen.addChild("close");
-    label(close, "text", "Close");
-    close.add<Button>([screenref] { show(screenref, false); });
+    Object& screen = enteredscreen(root, ref, "Recharge");
     r.title = label(screen, "title");
     r.showrecharge = label(screen, "showrecharge");
     r.help = label(screen, "help");

@@ -16,6 +16,7 @@
 #include "hubworld.h"
 #include "modes/idle/idlebattle.h"
 #include "modes/idle/idlestuff.h"
+#include "scenerefusal.h"
 #include "testpaths.h"
 
 namespace gm {
@@ -132,7 +133,6 @@ TEST(Gates, ACollectToFortyOpensTheArtifactSlotWithoutAReload) {
 
 // A scene data file that names what is not there stops the start, naming file and entry.
 TEST(Gates, BadGateAndCampaignDataStopTheStart) {
-    namespace fs = std::filesystem;
     struct c {
         const char* file;
         std::function<void(nlohmann::json&)> breakit;
@@ -148,26 +148,10 @@ TEST(Gates, BadGateAndCampaignDataStopTheStart) {
         {"idle.json", [](nlohmann::json& j) { j["bosses"][27] = 9999; }, "idle.json: bosses[27]: no such template"},
         {"idle.json", [](nlohmann::json& j) { j["reminder"]["channel"]["id"] = ""; }, "idle.json: reminder.channel.id"},
     };
-    const fs::path src = test::dataDir();
-    int i = 0;
     for (const c& x : cases) {
         SCOPED_TRACE(x.entry);
-        const fs::path d = fs::path(test::binDir()) / "test-data" / "gates-bad" / std::to_string(i++);
-        fs::create_directories(d);
-        fs::copy(src, d, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        nlohmann::json j = nlohmann::json::parse(std::ifstream(src / x.file), nullptr, true, true);
-        x.breakit(j);
-        std::ofstream(d / x.file) << j.dump();
-        EngineOptions o;
-        o.dataDir = fs::path(test::binDir()) / "test-data" / "gates-bad-engine";
-        o.sceneData = d;
-        Engine engine(o);
-        try {
-            buildMainScene(engine.scene());
-            ADD_FAILURE() << "accepted";
-        } catch (const DataError& e) {
-            EXPECT_NE(std::string(e.what()).find(x.entry), std::string::npos) << e.what();
-        }
+        const std::string refusal = test::mainSceneRefusal(x.file, x.breakit);
+        EXPECT_NE(refusal.find(x.entry), std::string::npos) << (refusal.empty() ? "accepted" : refusal);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
+#include "scenerefusal.h"
 #include "texts/build_texts.h"
 #include "texts/translation.h"
 
@@ -166,26 +167,10 @@ TEST(ShopLabels, AWrongOrSharedLabelStopsTheStartNamingTheItem) {
         {"unknown_part", [](J& j) { j["ushop"]["tickets"][3]["labels"]["title"] = 317; },
          "ushop.tickets[3].labels: no label \"title\""},
     };
-    const fs::path src = test::dataDir();
-    int i = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path d = fs::path(test::binDir()) / "test-data" / "shoplabels-bad" / std::to_string(i++);
-        fs::create_directories(d);
-        fs::copy(src, d, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        J j = J::parse(std::ifstream(src / "shops.json"), nullptr, true, true);
-        c.breakit(j);
-        std::ofstream(d / "shops.json") << j.dump();
-        EngineOptions o;
-        o.dataDir = fs::path(test::binDir()) / "test-data" / "shoplabels-bad-engine";
-        o.sceneData = d;
-        Engine engine(o);
-        try {
-            buildMainScene(engine.scene());
-            ADD_FAILURE() << "accepted";
-        } catch (const DataError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
-        }
+        const std::string refusal = test::mainSceneRefusal("shops.json", c.breakit);
+        EXPECT_NE(refusal.find(c.says), std::string::npos) << (refusal.empty() ? "accepted" : refusal);
     }
 }
 
