@@ -240,7 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{"BreakPreview", {"Break"}, "Lava Bars 0"},
                       CountCase{"BattlePassTokens", {"H-Pass"}, "Battle pass tokens 0"},
                       CountCase{"BattlePassReward", {"H-Pass"}, "Energy Book 10"},
-                      CountCase{"FundLevel", {"Funds"}, "Level 120"}),
+                      CountCase{"FundLevel", {"Funds"}, "Level 120"},
+                      CountCase{"VipPoints", {"VIP"}, "VIP points 0"},
+                      CountCase{"ProfilePower", {"Profile"}, "Power 965"}),
     [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
