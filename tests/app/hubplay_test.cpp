@@ -242,6 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{"BattlePassReward", {"H-Pass"}, "Energy Book 10"},
                       CountCase{"FundLevel", {"Funds"}, "Level 120"},
                       CountCase{"VipPoints", {"VIP"}, "VIP points 0"},
+                      CountCase{"MilestoneReward", {"Milestones"}, "GEMS 500"},
                       CountCase{"ProfilePower", {"Profile"}, "Power 965"}),
     [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
 
