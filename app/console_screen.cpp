@@ -104,9 +104,18 @@ struct Reader {
         if (b || f) return control(o, b, f);   // its labels are its caption
         std::vector<std::string> texts;
         ownTexts(o, texts);
-        for (auto& t : texts) {
-            addLines(body, t, "  ");
-            screen.labels.push_back(std::move(t));
+        // A picture names the count or text beside it: one line, "Common Book 21".
+        if (texts.size() > 1 && !pictureOf(o).empty()) {
+            std::string line;
+            for (auto& t : texts) line += (line.empty() ? "" : " ") + oneLine(t);
+            texts.push_back(line);
+            body += "  " + line + "\n";
+            for (auto& t : texts) screen.labels.push_back(std::move(t));
+        } else {
+            for (auto& t : texts) {
+                addLines(body, t, "  ");
+                screen.labels.push_back(std::move(t));
+            }
         }
         for (auto& ch : o.children()) visit(*ch);
     }

@@ -147,6 +147,7 @@ void buildprofile(Object& hc, herochoice& heroc, const profiledata& pd, DataFile
     Object& card = hidden(hc, "card");
     Object& lines = card.addChild("allshows");
     for (int i = 0; i < 6; ++i) heroc.allshows.emplace_back(label(lines, std::to_string(i)));
+    heroc.allshows[2]->object().add<Image>("icon-power");   // the power beside its icon
     heroc.showz = card.addChild("showz").add<Image>();
     heroc.showz2 = card.addChild("showz2").add<Image>();
     closer(card, pd.text("close"));

@@ -20,10 +20,16 @@ namespace gm {
 
 namespace {
 
-std::vector<Ref<Label>> labels(Object& parent, const std::string& name, int n) {
+// Counter labels, each beside the icon of what it counts.
+std::vector<Ref<Label>> labels(Object& parent, const std::string& name, std::initializer_list<const char*> keys) {
     Object& group = parent.addChild(name);
     std::vector<Ref<Label>> out;
-    for (int i = 0; i < n; ++i) out.emplace_back(group.addChild(std::to_string(i)).add<Label>());
+    int i = 0;
+    for (const char* key : keys) {
+        Object& counter = group.addChild(std::to_string(i++));
+        out.emplace_back(counter.add<Label>());
+        counter.add<Image>(std::string("icon-") + key);
+    }
     return out;
 }
 
@@ -41,7 +47,7 @@ void buildHerotools(mainhero& main, const StartScene& start, database& data, inv
     main.lineup = lu;
     main.yget = start.yget;
 
-    if (main.showres.empty()) main.showres = labels(root, "showres", 5);
+    if (main.showres.empty()) main.showres = labels(root, "showres", {"gold", "upstar", "upform", "magma", "awakenbooks"});
     if (!main.error) main.error = messagepanel(root);
     main.resetaud = root.addChild("resetaud").add<AudioSource>();
     main.breakaud = root.addChild("breakaud").add<AudioSource>();
@@ -52,7 +58,8 @@ void buildHerotools(mainhero& main, const StartScene& start, database& data, inv
     const ObjRef resetref(reset);
     label(reset, "title");
     label(reset, "text");
-    main.showreset = labels(reset, "showreset", 10);
+    main.showreset = labels(reset, "showreset", {"gold", "upstar", "upform", "ores", "bookhp", "bookattk",
+                                                   "bookdef", "bookspd", "magma", "awakenbooks"});
     // Reset works on the selected hero, so its opener sits on the hero screen.
     Object* screen = root.child("heroob");
     Object& openreset = (screen ? *screen : root).addChild("openreset");
@@ -76,7 +83,8 @@ void buildHerotools(mainhero& main, const StartScene& start, database& data, inv
     const ObjRef breakref(brk);
     label(brk, "title");
     label(brk, "text");
-    main.showbreak = labels(brk, "showbreak", 12);
+    main.showbreak = labels(brk, "showbreak", {"gold", "upstar", "upform", "awakenbooks", "ores", "bookhp",
+                                                "bookattk", "bookdef", "bookspd", "magma", "lava", "darkingot"});
     Object& openbreak = root.addChild("openbreak");
     openbreak.add<Label>("Break");
     openbreak.add<Button>(tapto(ref, [breakref](mainhero& m) {

@@ -88,7 +88,12 @@ void buildHeroScreen(const StartScene& start, Object& mainob, mainhero& main, co
     close.addChild("text").add<Label>("X");
 
     Object& res = screen.addChild("showres");
-    for (int i = 0; i < 5; ++i) main.showres.emplace_back(res.addChild(std::to_string(i)).add<Label>());
+    const char* wallet[] = {"gold", "upstar", "upform", "magma", "awakenbooks"};
+    for (int i = 0; i < 5; ++i) {
+        Object& counter = res.addChild(std::to_string(i));
+        main.showres.emplace_back(counter.add<Label>());
+        counter.add<Image>(std::string("icon-") + wallet[i]);
+    }
     main.nohero = hidden(screen, "nohero");
     Object& fx = hidden(screen, "upstar");
     fx.add<Particles>();

@@ -56,8 +56,12 @@ void buildXhero(xhero& forge, const StartScene& start, database& data, inventory
     void (xhero::*const sacrifices[])() = {&xhero::sacrifice1, &xhero::sacrifice2, &xhero::sacrifice3,
                                            &xhero::sacrifice4, &xhero::sacrifice5, &xhero::sacrifice6,
                                            &xhero::sacrifice7, &xhero::sacrifice8};
+    // Each counter sits beside the icon of what its sacrifice pays.
+    const char* pays[] = {"ores", "itembooks", "awakenbooks", "upstar", "magma", "darkingot", "gold", "upform"};
     for (int i = 0; i < 8; ++i) {
-        forge.showres.emplace_back(counters.addChild(std::to_string(i)).add<Label>());
+        Object& counter = counters.addChild(std::to_string(i));
+        forge.showres.emplace_back(counter.add<Label>());
+        counter.add<Image>(std::string("icon-") + pays[i]);
         forge.pars.emplace_back(effects.addChild(std::to_string(i)).add<Particles>());
         control(screen, "sacrifice" + std::to_string(i + 1), sacrifices[i]);
     }

@@ -1,5 +1,6 @@
 #include "progression/build_milestone.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/build_helpers.h"
@@ -59,6 +60,19 @@ void readdata(milestone& m, const DataReader& cfg) {
     m.phase2cleared = texts(cfg.at("phase2cleared"), 7);
 }
 
+// The icon beside a step's reward amount: what the amount counts (the parts that grow with
+// the cycle; the four item books share one icon), none where no part does.
+std::string rewardicon(const std::vector<milestone::rewardpart>& parts) {
+    std::vector<std::string> counted;
+    for (const auto& p : parts)
+        if (p.per != 0) counted.push_back(p.key);
+    if (counted.size() == 1) return "icon-" + counted[0];
+    const bool books = counted.size() == 4 && std::all_of(counted.begin(), counted.end(), [](const std::string& k) {
+        return k == "bookhp" || k == "bookattk" || k == "bookdef" || k == "bookspd";
+    });
+    return books ? "icon-itembooks" : std::string();
+}
+
 }  // namespace
 
 void buildMilestone(milestone& m, database& db, const Ref<data1>& local) {
@@ -98,6 +112,8 @@ void buildMilestone(milestone& m, database& db, const Ref<data1>& local) {
         Object& row = (j <= 4 ? ob1 : ob2).addChild("row" + std::to_string(j));
         m.showporgress.push_back(row.addChild("text").add<Label>());
         m.showrews.push_back(row.addChild("reward").add<Label>());
+        if (const std::string icon = rewardicon(m.rewards[static_cast<size_t>(j)]); !icon.empty())
+            m.showrews.back()->object().add<Image>(icon);
         Object& c = hiddenchild(row, "claim");
         c.add<Button>(tapto(self, [f = kClaims[j]](milestone& t) { (t.*f)(); }));
         c.addChild("text").add<Label>();

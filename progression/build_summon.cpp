@@ -105,7 +105,12 @@ void buildSummon(summon& sum, const StartScene& start, database& db) {
     label(screen, "subtitle");
 
     Object& counts = screen.addChild("showres");
-    for (int b = 0; b < summon::kBooks; ++b) sum.showres.push_back(label(counts, std::to_string(b)));
+    // Each count sits beside its book's icon.
+    const char* books[summon::kBooks] = {"book1", "book2", "book3", "book4"};
+    for (int b = 0; b < summon::kBooks; ++b) {
+        sum.showres.push_back(label(counts, std::to_string(b)));
+        sum.showres.back()->object().add<Image>(std::string("icon-") + books[b]);
+    }
     const std::tuple<const char*, const char*, void (summon::*)(), void (summon::*)()> summons[] = {
         {"commmon", "common", &summon::commmonsummonx1, &summon::commmonsummonx10},
         {"rare", "rare", &summon::raresummonx1, &summon::raresummonx10},

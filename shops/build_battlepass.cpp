@@ -29,7 +29,11 @@ void row(Object& screen, const std::string& name, const std::string& picture) {
 // The amounts as the scene shows them before the level's multiplier.
 void amounts(Object& screen, const std::string& name, battlepass::reward (*of)(int)) {
     Object& parent = screen.addChild(name);
-    for (int i = 0; i < battlepass::kTiers; ++i) label(parent, "amount" + std::to_string(i), std::to_string(of(i).amount));
+    for (int i = 0; i < battlepass::kTiers; ++i) {
+        const battlepass::reward r = of(i);
+        Ref<Label> amount = label(parent, "amount" + std::to_string(i), std::to_string(r.amount));
+        if (*r.key) amount->object().add<Image>(std::string("icon-") + r.key);
+    }
 }
 
 }  // namespace
@@ -69,6 +73,7 @@ void buildBattlepass(battlepass& bp, database& data, inventory& inv, Purchaser& 
     bp.buy3 = *screen.child("buy3");
 
     bp.showtokens = label(screen, "showtokens");
+    bp.showtokens->object().add<Image>("icon-bptokens");
     bp.showfill = screen.addChild("showfill").add<Image>();
     bp.showtimeleft = label(screen, "showtimeleft");
     for (int i = 0; i < 3; ++i) bp.tickpic.emplace_back(screen.addChild("tickpic" + std::to_string(i)).add<Image>("ticketa"));

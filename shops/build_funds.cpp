@@ -48,6 +48,10 @@ void buildFunds(funds& f, database& data, inventory& inv, herochoice& heroc, pow
     f.showtokenslvl = label(screen, "showtokenslvl");
     f.showtokenspower = label(screen, "showtokenspower");
     f.showtokenst = label(screen, "showtokenst");
+    // What each fund counts, beside its count.
+    f.showtokenslvl->object().add<Image>("icon-level");
+    f.showtokenspower->object().add<Image>("icon-power");
+    f.showtokenst->object().add<Image>("icon-stage");
 
     const std::pair<const char*, void (funds::*)()> controls[] = {
         {"buy1", &funds::buybp},

@@ -78,7 +78,11 @@ void buildexchange(Object& page, exshop& ex, database& data, inventory& inv, con
     };
     for (auto [name, op] : tickets) page.addChild(name).add<Button>(tapto(ref, [op](exshop& x) { (x.*op)(); }));
     Object& res = page.addChild("showres");
-    for (int i = 0; i < 7; ++i) ex.showres.push_back(label(res, std::to_string(i)));
+    const char* wallet[] = {"book1", "book2", "book3", "gold", "upstar", "upform", "quartz"};
+    for (int i = 0; i < 7; ++i) {
+        ex.showres.push_back(label(res, std::to_string(i)));
+        ex.showres.back()->object().add<Image>(std::string("icon-") + wallet[i]);
+    }
     ex.buyaud = page.addChild("buyaud").add<AudioSource>();
     ex.error = messagepanel(page);
 }

@@ -63,6 +63,7 @@ void buildVip(vip& v, database& data, inventory& inv, Purchaser& purch, herochoi
         v.claimed.emplace_back(hidden(screen, "claimed" + std::to_string(k)));
     }
     v.showcrowns = label(screen, "showcrowns");
+    v.showcrowns->object().add<Image>("icon-vip");
     v.claimaud = screen.addChild("claimaud").add<AudioSource>();
 }
 

@@ -135,11 +135,13 @@ void buildChats(Object& mainob, const StartScene& start, database& db) {
     gc.server = db.server;
     gc.local = start.local;
     gc.inventory = db.inventory;
-    Object& glist = go.addChild("list");
+    // Global chat's lines and its typing field are part of the chat window, shown with it.
+    Object& gpanel = window.addChild("global");
+    Object& glist = gpanel.addChild("list");
     gc.chatlist = glist;
     rows(glist, [gr](smallhero& r) { r.gchat = gr; });
-    gc.sendtochat = go.addChild("sendtochat").add<InputField>();
-    go.addChild("send").add<Button>(tapto(gr, [](globalchat& g) { g.sendmessage(); }));
+    gc.sendtochat = gpanel.addChild("sendtochat").add<InputField>();
+    gpanel.addChild("send").add<Button>(tapto(gr, [](globalchat& g) { g.sendmessage(); }));
     gc.showpreview = label(go, "showpreview");
 
     feed.acc = start.acc;

@@ -7,9 +7,9 @@
 //       newest global-chat line
 //     notf/0..4: the hub's marks (hidden)
 //     mainz (hidden): the chat window; children close, subob (button: marks on, shown while
-//       marks are off), subbedob (button: marks off, shown while marks are on), feed/row0..row19
-//   globalchat: global chat (globalchat), with list/row0..row19, sendtochat (input), send
-//     (button), showpreview (the newest line)
+//       marks are off), subbedob (button: marks off, shown while marks are on), feed/row0..row19,
+//       global: global chat's list/row0..row19, sendtochat (input) and send (button)
+//   globalchat: global chat (globalchat), with showpreview (the newest line)
 //   A row (smallhero, button: opens the sender's profile) holds content (hidden while the row
 //   is empty) with showlevel (the line), heroob (the sender's picture) and cancelo (frame).
 #include "platform/scene.h"

@@ -2,6 +2,7 @@
 // screen shows must name every control, tell like controls apart and offer only controls
 // that do something.
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -157,6 +158,93 @@ TEST_F(HubPlay, LockedFramesAndTitlesSayWhy) {
               0)
         << out;
 }
+
+// Global chat's typing field and its send control are part of the chat window: the hub
+// shows neither, the open window shows both, and a line sent there comes back in its list.
+TEST_F(HubPlay, GlobalChatIsTypedInsideTheChatWindow) {
+    toHub();
+    std::string out;
+    EXPECT_EQ(script("chat",
+                     "expect \"Login successful...\"\n"
+                     "tap \"TAP TO START\"\n"
+                     "expect \"VIP 0\"\n"
+                     "screen\n"
+                     "tap \"Chat\"\n"
+                     "type \"Message\" \"hello all\"\n"
+                     "tap \"Send\"\n"
+                     "expect \"Ana: hello all\"\n"
+                     "tap mainob/chats/mainz/close\n"
+                     "screen\n",
+                     out),
+              0)
+        << out;
+    const size_t first = out.find("> screen");
+    const std::string hub = out.substr(first, out.find("> tap \"Chat\"") - first);
+    EXPECT_EQ(hub.find("Message"), std::string::npos) << hub;
+    EXPECT_EQ(hub.find("] Send\n"), std::string::npos) << hub;
+    const std::string closed = out.substr(out.rfind("> screen"));
+    EXPECT_EQ(closed.find("Message"), std::string::npos) << closed;
+}
+
+// The hub's recharge event and the shop's recharge tab carry the same label; each is
+// named apart, and the bare label asks for one of them.
+TEST_F(HubPlay, RechargeEventAndShopTabAreNamedApart) {
+    toHub();
+    std::string out;
+    EXPECT_EQ(script("recharge",
+                     "expect \"Login successful...\"\n"
+                     "tap \"TAP TO START\"\n"
+                     "tap \"SHOP\"\n"
+                     "tap \"Shop tab: Recharge\"\n"
+                     "expect \"15 Gold Bars US$ 0.99\"\n"
+                     "tap \"Event: Recharge\"\n"
+                     "expect \"Recharge Madness Event\"\n"
+                     "tap \"Recharge\"\n",
+                     out),
+              1)
+        << out;
+    EXPECT_NE(out.find("\"Recharge\" could be"), std::string::npos) << out;
+}
+
+// A count beside an icon reads as one line with the icon's name.
+struct CountCase {
+    const char* name;
+    std::vector<std::string> taps;   // from the hub to the panel
+    std::string line;
+};
+
+class HubCounts : public HubPlay, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(HubCounts, NameTheIconBesideEachCount) {
+    toHub();
+    std::string taps, out;
+    for (const std::string& t : GetParam().taps) taps += "tap \"" + t + "\"\nwait 1\n";
+    EXPECT_EQ(script("counts",
+                     "expect \"Login successful...\"\n"
+                     "tap \"TAP TO START\"\n"
+                     "expect \"VIP 0\"\n" +
+                         taps + "expect \"" + GetParam().line + "\"\nscreen\n",
+                     out),
+              0)
+        << out;
+    const std::string last = out.substr(out.rfind("> screen"));
+    EXPECT_NE(last.find("\n  " + GetParam().line + "\n"), std::string::npos) << last;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, HubCounts,
+    ::testing::Values(CountCase{"SummonBooks", {"SUMMON"}, "Rare Book 10"},
+                      CountCase{"HeroWallet", {"HEROES"}, "Transcend Book 8"},
+                      CountCase{"Exchange", {"SHOP", "Exchange"}, "Quartz 0"},
+                      CountCase{"Forge", {"X-Hero Forge"}, "Item books 0"},
+                      CountCase{"BreakPreview", {"Break"}, "Lava Bars 0"},
+                      CountCase{"BattlePassTokens", {"H-Pass"}, "Battle pass tokens 0"},
+                      CountCase{"BattlePassReward", {"H-Pass"}, "Energy Book 10"},
+                      CountCase{"FundLevel", {"Funds"}, "Level 120"},
+                      CountCase{"VipPoints", {"VIP"}, "VIP points 0"},
+                      CountCase{"MilestoneReward", {"Milestones"}, "GEMS 500"},
+                      CountCase{"ProfilePower", {"Profile"}, "Power 965"}),
+    [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace gm

@@ -34,10 +34,10 @@ Leftovers play(HubWorld& w) {
     auto& heroc = w.comp<herochoice>("mainob/herochoice");
     heroc.tutorailstate = 3;
     heroc.level = 40;
-    w.comp<chats>("mainob/chats").gopen();
+    w.comp<Button>("mainob/chats/open").tap();
     w.comp<globalchat>("mainob/globalchat").pol();
-    w.comp<InputField>("mainob/globalchat/sendtochat").setText("hi");
-    w.comp<Button>("mainob/globalchat/send").tap();
+    w.comp<InputField>("mainob/chats/mainz/global/sendtochat").setText("hi");
+    w.comp<Button>("mainob/chats/mainz/global/send").tap();
     w.hub().sendnormaldata("gold", 5);
     w.engine.advanceSeconds(3);   // every writer answered and removed
     size_t writers = 0;

@@ -13,18 +13,19 @@ namespace {
 
 using test::ChatWorld;
 
-const std::string kList = "mainob/globalchat/list";
+const std::string kList = "mainob/chats/mainz/global/list";
 
-// Sends `text` as a player does: types it and presses send.
+// Sends `text` as a player does: opens the chat window, types it and presses send.
 void say(test::HubWorld& w, const std::string& text) {
-    w.comp<InputField>("mainob/globalchat/sendtochat").setText(text);
-    w.comp<Button>("mainob/globalchat/send").tap();
+    w.comp<Button>("mainob/chats/open").tap();
+    w.comp<InputField>("mainob/chats/mainz/global/sendtochat").setText(text);
+    w.comp<Button>("mainob/chats/mainz/global/send").tap();
 }
 
 class GlobalChat : public ChatWorld {
 protected:
     globalchat& chat(test::HubWorld& w) { return w.comp<globalchat>("mainob/globalchat"); }
-    std::string typed(test::HubWorld& w) { return w.comp<InputField>("mainob/globalchat/sendtochat").text(); }
+    std::string typed(test::HubWorld& w) { return w.comp<InputField>("mainob/chats/mainz/global/sendtochat").text(); }
 };
 
 TEST_F(GlobalChat, ALineSentByOnePlayerReachesTheOtherWithTheSendersServer) {

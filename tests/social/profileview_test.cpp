@@ -158,11 +158,13 @@ TEST_F(ProfileView, AReadThatFailsOrNeverAnswersLowersTheWaitPanel) {
 
 TEST_F(ProfileView, GlobalChatsViewReadsTheSendersServerAndOffersNoReport) {
     pb.heroc().playername = "Bob";
-    b.comp<InputField>("mainob/globalchat/sendtochat").setText("hi");
-    b.comp<Button>("mainob/globalchat/send").tap();
+    b.comp<Button>("mainob/chats/open").tap();
+    b.comp<InputField>("mainob/chats/mainz/global/sendtochat").setText("hi");
+    b.comp<Button>("mainob/chats/mainz/global/send").tap();
     frames();
     a.reads.clear();
-    a.comp<Button>("mainob/globalchat/list/row19").tap();
+    a.comp<Button>("mainob/chats/open").tap();
+    a.comp<Button>("mainob/chats/mainz/global/list/row19").tap();
     settle();
     EXPECT_EQ(a.reads, std::vector<std::string>{"serverXs/server7/playerdata/uid2/forshow"});
     ASSERT_TRUE(a.shown(kPanel));
