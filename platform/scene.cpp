@@ -364,6 +364,14 @@ void collectPanels(Object& o, std::vector<Object*>& out) {
 }  // namespace
 
 const Object* Scene::coveredBy(const Object& o) const {
+    const std::vector<int> own = drawKey(o);
+    // A screen between a blocker and the control hides the blocker: a dialog left beneath
+    // the battle screen holds neither the battle's controls nor those drawn over it.
+    std::vector<std::vector<int>> screens;
+    for (auto& w : blockers_)
+        if (auto b = w.lock(); b && b->covering_ && b->blocking_ && b->activeInHierarchy()) {
+            if (std::vector<int> key = drawKey(*b); key < own) screens.push_back(std::move(key));
+        }
     const Object* top = nullptr;
     std::vector<int> topKey;
     for (auto& w : blockers_) {
@@ -374,7 +382,8 @@ const Object* Scene::coveredBy(const Object& o) const {
             if (!scope || scope->destroyed_ || !within(o, *scope)) continue;
         }
         std::vector<int> key = drawKey(*b);
-        if (b->covering_ && !(drawKey(o) < key)) continue;   // drawn over it, or in it
+        if (b->covering_ && !(own < key)) continue;   // drawn over it, or in it
+        if (std::any_of(screens.begin(), screens.end(), [&](const std::vector<int>& s) { return key < s; })) continue;
         if (!top || key > topKey) {
             top = b.get();
             topKey = std::move(key);

@@ -77,6 +77,10 @@ struct Covered : Offscreen {
             Object& chat = hub.addChild("chat");
             overbattle(chat);
             control(chat, "send", {700, 1700, 300, 120});
+            Object& dialog = hub.addChild("dialog");
+            dialog.setBlocking(true);
+            control(dialog, "ok", {40, 900, 300, 120});
+            dialog.setActive(false);
             Object& battle = s.create("battle");
             battle.sortingOrder = kBattleScreen;
             battle.setCovering(true);
@@ -144,6 +148,23 @@ TEST(BattleCover, TheTerminalListsThePartDrawnOverTheBattleAfterIt) {
     ASSERT_NE(chat, std::string::npos) << text;
     EXPECT_LT(hub, battle) << text;
     EXPECT_LT(battle, chat) << text;
+}
+
+TEST(BattleCover, ADialogLeftBeneathTheBattleHoldsOnlyWhatIsBeneathIt) {
+    Covered c;
+    Scene& scene = c.world->scene();
+    auto usable = [&](const char* path) { return scene.find(path)->get<Button>()->usable(); };
+    scene.find("hub/dialog")->setActive(true);
+    c.battle(true);
+    EXPECT_TRUE(usable("battle/quit"));
+    EXPECT_TRUE(usable("hub/chat/send"));
+    EXPECT_TRUE(usable("settings/close"));
+    EXPECT_FALSE(usable("hub/dialog/ok"));
+    EXPECT_FALSE(usable("hub/heroes"));
+    c.battle(false);
+    EXPECT_TRUE(usable("hub/dialog/ok"));
+    EXPECT_FALSE(usable("hub/chat/send"));
+    EXPECT_FALSE(usable("hub/heroes"));
 }
 
 // The game itself: a battle from the hub covers the hub's tabs but not its own controls, the
