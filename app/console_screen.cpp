@@ -97,8 +97,10 @@ struct Reader {
         screen.controls.push_back(std::move(c));
     }
 
+    const Object* panel = nullptr;   // the panel being read; panels of their own inside it wait
+
     void visit(Object& o) {
-        if (!o.activeSelf()) return;
+        if (!o.activeSelf() || (o.overrideSorting && &o != panel)) return;
         Button* b = o.get<Button>();
         InputField* f = o.get<InputField>();
         if (b || f) return control(o, b, f);   // its labels are its caption
@@ -158,17 +160,13 @@ bool Screen::showsText(std::string_view needle) const {
 
 Screen readScreen(const Scene& scene, const Captions* captions) {
     // Panels drawn later (a higher sorting order) come last, next to the prompt.
-    std::vector<Object*> panels;
-    for (auto& o : scene.root().children())
-        if (o->activeSelf()) panels.push_back(o.get());
-    std::stable_sort(panels.begin(), panels.end(),
-                     [](const Object* a, const Object* b) { return a->sortingOrder < b->sortingOrder; });
     Reader r;
     r.captions = captions;
-    for (Object* p : panels) {
+    for (Object* p : scene.panels()) {
         r.body.clear();
+        r.panel = p;
         r.visit(*p);
-        if (!r.body.empty()) r.screen.text += "== " + p->name() + " ==\n" + r.body;
+        if (!r.body.empty()) r.screen.text += "== " + p->path() + " ==\n" + r.body;
     }
     if (r.screen.text.empty()) r.screen.text = "(nothing shown)\n";
     return std::move(r.screen);

@@ -77,6 +77,7 @@ void buildSiege(Object& mainob, const StartScene& start, database& db, siege& sg
 
     Object& buffs = hidden(o, "buffani");
     sg.buffani = buffs;
+    overbattle(buffs);   // offered between waves
     Animation& bani = buffs.add<Animation>();
     bani.clips["default"] = 0.5f;
     sg.buffanim = bani;

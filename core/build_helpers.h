@@ -4,11 +4,21 @@
 
 namespace gm {
 
-// Drawing order of the top-level panels that cover others: the settings screen over the
-// start screen and the hub, the system screens (maintenance, update, ban, second session,
-// sign-in lock) over everything.
+// Drawing order of the panels that cover others: the battle screen over the hub (it fills
+// the screen, so the hub beneath cannot be used), what shows during a battle over it (the
+// chat, the profile view, the siege boost choice, the load and connection panels), the
+// settings screen over the start screen and the hub, the system screens (maintenance,
+// update, ban, second session, sign-in lock) over everything.
+constexpr int kBattleScreen = 5;
+constexpr int kOverBattle = 6;
 constexpr int kSettingsScreen = 10;
 constexpr int kSystemScreens = 20;
+
+// A part of the hub drawn on its own over the battle screen, usable while a battle runs.
+inline void overbattle(Object& o) {
+    o.overrideSorting = true;
+    o.sortingOrder = kOverBattle;
+}
 
 // A tap handler that reaches `target` only while it still exists.
 template <class T, class F>

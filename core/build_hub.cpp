@@ -195,6 +195,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     ban.setBlocking(true);
     error.setBlocking(true);
     Object& nowifi = hidden(scene, "nowifi");
+    for (Object* o : {&ban, &error, &nowifi}) o->sortingOrder = kOverBattle;
 
     Object& mainob = hidden(scene, "mainob");
     Object& ntoice = hidden(scene, "ntoice", &mainob);

@@ -192,6 +192,11 @@ StartScene buildStart(Scene& scene) {
     opener.add<Button>([s = st.settingsob] { show(s); });
     opener.addChild("text").add<Label>(cfg.at("captions").at("open").text());
     st.bm = buildBattle(scene, st.sett);
+    Object& battle = st.bm->object();
+    battle.sortingOrder = kBattleScreen;
+    battle.setCovering(true);
+    // The end animations and the event-key notice play as the battle screen closes.
+    if (Object* end = scene.find("battleend")) end->sortingOrder = kBattleScreen;
     sce.bm = st.bm;
     return st;
 }

@@ -128,6 +128,11 @@ void Object::setBlocking(bool on, Object* scope) {
     list.push_back(weak_from_this());
 }
 
+void Object::setCovering(bool on) {
+    covering_ = on;
+    setBlocking(on);
+}
+
 void Object::attach(std::unique_ptr<Component> c) {
     c->obj_ = this;
     c->started_ = false;
@@ -236,8 +241,10 @@ Object& Scene::cloneInto(const Object& src, Object& parent, detail::CloneContext
     dst.scale = src.scale;
     dst.rect = src.rect;
     dst.sortingOrder = src.sortingOrder;
+    dst.overrideSorting = src.overrideSorting;
     if (src.blocking_) {
         dst.blocking_ = true;
+        dst.covering_ = src.covering_;
         dst.scoped_ = src.scoped_;
         dst.blockscope_ = src.blockscope_;   // pointed into the copy by instantiate()
         blockers_.push_back(dst.weak_from_this());
@@ -338,19 +345,33 @@ bool within(const Object& o, const Object& ancestor) {
     return false;
 }
 
-// Place in drawing order: the top-level panel by sorting order, then scene order below it.
+// Place in drawing order: the sorting order of its panel, then scene order.
 std::vector<int> drawKey(const Object& o) {
     std::vector<int> key;
-    const Object* top = &o;
-    for (; top->parent() && top->parent()->parent(); top = top->parent()) key.push_back(top->siblingIndex());
-    key.push_back(top->siblingIndex());
-    key.push_back(top->sortingOrder);
+    for (const Object* p = &o; p->parent(); p = p->parent()) key.push_back(p->siblingIndex());
+    key.push_back(Scene::panelOf(o).sortingOrder);
     return {key.rbegin(), key.rend()};
+}
+
+void collectPanels(Object& o, std::vector<Object*>& out) {
+    for (auto& ch : o.children()) {
+        if (!ch->activeSelf()) continue;
+        if (ch->overrideSorting) out.push_back(ch.get());
+        collectPanels(*ch, out);
+    }
 }
 
 }  // namespace
 
 const Object* Scene::coveredBy(const Object& o) const {
+    const std::vector<int> own = drawKey(o);
+    // A screen between a blocker and the control hides the blocker: a dialog left beneath
+    // the battle screen holds neither the battle's controls nor those drawn over it.
+    std::vector<std::vector<int>> screens;
+    for (auto& w : blockers_)
+        if (auto b = w.lock(); b && b->covering_ && b->blocking_ && b->activeInHierarchy()) {
+            if (std::vector<int> key = drawKey(*b); key < own) screens.push_back(std::move(key));
+        }
     const Object* top = nullptr;
     std::vector<int> topKey;
     for (auto& w : blockers_) {
@@ -361,12 +382,32 @@ const Object* Scene::coveredBy(const Object& o) const {
             if (!scope || scope->destroyed_ || !within(o, *scope)) continue;
         }
         std::vector<int> key = drawKey(*b);
+        if (b->covering_ && !(own < key)) continue;   // drawn over it, or in it
+        if (std::any_of(screens.begin(), screens.end(), [&](const std::vector<int>& s) { return key < s; })) continue;
         if (!top || key > topKey) {
             top = b.get();
             topKey = std::move(key);
         }
     }
     return top && !within(o, *top) ? top : nullptr;
+}
+
+const Object& Scene::panelOf(const Object& o) {
+    const Object* p = &o;
+    while (p->parent() && p->parent()->parent() && !p->overrideSorting) p = p->parent();
+    return *p;
+}
+
+std::vector<Object*> Scene::panels() const {
+    std::vector<Object*> out;
+    for (auto& o : root_->children()) {
+        if (!o->activeSelf()) continue;
+        out.push_back(o.get());
+        collectPanels(*o, out);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Object* a, const Object* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
 }
 
 void Scene::trackHeld(Button* b) {

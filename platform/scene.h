@@ -178,12 +178,19 @@ public:
     Vec3 position, rotation, scale{1, 1, 1};
     Rect rect;
     int sortingOrder = 0;
+    // Drawn as a panel of its own at its sortingOrder instead of with its top-level panel:
+    // a part of the hub that shows over a screen drawn above the hub.
+    bool overrideSorting = false;
 
     // A blocking panel (a modal or wait panel, a blocker): while it is shown, the controls
     // outside it cannot be used: every control of the scene, or with `scope` only those
     // under `scope`. Of the shown blockers that cover a control, the one drawn last decides.
     void setBlocking(bool on, Object* scope = nullptr);
     bool blocking() const { return blocking_; }
+    // A screen that covers what is drawn before it: while it is shown, the controls drawn
+    // below it cannot be used; its own and those drawn over it can.
+    void setCovering(bool on);
+    bool covering() const { return covering_; }
 
     Object& addChild(std::string name);
 
@@ -236,6 +243,7 @@ private:
     bool destroyed_ = false;
     bool blocking_ = false;
     bool scoped_ = false;                 // blocks only under blockscope_
+    bool covering_ = false;               // blocks only what is drawn below it
     std::weak_ptr<Object> blockscope_;
     Object* parent_ = nullptr;
     std::vector<std::shared_ptr<Object>> children_;
@@ -377,6 +385,11 @@ public:
     // does (see Object::setBlocking).
     const Object* coveredBy(const Object& o) const;
     bool reachable(const Object& o) const { return coveredBy(o) == nullptr; }
+    // The panels shown, in drawing order: the top-level objects and the objects drawn on
+    // their own (Object::overrideSorting), by sorting order, then scene order.
+    std::vector<Object*> panels() const;
+    // The panel `o` is drawn with (itself for a panel).
+    static const Object& panelOf(const Object& o);
 
     // Held controls report here, so that hiding one mid-hold still delivers its release.
     void trackHeld(class Button* b);

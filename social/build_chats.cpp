@@ -47,6 +47,7 @@ void rows(Object& list, Link link) {
 // controls; its wait panel and messages stand beside it.
 void profilepanel(Object& mainob, chats& feed, globalchat& gc) {
     Object& holder = mainob.addChild("profile");
+    overbattle(holder);   // its fight answers during a battle
     Object& ban = hidden(holder, "ban");
     ban.add<Label>("Loading...");
     const ObjRef br(ban);
@@ -98,6 +99,7 @@ void buildChats(Object& mainob, const StartScene& start, database& db) {
     auto& gc = mainob.addChild("globalchat").add<globalchat>();
     Object& go = gc.object();
     const Ref<globalchat> gr(gc);
+    overbattle(go);
 
     feed.heroc = db.heroc;
     feed.ev = start.ev;
@@ -108,6 +110,7 @@ void buildChats(Object& mainob, const StartScene& start, database& db) {
 
     Object& window = hidden(fo, "mainz");
     feed.mainz = window;
+    overbattle(window);
     const ObjRef wr(window);
     Object& opener = fo.addChild("open");
     opener.add<Label>("Chat");

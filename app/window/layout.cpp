@@ -483,11 +483,10 @@ void Layout::placePanel(Object& panel, Ctx& ctx) {
 
 Frame Layout::compute(Scene& scene) {
     Frame frame;
+    const std::vector<Object*> drawn = scene.panels();
     std::vector<Object*> panels;
-    for (auto& o : scene.root().children())
-        if (o->activeSelf()) panels.push_back(o.get());
-    std::stable_sort(panels.begin(), panels.end(),
-                     [](const Object* a, const Object* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Object* p : drawn)
+        if (p->parent() == &scene.root()) panels.push_back(p);
     // Shown tabs, by their panel.
     std::unordered_map<const Object*, std::vector<const Object*>> tabs;
     for (const std::string& path : data_->tabs) {
@@ -501,6 +500,14 @@ Frame Layout::compute(Scene& scene) {
         Ctx ctx{frame, {0, 0, kCanvasW, kCanvasH}, -1, {}};
         if (auto it = tabs.find(p); it != tabs.end()) ctx.tabs = it->second;
         placePanel(*p, ctx);
+    }
+    // A part drawn on its own keeps its place in its panel's layout but is drawn in its turn.
+    if (drawn.size() > panels.size()) {
+        std::unordered_map<const Object*, size_t> rank;
+        for (size_t i = 0; i < drawn.size(); ++i) rank[drawn[i]] = i;
+        std::stable_sort(frame.items.begin(), frame.items.end(), [&](const Placed& a, const Placed& b) {
+            return rank[&Scene::panelOf(*a.object)] < rank[&Scene::panelOf(*b.object)];
+        });
     }
     // Drop the panels' scroll entries that have nothing to scroll.
     std::vector<int> remap(frame.scrolls.size(), -1);

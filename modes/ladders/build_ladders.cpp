@@ -535,6 +535,7 @@ void buildduels(duels& d, database& db, const StartScene& start, exploremenu& ex
     d.cleared = cleared;
     Object& showz = hidden(panel, "showz");
     d.showz = showz;
+    overbattle(showz);   // the next hero is picked while the battle waits
     d.aniz = showz.add<Animation>();
     d.n = showz.add<AudioSource>();
     d.sumaud = panel.add<AudioSource>();
