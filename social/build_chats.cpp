@@ -113,6 +113,7 @@ void buildChats(Object& mainob, const StartScene& start, database& db) {
     overbattle(window);
     const ObjRef wr(window);
     Object& opener = fo.addChild("open");
+    overbattle(opener);   // the chat opens during a battle too
     opener.add<Label>("Chat");
     opener.add<Button>(tapto(fr, [wr](chats& c) {
         show(wr);
@@ -138,7 +139,7 @@ void buildChats(Object& mainob, const StartScene& start, database& db) {
     gc.server = db.server;
     gc.local = start.local;
     gc.inventory = db.inventory;
-    // Global chat's lines and its typing field are part of the chat window, shown with it.
+    // Global chat's lines and its typing field belong to the chat window, shown with it.
     Object& gpanel = window.addChild("global");
     Object& glist = gpanel.addChild("list");
     gc.chatlist = glist;

@@ -167,8 +167,9 @@ TEST(BattleCover, ADialogLeftBeneathTheBattleHoldsOnlyWhatIsBeneathIt) {
     EXPECT_FALSE(usable("hub/heroes"));
 }
 
-// The game itself: a battle from the hub covers the hub's tabs but not its own controls, the
-// global chat or the siege boost choice; the hub comes back when the battle ends.
+// The game itself: a battle from the hub covers the hub's controls but not its own, the
+// chat (opened during the battle too) or the siege boost choice; the hub comes back when
+// the battle ends.
 TEST(BattleCover, TheHubWaitsBehindABattleWhileTheChatAndTheBattleAnswer) {
     Offscreen offscreen;
     TestWorld w;
@@ -177,7 +178,7 @@ TEST(BattleCover, TheHubWaitsBehindABattleWhileTheChatAndTheBattleAnswer) {
     layout.apply(w.scene());
     window::GameWindow win(w.engine(), layout);
     const Captions captions = Captions::forMainScene(w.engine());
-    const std::string tab = "mainob/chats/open";
+    const std::string hub = "mainob/herochoice/idles/stage/battle", chat = "mainob/chats/open";
     auto number = [&](const std::string& path) {
         const Screen s = readScreen(w.scene(), &captions);
         const Control* c = listed(s, w.scene(), path);
@@ -185,23 +186,25 @@ TEST(BattleCover, TheHubWaitsBehindABattleWhileTheChatAndTheBattleAnswer) {
         return c ? c->number : -1;
     };
 
-    w.tap("mainob/herochoice/idles/stage/battle");
+    w.tap(hub);
     w.advanceSeconds(0.5);
     ASSERT_TRUE(w.shown("battle"));
-    EXPECT_EQ(number(tab), 0);
-    ASSERT_TRUE(click(win, w.scene(), tab));
-    EXPECT_FALSE(w.shown("mainob/chats/mainz"));
-    for (const char* open : {"battle/autoswitch", "battle/quit", "mainob/globalchat/send"})
+    EXPECT_EQ(number("mainob/inventory/button"), 0);
+    ASSERT_TRUE(click(win, w.scene(), "mainob/inventory/button"));
+    EXPECT_FALSE(w.shown("mainob/inventory/invob"));
+    for (const char* open : {"battle/autoswitch", "battle/quit", "mainob/chats/open"})
         EXPECT_GT(number(open), 0) << open;
+    ASSERT_TRUE(click(win, w.scene(), chat));
+    EXPECT_TRUE(w.shown("mainob/chats/mainz"));
+    EXPECT_GT(number("mainob/chats/mainz/global/send"), 0);
     w.find("mainob/siege/buffani")->setActive(true);
     EXPECT_GT(number("mainob/siege/buffani/buff0"), 0);
     w.find("mainob/siege/buffani")->setActive(false);
+    w.tap("mainob/chats/mainz/close");
 
     w.tap("battle/quit");
     ASSERT_TRUE(w.advanceUntil([&] { return !w.shown("battle"); }, 10));
-    EXPECT_GT(number(tab), 0);
-    ASSERT_TRUE(click(win, w.scene(), tab));
-    EXPECT_TRUE(w.shown("mainob/chats/mainz"));
+    EXPECT_GT(number("mainob/inventory/button"), 0);
 }
 
 }  // namespace
