@@ -14,7 +14,7 @@ constexpr int kOverBattle = 6;
 constexpr int kSettingsScreen = 10;
 constexpr int kSystemScreens = 20;
 
-// A part of the hub drawn on its own over the battle screen, usable while a battle runs.
+// A piece of the hub drawn on its own over the battle screen, usable while a battle runs.
 inline void overbattle(Object& o) {
     o.overrideSorting = true;
     o.sortingOrder = kOverBattle;

@@ -179,7 +179,7 @@ public:
     Rect rect;
     int sortingOrder = 0;
     // Drawn as a panel of its own at its sortingOrder instead of with its top-level panel:
-    // a part of the hub that shows over a screen drawn above the hub.
+    // a piece of the hub that shows over a screen drawn above the hub.
     bool overrideSorting = false;
 
     // A blocking panel (a modal or wait panel, a blocker): while it is shown, the controls

@@ -60,8 +60,8 @@ void readdata(milestone& m, const DataReader& cfg) {
     m.phase2cleared = texts(cfg.at("phase2cleared"), 7);
 }
 
-// The icon beside a step's reward amount: what the amount counts (the parts that grow with
-// the cycle; the four item books share one icon), none where no part does.
+// The icon beside a step's reward amount: what the amount counts (the rewards that grow with
+// the cycle; the four item books share one icon), none where none does.
 std::string rewardicon(const std::vector<milestone::rewardpart>& parts) {
     std::vector<std::string> counted;
     for (const auto& p : parts)

@@ -13,9 +13,11 @@
 namespace gm::test {
 
 // A guest who has chosen a hero, named it and accepted the terms, on the hub, past the
-// first idle stage, which holds every other mode's battles back until it is won.
-inline void toHub(TestWorld& w) {
+// first idle stage, which holds every other mode's battles back until it is won; in
+// Turkish when `turkish`, chosen on the start screen.
+inline void toHub(TestWorld& w, bool turkish = false) {
     ASSERT_TRUE(w.advanceUntil([&] { return w.get<Button>("start/play")->usable(); }));
+    if (turkish) w.tap("start/language/turkish");
     w.tap("start/play");
     ASSERT_TRUE(w.advanceUntil([&] { return w.shown("mainob"); }));
     w.advanceSeconds(1);

@@ -61,6 +61,9 @@ protected:
         return uid;
     }
 
+    // The first lines of a script for a player coming back: the start screen, then the hub.
+    static std::string backIn() { return "expect \"Login successful...\"\ntap \"TAP TO START\"\n"; }
+
     std::filesystem::path dir;
 
 private:

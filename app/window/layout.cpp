@@ -501,7 +501,7 @@ Frame Layout::compute(Scene& scene) {
         if (auto it = tabs.find(p); it != tabs.end()) ctx.tabs = it->second;
         placePanel(*p, ctx);
     }
-    // A part drawn on its own keeps its place in its panel's layout but is drawn in its turn.
+    // An object drawn on its own keeps its place in its panel's layout but is drawn in its turn.
     if (drawn.size() > panels.size()) {
         std::unordered_map<const Object*, size_t> rank;
         for (size_t i = 0; i < drawn.size(); ++i) rank[drawn[i]] = i;

@@ -8,28 +8,12 @@
 #include "app/testworld.h"
 #include "gear/inventory.h"
 #include "modes/idle/idlebattle.h"
+#include "consolehub.h"
 
 namespace gm {
 namespace {
 
-// A guest who has chosen a hero, named it and accepted the terms, on the hub.
-void toHub(TestWorld& w) {
-    ASSERT_TRUE(w.advanceUntil([&] { return w.get<Button>("start/play")->usable(); }));
-    w.tap("start/play");
-    ASSERT_TRUE(w.advanceUntil([&] { return w.shown("mainob"); }));
-    w.advanceSeconds(1);
-    w.tap("mainob/herochoice/charchoice/ok");
-    w.advanceSeconds(1);
-    w.type("mainob/herochoice/nameob/input", "Tester");
-    w.tap("mainob/herochoice/nameob/ok");
-    w.advanceSeconds(2);
-    w.tap("mainob/herochoice/tos/accept");
-    w.advanceSeconds(2);
-    // The guide's pages, then its last control, which ends the tutorial.
-    for (const char* c : {"page0/next", "page1/next", "page2/next", "finish"})
-        if (w.shown(std::string("mainob/herochoice/tut/") + c)) w.tap(std::string("mainob/herochoice/tut/") + c);
-    w.advanceSeconds(2);
-}
+using test::toHub;
 
 const Control* captioned(const Screen& s, const std::string& caption) {
     for (const Control& c : s.controls)

@@ -41,8 +41,7 @@ TEST_F(HubPlay, GuildFieldsAreToldApartByTheirCaptions) {
     toHub();
     std::string out;
     EXPECT_EQ(script("guild",
-                     "expect \"Login successful...\"\n"
-                     "tap \"TAP TO START\"\n"
+                     backIn() +
                      "tap \"GUILDS\"\n"
                      "expect \"SEARCH\"\n"
                      "type \"Guild to find\" \"Owls\"\n"
@@ -70,8 +69,7 @@ TEST_F(HubPlay, EmptyArenaPlacesAreGreyed) {
     toHub();
     std::string out;
     EXPECT_EQ(script("arena",
-                     "expect \"Login successful...\"\n"
-                     "tap \"TAP TO START\"\n"
+                     backIn() +
                      "tap \"Arena\"\n"
                      "wait 2\n"
                      "screen\n",
@@ -90,8 +88,7 @@ TEST_F(HubPlay, SummonControlsAreGreyedWhileARevealRuns) {
     toHub();
     std::string out;
     EXPECT_EQ(script("summon",
-                     "expect \"Login successful...\"\n"
-                     "tap \"TAP TO START\"\n"
+                     backIn() +
                      "tap \"SUMMON\"\n"
                      "tap \"Rare Book: SUMMON x1\"\n"
                      "wait 0.5\n"
@@ -113,8 +110,7 @@ TEST_F(HubPlay, SummonControlsAreGreyedWhileARevealRuns) {
 TEST_F(HubPlay, LineupPositionsOfferThePlaceToThePickedHero) {
     std::string out;
     EXPECT_EQ(script("lineup",
-                     "expect \"Login successful...\"\n"
-                     "tap \"TAP TO START\"\n"
+                     backIn() +
                      "expect \"King Arthur\"\n"
                      "tap \"Choose\"\n"
                      "type \"Your name\" \"Ana\"\n"
@@ -139,8 +135,7 @@ TEST_F(HubPlay, LineupPositionsOfferThePlaceToThePickedHero) {
 TEST_F(HubPlay, LockedFramesAndTitlesSayWhy) {
     std::string out;
     EXPECT_EQ(script("customise",
-                     "expect \"Login successful...\"\n"
-                     "tap \"TAP TO START\"\n"
+                     backIn() +
                      "expect \"King Arthur\"\n"
                      "tap \"Choose\"\n"
                      "type \"Your name\" \"Ana\"\n"
@@ -159,14 +154,13 @@ TEST_F(HubPlay, LockedFramesAndTitlesSayWhy) {
         << out;
 }
 
-// Global chat's typing field and its send control are part of the chat window: the hub
+// Global chat's typing field and its send control belong to the chat window: the hub
 // shows neither, the open window shows both, and a line sent there comes back in its list.
 TEST_F(HubPlay, GlobalChatIsTypedInsideTheChatWindow) {
     toHub();
     std::string out;
     EXPECT_EQ(script("chat",
-                     "expect \"Login successful...\"\n"
-                     "tap \"TAP TO START\"\n"
+                     backIn() +
                      "expect \"VIP 0\"\n"
                      "screen\n"
                      "tap \"Chat\"\n"
@@ -192,8 +186,7 @@ TEST_F(HubPlay, RechargeEventAndShopTabAreNamedApart) {
     toHub();
     std::string out;
     EXPECT_EQ(script("recharge",
-                     "expect \"Login successful...\"\n"
-                     "tap \"TAP TO START\"\n"
+                     backIn() +
                      "tap \"SHOP\"\n"
                      "tap \"Shop tab: Recharge\"\n"
                      "expect \"15 Gold Bars US$ 0.99\"\n"
@@ -220,8 +213,7 @@ TEST_P(HubCounts, NameTheIconBesideEachCount) {
     std::string taps, out;
     for (const std::string& t : GetParam().taps) taps += "tap \"" + t + "\"\nwait 1\n";
     EXPECT_EQ(script("counts",
-                     "expect \"Login successful...\"\n"
-                     "tap \"TAP TO START\"\n"
+                     backIn() +
                      "expect \"VIP 0\"\n" +
                          taps + "expect \"" + GetParam().line + "\"\nscreen\n",
                      out),
