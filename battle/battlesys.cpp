@@ -149,6 +149,8 @@ void battlesys::hiresum() {
 }
 
 void battlesys::startbattle() {
+    endquit();
+    ++begun_;
     if (!started) {
         show(rew5, false);
         show(skilldisc, false);
