@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "battle/battlesys.h"
 #include "core/database.h"
 #include "core/herochoice.h"
 #include "core/ygettconstant.h"
@@ -80,6 +81,8 @@ void heroinv::savenewhero(int slot, int kind) {
 void heroinv::addherofull(const slotrecord& r, int slot) {
     if (slot < 0 || slot >= slots) return;
     const size_t s = static_cast<size_t>(slot);
+    // A kind no hero has (a monster's id) leaves the slot empty.
+    if (r[1] >= battlesys::herokinds) return;
     heroeslvl[s] = r[0];
     heroesindex[s] = r[1];
     heroesform[s] = r[2];
