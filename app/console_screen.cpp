@@ -60,11 +60,23 @@ struct Reader {
             }
     }
 
-    // Shown texts of a subtree, in scene order.
+    static bool isControl(const Object& o) { return o.get<Button>() || o.get<InputField>(); }
+
+    // Shown texts of a control's subtree, in scene order; a control inside it speaks for itself.
     void textsOf(const Object& o, std::vector<std::string>& out) const {
         if (!o.activeSelf()) return;
         ownTexts(o, out);
-        for (auto& ch : o.children()) textsOf(*ch, out);
+        for (auto& ch : o.children())
+            if (!isControl(*ch)) textsOf(*ch, out);
+    }
+
+    // The shown controls inside a control, outermost first, in scene order.
+    void nestedControls(Object& o) {
+        for (auto& ch : o.children()) {
+            if (!ch->activeSelf() || ch->overrideSorting) continue;
+            if (isControl(*ch)) control(*ch, ch->get<Button>(), ch->get<InputField>());
+            else nestedControls(*ch);
+        }
     }
 
     void control(Object& o, Button* b, InputField* f) {
@@ -75,7 +87,7 @@ struct Reader {
         }
         textsOf(o, texts);
         if (texts.empty() && captions) {
-            if (captions->unlistedWhenEmpty(path)) return;
+            if (captions->unlistedWhenEmpty(path)) return nestedControls(o);
             if (std::string none = captions->empty(path); !none.empty()) texts.push_back(std::move(none));
         }
         Control c;
@@ -95,6 +107,7 @@ struct Reader {
         if (f) line += ": " + (f->text().empty() ? "____" : f->shown());
         body += line + "\n";
         screen.controls.push_back(std::move(c));
+        nestedControls(o);
     }
 
     const Object* panel = nullptr;   // the panel being read; panels of their own inside it wait

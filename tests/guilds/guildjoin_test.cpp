@@ -17,10 +17,19 @@ const std::string C = "mainob/guild/screen/directory/createdialog/";
 
 class GuildCreate : public GuildWorld {
 protected:
+    // The guild screen's create dialog, as a player without a guild opens and fills it.
     void create(int i, const std::string& name, const std::string& disc = "About us") {
+        test::HubWorld& w = *p(i).w;
+        if (!w.shown(C)) {   // a refused try leaves the dialog open
+            if (w.shown("mainob/guild/screen")) w.tap("mainob/guild/screen/close");
+            w.tap("mainob/guild/open");   // opening reads the membership afresh
+            const std::string opener = "mainob/guild/screen/directory/create";
+            w.advanceUntilFor([&] { return w.reachable(opener); }, 3);
+            w.tap(opener);
+        }
         p(i).type(C + "createname", name);
         p(i).type(C + "createdisc", disc);
-        p(i).g().createguild();
+        w.tap(C + "confirm");
     }
 };
 
