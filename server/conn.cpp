@@ -51,9 +51,7 @@ void Conn::handle(wire::Request req) {
         const uint64_t l = req.listener;
         const ListenerId lid = client_->listen(req.path, query ? &*req.query : nullptr,
                                                guard([l, query](Conn& c, const DbResult& r, const Snapshot& snap) {
-                                                   Json ev = wire::eventJson(l, r, snap);
-                                                   if (r.completed()) ev = withOrder(std::move(ev), snap, query);
-                                                   c.sendJson(ev);
+                                                   c.sendEvent(l, r, snap, query);
                                                }));
         listeners_.emplace(l, Listening{DbListener(client_, lid), req.path});
         return reply(id);

@@ -10,6 +10,7 @@
 
 #include "platform/db_values.h"
 #include "platform/wire.h"
+#include "server/event_text.h"
 #include "server/server_impl.h"
 
 namespace gm::srv {
@@ -19,8 +20,10 @@ public:
     Conn(Server::Impl& s, uint64_t n, std::string peer) : s_(s), n_(n), peer_(std::move(peer)) {}
     virtual ~Conn() = default;
     virtual void start() = 0;
-    virtual void send(std::string text) = 0;
+    virtual void send(Outgoing message) = 0;
     virtual void close(ws::close_code code, const std::string& why) = 0;
+    // Closes the socket at once and frees what waits to be sent.
+    virtual void drop(const std::string& why) = 0;
 
     uint64_t number() const { return n_; }
 
@@ -88,7 +91,12 @@ private:
     }
 
     void sendJson(const Json& j) {
-        if (!gone_) send(wire::dump(j));
+        if (!gone_) send(Outgoing{wire::dump(j), nullptr, nullptr});
+    }
+    void sendEvent(uint64_t listener, const DbResult& r, const Snapshot& snap, bool query) {
+        if (gone_) return;
+        if (!r.completed()) return sendJson(wire::eventJson(listener, r, snap));
+        send(s_.eventTexts.event(listener, snap, query));
     }
 
     void refuse(const std::optional<int64_t>& id, const std::string& what, const wire::Error& e, bool counted) {

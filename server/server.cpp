@@ -97,6 +97,7 @@ void Server::Impl::runFrame() {
     const auto us = std::chrono::duration_cast<std::chrono::microseconds>(t - lastFrame).count();
     lastFrame = t;
     loop.frameMicros(us);
+    eventTexts.clear();
     if (loop.postedCount() == 0 && loop.pendingCount() == 0) {
         quickFrames = 0;
         return;

@@ -15,6 +15,7 @@
 
 #include "platform/loop.h"
 #include "server/accounts.h"
+#include "server/event_text.h"
 #include "server/pg_world.h"
 #include "server/rules.h"
 #include "server/server.h"
@@ -56,6 +57,7 @@ struct Server::Impl {
     std::shared_ptr<PgWorld> pg;
     uint64_t nextConn = 1;
     std::unordered_map<uint64_t, std::weak_ptr<srv::Conn>> conns;
+    srv::EventTexts eventTexts;
     std::list<std::string> txOrder;
     std::unordered_set<std::string> txDone;
     bool frameQueued = false, timerSet = false, stopping = false;

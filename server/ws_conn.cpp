@@ -9,8 +9,10 @@ namespace gm::srv {
 
 namespace {
 
-// A connection whose peer reads slower than this much queued output is dropped.
-constexpr size_t kMaxQueuedOutput = size_t(256) << 20;
+// A peer with more than this waiting behind the message being written does not read what
+// it asked for; it is dropped at once and its queue freed. Small, so that a thousand
+// stalled readers hold little; a burst of events the game reads is far smaller.
+constexpr size_t kMaxQueuedOutput = size_t(4) << 20;
 // Past this a message breaks the stream; between kMaxMessage and it, the message is read
 // to its end, dropped and answered with an error.
 constexpr uint64_t kHardMessageLimit = uint64_t(64) << 20;
@@ -34,14 +36,12 @@ public:
         }
     }
 
-    void send(std::string text) override {
+    void send(Outgoing message) override {
         if (gone_) return;
-        queuedBytes_ += text.size();
-        out_.push_back(std::move(text));
-        if (queuedBytes_ > kMaxQueuedOutput) {
-            close(ws::close_code::policy_error, "the peer does not read its answers");
-            return;
-        }
+        queuedBytes_ += message.size();
+        out_.push_back(std::move(message));
+        const size_t inFlight = writing_ ? out_.front().size() : 0;
+        if (queuedBytes_ - inFlight > kMaxQueuedOutput) return drop("the peer does not read its answers");
         if (!writing_ && accepted_) writeNext();
     }
 
@@ -55,6 +55,19 @@ public:
             beast::error_code ec;
             beast::get_lowest_layer(ws_).socket().close(ec);
         }
+    }
+
+    // No close frame: it would wait behind what the peer does not read. The message being
+    // written stays until its write ends with the socket.
+    void drop(const std::string& why) override {
+        if (gone_) return;
+        if (writing_) out_.erase(out_.begin() + 1, out_.end());
+        else out_.clear();
+        queuedBytes_ = out_.empty() ? 0 : out_.front().size();
+        beast::error_code ec;
+        beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ec);
+        beast::get_lowest_layer(ws_).socket().close(ec);
+        closed(why);
     }
 
 private:
@@ -92,6 +105,7 @@ private:
     }
 
     void writeNext() {
+        if (gone_) return;
         if (out_.empty()) {
             if (closing_) finishClose();
             return;
@@ -99,10 +113,12 @@ private:
         writing_ = true;
         auto self = std::static_pointer_cast<WsConn>(shared_from_this());
         ws_.text(true);
-        ws_.async_write(asio::buffer(out_.front()), [self](beast::error_code ec, size_t) {
+        ws_.async_write(out_.front().buffers(), [self](beast::error_code ec, size_t) {
             self->writing_ = false;
-            self->queuedBytes_ -= self->out_.front().size();
-            self->out_.pop_front();
+            if (!self->out_.empty()) {
+                self->queuedBytes_ -= self->out_.front().size();
+                self->out_.pop_front();
+            }
             if (ec) return self->closed("cannot send: " + ec.message());
             self->writeNext();
         });
@@ -119,7 +135,7 @@ private:
 
     ws::stream<Stream> ws_;
     beast::flat_buffer buf_;
-    std::deque<std::string> out_;
+    std::deque<Outgoing> out_;
     size_t queuedBytes_ = 0;
     bool writing_ = false, accepted_ = false, oversize_ = false, closing_ = false, closeSent_ = false;
     ws::close_code closeCode_ = ws::close_code::normal;
