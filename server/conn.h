@@ -5,6 +5,7 @@
 #include <boost/beast/websocket.hpp>
 #include <deque>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 
@@ -17,7 +18,8 @@ namespace gm::srv {
 
 class Conn : public std::enable_shared_from_this<Conn> {
 public:
-    Conn(Server::Impl& s, uint64_t n, std::string peer) : s_(s), n_(n), peer_(std::move(peer)) {}
+    Conn(Server::Impl& s, uint64_t n, std::string addr, std::string peer)
+        : s_(s), n_(n), addr_(std::move(addr)), peer_(std::move(peer)), helloTimer_(s.ioc) {}
     virtual ~Conn() = default;
     virtual void start() = 0;
     virtual void send(Outgoing message) = 0;
@@ -32,12 +34,26 @@ public:
         s_.log("conn " + std::to_string(n_) + " open from " + peer_);
     }
 
+    // A peer that has not said hello within the server's time is dropped.
+    void awaitHello() {
+        helloTimer_.expires_after(std::chrono::milliseconds(static_cast<int64_t>(s_.opts.helloSeconds * 1000)));
+        helloTimer_.async_wait([w = weak_from_this(), secs = s_.opts.helloSeconds](beast::error_code ec) {
+            auto c = w.lock();
+            if (ec || !c || c->gone_ || c->hello_) return;
+            std::ostringstream t;
+            t << secs;
+            c->drop("no hello within " + t.str() + " s");
+        });
+    }
+
     void closed(const std::string& why) {
         if (gone_) return;
         gone_ = true;
+        helloTimer_.cancel();
         listeners_.clear();
         client_.reset();
         s_.conns.erase(n_);
+        if (auto it = s_.perAddress.find(addr_); it != s_.perAddress.end() && --it->second == 0) s_.perAddress.erase(it);
         s_.log("conn " + std::to_string(n_) + " closed: " + why);
     }
 
@@ -161,7 +177,8 @@ protected:
 
 private:
     uint64_t n_;
-    std::string peer_;
+    std::string addr_, peer_;
+    asio::steady_timer helloTimer_;
     std::shared_ptr<DbClient> client_;
     std::unordered_map<uint64_t, Listening> listeners_;
     Caller caller_;
@@ -176,6 +193,6 @@ protected:
 };
 
 // A connection on an accepted socket, TLS when the server has a context.
-std::shared_ptr<Conn> openConn(Server::Impl& s, uint64_t n, std::string peer, tcp::socket socket);
+std::shared_ptr<Conn> openConn(Server::Impl& s, uint64_t n, std::string addr, std::string peer, tcp::socket socket);
 
 }  // namespace gm::srv

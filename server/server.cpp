@@ -1,7 +1,11 @@
 #include "server/server.h"
 
 #include <sodium.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <future>
@@ -53,24 +57,100 @@ std::string readOrCreateKey(const std::filesystem::path& file, std::string* erro
 
 }  // namespace
 
+namespace {
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+void Server::Impl::log(const std::string& line, bool always) {
+    std::lock_guard<std::mutex> lock(logMutex);
+    logLimit.line(line, steadySeconds(), always);
+    if (logTimerSet || !logLimit.flush(steadySeconds())) return;
+    logTimerSet = true;
+    asio::post(ioc, [this] {
+        logTimer.expires_after(std::chrono::seconds(static_cast<int>(srv::LogLimiter::kWindow)));
+        logTimer.async_wait([this](beast::error_code ec) {
+            if (!ec) flushLog();
+        });
+    });
+}
+
+// The count of what was held back goes out once its window is over.
+void Server::Impl::flushLog() {
+    std::lock_guard<std::mutex> lock(logMutex);
+    logTimerSet = false;
+    if (!logLimit.flush(steadySeconds())) return;
+    logTimerSet = true;
+    logTimer.expires_after(std::chrono::seconds(static_cast<int>(srv::LogLimiter::kWindow)));
+    logTimer.async_wait([this](beast::error_code ec) {
+        if (!ec) flushLog();
+    });
+}
+
 void Server::Impl::accept() {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
-        if (stopping) return;
+        if (stopping || ec == asio::error::operation_aborted) return;
         if (!ec) {
-            beast::error_code pec;
-            // Small answers go out at once instead of waiting for the peer's acknowledgement.
-            socket.set_option(tcp::no_delay(true), pec);
-            const auto ep = socket.remote_endpoint(pec);
-            const std::string peer = pec ? std::string("?") : ep.address().to_string() + ":" + std::to_string(ep.port());
-            const uint64_t n = nextConn++;
-            auto c = srv::openConn(*this, n, peer, std::move(socket));
-            conns[n] = c;
-            c->start();
-        } else if (ec != asio::error::operation_aborted) {
-            log("accept failed: " + ec.message());
+            acceptPauseMs = 0;
+            admit(std::move(socket));
+            return accept();
         }
-        accept();
+        log("accept failed: " + ec.message());
+        // Out of descriptors: the one waiting longest is answered and closed through the
+        // reserve, and the next tried at once; other failures wait a little longer each time.
+        if ((ec == asio::error::no_descriptors || ec.value() == ENFILE) && shedOne()) return accept();
+        acceptPauseMs = std::min(std::max(acceptPauseMs * 2, 10), 1000);
+        acceptTimer.expires_after(std::chrono::milliseconds(acceptPauseMs));
+        acceptTimer.async_wait([this](beast::error_code e) {
+            if (!e && !stopping) accept();
+        });
     });
+}
+
+namespace {
+
+constexpr std::string_view kBusy = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+
+// A short answer where there is room for it, then the connection ends.
+void refuseFd(int fd) {
+    [[maybe_unused]] const ssize_t sent = ::send(fd, kBusy.data(), kBusy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool Server::Impl::shedOne() {
+    if (reserveFd >= 0) ::close(reserveFd);
+    const int fd = ::accept4(acceptor.native_handle(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd >= 0) refuseFd(fd);
+    reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    return fd >= 0;
+}
+
+void Server::Impl::admit(tcp::socket socket) {
+    beast::error_code pec;
+    const auto ep = socket.remote_endpoint(pec);
+    const std::string addr = pec ? std::string("?") : ep.address().to_string();
+    const std::string peer = pec ? addr : addr + ":" + std::to_string(ep.port());
+    const bool full = conns.size() >= connectionCap;
+    if (full || (opts.maxPerAddress > 0 && perAddress[addr] >= opts.maxPerAddress)) {
+        log("refused a connection from " + peer + ": " +
+            (full ? std::to_string(conns.size()) + " connections are open"
+                  : std::to_string(perAddress[addr]) + " connections from its address are open"));
+        if (perAddress[addr] == 0) perAddress.erase(addr);
+        refuseFd(socket.release(pec));
+        return;
+    }
+    // Small answers go out at once instead of waiting for the peer's acknowledgement.
+    socket.set_option(tcp::no_delay(true), pec);
+    ++perAddress[addr];
+    const uint64_t n = nextConn++;
+    auto c = srv::openConn(*this, n, addr, peer, std::move(socket));
+    conns[n] = c;
+    c->start();
 }
 
 // Every connection lets go of its database client while the loop and the database still
@@ -120,7 +200,7 @@ void Server::Impl::runFrame() {
 void Server::Impl::shutdown() {
     if (stopping) return;
     stopping = true;
-    log("stopping");
+    log("stopping", true);
     beast::error_code ec;
     acceptor.close(ec);
     // Answers for the writes already applied: each is durable before it goes out.
@@ -164,6 +244,8 @@ Server::~Server() {
     impl_->authCtx.stop();
     if (impl_->authThread.joinable()) impl_->authThread.join();
     impl_->closeAll();
+    if (!impl_->pg) impl_->db->onStoreState(nullptr);
+    if (impl_->reserveFd >= 0) ::close(impl_->reserveFd);
 }
 
 std::unique_ptr<Server> Server::create(ServerOptions o, std::string* error) {
@@ -266,7 +348,24 @@ std::unique_ptr<Server> Server::create(ServerOptions o, std::string* error) {
     if (!ec) impl->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) impl->acceptor.bind(ep, ec);
     if (!ec) impl->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (!ec) impl->acceptor.non_blocking(true, ec);
     if (ec) return fail("cannot listen on " + l + ": " + ec.message());
+    impl->reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    impl->connectionCap = o.maxConnections;
+    if (impl->connectionCap == 0) {
+        // Room for the store, the accounts, the reserve and the PostgreSQL connections.
+        rlimit files{};
+        getrlimit(RLIMIT_NOFILE, &files);
+        const rlim_t room = files.rlim_cur == RLIM_INFINITY ? 1'000'000 : files.rlim_cur;
+        impl->connectionCap = room > 128 ? static_cast<size_t>(room - 64) : static_cast<size_t>(room / 2);
+    }
+    if (!pg) {
+        Impl* i = impl.get();
+        impl->db->onStoreState([i](bool storing, const std::string& error) {
+            if (storing) i->log("the store is storing again", true);
+            else i->log("the store cannot store changes: " + error + "; writes wait until it can", true);
+        });
+    }
     impl->authWork.emplace(impl->authCtx.get_executor());
     impl->authThread = std::thread([c = &impl->authCtx] { c->run(); });
     auto s = std::unique_ptr<Server>(new Server(std::move(impl)));
@@ -291,7 +390,9 @@ void Server::run() {
     });
     impl_->ioThreadId = std::this_thread::get_id();
     impl_->log("listening on " + impl_->acceptor.local_endpoint().address().to_string() + ":" +
-               std::to_string(port()) + (impl_->tls ? " (TLS)" : "") + (impl_->pg ? ", store PostgreSQL" : ""));
+                   std::to_string(port()) + (impl_->tls ? " (TLS)" : "") + (impl_->pg ? ", store PostgreSQL" : "") +
+                   ", at most " + std::to_string(impl_->connectionCap) + " connections",
+               true);
     impl_->ioc.run();
     impl_->closeAll();
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <iostream>
 #include <list>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 #include "platform/loop.h"
 #include "server/accounts.h"
 #include "server/event_text.h"
+#include "server/log_limit.h"
 #include "server/pg_world.h"
 #include "server/rules.h"
 #include "server/server.h"
@@ -57,6 +59,13 @@ struct Server::Impl {
     std::shared_ptr<PgWorld> pg;
     uint64_t nextConn = 1;
     std::unordered_map<uint64_t, std::weak_ptr<srv::Conn>> conns;
+    std::unordered_map<std::string, size_t> perAddress;   // open connections by peer address
+    size_t connectionCap = 0;
+    // Held so that with every other descriptor taken a connection can still be accepted
+    // and closed, instead of accept failing again at once.
+    int reserveFd = -1;
+    int acceptPauseMs = 0;
+    asio::steady_timer acceptTimer{ioc};
     srv::EventTexts eventTexts;
     std::list<std::string> txOrder;
     std::unordered_set<std::string> txDone;
@@ -65,13 +74,22 @@ struct Server::Impl {
     std::chrono::steady_clock::time_point lastFrame = std::chrono::steady_clock::now();
     std::thread::id ioThreadId;
 
-    void log(const std::string& line) const {
+    // From any thread; lines of one kind are limited under a flood unless `always`.
+    void log(const std::string& line, bool always = false);
+    void writeLog(const std::string& line) const {
         if (opts.log) opts.log(line);
         else std::cerr << "gravenmoor-server: " << line << std::endl;
     }
+    std::mutex logMutex;
+    srv::LogLimiter logLimit{[this](const std::string& line) { writeLog(line); }};
+    asio::steady_timer logTimer{ioc};
+    bool logTimerSet = false;   // under logMutex
+    void flushLog();
     int64_t now() const { return opts.clock ? opts.clock() : srv::systemSeconds(); }
 
     void accept();
+    void admit(tcp::socket socket);
+    bool shedOne();
     void closeAll();
     void kick();
     void runFrame();

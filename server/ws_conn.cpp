@@ -20,11 +20,12 @@ constexpr uint64_t kHardMessageLimit = uint64_t(64) << 20;
 template <class Stream>
 class WsConn : public Conn {
 public:
-    WsConn(Server::Impl& s, uint64_t n, std::string peer, Stream stream)
-        : Conn(s, n, std::move(peer)), ws_(std::move(stream)) {}
+    WsConn(Server::Impl& s, uint64_t n, std::string addr, std::string peer, Stream stream)
+        : Conn(s, n, std::move(addr), std::move(peer)), ws_(std::move(stream)) {}
 
     void start() override {
         auto self = std::static_pointer_cast<WsConn>(shared_from_this());
+        awaitHello();
         if constexpr (std::is_same_v<Stream, beast::ssl_stream<beast::tcp_stream>>) {
             beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(30));
             ws_.next_layer().async_handshake(asio::ssl::stream_base::server, [self](beast::error_code ec) {
@@ -144,11 +145,13 @@ private:
 
 }  // namespace
 
-std::shared_ptr<Conn> openConn(Server::Impl& s, uint64_t n, std::string peer, tcp::socket socket) {
+std::shared_ptr<Conn> openConn(Server::Impl& s, uint64_t n, std::string addr, std::string peer, tcp::socket socket) {
     if (s.tls)
         return std::make_shared<WsConn<beast::ssl_stream<beast::tcp_stream>>>(
-            s, n, std::move(peer), beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *s.tls));
-    return std::make_shared<WsConn<beast::tcp_stream>>(s, n, std::move(peer), beast::tcp_stream(std::move(socket)));
+            s, n, std::move(addr), std::move(peer),
+            beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *s.tls));
+    return std::make_shared<WsConn<beast::tcp_stream>>(s, n, std::move(addr), std::move(peer),
+                                                       beast::tcp_stream(std::move(socket)));
 }
 
 }  // namespace gm::srv
