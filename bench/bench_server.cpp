@@ -1,7 +1,8 @@
 // The database through gravenmoor-server on loopback, beside the embedded backend: durable
 // acknowledged writes per second from 1, 32 and 256 clients, the time from a write to its
 // event at 100 and 1,000 listening clients with and without one client that never reads,
-// and the memory the server holds per connection with 20,000 idle connections open.
+// and the memory the server holds per connection with 20,000 idle connections open (or as
+// many as the open-file limit allows).
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -204,17 +205,20 @@ long rssKb(pid_t pid) {
     return -1;
 }
 
-// 20,000 connections held by one server process, each after the handshake and one
-// listener; the counter is the server's resident memory per connection.
+// 20,000 connections (or what the open-file limit allows) held by one server process, each
+// after the handshake and one listener; the counter is the server's resident memory per
+// connection.
 void BM_HeldConnections(benchmark::State& state) {
     namespace ws = boost::beast::websocket;
-    constexpr int kConnections = 20000;
-    // Both ends of every connection are in this machine: room for twice as many files.
-    rlimit files{65536, 65536};
-    if (setrlimit(RLIMIT_NOFILE, &files) != 0) {
-        getrlimit(RLIMIT_NOFILE, &files);
-        if (files.rlim_cur < kConnections + 100) return state.SkipWithError("the open-file limit cannot be raised");
-    }
+    // Both ends of every connection are on this machine, each end in its own process:
+    // each process may open what its hard limit allows, short of room for its own files.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+    const int kConnections =
+        static_cast<int>(std::min<rlim_t>(20000, files.rlim_cur > 64 ? files.rlim_cur - 64 : 0));
+    if (kConnections < 1000) return state.SkipWithError("the open-file limit cannot be raised");
     for (auto _ : state) {
         Scratch dir;
         int out[2];
@@ -272,6 +276,7 @@ void BM_HeldConnections(benchmark::State& state) {
         const long after = rssKb(pid);
         state.counters["server_kb_per_connection"] = static_cast<double>(after - before) / kConnections;
         state.counters["server_rss_mb"] = static_cast<double>(after) / 1024;
+        state.counters["connections"] = kConnections;
         conns.clear();
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);

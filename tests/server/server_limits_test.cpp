@@ -24,8 +24,8 @@
 
 #include "platform/db_embedded.h"
 #include "server/server.h"
+#include "pgcluster.h"
 #include "serverproc.h"
-#include "tempdir.h"
 
 namespace gm {
 namespace {
@@ -162,21 +162,40 @@ size_t countOf(const std::string& text, const std::string& what) {
     return n;
 }
 
-// A server process with the chat open to players, and what the cases share.
+// A server process with the chat open to players, and what the cases share. With a
+// PostgreSQL URL, a second process serves the same world: writers go there, so that what
+// the first process's listeners see comes from the other process.
 struct World {
-    test::TempDir dir{"gm_limits"};
-    test::ServerProcess proc;
+    // `memoryDisk`: the store on a memory file system, for cases that write much.
+    explicit World(bool memoryDisk = false) {
+        std::string tmpl = std::string(memoryDisk && std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") +
+                           "/gm_limits_XXXXXX";
+        dir.path = mkdtemp(tmpl.data());
+    }
+    ~World() {
+        proc.stop(SIGKILL);
+        other.stop(SIGKILL);
+        std::filesystem::remove_all(dir.path);
+    }
+    struct {
+        std::filesystem::path path;
+    } dir;
+    test::ServerProcess proc, other;
+    bool pair = false;
 
-    bool start(const std::vector<std::string>& flags = {}, int openFileLimit = 0) {
+    bool start(const std::vector<std::string>& flags = {}, int openFileLimit = 0, const std::string& pgUrl = "") {
         const auto rules = dir.path / "rules.json";
         std::ofstream(rules) << kRules;
         std::vector<std::string> extra{"--rules", rules.string()};
+        if (!pgUrl.empty()) extra.insert(extra.end(), {"--store", pgUrl});
         extra.insert(extra.end(), flags.begin(), flags.end());
         if (openFileLimit > 0) proc.limitOpenFiles(openFileLimit);
-        return proc.start(dir.path / "srv", 0, extra);
+        pair = !pgUrl.empty();
+        return proc.start(dir.path / "srv", 0, extra) && (!pair || other.start(dir.path / "srv2", 0, extra));
     }
     std::string log() { return readFile(test::ServerProcess::logOf(dir.path / "srv")); }
     uint16_t port() const { return proc.port(); }
+    uint16_t writerPort() const { return pair ? other.port() : proc.port(); }
     pid_t pid() const { return proc.pid(); }
 };
 
@@ -197,7 +216,7 @@ json listen(int64_t id, uint64_t listener, const std::string& path) {
 // One connection listens on the chat and never reads while another writes 900 KB lines:
 // the reader is dropped once a few MiB wait for it, and the server's memory stays small.
 void readerThatNeverReads() {
-    World w;
+    World w(true);
     ASSERT_TRUE(w.start());
     Peer writer(w.port());
     ASSERT_TRUE(writer.hello());
@@ -222,10 +241,15 @@ void readerThatNeverReads() {
 // 1,000 listeners of one connection on a chat holding a 1 MB line: one text of the line
 // is shared by all their events, the connection that cannot take 1 GB of events is
 // dropped, and a short write of another player is answered at once.
-void fanOutOfOneChange() {
+void fanOutOfOneChange(bool pgPair) {
+    std::string url;
+    if (pgPair) {
+        GM_PG_DATABASE(pg);
+        url = pg;
+    }
     World w;
-    ASSERT_TRUE(w.start());
-    Peer writer(w.port());
+    ASSERT_TRUE(w.start({}, 0, url));
+    Peer writer(w.writerPort());
     ASSERT_TRUE(writer.hello());
     const std::string token = signUp(writer, "writer@x.io");
     ASSERT_EQ(writer.ask(set(3, "chat/first", "hello"))["ok"], true);
@@ -249,7 +273,12 @@ void fanOutOfOneChange() {
     EXPECT_EQ(small["ok"], true) << small.dump();
     Peer other(w.port());
     ASSERT_TRUE(other.hello());
-    EXPECT_EQ(other.ask({{"id", 6}, {"op", "ping"}})["ok"], true);
+    ASSERT_TRUE(resume(other, token));
+    // The other process of a pair shows the write a moment later.
+    json seen;
+    for (auto end = Clock::now() + std::chrono::seconds(10); seen != "twenty bytes of chat" && Clock::now() < end;)
+        seen = other.ask({{"id", 6}, {"op", "get"}, {"path", "chat/small"}})["value"];
+    EXPECT_EQ(seen, "twenty bytes of chat") << "served by the process that holds the listeners";
     EXPECT_LT(rssKb(w.pid()) - before, 64 * 1024) << "kB the server grew by for 2,000 listeners of a 1 MB node";
     EXPECT_TRUE(early.endedWithin(10));
     EXPECT_TRUE(late.endedWithin(10));
@@ -310,10 +339,12 @@ void acceptAtTheOpenFileLimit() {
     for (size_t i = 0; i < kPeers; ++i) peers.push_back(std::make_unique<Peer>(w.port(), "127.0.0.1", 0, false));
     size_t ended = 0;
     std::vector<bool> gone(kPeers, false);
-    for (auto end = Clock::now() + std::chrono::seconds(20); ended < kPeers - room && Clock::now() < end;)
+    // The room is read from outside: a file the server holds for a moment may take a slot.
+    const size_t past = kPeers - room - 2;
+    for (auto end = Clock::now() + std::chrono::seconds(8); ended < past && Clock::now() < end;)
         for (size_t i = 0; i < kPeers; ++i)
             if (!gone[i] && peers[i]->endedNow()) gone[i] = true, ++ended;
-    EXPECT_GE(ended, kPeers - room) << "every connection past the limit is closed";
+    EXPECT_GE(ended, past) << "the connections past the limit are closed at once";
     EXPECT_LT(ended, kPeers) << "the ones within it stay";
     peers.clear();
     bool served = false;
@@ -427,13 +458,16 @@ struct Case {
     std::function<void()> run;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class ServerLimits : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ServerLimits, HoldsForEveryOtherPlayer) { GetParam().run(); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ServerLimits,
                          ::testing::Values(Case{"ReaderThatNeverReads", readerThatNeverReads},
-                                           Case{"FanOutOfOneChange", fanOutOfOneChange},
+                                           Case{"FanOutOfOneChange", [] { fanOutOfOneChange(false); }},
+                                           Case{"FanOutOfOneChangePgPair", [] { fanOutOfOneChange(true); }},
                                            Case{"ConnectionCaps", connectionCaps},
                                            Case{"SilentConnections", silentConnections},
                                            Case{"AcceptAtTheOpenFileLimit", acceptAtTheOpenFileLimit},
