@@ -321,7 +321,9 @@ private:
             viewsSeq_ = issued_;
         }
         auto& slot = views_[l.query ? l.joined + '\n' + queryKey(*l.query) : l.joined];
-        if (auto v = slot.value.lock()) return {v, slot.order.lock()};
+        auto value = slot.value.lock();
+        auto order = slot.order.lock();
+        if (value && (order || !l.query)) return {value, order};
         View v = viewOf(l.path, l.query ? &*l.query : nullptr, *l.client, &l.child);
         slot = {v.value, v.order};
         return v;

@@ -35,6 +35,14 @@ using Clock = std::chrono::steady_clock;
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 
+// Under the address sanitizer every allocation carries shadow and red zones: the memory
+// bounds grow by this much, and the server frees at once instead of keeping freed blocks.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kMemoryScale = 3;
+#else
+constexpr long kMemoryScale = 1;
+#endif
+
 constexpr const char* kRules = R"({"rules": [{"path": "chat", "read": "signed-in", "write": "signed-in"}]})";
 
 // One client socket, opened from `from` (any 127.x.y.z address is this machine), with an
@@ -191,7 +199,15 @@ struct World {
         extra.insert(extra.end(), flags.begin(), flags.end());
         if (openFileLimit > 0) proc.limitOpenFiles(openFileLimit);
         pair = !pgUrl.empty();
-        return proc.start(dir.path / "srv", 0, extra) && (!pair || other.start(dir.path / "srv2", 0, extra));
+        const char* had = getenv("ASAN_OPTIONS");
+        const std::string before = had ? had : "";
+        if (kMemoryScale > 1) setenv("ASAN_OPTIONS", (before + (before.empty() ? "" : ":") + "quarantine_size_mb=0").c_str(), 1);
+        const bool up = proc.start(dir.path / "srv", 0, extra) && (!pair || other.start(dir.path / "srv2", 0, extra));
+        if (kMemoryScale > 1) {
+            if (had) setenv("ASAN_OPTIONS", before.c_str(), 1);
+            else unsetenv("ASAN_OPTIONS");
+        }
+        return up;
     }
     std::string log() { return readFile(test::ServerProcess::logOf(dir.path / "srv")); }
     uint16_t port() const { return proc.port(); }
@@ -233,7 +249,7 @@ void readerThatNeverReads() {
         ASSERT_EQ(a["ok"], true) << a.dump();
     }
     const long grown = rssKb(w.pid()) - before;
-    EXPECT_LT(grown, 24 * 1024) << "kB the server grew by while one reader did not read 36 MB of events";
+    EXPECT_LT(grown, 24 * 1024 * kMemoryScale) << "kB the server grew by while one reader did not read 36 MB of events";
     EXPECT_TRUE(stalled.endedWithin(10)) << "the reader that does not read is dropped";
     EXPECT_EQ(writer.ask({{"id", 500}, {"op", "ping"}})["ok"], true);
 }
@@ -279,7 +295,7 @@ void fanOutOfOneChange(bool pgPair) {
     for (auto end = Clock::now() + std::chrono::seconds(10); seen != "twenty bytes of chat" && Clock::now() < end;)
         seen = other.ask({{"id", 6}, {"op", "get"}, {"path", "chat/small"}})["value"];
     EXPECT_EQ(seen, "twenty bytes of chat") << "served by the process that holds the listeners";
-    EXPECT_LT(rssKb(w.pid()) - before, 64 * 1024) << "kB the server grew by for 2,000 listeners of a 1 MB node";
+    EXPECT_LT(rssKb(w.pid()) - before, 64 * 1024 * kMemoryScale) << "kB the server grew by for 2,000 listeners of a 1 MB node";
     EXPECT_TRUE(early.endedWithin(10));
     EXPECT_TRUE(late.endedWithin(10));
 }
