@@ -150,7 +150,7 @@ void sarena::fillrows(const Snapshot& ladder, bool always) {
         row.charob = {};
         if (place.hasChild("uid")) row.uid = place.child("uid").text();
         if (Button* b = row.object().get<Button>()) b->interactable = !row.uid.empty();
-        if (place.hasChild("name") && row.showname) row.showname->setText(place.child("name").text());
+        if (place.hasChild("name") && row.showname) row.showname->setPlayerText(place.child("name").text());
         if (place.hasChild("server")) row.server = place.child("server").text();
         if (place.hasChild("prof")) showmodel(row, place.child("prof").toInt());
     }

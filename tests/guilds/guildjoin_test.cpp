@@ -33,7 +33,9 @@ struct NameCase {
 TEST_F(GuildCreate, NamesAndDescriptionsAreCheckedBeforeAnythingIsWritten) {
     const NameCase cases[] = {
         {"three letters", "abc", "About us", 0},      {"three spaces", "   ", "About us", 1064},
-        {"a slash", "a/b", "About us", 1064},         {"a dot", "a.bc", "About us", 1064},
+        {"a slash", "a/b", "About us", 1208},         {"a dot", "a.bc", "About us", 1208},
+        {"a dollar", "abc$", "About us", 1208},       {"a tag", "<b>Wolves", "About us", 1208},
+        {"an escape", "Wol\x1bves", "About us", 1207}, {"an escape in the description", "Wolves", "Ab\x07out", 1207},
         {"short description", "Wolves", "ab", 1063},
     };
     int n = 0;
