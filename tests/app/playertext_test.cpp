@@ -205,6 +205,67 @@ TEST_P(HostileText, TypedIntoChatsAndGuildFieldsIsStoredCleanAndShownAsText) {
     }
 }
 
+// The first name, typed in the tutorial's name field.
+TEST_P(HostileText, TypedAsTheFirstNameIsStoredCleanAndShownAsText) {
+    TestWorld w;
+    ASSERT_TRUE(w.advanceUntil([&] { return w.get<Button>("start/play")->usable(); }));
+    w.tap("start/play");
+    ASSERT_TRUE(w.advanceUntil([&] { return w.shown("mainob"); }));
+    w.advanceSeconds(1);
+    w.tap("mainob/herochoice/charchoice/ok");
+    w.advanceSeconds(1);
+    const std::string typed = GetParam().text;
+    w.type("mainob/herochoice/nameob/input", typed);
+    w.tap("mainob/herochoice/nameob/ok");
+    w.advanceSeconds(0.5);
+    const std::string name = w.get<herochoice>("mainob/herochoice")->playername;
+    const Captions captions = Captions::forMainScene(w.engine());
+    const Screen screen = readScreen(w.scene(), &captions);
+    if (hasControls(typed)) {
+        EXPECT_EQ(name, "");
+        EXPECT_TRUE(screen.showsText("Control characters are not allowed"));
+    } else {
+        EXPECT_TRUE(!name.empty() && typed.starts_with(name));
+        EXPECT_LE(utf8Length(name), 16u);
+    }
+    expectStoredClean(w.database()->valueNow({}), "");
+    expectBothFrontEndsClean(w, screen.text);
+}
+
+// A line in a raid room's chat.
+TEST_P(HostileText, TypedIntoTheRoomChatIsStoredCleanAndShownAsText) {
+    TestWorld w;
+    test::toHub(w);
+    std::string out;
+    test::runConsole(w,
+                     "tap \"Raid\"\n"
+                     "tap \"Create\"\n"
+                     "wait 1\n",
+                     "room", out);
+    // The room's own "Chat" control, beside the chat window's opener.
+    std::string opener;
+    for (Button* b : w.scene().root().getAllInChildren<Button>(false))
+        if (b->object().name() == "chat" && b->object().parent()->name() == "room" && b->usable()) opener = b->object().path();
+    ASSERT_FALSE(opener.empty()) << out;
+    const std::string R = "mainob/chats/mainz/roomchat/";
+    std::string chat;
+    test::runConsole(w,
+                     "tap " + opener + "\n"
+                     "type " + R + "sendtochat " + quoted(GetParam().text) + "\n"
+                     "tap " + R + "send\n"
+                     "wait 1\n",
+                     "roomchat", chat);
+    out += chat;
+    EXPECT_NE(chat.find("Tester: "), std::string::npos) << chat;
+    const Json stored = w.database()->valueNow({});
+    expectStoredClean(stored, "");
+    expectChatLinesBounded(stored, "");
+    expectBothFrontEndsClean(w, out);
+    if (GetParam().name == "Tags") {
+        EXPECT_TRUE(anyHolds(windowTexts(w), "Tester: <br><br><color=#00FF01>FAKE"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, HostileText, testing::ValuesIn(kHostile), caseName);
 
 // Another client skips the game and writes the texts straight into the database: a global
