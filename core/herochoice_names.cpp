@@ -74,7 +74,7 @@ void herochoice::changename() {
         return;
     }
     if (hasControls(name)) {
-        message(text(playertext::kControlsText));
+        message(playertext::kControlsRefused);
         return;
     }
     namepending_ = true;
@@ -176,7 +176,7 @@ void herochoice::changename2() {
         return;
     }
     if (hasControls(name)) {
-        message(text(playertext::kControlsText));
+        message(playertext::kControlsRefused);
         return;
     }
     namepending_ = true;

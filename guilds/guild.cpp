@@ -215,11 +215,11 @@ void guild::createguild() {
     const std::string disc = createdisc ? createdisc->text() : std::string();
     if (hasControls(name) || hasControls(disc)) {
         ban.lower();
-        return message(links.text(playertext::kControlsText));
+        return message(playertext::kControlsRefused);
     }
     if (!playertext::guildnamechars(name)) {
         ban.lower();
-        return message(links.text(playertext::kGuildNameText));
+        return message(playertext::kGuildNameRefused);
     }
     if (!longenough(name) || !validkey(name)) {
         ban.lower();
@@ -474,7 +474,7 @@ void guild::declineplayer(int index) {
 
 void guild::changeinfo() {
     const std::string typed = createdisc2 ? createdisc2->text() : std::string();
-    if (hasControls(typed)) return message(links.text(playertext::kControlsText));
+    if (hasControls(typed)) return message(playertext::kControlsRefused);
     if (!longenough(typed)) message(links.text(1063));
     const std::string disc = typed.empty() && choosenshowdiscr4 ? choosenshowdiscr4->text() : typed;
     const int t2v = type2;

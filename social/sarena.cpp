@@ -14,6 +14,7 @@
 #include "core/ygettconstant.h"
 #include "gear/inventory.h"
 #include "platform/engine.h"
+#include "platform/labeltext.h"
 #include "progression/missions.h"
 #include "progression/newuserchallenges.h"
 #include "progression/rewardcounter.h"
@@ -311,7 +312,8 @@ void sarena::announce(int place, const Snapshot& loser, const std::string& loser
     const std::string line = text(1010) + (heroc ? heroc->playername : std::string()) + text(1011) +
                              servernumber(serverkey()) + text(1012) + losername + text(1011) +
                              servernumber(loserserver) + text(1013) + std::to_string(place);
-    childseg(reference.child("serverXs"), sserver).child("sarenanew").set(Json(line));
+    // The names are players' own texts: what they hold of control characters stays out.
+    childseg(reference.child("serverXs"), sserver).child("sarenanew").set(Json(withoutControls(line)));
 }
 
 void sarena::giverew() {

@@ -223,7 +223,7 @@ TEST_P(HostileText, TypedAsTheFirstNameIsStoredCleanAndShownAsText) {
     const Screen screen = readScreen(w.scene(), &captions);
     if (hasControls(typed)) {
         EXPECT_EQ(name, "");
-        EXPECT_TRUE(screen.showsText("Control characters are not allowed"));
+        EXPECT_TRUE(screen.showsText("Control characters are not allowed")) << screen.text;
     } else {
         EXPECT_TRUE(!name.empty() && typed.starts_with(name));
         EXPECT_LE(utf8Length(name), 16u);
