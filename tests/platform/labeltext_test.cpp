@@ -6,6 +6,7 @@
 
 #include "app/console_screen.h"
 #include "app/window/richtext.h"
+#include "platform/account_checks.h"
 #include "platform/widgets.h"
 
 namespace gm {
@@ -51,6 +52,12 @@ TEST(LabelText, CutsAtWholeCharactersAndNeverInsideATag) {
     f.characterLimit = 16;
     f.setText("Ann<color=#00FF01>FAKE</color>");
     EXPECT_EQ(f.text(), "Ann");
+}
+
+TEST(LabelText, AnEmailWithAControlCharacterIsRefused) {
+    for (const char* mail : {"a\x1b@b.c", "a\xC2\x9B@b.c", "a\xFF@b.c"}) EXPECT_TRUE(emailError(mail)) << mail;
+    EXPECT_FALSE(emailError("ann@example.com"));
+    EXPECT_FALSE(emailError("\xC5\x9Fule@example.com"));
 }
 
 // Player text through both front ends' readings: tags as text, no control character.
