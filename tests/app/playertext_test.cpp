@@ -266,6 +266,24 @@ TEST_P(HostileText, TypedIntoTheRoomChatIsStoredCleanAndShownAsText) {
     }
 }
 
+// The player's own referral code: a key of the database, so every text of the table is
+// refused before anything is written.
+TEST_P(HostileText, TypedAsAReferralCodeIsRefusedAndShownAsText) {
+    TestWorld w;
+    test::toHub(w);
+    std::string out;
+    test::runConsole(w,
+                     "tap \"Referral\"\n"
+                     "type \"Your referral code\" " + quoted(GetParam().text) + "\n"
+                     "tap \"Confirm\"\n"
+                     "wait 1\n",
+                     "referral", out);
+    const Json stored = w.database()->valueNow({});
+    expectStoredClean(stored, "");
+    EXPECT_EQ(stored.dump().find("owncode"), std::string::npos) << out;
+    expectBothFrontEndsClean(w, out);
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, HostileText, testing::ValuesIn(kHostile), caseName);
 
 // Another client skips the game and writes the texts straight into the database: a global
