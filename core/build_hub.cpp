@@ -13,6 +13,7 @@
 #include "core/build_account.h"
 #include "core/build_gates.h"
 #include "core/build_helpers.h"
+#include "core/build_notices.h"
 #include "core/build_start.h"
 #include "core/chatkey.h"
 #include "core/checko.h"
@@ -327,13 +328,13 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildNewuser(*db.newuserchallenges, db, pw, start.trans.get());
 
     buildHeroScreen(start, mainob, main,
-                    {db, heroc, inv, roster, pw, lu, *db.voidz, *db.missions, *db.newuserchallenges});
-    const gearparts gear = buildGear(mainob, {db, roster, inv, main, pw, db.newuserchallenges, heroc, start.yget, db.voidz});
+                    {db, heroc, inv, roster, pw, lu, *db.voidz});
+    const gearparts gear = buildGear(mainob, {db, roster, inv, main, pw, heroc, start.yget, db.voidz});
     inv.data = db;
     roster.data = db;
     const awakenparts awaken = buildAwaken(mainob, db, main, pw, start.yget);
     raidshow& pick = feature<raidshow>(mainob, "raidshow");
-    buildInventory(scene, start, mainob, db, main, pw, pick);
+    buildInventory(scene, start, mainob, db, main, pw);
     buildHerotools(main, start, db, inv, roster, lu, pw);
     buildSummon(*db.summon, start, db);
 
@@ -392,13 +393,13 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     }
     linkHeroScreen(mainob, main);
     if (heroc.guide) bindGates(mainob, *heroc.guide);
+    wireNotices(db, pick);
     if (start.bm) {
         Object* catalogue = mainob.find("skillsdisc");
         // The hub's tab menu gives way to the battle menu; the hub itself stays up, so
         // that its watchers keep running during a battle.
         linkBattle(*start.bm, {ObjRef(mainob.find("menus")), db, heroc, gear.items, roster, lu, main,
-                               catalogue ? catalogue->get<skillsdisc>() : nullptr, start.yget, db.idlebattle,
-                               db.hiring, db.trial, db.worldbattle, db.klair, db.newevents});
+                               catalogue ? catalogue->get<skillsdisc>() : nullptr, start.yget, db.idlebattle});
         plugBattleModes(*start.bm, db, sg, arena);
     }
     return {db, watcher};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/copy.h"
+#include "core/notices.h"
 #include "platform/db.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
@@ -68,6 +69,7 @@ class battlepass;
 class database : public Comp<database> {
 public:
     Ref<data> server;                 // the session record
+    NoticeBoard notices;              // what features tell the progress trackers
     ObjRef startob, mainob, batob;    // start screen, hub, battle view
     ObjRef ban;                       // load panel shown while the load runs
     ObjRef error;                     // load-error panel; also shown at once when a step fails
