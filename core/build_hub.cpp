@@ -393,7 +393,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     }
     linkHeroScreen(mainob, main);
     if (heroc.guide) bindGates(mainob, *heroc.guide);
-    wireNotices(db, pick);
+    wireNotices(db, pick, awaken.awaken);
     if (start.bm) {
         Object* catalogue = mainob.find("skillsdisc");
         // The hub's tab menu gives way to the battle menu; the hub itself stays up, so

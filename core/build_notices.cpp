@@ -9,13 +9,19 @@
 #include "core/database.h"
 #include "core/gamenotices.h"
 #include "events/newevents.h"
+#include "events/zeventz.h"
 #include "gear/inventory.h"
+#include "heroes/awakenstuff.h"
 #include "modes/idle/hiring.h"
+#include "modes/idle/idlebattle.h"
 #include "modes/idle/idlestuff.h"
 #include "modes/idle/journey.h"
 #include "modes/ladders/trial.h"
 #include "progression/missions.h"
 #include "progression/newuserchallenges.h"
+#include "progression/summon.h"
+#include "shops/Purchaser.h"
+#include "shops/funds.h"
 
 namespace gm {
 
@@ -31,7 +37,7 @@ void hear(database& db, const Ref<T>& who, F fn) {
 
 }  // namespace
 
-void wireNotices(database& db, raidshow& pick) {
+void wireNotices(database& db, raidshow& pick, const Ref<awakenstuff>& titles) {
     const Ref<newuserchallenges>& nu = db.newuserchallenges;
     const Ref<missions>& ms = db.missions;
     // Each list runs in the order the hooks of the action are given.
@@ -71,6 +77,11 @@ void wireNotices(database& db, raidshow& pick) {
         db.sendnormaldata("keys", ev.keys);
     });
 
+    // The lineup power: the power race hears it as it is ranked, the funds once it is saved.
+    hear<PowerRanked>(db, db.zeventz, [](zeventz& z, auto&) { z.sendpowerdata(); });
+    hear<PowerChanged>(db, db.funds, [](funds& f, auto&) { f.notfi(); });
+    hear<HeroesGained>(db, db.newevents, [](newevents& ev, auto&) { ev.checkheroes(); });
+
     if (db.inventory) {
         inventory& inv = *db.inventory;
         Ref<idlestuff> idles = db.idlestuff;
@@ -90,6 +101,9 @@ void wireNotices(database& db, raidshow& pick) {
             if (p) p->opencharchoice();
         };
     }
+    if (titles) titles->marks = [vip = db.Purchaser, sum = db.summon, idle = db.idlebattle] {
+        return awakenstuff::titlemarks{vip ? vip->vip : 0, sum ? sum->totalsum : 0, idle ? idle->stage : 0};
+    };
 }
 
 }  // namespace gm

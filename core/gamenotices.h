@@ -23,6 +23,16 @@ struct ScrollUsed {
     int scroll;
 };
 
+// The lineup power changed: `Ranked` when it goes to the boards (after the tutorial), at
+// once; `Changed` last, once the power is saved and shown.
+struct PowerRanked {
+    int power;
+};
+struct PowerChanged {};
+
+// Heroes entered the roster from the catalogue (a ticket summon or a magic-book switch).
+struct HeroesGained {};
+
 // A battle's lineup is spawned: what other features add to the player's side goes in now
 // (a hired mercenary, the cleared trials' bonuses), for modes that take them.
 struct BattleLineup {

@@ -38,7 +38,6 @@ skillsdisc& buildCatalogue(Scene& scene, const StartScene& start, Object& mainob
     c.heroinv = db.heroinv;
     c.data = db;
     c.power = pw;
-    c.newevents = db.newevents;
     Ref<skillsdisc> cr(c);
 
     Object& shows = hidden(o, "shows");
