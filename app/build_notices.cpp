@@ -1,4 +1,4 @@
-#include "core/build_notices.h"
+#include "app/build_notices.h"
 
 #include <algorithm>
 #include <cstdint>
