@@ -3,7 +3,6 @@
 #include <string>
 
 #include "battle/battlesys.h"
-#include "coop/worldboss.h"
 #include "core/checko.h"
 #include "core/copy.h"
 #include "core/debuglog.h"
@@ -11,26 +10,11 @@
 #include "core/playerrecord.h"
 #include "core/records.h"
 #include "core/time.h"
-#include "events/chestcap.h"
-#include "events/newevents.h"
-#include "events/zeventz.h"
 #include "gear/inventory.h"
 #include "gear/voidz.h"
 #include "heroes/heroinv.h"
 #include "heroes/lineup.h"
-#include "modes/idle/hiring.h"
-#include "modes/idle/idlebattle.h"
-#include "modes/ladders/trial.h"
 #include "platform/engine.h"
-#include "progression/milestone.h"
-#include "progression/missions.h"
-#include "progression/newuserchallenges.h"
-#include "progression/signin.h"
-#include "progression/update.h"
-#include "shops/Purchaser.h"
-#include "shops/battlepass.h"
-#include "shops/funds.h"
-#include "social/chats.h"
 
 namespace gm {
 
