@@ -4,9 +4,7 @@
 #include "battle/battlepieces.h"
 #include "battle/battlesys.h"
 #include "core/database.h"
-#include "events/newevents.h"
-#include "modes/idle/hiring.h"
-#include "modes/idle/idlebattle.h"
+#include "core/gamenotices.h"
 #include "platform/engine.h"
 
 namespace gm {
@@ -24,6 +22,12 @@ bool anyliving(const std::vector<Ref<hero>>& list) {
 battlemode* battlesys::mode() const {
     const auto it = plugged_.find(battletype);
     return it != plugged_.end() && it->second.owner ? it->second.mode : nullptr;
+}
+
+bool battlesys::firstbattle() const {
+    for (const auto& [n, p] : plugged_)
+        if (p.owner && p.mode && p.mode->firstbattle()) return true;
+    return false;
 }
 
 int battlesys::checkresult() {
@@ -59,9 +63,7 @@ int battlesys::checkresult() {
 
 void battlesys::eventkey(int percent, bool notice) {
     if (engine().random().rangeInclusive(1, 100) > percent) return;
-    if (!newevents) return;
-    ++newevents->keys;
-    if (data) data->sendnormaldata("keys", newevents->keys);
+    if (!data || !data->notices.post(EventKeyDropped{})) return;
     if (notice) show(rew5);
 }
 
@@ -76,7 +78,7 @@ bool battlesys::bossfell() const {
 void battlesys::finish(bool won) {
     const moderow* r = row();
     battlemode* m = mode();
-    if (won && hiring && m && m->hires()) hiring->endhire();
+    if (data) data->notices.post(BattleEnding{won, m && m->hires()});
     started = false;
     show(normamenu);
     show(battlemenu, false);
@@ -109,7 +111,7 @@ void battlesys::losef() {
 
 void battlesys::quitbattle() {
     // The first battle of a new player cannot be left.
-    if (idle && idle->stage < 2) return;
+    if (firstbattle()) return;
     if (battlemode* m = mode()) m->quit(*this);
     if (!started) {
         started = true;

@@ -21,17 +21,12 @@ class database;
 class heroinv;
 class heromini;
 class herochoice;
-class hiring;
 class idlebattle;
 class items;
 class lineup;
 class mainhero;
-class klair;
-class newevents;
 class settings;
 class skillsdisc;
-class trial;
-class worldbattle;
 class ygettconstant;
 
 class battlesys : public Comp<battlesys> {
@@ -131,11 +126,6 @@ public:
     Ref<skillsdisc> skilldis;
     Ref<ygettconstant> yget;
     Ref<idlebattle> idle;                   // its stage: a new player's first battle
-    Ref<gm::hiring> hiring;
-    Ref<gm::trial> trial;                   // the cleared trials' bonuses
-    Ref<worldbattle> raid;                  // counters the boss scripts read
-    Ref<gm::klair> klair;
-    Ref<gm::newevents> newevents;
 
     // Told of the battle's course when set (the headless runner's log).
     battlewatch* watch = nullptr;
@@ -149,6 +139,9 @@ public:
     }
     // The registered mode of the current `battletype`, null when none (or it is gone).
     battlemode* mode() const;
+    // A plugged mode holds the new player's first battle: its turns wait for the tutorial
+    // and it cannot be left.
+    bool firstbattle() const;
 
     // --- set-up ---
     void readynormal();
@@ -182,7 +175,8 @@ public:
     void clear();
     // The hired mercenary joins the team at the first free lineup place, graded by the
     // account level.
-    void hiresum();
+    // A hired mercenary of kind offset `chosen` joins the player's side.
+    void hiresum(int chosen);
 
     bool bossbattle() const;
     // The factor on hits taken by units named "... Slime" in this mode.

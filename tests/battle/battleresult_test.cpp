@@ -361,7 +361,7 @@ TEST_F(BattleResult, QuittingLosesWhateverTheCheckFindsAndSetsTheScaleBack) {
     EXPECT_FLOAT_EQ(w.engine.loop().timeScale(), 2);
     e.health = 0;   // the check would win 1 s later
     mode<klair>("klair").phasez = 10;
-    w.comp<Button>("battle/quit").tap();
+    w.tap("battle/quit");
     w.engine.advanceSeconds(0.06);   // 0.12 s of battle time
     EXPECT_FALSE(bm->started);
     EXPECT_FLOAT_EQ(w.engine.loop().timeScale(), 1);

@@ -195,7 +195,7 @@ TEST(Purchaser, HeroTierWaitsForARosterPlace) {
     Shop w;
     ASSERT_TRUE(w.loadwith({{"updtpackint", 3}}));
     heroinv& roster = w.comp<heroinv>("mainob/heroinv");
-    w.comp<Button>("mainob/Purchaser/updtpack/open").tap();
+    w.tap("mainob/Purchaser/updtpack/open");
     // A full roster refuses at the control; filled after the purchase, the order waits.
     w.buy([&] {
         w.p().Buyupdatepack1();
@@ -312,7 +312,7 @@ TEST(Purchaser, PaySheetDeliveringTwiceGrantsOnce) {
     ASSERT_TRUE(w.shown("storesheet"));
     EXPECT_EQ(w.comp<Label>("storesheet/title").text(), "Test store: no real payment");
     EXPECT_EQ(w.comp<Label>("storesheet/product").text(), "15 Gold Bars US$ 0.99");
-    w.comp<Button>("storesheet/twice").tap();
+    w.tap("storesheet/twice");
     w.engine.advanceSeconds(1);
     EXPECT_EQ(w.stored("opgold"), 15);
     EXPECT_EQ(w.pending(), 0u);
@@ -321,13 +321,13 @@ TEST(Purchaser, PaySheetDeliveringTwiceGrantsOnce) {
 TEST(Purchaser, DeclinedAndCancelledPayments) {
     Shop w;
     ASSERT_TRUE(w.loadwith({}));
-    w.comp<Button>("mainob/shop/enter").tap();
-    w.comp<Button>("mainob/shop/screen/tab5").tap();
-    w.buy([&] { w.comp<Button>("mainob/shop/screen/recharge/gems2").tap(); }, Kind::Fail);
+    w.tap("mainob/shop/enter");
+    w.tap("mainob/shop/screen/tab5");
+    w.buy([&] { w.tap("mainob/shop/screen/recharge/gems2"); }, Kind::Fail);
     EXPECT_FALSE(w.shown("bandupe"));
     EXPECT_EQ(w.error("shop/screen/recharge"), "Purchase failed");
     w.comp<Label>("mainob/shop/screen/recharge/error/text").setText("");
-    w.buy([&] { w.comp<Button>("mainob/shop/screen/recharge/gems2").tap(); }, Kind::Cancel);
+    w.buy([&] { w.tap("mainob/shop/screen/recharge/gems2"); }, Kind::Cancel);
     EXPECT_FALSE(w.shown("bandupe"));
     EXPECT_EQ(w.error("shop/screen/recharge"), "");
     EXPECT_EQ(w.stored("opgold"), 0);

@@ -1,4 +1,4 @@
-#include "core/build_settings.h"
+#include "app/build_settings.h"
 
 #include "core/accounts.h"
 #include "core/build_helpers.h"

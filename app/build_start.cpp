@@ -1,9 +1,9 @@
-#include "core/build_start.h"
+#include "app/build_start.h"
 
 #include "battle/battlesys.h"
 #include "battle/build_battle.h"
 #include "core/accounts.h"
-#include "core/build_settings.h"
+#include "app/build_settings.h"
 #include "core/messagepanel.h"
 #include "core/build_helpers.h"
 #include "core/records.h"
