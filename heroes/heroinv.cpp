@@ -81,10 +81,9 @@ void heroinv::savenewhero(int slot, int kind) {
 void heroinv::addherofull(const slotrecord& r, int slot) {
     if (slot < 0 || slot >= slots) return;
     const size_t s = static_cast<size_t>(slot);
-    // A kind no hero has (a monster's id) leaves the slot empty.
-    if (r[1] >= battlesys::herokinds) return;
     heroeslvl[s] = r[0];
-    heroesindex[s] = r[1];
+    // A kind no hero has (a monster's id) leaves the slot without a hero.
+    heroesindex[s] = r[1] < battlesys::herokinds ? r[1] : -1;
     heroesform[s] = r[2];
     eq1[s] = r[3];
     eq2[s] = r[4];
