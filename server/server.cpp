@@ -275,7 +275,7 @@ private:
         }
         if (op == "ping") return reply(id);
         if (op == "get") {
-            if (auto e = s_.rules->checkRead(req.path, caller_)) return denied(*e);
+            if (auto e = s_.rules->checkRead(req.path, caller_, stored())) return denied(*e);
             const bool query = req.query.has_value();
             client_->get(req.path, query ? &*req.query : nullptr,
                          guard([req, query](Conn& c, const DbResult& r, const Snapshot& snap) {
@@ -292,7 +292,7 @@ private:
                               {wire::code::kTooManyListeners,
                                "a connection may hold " + std::to_string(wire::kMaxListeners) + " listeners"},
                               true);
-            if (auto e = s_.rules->checkRead(req.path, caller_)) return denied(*e);
+            if (auto e = s_.rules->checkRead(req.path, caller_, stored())) return denied(*e);
             const bool query = req.query.has_value();
             const uint64_t l = req.listener;
             const ListenerId lid = client_->listen(req.path, query ? &*req.query : nullptr,
@@ -325,9 +325,8 @@ private:
                               }));
                 return;
             }
-            for (const auto& w : req.writes)
-                if (auto e = s_.rules->checkWrite(w.path, w.value, [&] { return s_.db->valueNow(w.path); }, caller_))
-                    return denied(*e);
+            // Checked against the tree the write then goes into, with nothing in between.
+            if (auto e = s_.rules->checkWrites(req.writes, stored(), caller_)) return denied(*e);
             auto done = guard([req](Conn& c, const DbResult& r) { c.answer(req, r); });
             if (op == "set") client_->set(req.path, req.value, std::move(done));
             else client_->update(std::move(req.writes), std::move(done));
@@ -339,8 +338,7 @@ private:
                 if (auto e = checkStored({DbWrite{req.path, req.value}}, ch)) return denied(*e);
                 return casStored(std::move(req), std::move(ch), what);
             }
-            if (auto e = s_.rules->checkWrite(req.path, req.value, [&] { return s_.db->valueNow(req.path); }, caller_))
-                return denied(*e);
+            if (auto e = s_.rules->checkWrite(req.path, req.value, stored(), caller_)) return denied(*e);
             if (!req.tx.empty() && s_.txDone.count(req.tx)) return reply(id, Json{{"committed", true}});
             Json current = s_.db->valueNow(req.path);
             if (current != req.expect) return reply(id, Json{{"committed", false}, {"value", std::move(current)}});
@@ -386,23 +384,22 @@ private:
     // against the committed tree (this process's copy may not hold another process's latest
     // write yet); the others are decided here. The reason when refused at once.
     std::optional<std::string> checkStored(const std::vector<DbWrite>& writes, PgChange& ch) {
-        bool later = false;
-        for (const auto& w : writes) {
-            bool looked = false;
-            auto e = s_.rules->checkWrite(w.path, w.value, [&] {
-                looked = true;
-                return Json();
-            }, caller_);
-            if (looked) later = true;
-            else if (e) return e;
-        }
-        if (!later) return std::nullopt;
+        bool looked = false;
+        auto e = s_.rules->checkWrites(writes, [&](const std::vector<std::string>&) {
+            looked = true;
+            return Json();
+        }, caller_);
+        if (!looked) return e;
         ch.check = [rules = s_.rules.get(), who = caller_, writes](const PgChange::Read& read) {
-            for (const auto& w : writes)
-                if (auto e = rules->checkWrite(w.path, w.value, [&] { return read(w.path); }, who)) return e;
-            return std::optional<std::string>();
+            return rules->checkWrites(writes, read, who);
         };
         return std::nullopt;
+    }
+
+    // The stored tree as the rules read it (reads and embedded-store writes).
+    Rules::Read stored() const {
+        if (s_.pg) return [pg = s_.pg.get()](const std::vector<std::string>& p) { return pg->cache().valueNow(p); };
+        return [db = s_.db.get()](const std::vector<std::string>& p) { return db->valueNow(p); };
     }
 
     // The compare and the write in one PostgreSQL transaction; the tx id is remembered there.
@@ -452,7 +449,7 @@ private:
     void setUid(const std::string& uid) {
         caller_.uid = uid;
         for (auto it = listeners_.begin(); it != listeners_.end();) {
-            if (auto e = s_.rules->checkRead(it->second.path, caller_)) {
+            if (auto e = s_.rules->checkRead(it->second.path, caller_, stored())) {
                 sendJson(wire::eventJson(it->first, DbResult::fail(*e), Snapshot()));
                 it = listeners_.erase(it);
             } else {

@@ -71,8 +71,15 @@ TEST(AccessRules, WritesAboveARuleAreCheckedAgainstEveryNodeTheyChange) {
     ]})", "t", &error);
     ASSERT_TRUE(rules) << error;
     const Caller ann{"ann"};
-    const Json stored = Json{{"r1", {{"owner", {{"bob", 1}}}, {"size", 2}}}};
-    auto existing = [&] { return stored; };
+    const Json stored = Json{{"room", {{"r1", {{"owner", {{"bob", 1}}}, {"size", 2}}}}}};
+    const Rules::Read existing = [&](const std::vector<std::string>& p) {
+        const Json* j = &stored;
+        for (const auto& s : p) {
+            if (!j->is_object() || !j->contains(s)) return Json();
+            j = &(*j)[s];
+        }
+        return *j;
+    };
     // Replacing the room removes bob's node: refused; keeping it as it was is fine.
     EXPECT_TRUE(rules->checkWrite(split("room"), Json{{"r1", {{"size", 3}}}}, existing, ann));
     EXPECT_FALSE(rules->checkWrite(split("room"), Json{{"r1", {{"owner", {{"bob", 1}}}, {"size", 3}}}}, existing, ann));
