@@ -38,10 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (gm::wire::parseRequest(text, req)) return 0;
             const gm::Rules& rules = shippedRules();
             // A small stored world for the rules that look at the data.
-            const gm::Json world = gm::Json{
-                {"guilds", {{"guild", {{"g1", {{"members", {{"uidAnnserver1", {{"uid", "uidAnn"}, {"pos", "Leader"}, {"server", "server1"}}}}}}}}}}}},
-                {"lair", {{"rooms", {{"uidAnn", {{"uidAnn", {{"name", "Ann"}}}}}}}}},
-                {"chat", {{"1", {{"uid", "uidBob"}, {"msg", "hi"}}}}}};
+            static const gm::Json world = gm::Json::parse(R"({
+                "guilds": {"guild": {"g1": {"members": {"uidAnnserver1": {"uid": "uidAnn", "pos": "Leader", "server": "server1"}}}}},
+                "lair": {"rooms": {"uidAnn": {"uidAnn": {"name": "Ann"}}}},
+                "chat": {"1": {"uid": "uidBob", "msg": "hi"}}})");
             auto stored = [&](const std::vector<std::string>& p) {
                 const gm::Json* j = &world;
                 for (const auto& s : p) {
