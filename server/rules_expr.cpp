@@ -155,7 +155,8 @@ struct Parser {
             if (m.empty()) return fail("a method name must follow \".\""), nullptr;
             static const char* methods[] = {"child",  "parent", "key",    "exists", "val",    "count",
                                             "hasChildren", "hasOnly", "find", "isText", "isNumber",
-                                            "isBool", "isWhole", "length", "plain",  "startsWith"};
+                                            "isBool", "isWhole", "length", "plain",  "startsWith",
+                                            "rest", "number", "equalsExcept"};
             bool known = false;
             for (const char* k : methods) known = known || m == k;
             if (!known) return fail("unknown method \"" + m + "\""), nullptr;
@@ -300,11 +301,15 @@ struct Eval {
             }
             case Op::Or:
             case Op::And: {
+                // Three-valued: a side that fails decides nothing, so "a || b" holds when b
+                // does, and "a && b" fails unless the other side is false.
+                const bool decisive = a.op == Op::Or;
                 const Val l = deref(run(*a.kids[0]));
-                if (!isBool(l)) return failed();
-                if (l.v.get<bool>() == (a.op == Op::Or)) return l;
+                if (isBool(l) && l.v.get<bool>() == decisive) return l;
                 const Val r = deref(run(*a.kids[1]));
-                return isBool(r) ? r : failed();
+                if (isBool(r) && r.v.get<bool>() == decisive) return r;
+                if (!isBool(l) || !isBool(r)) return failed();
+                return value(!decisive);
             }
             case Op::Not: {
                 const Val x = deref(run(*a.kids[0]));
@@ -389,6 +394,8 @@ struct Eval {
             args.push_back(std::move(x));
         }
         if (m == "child" || m == "parent" || m == "key" || m == "find") {
+            // What a lookup that found nothing gives stays nothing.
+            if (target.kind == Val::Value && target.v.is_null()) return value(Json());
             if (target.kind != Val::Node) return failed();
             if (m == "child") {
                 if (args.empty()) return failed();
@@ -450,7 +457,18 @@ struct Eval {
             }
             return value(true);
         }
-        if (!args.empty() && m != "startsWith") return failed();
+        if (m == "equalsExcept") {
+            // The two values are the same but for the children named.
+            if (args.empty()) return failed();
+            Json l = v, r = args[0].v;
+            for (size_t k = 1; k < args.size(); ++k) {
+                if (!args[k].v.is_string()) return failed();
+                if (l.is_object()) l.erase(args[k].v.get<std::string>());
+                if (r.is_object()) r.erase(args[k].v.get<std::string>());
+            }
+            return value(l == r);
+        }
+        if (!args.empty() && m != "startsWith" && m != "rest") return failed();
         if (m == "isText") return value(v.is_string());
         if (m == "isNumber") return value(v.is_number());
         if (m == "isBool") return value(v.is_boolean());
@@ -459,6 +477,19 @@ struct Eval {
                          (v.is_number_float() && std::floor(v.get<double>()) == v.get<double>()));
         if (!v.is_string()) return failed();
         const std::string& text = v.get_ref<const std::string&>();
+        if (m == "number") {
+            // A text of decimal digits as a number.
+            if (text.empty() || text.size() > 15) return failed();
+            for (char c : text)
+                if (c < '0' || c > '9') return failed();
+            return value(std::stod(text));
+        }
+        if (m == "rest") {
+            if (args.size() != 1 || !args[0].v.is_string()) return failed();
+            const std::string& p = args[0].v.get_ref<const std::string&>();
+            if (text.rfind(p, 0) != 0) return failed();
+            return value(text.substr(p.size()));
+        }
         if (m == "length") return value(static_cast<double>(utf8Chars(text)));
         if (m == "plain") return value(plainText(text));
         if (m == "startsWith") {

@@ -11,8 +11,12 @@
 // Nodes (data, newData, root, newRoot and what their methods give) stand for their value
 // wherever a value is needed. Methods of a node: child(segments...), parent(), key(),
 // exists(), val(), count(), hasChildren(keys...), hasOnly(keys...), find(child, value).
-// Methods of a value: isText(), isNumber(), isBool(), isWhole(), length() (characters of
-// a text), plain() (a text without control characters), startsWith(text).
+// A lookup that finds nothing gives null, and child() of null is null. Methods of a value:
+// isText(), isNumber(), isBool(), isWhole(), equalsExcept(other, keys...) (equal but for
+// those children), and of a text: length() (characters), plain() (no control characters),
+// startsWith(text), rest(prefix) (the text after it), number() (of a text of digits).
+// "||" and "&&" are three-valued: a side that fails decides nothing; a condition that
+// does not end in true does not hold.
 #include <functional>
 #include <map>
 #include <memory>

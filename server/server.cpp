@@ -333,15 +333,22 @@ private:
             return;
         }
         if (op == "cas") {
+            // A node the caller may read is compared first: a transaction that saw an older
+            // value runs again on the current one instead of meeting a rule about it.
+            const bool readable = !s_.rules->checkRead(req.path, caller_, stored());
             if (s_.pg) {
                 PgChange ch;
+                ch.compareFirst = readable;
                 if (auto e = checkStored({DbWrite{req.path, req.value}}, ch)) return denied(*e);
                 return casStored(std::move(req), std::move(ch), what);
             }
-            if (auto e = s_.rules->checkWrite(req.path, req.value, stored(), caller_)) return denied(*e);
+            if (!readable)
+                if (auto e = s_.rules->checkWrite(req.path, req.value, stored(), caller_)) return denied(*e);
             if (!req.tx.empty() && s_.txDone.count(req.tx)) return reply(id, Json{{"committed", true}});
             Json current = s_.db->valueNow(req.path);
             if (current != req.expect) return reply(id, Json{{"committed", false}, {"value", std::move(current)}});
+            if (readable)
+                if (auto e = s_.rules->checkWrite(req.path, req.value, stored(), caller_)) return denied(*e);
             client_->set(req.path, req.value, guard([req](Conn& c, const DbResult& r) {
                              if (r.completed()) c.s_.rememberTx(req.tx);
                              c.answer(req, r, Json{{"committed", true}});
