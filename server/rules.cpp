@@ -143,16 +143,18 @@ struct Rules::Eval {
             for (size_t i = 0; i < a.at.size(); ++i)
                 if (a.at[i] == "$uid") return i < path.size() && path[i] == who.uid;
         }
-        if (!a.when) return false;
+        // A condition grants only a signed-in caller.
+        if (!a.when || who.uid.empty()) return false;
         const std::vector<std::string> node(path.begin(),
                                             path.begin() + static_cast<long>(std::min(a.at.size(), path.size())));
         return a.when->holds(scope(node, a.at));
     }
 
-    // The checks of the value a write leaves at `node`, whose rule is `r`.
-    std::optional<std::string> valueChecks(const Rule& r, const std::vector<std::string>& node) {
+    // The checks of the value a write leaves at `node`, whose rule is `r`. `grows`: the
+    // write may make the node larger (a budget is checked only then).
+    std::optional<std::string> valueChecks(const Rule& r, const std::vector<std::string>& node, bool grows = true) {
         if (who.operatorKey) return std::nullopt;
-        if (!r.check && !r.validate && !r.budget) return std::nullopt;
+        if (!r.check && !r.validate && !(r.budget && grows)) return std::nullopt;
         const Json& v = after(node);
         if (v.is_null()) return std::nullopt;   // removed: nothing to check
         const std::string at = quoted(node);
@@ -174,7 +176,7 @@ struct Rules::Eval {
                 if (!v.is_object()) return "the value at " + at + " must be an object";
             }
         }
-        if (r.budget) {
+        if (r.budget && grows) {
             const size_t now = v.dump().size();
             if (now > *r.budget && now > before(node).dump().size())
                 return "the value at " + at + " would pass its budget of " + std::to_string(*r.budget) + " bytes";
@@ -249,11 +251,20 @@ std::optional<std::string> Rules::checkWrites(const std::vector<DbWrite>& writes
         const std::string p = quoted(path);
         const Rule* r = best(path);
         if (!r || !ev.allows(r->write, path)) return "writing " + p + " is not allowed";
-        // The node's own rule and those of the nodes above it check what it will hold.
+        // The node's own rule and those of the nodes above it check what it will hold. A
+        // write that makes its node no larger leaves the nodes above it within budget, and
+        // they are then not read whole for it.
+        std::optional<bool> grows;
         for (size_t n = 0; n <= path.size(); ++n) {
             const std::vector<std::string> node(path.begin(), path.begin() + static_cast<long>(n));
-            if (const Rule* x = exact(node))
-                if (auto e = ev.valueChecks(*x, node)) return e;
+            const Rule* x = exact(node);
+            if (!x) continue;
+            if (x->budget && n < path.size() && !grows) {
+                const Json& was = ev.before(path);
+                const Json& will = ev.after(path);
+                grows = (was.is_null() && !will.is_null()) || will.dump().size() > was.dump().size();
+            }
+            if (auto e = ev.valueChecks(*x, node, n == path.size() || grows.value_or(true))) return e;
         }
         // Every node of a rule further down that the write creates, changes or removes.
         for (const auto& d : rules_) {

@@ -41,6 +41,12 @@ public:
         return checkWrites({DbWrite{path, value}}, stored, who);
     }
 
+    // The byte budget of the node at `path` (its own rule's), if any.
+    std::optional<size_t> budgetOf(const std::vector<std::string>& path) const {
+        const Rule* r = exact(path);
+        return r ? r->budget : std::nullopt;
+    }
+
     struct Check {
         std::string kind = "any";   // any, number, text, bool, object
         std::optional<double> min, max;

@@ -288,7 +288,8 @@ struct Eval {
     Val run(const Ast& a) const {
         switch (a.op) {
             case Op::Lit: return value(a.lit);
-            case Op::AuthUid: return value(s.uid ? Json(*s.uid) : Json());
+            // Signed out there is no user id to compare: null would equal a missing node's.
+            case Op::AuthUid: return s.uid ? value(Json(*s.uid)) : failed();
             case Op::Auth: return value(s.uid ? Json{{"uid", *s.uid}} : Json());
             case Op::Data: return nodeAt(false, *s.path);
             case Op::NewData: return nodeAt(true, *s.path);

@@ -11,7 +11,7 @@
 // Nodes (data, newData, root, newRoot and what their methods give) stand for their value
 // wherever a value is needed. Methods of a node: child(segments...), parent(), key(),
 // exists(), val(), count(), hasChildren(keys...), hasOnly(keys...), find(child, value).
-// A lookup that finds nothing gives null, and child() of null is null. Methods of a value:
+// auth.uid fails for a caller not signed in (auth is then null). A lookup that finds nothing gives null, and child() of null is null. Methods of a value:
 // isText(), isNumber(), isBool(), isWhole(), equalsExcept(other, keys...) (equal but for
 // those children), and of a text: length() (characters), plain() (no control characters),
 // startsWith(text), rest(prefix) (the text after it), number() (of a text of digits).

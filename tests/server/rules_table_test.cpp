@@ -220,6 +220,8 @@ protected:
         server->start();
         op = std::make_unique<test::WsClient>(server->port());
         ann = std::make_unique<test::WsClient>(server->port());
+        guest = std::make_unique<test::WsClient>(server->port());
+        ASSERT_EQ(guest->hello()["ok"], true);
         ASSERT_EQ(op->hello()["ok"], true);
         ASSERT_EQ(ann->hello()["ok"], true);
         std::string key;
@@ -237,6 +239,7 @@ protected:
     void TearDown() override {
         op.reset();
         ann.reset();
+        guest.reset();
         server.reset();
         std::error_code ec;
         fs::remove_all(dir, ec);
@@ -260,7 +263,7 @@ protected:
 
     fs::path dir;
     std::unique_ptr<Server> server;
-    std::unique_ptr<test::WsClient> op, ann;
+    std::unique_ptr<test::WsClient> op, ann, guest;
     std::string A, B;
     int64_t id = 10;
 };
@@ -293,6 +296,10 @@ TEST_P(SharedNodeRules, TheGamesWritesPassAndAnAttackersAreRefused) {
             req["writes"] = json::array();
             for (const auto& w : writes) req["writes"].push_back({{"path", w[0]}, {"value", w[1]}});
         }
+        // Nobody writes a shared node without signing in.
+        const json guestAnswer = guest->ask(req);
+        EXPECT_EQ(guestAnswer.value("code", std::string()), "denied") << "signed out: " << guestAnswer.dump().substr(0, 300);
+        req["id"] = ++id;
         const json answer = ann->ask(req);
         EXPECT_EQ(answer.value("ok", false), c.allowed) << answer.dump().substr(0, 300);
         if (!c.allowed) {
