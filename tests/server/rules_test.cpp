@@ -151,6 +151,22 @@ TEST(AccessRules, ConditionsDecideByTheCallerTheStoredAndTheNewValueAndOtherNode
     EXPECT_TRUE(rules->checkWrite(split("log/k1/t"), std::string(61, 'x'), big, bob)) << "grows past it";
 }
 
+TEST(AccessRules, AReadConditionIsDecidedForEveryNodeTheReadReturns) {
+    std::string error;
+    auto rules = Rules::parse(R"J({"rules": [
+    {"path": "notes", "read": "signed-in", "write": "none"},
+    {"path": "notes/$k", "read": "data.child('to') == auth.uid || data.child('by') == auth.uid"}
+    ]})J", "t", &error);
+    ASSERT_TRUE(rules) << error;
+    const auto stored = from(Json{{"notes", {{"n1", {{"to", "ann"}, {"by", "bob"}}}, {"n2", {{"to", "bob"}, {"by", "bob"}}}}}});
+    const Caller ann{"ann"}, bob{"bob"};
+    EXPECT_FALSE(rules->checkRead(split("notes/n1"), ann, stored));
+    EXPECT_TRUE(rules->checkRead(split("notes/n2"), ann, stored));
+    EXPECT_TRUE(rules->checkRead(split("notes"), ann, stored)) << "it holds a note she may not read";
+    EXPECT_FALSE(rules->checkRead(split("notes"), bob, stored));
+    EXPECT_TRUE(rules->checkRead(split("notes"), Caller{}, stored));
+}
+
 TEST(AccessRules, ConditionsFailClosed) {
     std::string error;
     auto rules = Rules::parse(R"J({"rules": [
