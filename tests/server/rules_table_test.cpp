@@ -188,6 +188,11 @@ const Case kCases[] = {
     // Control bytes and markup-free text.
     {"chat_control_bytes", false, R"([["chat/k4", {"msg": "Ann: \u001b[2J", "uid": "{A}"}]])"},
     {"guildchat_bell", false, R"([["guildchat/Owls/k4", {"msg": "Ann: \u0007", "uid": "{A}"}]])"},
+    {"guild_name_control", false,
+     R"([["guilds/guild/Wo\u001b[2Jlves", {"type": 0, "disc": "new", "members": {"{A}server1": {"pos": "Leader", "uid": "{A}", "server": "server1", "name": "Ann"}}}]])"},
+    {"guild_name_too_long", false,
+     R"([["guilds/guild/AVeryLongGuildNameIndeed", {"type": 0, "disc": "new", "members": {"{A}server1": {"pos": "Leader", "uid": "{A}", "server": "server1", "name": "Ann"}}}]])"},
+    {"referral_code_control", false, R"([["referral/AB\u0007C/data", {"val": 1, "owner": "{A}"}]])"},
     {"guild_text_control", false, R"([["guilds/guild/Owls/disc", "a\u0001b"]])"},
     {"member_name_control", false,
      R"([["guilds/guild/Wolves/members/{A}server1", {"pos": "member", "uid": "{A}", "server": "server1", "name": "\u001b[31mAnn"}]])"},
@@ -287,6 +292,12 @@ json tidy(json v) {
     return out.empty() ? json() : out;
 }
 
+// Refused by the rules, or earlier for a path no node may have.
+bool refusal(const json& answer) {
+    const std::string code = answer.value("code", std::string());
+    return answer.value("ok", true) == false && (code == "denied" || code == "bad-path");
+}
+
 TEST_P(SharedNodeRules, TheGamesWritesPassAndAnAttackersAreRefused) {
     const json world = json::parse(fill(kWorld));
     for (const Case& c : kCases) {
@@ -306,12 +317,12 @@ TEST_P(SharedNodeRules, TheGamesWritesPassAndAnAttackersAreRefused) {
         }
         // Nobody writes a shared node without signing in.
         const json guestAnswer = guest->ask(req);
-        EXPECT_EQ(guestAnswer.value("code", std::string()), "denied") << "signed out: " << guestAnswer.dump().substr(0, 300);
+        EXPECT_TRUE(refusal(guestAnswer)) << "signed out: " << guestAnswer.dump().substr(0, 300);
         req["id"] = ++id;
         const json answer = ann->ask(req);
         EXPECT_EQ(answer.value("ok", false), c.allowed) << answer.dump().substr(0, 300);
         if (!c.allowed) {
-            EXPECT_EQ(answer.value("code", std::string()), "denied") << answer.dump().substr(0, 300);
+            EXPECT_TRUE(refusal(answer)) << answer.dump().substr(0, 300);
         }
         // What the store holds, read past every rule.
         for (const auto& w : writes) {
