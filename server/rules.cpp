@@ -77,6 +77,35 @@ void putBelow(Json& v, const std::vector<std::string>& rel, size_t from, Json va
     if (v.empty()) v = Json();
 }
 
+// The length of a value's compact JSON text, counted without writing it (a float is
+// taken at its longest).
+size_t quotedSize(const std::string& s) {
+    size_t n = 2;
+    for (unsigned char c : s) n += c == '"' || c == '\\' ? 2 : c < 0x20 ? 6 : 1;
+    return n;
+}
+
+size_t textSize(const Json& v) {
+    switch (v.type()) {
+        case Json::value_t::object: {
+            size_t n = 2 + (v.empty() ? 0 : v.size() - 1);
+            for (auto it = v.begin(); it != v.end(); ++it) n += quotedSize(it.key()) + 1 + textSize(*it);
+            return n;
+        }
+        case Json::value_t::array: {
+            size_t n = 2 + (v.empty() ? 0 : v.size() - 1);
+            for (const auto& e : v) n += textSize(e);
+            return n;
+        }
+        case Json::value_t::string: return quotedSize(v.get_ref<const std::string&>());
+        case Json::value_t::number_integer: return std::to_string(v.get<int64_t>()).size();
+        case Json::value_t::number_unsigned: return std::to_string(v.get<uint64_t>()).size();
+        case Json::value_t::number_float: return 24;
+        case Json::value_t::boolean: return v.get<bool>() ? 4 : 5;
+        default: return 4;
+    }
+}
+
 bool startsWith(const std::vector<std::string>& path, const std::vector<std::string>& prefix) {
     if (prefix.size() > path.size()) return false;
     for (size_t i = 0; i < prefix.size(); ++i)
@@ -152,9 +181,24 @@ struct Rules::Eval {
 
     // The checks of the value a write leaves at `node`, whose rule is `r`. `grows`: the
     // write may make the node larger (a budget is checked only then).
-    std::optional<std::string> valueChecks(const Rule& r, const std::vector<std::string>& node, bool grows = true) {
+    std::optional<std::string> valueChecks(const Rule& r, const std::vector<std::string>& node, bool grows = true,
+                                           const std::vector<std::string>* write = nullptr) {
         if (who.operatorKey) return std::nullopt;
         if (!r.check && !r.validate && !(r.budget && grows)) return std::nullopt;
+        if (!r.check && !r.validate && write && write->size() > node.size()) {
+            // Only a budget, above the write: its size now, less what the write replaces,
+            // plus what it puts there.
+            const size_t key = quotedSize(write->back()) + 2;
+            const Json& was = before(*write);
+            const Json& will = after(*write);
+            const size_t old = was.is_null() ? 0 : key + textSize(was);
+            const size_t put = will.is_null() ? 0 : key + textSize(will);
+            if (put <= old) return std::nullopt;
+            const size_t now = textSize(before(node)) + put - old;
+            if (now > *r.budget)
+                return "the value at " + quoted(node) + " would pass its budget of " + std::to_string(*r.budget) + " bytes";
+            return std::nullopt;
+        }
         const Json& v = after(node);
         if (v.is_null()) return std::nullopt;   // removed: nothing to check
         const std::string at = quoted(node);
@@ -177,8 +221,8 @@ struct Rules::Eval {
             }
         }
         if (r.budget && grows) {
-            const size_t now = v.dump().size();
-            if (now > *r.budget && now > before(node).dump().size())
+            const size_t now = textSize(v);
+            if (now > *r.budget && now > textSize(before(node)))
                 return "the value at " + at + " would pass its budget of " + std::to_string(*r.budget) + " bytes";
         }
         if (r.validate && !r.validate->holds(scope(node, r.pattern))) return "the value at " + at + " is not valid";
@@ -262,9 +306,9 @@ std::optional<std::string> Rules::checkWrites(const std::vector<DbWrite>& writes
             if (x->budget && n < path.size() && !grows) {
                 const Json& was = ev.before(path);
                 const Json& will = ev.after(path);
-                grows = (was.is_null() && !will.is_null()) || will.dump().size() > was.dump().size();
+                grows = (was.is_null() && !will.is_null()) || textSize(will) > textSize(was);
             }
-            if (auto e = ev.valueChecks(*x, node, n == path.size() || grows.value_or(true))) return e;
+            if (auto e = ev.valueChecks(*x, node, n == path.size() || grows.value_or(true), &path)) return e;
         }
         // Every node of a rule further down that the write creates, changes or removes.
         for (const auto& d : rules_) {
