@@ -160,8 +160,8 @@ struct Rules::Eval {
         s.path = &path;
         s.pattern = &pattern;
         s.uid = who.uid.empty() ? nullptr : &who.uid;
-        s.before = [this](const std::vector<std::string>& p) { return before(p); };
-        s.after = [this](const std::vector<std::string>& p) { return after(p); };
+        s.before = [this](const std::vector<std::string>& p) -> const Json& { return before(p); };
+        s.after = [this](const std::vector<std::string>& p) -> const Json& { return after(p); };
         return s;
     }
 

@@ -262,9 +262,11 @@ struct Parser {
 
 struct Val {
     enum Kind { Fail, Value, Node } kind = Value;
-    Json v;                           // Value
+    Json own;                         // Value, unless `ref` names it
     bool after = false;               // Node: in the tree after the write
     std::vector<std::string> path;    // Node
+    const Json* ref = nullptr;        // Value: a node's value as the write's trees hold it
+    const Json& v() const { return ref ? *ref : own; }
 };
 
 Val failed() { return Val{Val::Fail, {}, false, {}}; }
@@ -274,16 +276,19 @@ Val nodeAt(bool after, std::vector<std::string> p) { return Val{Val::Node, {}, a
 struct Eval {
     const Scope& s;
 
-    Json load(const Val& n) const {
+    const Json& load(const Val& n) const {
+        static const Json kNull;
         const auto& read = n.after ? s.after : s.before;
-        return read ? read(n.path) : Json();
+        return read ? read(n.path) : kNull;
     }
     // A node stands for its value.
     Val deref(Val x) const {
-        if (x.kind == Val::Node) return value(load(x));
-        return x;
+        if (x.kind != Val::Node) return x;
+        Val out;
+        out.ref = &load(x);
+        return out;
     }
-    static bool isBool(const Val& x) { return x.kind == Val::Value && x.v.is_boolean(); }
+    static bool isBool(const Val& x) { return x.kind == Val::Value && x.v().is_boolean(); }
 
     Val run(const Ast& a) const {
         switch (a.op) {
@@ -306,27 +311,27 @@ struct Eval {
                 // does, and "a && b" fails unless the other side is false.
                 const bool decisive = a.op == Op::Or;
                 const Val l = deref(run(*a.kids[0]));
-                if (isBool(l) && l.v.get<bool>() == decisive) return l;
+                if (isBool(l) && l.v().get<bool>() == decisive) return l;
                 const Val r = deref(run(*a.kids[1]));
-                if (isBool(r) && r.v.get<bool>() == decisive) return r;
+                if (isBool(r) && r.v().get<bool>() == decisive) return r;
                 if (!isBool(l) || !isBool(r)) return failed();
                 return value(!decisive);
             }
             case Op::Not: {
                 const Val x = deref(run(*a.kids[0]));
-                return isBool(x) ? value(!x.v.get<bool>()) : failed();
+                return isBool(x) ? value(!x.v().get<bool>()) : failed();
             }
             case Op::Neg: {
                 const Val x = deref(run(*a.kids[0]));
-                return x.kind == Val::Value && x.v.is_number() ? value(-x.v.get<double>()) : failed();
+                return x.kind == Val::Value && x.v().is_number() ? value(-x.v().get<double>()) : failed();
             }
             case Op::Eq:
             case Op::Ne: {
                 const Val l = deref(run(*a.kids[0])), r = deref(run(*a.kids[1]));
                 if (l.kind == Val::Fail || r.kind == Val::Fail) return failed();
                 bool same;
-                if (l.v.is_number() && r.v.is_number()) same = l.v.get<double>() == r.v.get<double>();
-                else same = l.v == r.v;
+                if (l.v().is_number() && r.v().is_number()) same = l.v().get<double>() == r.v().get<double>();
+                else same = l.v() == r.v();
                 return value(a.op == Op::Eq ? same : !same);
             }
             case Op::Lt:
@@ -336,11 +341,11 @@ struct Eval {
                 const Val l = deref(run(*a.kids[0])), r = deref(run(*a.kids[1]));
                 if (l.kind == Val::Fail || r.kind == Val::Fail) return failed();
                 int c;
-                if (l.v.is_number() && r.v.is_number()) {
-                    const double x = l.v.get<double>(), y = r.v.get<double>();
+                if (l.v().is_number() && r.v().is_number()) {
+                    const double x = l.v().get<double>(), y = r.v().get<double>();
                     c = x < y ? -1 : x > y ? 1 : 0;
-                } else if (l.v.is_string() && r.v.is_string()) {
-                    c = l.v.get_ref<const std::string&>().compare(r.v.get_ref<const std::string&>());
+                } else if (l.v().is_string() && r.v().is_string()) {
+                    c = l.v().get_ref<const std::string&>().compare(r.v().get_ref<const std::string&>());
                 } else {
                     return failed();
                 }
@@ -351,12 +356,12 @@ struct Eval {
             case Op::Sub: {
                 const Val l = deref(run(*a.kids[0])), r = deref(run(*a.kids[1]));
                 if (l.kind == Val::Fail || r.kind == Val::Fail) return failed();
-                if (l.v.is_number() && r.v.is_number()) {
-                    const double x = l.v.get<double>(), y = r.v.get<double>();
+                if (l.v().is_number() && r.v().is_number()) {
+                    const double x = l.v().get<double>(), y = r.v().get<double>();
                     return value(a.op == Op::Add ? x + y : x - y);
                 }
-                if (a.op == Op::Add && l.v.is_string() && r.v.is_string())
-                    return value(l.v.get<std::string>() + r.v.get<std::string>());
+                if (a.op == Op::Add && l.v().is_string() && r.v().is_string())
+                    return value(l.v().get<std::string>() + r.v().get<std::string>());
                 return failed();
             }
             case Op::Call: return call(a);
@@ -396,13 +401,13 @@ struct Eval {
         }
         if (m == "child" || m == "parent" || m == "key" || m == "find") {
             // What a lookup that found nothing gives stays nothing.
-            if (target.kind == Val::Value && target.v.is_null()) return value(Json());
+            if (target.kind == Val::Value && target.v().is_null()) return value(Json());
             if (target.kind != Val::Node) return failed();
             if (m == "child") {
                 if (args.empty()) return failed();
                 std::vector<std::string> p = target.path;
                 for (const Val& x : args)
-                    if (!segments(x.v, p)) return failed();
+                    if (!segments(x.v(), p)) return failed();
                 if (p.size() > kMaxSegments) return failed();
                 return nodeAt(target.after, std::move(p));
             }
@@ -416,7 +421,7 @@ struct Eval {
             // find(child, value): the first child whose `child` holds `value`, else null.
             if (args.size() != 2) return failed();
             std::vector<std::string> sub;
-            if (!segments(args[0].v, sub)) return failed();
+            if (!segments(args[0].v(), sub)) return failed();
             const Json here = load(target);
             if (here.is_object())
                 for (auto it = here.begin(); it != here.end(); ++it) {
@@ -428,7 +433,7 @@ struct Eval {
                         }
                         j = &(*j)[seg];
                     }
-                    if (j && *j == args[1].v) {
+                    if (j && *j == args[1].v()) {
                         std::vector<std::string> p = target.path;
                         p.push_back(it.key());
                         return nodeAt(target.after, std::move(p));
@@ -437,23 +442,23 @@ struct Eval {
             return value(Json());
         }
         const Val x = deref(target);
-        const Json& v = x.v;
+        const Json& v = x.v();
         if (m == "val") return args.empty() ? x : failed();
         if (m == "exists") return args.empty() ? value(!v.is_null()) : failed();
         if (m == "count") return args.empty() ? value(v.is_object() ? static_cast<double>(v.size()) : 0.0) : failed();
         if (m == "hasChildren" || m == "hasOnly") {
             for (const Val& k : args)
-                if (!k.v.is_string()) return failed();
+                if (!k.v().is_string()) return failed();
             if (m == "hasChildren") {
                 if (!v.is_object()) return value(false);
                 for (const Val& k : args)
-                    if (!v.contains(k.v.get<std::string>())) return value(false);
+                    if (!v.contains(k.v().get<std::string>())) return value(false);
                 return value(args.empty() ? !v.empty() : true);
             }
             if (!v.is_object()) return value(v.is_null());
             for (auto it = v.begin(); it != v.end(); ++it) {
                 bool listed = false;
-                for (const Val& k : args) listed = listed || k.v.get_ref<const std::string&>() == it.key();
+                for (const Val& k : args) listed = listed || k.v().get_ref<const std::string&>() == it.key();
                 if (!listed) return value(false);
             }
             return value(true);
@@ -461,11 +466,11 @@ struct Eval {
         if (m == "equalsExcept") {
             // The two values are the same but for the children named.
             if (args.empty()) return failed();
-            Json l = v, r = args[0].v;
+            Json l = v, r = args[0].v();
             for (size_t k = 1; k < args.size(); ++k) {
-                if (!args[k].v.is_string()) return failed();
-                if (l.is_object()) l.erase(args[k].v.get<std::string>());
-                if (r.is_object()) r.erase(args[k].v.get<std::string>());
+                if (!args[k].v().is_string()) return failed();
+                if (l.is_object()) l.erase(args[k].v().get<std::string>());
+                if (r.is_object()) r.erase(args[k].v().get<std::string>());
             }
             return value(l == r);
         }
@@ -486,16 +491,16 @@ struct Eval {
             return value(std::stod(text));
         }
         if (m == "rest") {
-            if (args.size() != 1 || !args[0].v.is_string()) return failed();
-            const std::string& p = args[0].v.get_ref<const std::string&>();
+            if (args.size() != 1 || !args[0].v().is_string()) return failed();
+            const std::string& p = args[0].v().get_ref<const std::string&>();
             if (text.rfind(p, 0) != 0) return failed();
             return value(text.substr(p.size()));
         }
         if (m == "length") return value(static_cast<double>(utf8Chars(text)));
         if (m == "plain") return value(plainText(text));
         if (m == "startsWith") {
-            if (args.size() != 1 || !args[0].v.is_string()) return failed();
-            return value(text.rfind(args[0].v.get_ref<const std::string&>(), 0) == 0);
+            if (args.size() != 1 || !args[0].v().is_string()) return failed();
+            return value(text.rfind(args[0].v().get_ref<const std::string&>(), 0) == 0);
         }
         return failed();
     }
@@ -529,7 +534,7 @@ std::shared_ptr<const Expr> Expr::parse(const std::string& text,
 bool Expr::holds(const Scope& s) const {
     const Eval ev{s};
     const Val r = ev.deref(ev.run(*ast));
-    return r.kind == Val::Value && r.v.is_boolean() && r.v.get<bool>();
+    return r.kind == Val::Value && r.v().is_boolean() && r.v().get<bool>();
 }
 
 size_t utf8Chars(const std::string& s) {

@@ -35,8 +35,10 @@ struct Scope {
     const std::vector<std::string>* path = nullptr;      // the node
     const std::vector<std::string>* pattern = nullptr;   // the rule's path, for the `$` segments
     const std::string* uid = nullptr;                     // null when not signed in
-    std::function<Json(const std::vector<std::string>&)> before;   // stored value of a node
-    std::function<Json(const std::vector<std::string>&)> after;    // its value after the write
+    // The stored value of a node and its value after the write; each stays put while the
+    // expression runs.
+    std::function<const Json&(const std::vector<std::string>&)> before;
+    std::function<const Json&(const std::vector<std::string>&)> after;
 };
 
 class Expr {
