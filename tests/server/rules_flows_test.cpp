@@ -311,13 +311,13 @@ TEST_P(SharedFlows, ARoomIsHostedJoinedAndItsLairDropNamesAMember) {
     // The host rolls the drop until one lands (the chance is a few in a hundred).
     for (auto& p : phones)
         for (int k = 0; k < 5; ++k) p->kl().storestore[static_cast<size_t>(k)] = k == 0 ? ann().uid : k == 1 ? bob().uid : "";
+    // Each start clears the drop and rolls again once the clearing is stored.
     Json drop;
     for (int i = 0; i < 300 && drop.is_null(); ++i) {
         ann().kl().go();
-        frames(3);
-        if (i % 20 == 19) drop = stored("lair/rewards/" + ann().uid);
+        frames(12);
+        drop = stored("lair/rewards/" + ann().uid);
     }
-    if (drop.is_null()) drop = stored("lair/rewards/" + ann().uid);
     ASSERT_TRUE(drop.is_object()) << "no drop landed";
     EXPECT_TRUE(drop["winner"] == ann().uid || drop["winner"] == bob().uid) << drop.dump();
     // Bob leaves; Ann dissolves the room.
@@ -342,8 +342,10 @@ TEST_P(SharedFlows, AReferralCodeIsChosenJoinedAndTheFriendsProgressShows) {
     bob().type(screen + "/friend/notchoosen/referal", "ANNCODE");
     bob().tap(screen + "/friend/notchoosen/join");
     ASSERT_TRUE(storedUntil("referral/ANNCODE/refs/0/uid", [&](const Json& v) { return v == bob().uid; }));
+    referral& bobs = bob().comp<referral>("mainob/referral");
+    ASSERT_TRUE(until([&] { return bobs.codesubbedto == "ANNCODE"; })) << "his game saw the join go through";
     bob().comp<idlebattle>("mainob/idlebattle").stage = 40;
-    bob().comp<referral>("mainob/referral").sendnewdata();
+    bobs.sendnewdata();
     EXPECT_TRUE(storedUntil("referral/ANNCODE/refs/0/score", [](const Json& v) { return v == 40; }));
 }
 
