@@ -136,7 +136,7 @@ StartScene buildStart(Scene& scene) {
     acc.yget = st.yget;
     acc.showserver = Ref<Label>(start.addChild("servername").add<Label>());
     acc.warning = Ref<Label>(start.addChild("warning").add<Label>());
-    for (const char* k : {"damaged", "missing", "stored", "guest", "noemail", "nopassword"})
+    for (const char* k : {"damaged", "missing", "stored", "guest", "noemail", "nopassword", "refused"})
         acc.notices[k] = screentext(files, std::string("notices/") + k);
     // The way on when the stored account cannot sign in by itself.
     Object& signin = hidden(start, "signin");

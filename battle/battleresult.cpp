@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "battle/battlepieces.h"
@@ -104,6 +105,7 @@ void battlesys::winf() {
 }
 
 void battlesys::losef() {
+    if (quitpending_) return endquit();
     if (started) finish(false);
 }
 
@@ -116,19 +118,43 @@ void battlesys::quitbattle() {
         cancelInvoke("startbat");
     }
     waiting = true;
-    invoke("losef", 0.1, [this] { losef(); });
-    invoke("clear", 0.2, [this] { clear(); });
+    quitpending_ = true;
+    quittype_ = battletype;
+    quitunits_ = heroes;
+    quitunits_.insert(quitunits_.end(), enemies.begin(), enemies.end());
+    quitbegun_ = begun_;
+    invoke("losef", 0.1, [this] { endquit(); });
+    invoke("clear", 0.2, [this] {
+        if (begun_ == quitbegun_) clear();
+    });
     checkresult();
+}
+
+void battlesys::endquit() {
+    if (!quitpending_) return;
+    cancelInvoke("losef");
+    const int type = battletype;
+    battletype = quittype_;
+    if (started) finish(false);
+    battletype = type;
+    quitpending_ = false;
+    quitunits_.clear();
 }
 
 void battlesys::clear() {
     if (bosshp && bosshp->ani) show(ObjRef(bosshp->ani->object()), false);
-    for (const Ref<hero>& u : heroes)
-        if (u) scene().destroy(&u->object());
-    heroes.clear();
-    for (const Ref<hero>& u : enemies)
-        if (u) scene().destroy(&u->object());
-    enemies.clear();
+    // While a quit is pending only the quit battle's units go.
+    const auto gone = [this](const Ref<hero>& u) {
+        return !quitpending_ || std::any_of(quitunits_.begin(), quitunits_.end(),
+                                            [&](const Ref<hero>& q) { return q.get() == u.get(); });
+    };
+    for (std::vector<Ref<hero>>* side : {&heroes, &enemies}) {
+        std::vector<Ref<hero>> kept;
+        for (const Ref<hero>& u : *side)
+            if (!gone(u)) kept.push_back(u);
+            else if (u) scene().destroy(&u->object());
+        *side = std::move(kept);
+    }
     heroesspeed_.clear();
     enemiesspeed_.clear();
     loop().setTimeScale(1);

@@ -147,6 +147,8 @@ void battlesys::hiresum(int chosen) {
 }
 
 void battlesys::startbattle() {
+    endquit();
+    ++begun_;
     if (!started) {
         show(rew5, false);
         show(skilldisc, false);

@@ -209,6 +209,13 @@ private:
     // The last speed seen of the unit of each list entry, for entries emptied since.
     std::vector<float> heroesspeed_, enemiesspeed_;
     void notespeeds();
+    // A quit's end, due 0.1 s and 0.2 s after it, concerns the battle quit: a battle begun
+    // before it ends the quit first, and keeps its own units and speed.
+    void endquit();
+    bool quitpending_ = false;
+    int quittype_ = 0;
+    std::vector<Ref<hero>> quitunits_;
+    int begun_ = 0, quitbegun_ = 0;   // battles begun, and when the quit was
 };
 
 }  // namespace gm

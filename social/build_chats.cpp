@@ -8,6 +8,7 @@
 #include "core/database.h"
 #include "core/herochoice.h"
 #include "core/messagepanel.h"
+#include "core/playertext.h"
 #include "gear/smallhero.h"
 #include "platform/build.h"
 #include "platform/datafiles.h"
@@ -153,6 +154,7 @@ void buildChats(Object& mainob, const StartScene& start, database& db) {
         };
     });
     gc.sendtochat = gpanel.addChild("sendtochat").add<InputField>();
+    gc.sendtochat->characterLimit = static_cast<int>(playertext::kChatLimit);
     gpanel.addChild("send").add<Button>(tapto(gr, [](globalchat& g) { g.sendmessage(); }));
     gc.showpreview = label(go, "showpreview");
 
