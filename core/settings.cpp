@@ -79,7 +79,9 @@ void settings::bind() {
     }
     if (!engine().hasAuth()) return;
     show(preventoverlap);
-    engine().auth().changeEmail(mail, safe([this, mail](const AuthResult& r) {
+    // The account's current password is the one kept on the phone.
+    const std::string current = local->storedpassword(engine().credentials());
+    engine().auth().changeEmail(mail, current, safe([this, mail](const AuthResult& r) {
         if (!r.ok) {
             show(preventoverlap, false);
             showmessage(error, text(1076));
@@ -102,7 +104,8 @@ void settings::updtpass() {
     const std::string password = passlogin ? passlogin->text() : std::string();
     if (!engine().hasAuth()) return;
     show(preventoverlap);
-    engine().auth().changePassword(password, safe([this, password](const AuthResult& r) {
+    engine().auth().changePassword(local->storedpassword(engine().credentials()), password,
+                                   safe([this, password](const AuthResult& r) {
         show(preventoverlap, false);
         if (!r.ok) {
             showmessage(error, text(1081));

@@ -9,7 +9,10 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <deque>
 #include <fstream>
 #include <future>
@@ -42,9 +45,6 @@ constexpr size_t kMaxQueuedOutput = size_t(256) << 20;
 // Past this a message breaks the stream; between kMaxMessage and it, the message is read
 // to its end, dropped and answered with an error.
 constexpr uint64_t kHardMessageLimit = uint64_t(64) << 20;
-// Transaction ids remembered, so that a compare-and-set sent again after a lost
-// connection is not applied twice.
-constexpr size_t kRememberedTx = 8192;
 
 int64_t systemSeconds() {
     using namespace std::chrono;
@@ -52,6 +52,12 @@ int64_t systemSeconds() {
 }
 
 std::string readOrCreateKey(const std::filesystem::path& file, std::string* error) {
+    // As ssh does with its keys: one that others may read is no secret any more.
+    struct stat st {};
+    if (stat(file.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
+        if (error) *error = "the operator key " + file.string() + " is open to other users: chmod 600 it";
+        return {};
+    }
     std::ifstream in(file);
     std::string key;
     if (in && std::getline(in, key) && key.size() == 64) return key;
@@ -88,9 +94,19 @@ class Conn;
 struct Server::Impl {
     ServerOptions opts;
     asio::io_context ioc{1};
-    asio::io_context authCtx{1};
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> authWork;
-    std::thread authThread, ioThread;
+    // Password hashing on a few threads; session look-ups on one of their own, so that a
+    // resume never waits behind hashing.
+    asio::io_context authCtx{4}, lookupCtx{1};
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> authWork, lookupWork;
+    std::vector<std::thread> authThreads;
+    std::thread ioThread;
+    std::atomic<int> hashing{0};   // sign-in requests queued or running on authCtx
+    int hashThreads = 1;
+    struct Bucket {
+        double tokens = -1;   // -1: full
+        int64_t at = 0;
+    };
+    std::unordered_map<std::string, Bucket> addrBuckets;
     std::optional<asio::ssl::context> tls;
     tcp::acceptor acceptor{ioc};
     asio::steady_timer frameTimer{ioc}, stopTimer{ioc};
@@ -103,8 +119,6 @@ struct Server::Impl {
     std::shared_ptr<PgWorld> pg;
     uint64_t nextConn = 1;
     std::unordered_map<uint64_t, std::weak_ptr<Conn>> conns;
-    std::list<std::string> txOrder;
-    std::unordered_set<std::string> txDone;
     bool frameQueued = false, timerSet = false, stopping = false;
     int quickFrames = 0;
     std::chrono::steady_clock::time_point lastFrame = std::chrono::steady_clock::now();
@@ -123,14 +137,28 @@ struct Server::Impl {
     void shutdown();
     void waitClosed(int left);
     void waitStored(int left);
-    void rememberTx(const std::string& tx) {
-        if (tx.empty() || !txDone.insert(tx).second) return;
-        txOrder.push_back(tx);
-        if (txOrder.size() > kRememberedTx) {
-            txDone.erase(txOrder.front());
-            txOrder.pop_front();
+    // Takes one request from a bucket; the seconds until one is there when it is empty.
+    static int64_t take(Bucket& b, int burst, double every, int64_t now) {
+        if (b.tokens < 0) b.tokens = burst;
+        else b.tokens = std::min<double>(burst, b.tokens + static_cast<double>(now - b.at) / every);
+        b.at = now;
+        if (b.tokens >= 1) {
+            b.tokens -= 1;
+            return 0;
         }
+        return std::max<int64_t>(1, static_cast<int64_t>(std::ceil((1 - b.tokens) * every)));
     }
+    int64_t takeAddress(const std::string& address, int64_t now) {
+        const auto& l = opts.signIn;
+        // Addresses whose bucket has filled again are forgotten.
+        if (addrBuckets.size() > 10000)
+            std::erase_if(addrBuckets, [&](const auto& e) {
+                return static_cast<double>(now - e.second.at) >= l.addrBurst * l.addrEvery;
+            });
+        return take(addrBuckets[address], l.addrBurst, l.addrEvery, now);
+    }
+    // After a password or e-mail change: the account's other connections are told and closed.
+    void endSessions(const std::string& uid, uint64_t except);
 };
 
 namespace {
@@ -145,6 +173,24 @@ public:
     virtual void close(ws::close_code code, const std::string& why) = 0;
 
     uint64_t number() const { return n_; }
+    const std::string& uid() const { return caller_.uid; }
+
+    // Another connection changed the account's password or e-mail: this session is over.
+    void endSession() {
+        const std::string why = "the account's password or e-mail was changed elsewhere; sign in again";
+        token_.clear();
+        setUid({});
+        sendJson(Json{{"notice", "signed-out"}, {"error", why}});
+        close(ws::close_code::policy_error, why);
+    }
+
+    // Every message is JSON in a text message.
+    void onBinary() {
+        if (gone_) return;
+        refuse(std::nullopt, "message",
+               {wire::code::kMalformed, "a binary message is not read: send each request as JSON in a text message"},
+               false);
+    }
 
     void opened() {
         client_ = s_.pg ? s_.pg->connect(s_.loop) : s_.db->connect(s_.loop);
@@ -184,6 +230,13 @@ public:
     }
 
 private:
+    // Compare-and-set ids are kept per account: another player's cannot shadow them.
+    std::string txOwner() const { return caller_.operatorKey ? std::string("*operator") : caller_.uid; }
+    std::string address() const {
+        const size_t colon = peer_.rfind(':');
+        return colon == std::string::npos ? peer_ : peer_.substr(0, colon);
+    }
+
     static bool isWrite(const std::string& op) { return op == "set" || op == "update" || op == "cas"; }
 
     // The answer of a stored write goes out on the next frame, after the listener events
@@ -341,13 +394,15 @@ private:
             }
             if (auto e = s_.rules->checkWrite(req.path, req.value, [&] { return s_.db->valueNow(req.path); }, caller_))
                 return denied(*e);
-            if (!req.tx.empty() && s_.txDone.count(req.tx)) return reply(id, Json{{"committed", true}});
+            if (s_.db->txCommitted(txOwner(), req.tx)) return reply(id, Json{{"committed", true}});
             Json current = s_.db->valueNow(req.path);
             if (current != req.expect) return reply(id, Json{{"committed", false}, {"value", std::move(current)}});
+            // The id is stored in the commit of the write itself.
+            if (!req.tx.empty()) s_.db->tagNextWrite(txOwner(), req.tx);
             client_->set(req.path, req.value, guard([req](Conn& c, const DbResult& r) {
-                             if (r.completed()) c.s_.rememberTx(req.tx);
                              c.answer(req, r, Json{{"committed", true}});
                          }));
+            s_.db->tagNextWrite({}, {});
             return;
         }
         if (op == "operator") {
@@ -360,24 +415,43 @@ private:
         }
         if (op == "signOut") {
             if (!token_.empty())
-                asio::post(s_.authCtx, [&s = s_, t = token_] { s.accounts->signOut(t); });
+                asio::post(s_.lookupCtx, [&s = s_, t = token_] { s.accounts->signOut(t); });
             token_.clear();
             setUid({});
             return reply(id);
         }
-        // The sign-in operations run on the accounts' thread; the connection's later
-        // requests wait for them, since they may depend on who is signed in.
-        paused_ = true;
         const int64_t now = s_.now();
-        asio::post(s_.authCtx, [self = shared_from_this(), req = std::move(req), uid = caller_.uid, now]() mutable {
+        const bool hashes = op != "resume";
+        if (hashes) {
+            // Hashing is costly: each connection and address gets a rate, and the queue a bound.
+            const auto& l = s_.opts.signIn;
+            int64_t wait = Server::Impl::take(bucket_, l.connBurst, l.connEvery, now);
+            if (!wait) wait = s_.takeAddress(address(), now);
+            if (wait)
+                return refuse(req.id, what,
+                              {wire::code::kBusy, "too many sign-in requests; try again in " + std::to_string(wait) +
+                                                      (wait == 1 ? " second" : " seconds")},
+                              true);
+            if (s_.hashing.load() >= s_.hashThreads + l.queue)
+                return refuse(req.id, what, {wire::code::kBusy, "the sign-in service is busy; try again shortly"}, true);
+            ++s_.hashing;
+        }
+        // The connection's later requests wait for the answer, since they may depend on
+        // who is signed in.
+        paused_ = true;
+        const AccountStore::Source from{address(), req.device, token_.empty() ? std::string() : caller_.uid};
+        asio::post(hashes ? s_.authCtx : s_.lookupCtx, [self = shared_from_this(), req = std::move(req),
+                                                         uid = caller_.uid, now, from, hashes]() mutable {
             AccountStore& a = *self->s_.accounts;
             AccountStore::Result r;
-            if (req.op == "createAccount") r = a.create(req.email, req.password, now);
-            else if (req.op == "signIn") r = a.signIn(req.email, req.password, now);
+            if (req.op == "createAccount") r = a.create(req.email, req.password, now, from);
+            else if (req.op == "signIn") r = a.signIn(req.email, req.password, now, from);
             else if (req.op == "resume") r = a.resume(req.token, now);
-            else if (req.op == "changeEmail") r = a.changeEmail(uid, req.email);
-            else r = a.changePassword(uid, req.password, now);
+            else if (req.op == "changeEmail") r = a.changeEmail(uid, req.current, req.email, now);
+            else r = a.changePassword(uid, req.current, req.password, now);
             req.password.clear();
+            req.current.clear();
+            if (hashes) --self->s_.hashing;
             asio::post(self->s_.ioc, [self, req = std::move(req), r = std::move(r)] { self->authDone(req, r); });
         });
     }
@@ -412,6 +486,7 @@ private:
         ch.expect = req.expect;
         ch.value = req.value;
         ch.tx = req.tx;
+        ch.txOwner = txOwner();
         ++writesOpen_;
         s_.pg->submit(std::move(ch), guard([req, what](Conn& c, const PgChange& ch, const DbResult& r) {
                           c.later([req, r, what, committed = ch.committed, current = ch.current,
@@ -437,6 +512,8 @@ private:
                     token_ = r.token;
                     body["token"] = r.token;
                 }
+                if (!r.device.empty()) body["device"] = r.device;
+                if (req.op == "changeEmail" || req.op == "changePassword") s_.endSessions(r.uid, n_);
                 if (req.op == "resume") token_ = req.token;
                 if (req.op != "changeEmail") {
                     if (r.uid != caller_.uid) s_.log("conn " + std::to_string(n_) + " signed in as " + r.uid);
@@ -476,6 +553,7 @@ private:
     std::unordered_map<uint64_t, Listening> listeners_;
     Caller caller_;
     std::string token_;
+    Server::Impl::Bucket bucket_;   // this connection's sign-in rate
     bool hello_ = false, paused_ = false;
     std::deque<wire::Request> queued_;
     size_t inflight_ = 0;
@@ -554,7 +632,8 @@ private:
                 self->buf_.consume(self->buf_.size());
                 const bool over = self->oversize_;
                 self->oversize_ = false;
-                self->onMessage(text, over);
+                if (self->ws_.got_binary()) self->onBinary();
+                else self->onMessage(text, over);
                 self->s_.kick();
             }
             if (!self->gone_) self->readNext();
@@ -621,6 +700,16 @@ void Server::Impl::accept() {
         }
         accept();
     });
+}
+
+void Server::Impl::endSessions(const std::string& uid, uint64_t except) {
+    std::vector<std::shared_ptr<Conn>> hit;
+    for (auto& [n, w] : conns)
+        if (auto c = w.lock(); c && n != except && c->uid() == uid) hit.push_back(c);
+    for (auto& c : hit) {
+        log("conn " + std::to_string(c->number()) + " signed out: the account changed on conn " + std::to_string(except));
+        c->endSession();
+    }
 }
 
 // Every connection lets go of its database client while the loop and the database still
@@ -710,8 +799,10 @@ Server::~Server() {
         impl_->ioThread.join();
     }
     impl_->authWork.reset();
+    impl_->lookupWork.reset();
     impl_->authCtx.stop();
-    if (impl_->authThread.joinable()) impl_->authThread.join();
+    impl_->lookupCtx.stop();
+    for (auto& t : impl_->authThreads) t.join();
     impl_->closeAll();
 }
 
@@ -757,6 +848,14 @@ std::unique_ptr<Server> Server::create(ServerOptions o, std::string* error) {
         impl->tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
                                asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
                                asio::ssl::context::no_tlsv1_1);
+        // Forward secrecy and authenticated encryption only: ECDHE with AES-GCM or
+        // ChaCha20 in TLS 1.2; TLS 1.3's suites are all of that kind.
+        SSL_CTX* native = impl->tls->native_handle();
+        if (SSL_CTX_set_cipher_list(native, "ECDHE+AESGCM:ECDHE+CHACHA20:!aNULL") != 1 ||
+            SSL_CTX_set_ciphersuites(native, "TLS_AES_256_GCM_SHA384:TLS_CHACHA20_POLY1305_SHA256:"
+                                             "TLS_AES_128_GCM_SHA256") != 1)
+            return fail("the TLS library lacks the ECDHE AES-GCM and ChaCha20 cipher suites");
+        SSL_CTX_set_options(native, SSL_OP_CIPHER_SERVER_PREFERENCE);
         impl->tls->use_certificate_chain_file(o.tlsCert, ec);
         if (ec) return fail("cannot read the TLS certificate " + o.tlsCert + ": " + ec.message());
         impl->tls->use_private_key_file(o.tlsKey, asio::ssl::context::pem, ec);
@@ -817,7 +916,11 @@ std::unique_ptr<Server> Server::create(ServerOptions o, std::string* error) {
     if (!ec) impl->acceptor.listen(asio::socket_base::max_listen_connections, ec);
     if (ec) return fail("cannot listen on " + l + ": " + ec.message());
     impl->authWork.emplace(impl->authCtx.get_executor());
-    impl->authThread = std::thread([c = &impl->authCtx] { c->run(); });
+    impl->lookupWork.emplace(impl->lookupCtx.get_executor());
+    impl->hashThreads = o.signIn.threads > 0 ? o.signIn.threads
+                                             : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    for (int i = 0; i < impl->hashThreads; ++i) impl->authThreads.emplace_back([c = &impl->authCtx] { c->run(); });
+    impl->authThreads.emplace_back([c = &impl->lookupCtx] { c->run(); });
     auto s = std::unique_ptr<Server>(new Server(std::move(impl)));
     s->impl_->accept();
     return s;

@@ -15,6 +15,18 @@
 
 namespace gm {
 
+// Sign-in requests that hash a password: the threads that hash, how many requests may
+// wait for them, and the rate a connection and an address may send them at (a burst, then
+// one more every so many seconds of the server's clock).
+struct SignInLimits {
+    int threads = 0;   // 0: one per core, up to 4
+    int queue = 64;
+    int connBurst = 10;
+    double connEvery = 6;
+    int addrBurst = 30;
+    double addrEvery = 2;
+};
+
 struct ServerOptions {
     std::filesystem::path dataDir;    // empty: database and accounts in memory (tests)
     // "" or "sqlite": the tree and accounts in dataDir; postgresql://...: in that database
@@ -25,6 +37,7 @@ struct ServerOptions {
     std::string rulesFile;            // the access rules
     std::string rulesText;            // tests: rules given as text instead of a file
     AuthSettings auth;
+    SignInLimits signIn;
     bool manualFrames = false;        // tests: the database runs a frame only on step()
     std::function<int64_t()> clock;   // seconds since the epoch (default: the system clock)
     std::function<void(const std::string&)> log;   // one line per event (default: stderr)

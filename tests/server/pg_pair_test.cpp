@@ -295,7 +295,7 @@ TEST_F(PgPairTest, AnAccountMadeOnOneProcessSignsInOnTheOther) {
     }
     EXPECT_EQ(one.ask({{"id", 20}, {"op", "signIn"}, {"email", "ayla@example.com"}, {"password", "secret1"}})["code"],
               "locked");
-    auto changed = two.ask({{"id", 21}, {"op", "changePassword"}, {"password", "secret2"}});
+    auto changed = two.ask({{"id", 21}, {"op", "changePassword"}, {"current", "secret1"}, {"password", "secret2"}});
     ASSERT_EQ(changed["ok"], true) << changed.dump();
     test::WsClient three(servers[0].port());
     three.hello();
