@@ -391,6 +391,11 @@ AccountStore::Result AccountStore::changePassword(const std::string& uid, const 
     return issue(uid, now, {});
 }
 
+bool AccountStore::knownDevice(const std::string& device) {
+    std::lock_guard lock(m_);
+    return rows_->deviceUid(tokenHash(device)).has_value();
+}
+
 void AccountStore::signOut(const std::string& token) {
     std::lock_guard lock(m_);
     rows_->dropSession(tokenHash(token));

@@ -91,6 +91,8 @@ public:
     Result changePassword(const std::string& uid, const std::string& current, const std::string& password,
                           int64_t now);
     void signOut(const std::string& token);
+    // Whether a device token is one that signed in to some account before.
+    bool knownDevice(const std::string& device);
 
     // Seconds to wait before the next attempt after `fails` (ascending times), given the
     // number of attempts allowed without waiting; 0 when one may try now.

@@ -10,7 +10,6 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -27,6 +26,7 @@
 #include "platform/loop.h"
 #include "platform/wire.h"
 #include "server/accounts.h"
+#include "server/accounts_pool.h"
 #include "server/pg_conn.h"
 #include "server/pg_world.h"
 #include "server/rules.h"
@@ -96,12 +96,11 @@ struct Server::Impl {
     asio::io_context ioc{1};
     // Password hashing on a few threads; session look-ups on one of their own, so that a
     // resume never waits behind hashing.
-    asio::io_context authCtx{4}, lookupCtx{1};
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> authWork, lookupWork;
-    std::vector<std::thread> authThreads;
+    std::unique_ptr<HashPool> pool;
+    asio::io_context lookupCtx{1};
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> lookupWork;
+    std::thread lookupThread;
     std::thread ioThread;
-    std::atomic<int> hashing{0};   // sign-in requests queued or running on authCtx
-    int hashThreads = 1;
     struct Bucket {
         double tokens = -1;   // -1: full
         int64_t at = 0;
@@ -432,28 +431,54 @@ private:
                               {wire::code::kBusy, "too many sign-in requests; try again in " + std::to_string(wait) +
                                                       (wait == 1 ? " second" : " seconds")},
                               true);
-            if (s_.hashing.load() >= s_.hashThreads + l.queue)
-                return refuse(req.id, what, {wire::code::kBusy, "the sign-in service is busy; try again shortly"}, true);
-            ++s_.hashing;
         }
         // The connection's later requests wait for the answer, since they may depend on
         // who is signed in.
         paused_ = true;
-        const AccountStore::Source from{address(), req.device, token_.empty() ? std::string() : caller_.uid};
-        asio::post(hashes ? s_.authCtx : s_.lookupCtx, [self = shared_from_this(), req = std::move(req),
-                                                         uid = caller_.uid, now, from, hashes]() mutable {
+        auto task = std::make_shared<AuthTask>(
+            AuthTask{std::move(req), caller_.uid, now, {address(), {}, token_.empty() ? std::string() : caller_.uid}});
+        task->from.device = task->req.device;
+        auto self = shared_from_this();
+        auto job = [self, task] {
             AccountStore& a = *self->s_.accounts;
+            wire::Request& req = task->req;
+            const auto& from = task->from;
             AccountStore::Result r;
-            if (req.op == "createAccount") r = a.create(req.email, req.password, now, from);
-            else if (req.op == "signIn") r = a.signIn(req.email, req.password, now, from);
-            else if (req.op == "resume") r = a.resume(req.token, now);
-            else if (req.op == "changeEmail") r = a.changeEmail(uid, req.current, req.email, now);
-            else r = a.changePassword(uid, req.current, req.password, now);
+            if (req.op == "createAccount") r = a.create(req.email, req.password, task->now, from);
+            else if (req.op == "signIn") r = a.signIn(req.email, req.password, task->now, from);
+            else if (req.op == "resume") r = a.resume(req.token, task->now);
+            else if (req.op == "changeEmail") r = a.changeEmail(task->uid, req.current, req.email, task->now);
+            else r = a.changePassword(task->uid, req.current, req.password, task->now);
             req.password.clear();
             req.current.clear();
-            if (hashes) --self->s_.hashing;
-            asio::post(self->s_.ioc, [self, req = std::move(req), r = std::move(r)] { self->authDone(req, r); });
+            asio::post(self->s_.ioc, [self, task, r = std::move(r)] { self->authDone(task->req, r); });
+        };
+        if (!hashes) return asio::post(s_.lookupCtx, std::move(job));
+        // A holder of the account's session goes ahead; a device token is looked up first,
+        // and goes ahead only when the accounts know it.
+        if (!task->from.sessionUid.empty() || task->from.device.empty())
+            return queueHash(!task->from.sessionUid.empty(), std::move(job), task);
+        asio::post(s_.lookupCtx, [self, task, job = std::move(job)]() mutable {
+            self->queueHash(self->s_.accounts->knownDevice(task->from.device), std::move(job), task);
         });
+    }
+
+    struct AuthTask {
+        wire::Request req;
+        std::string uid;
+        int64_t now;
+        AccountStore::Source from;
+    };
+
+    // From any thread. A full queue refuses the request.
+    void queueHash(bool first, std::function<void()> job, const std::shared_ptr<AuthTask>& task) {
+        if (s_.pool->post(first, std::move(job))) return;
+        AccountStore::Result busy;
+        busy.code = wire::code::kBusy;
+        busy.reason = "the sign-in service is busy; try again shortly";
+        task->req.password.clear();
+        task->req.current.clear();
+        asio::post(s_.ioc, [self = shared_from_this(), task, busy] { self->authDone(task->req, busy); });
     }
 
     // PostgreSQL: a rule that looks at the values a write replaces is decided in the commit,
@@ -798,11 +823,10 @@ Server::~Server() {
         stop();
         impl_->ioThread.join();
     }
-    impl_->authWork.reset();
+    impl_->pool.reset();
     impl_->lookupWork.reset();
-    impl_->authCtx.stop();
     impl_->lookupCtx.stop();
-    for (auto& t : impl_->authThreads) t.join();
+    if (impl_->lookupThread.joinable()) impl_->lookupThread.join();
     impl_->closeAll();
 }
 
@@ -915,12 +939,11 @@ std::unique_ptr<Server> Server::create(ServerOptions o, std::string* error) {
     if (!ec) impl->acceptor.bind(ep, ec);
     if (!ec) impl->acceptor.listen(asio::socket_base::max_listen_connections, ec);
     if (ec) return fail("cannot listen on " + l + ": " + ec.message());
-    impl->authWork.emplace(impl->authCtx.get_executor());
+    impl->pool = std::make_unique<HashPool>(
+        o.signIn.threads > 0 ? o.signIn.threads : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)),
+        static_cast<size_t>(std::max(0, o.signIn.queue)));
     impl->lookupWork.emplace(impl->lookupCtx.get_executor());
-    impl->hashThreads = o.signIn.threads > 0 ? o.signIn.threads
-                                             : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    for (int i = 0; i < impl->hashThreads; ++i) impl->authThreads.emplace_back([c = &impl->authCtx] { c->run(); });
-    impl->authThreads.emplace_back([c = &impl->lookupCtx] { c->run(); });
+    impl->lookupThread = std::thread([c = &impl->lookupCtx] { c->run(); });
     auto s = std::unique_ptr<Server>(new Server(std::move(impl)));
     s->impl_->accept();
     return s;

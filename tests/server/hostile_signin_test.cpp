@@ -113,6 +113,37 @@ void signInLoad(Harness& h) {
     EXPECT_EQ(code(h.signIn("127.0.0.4", "me@x.io", "secret1")), "ok");
 }
 
+// A flood from many addresses fills the bounded queue; a player coming back on its device
+// goes ahead of it.
+void signInQueue(Harness& h) {
+    h.server.reset();
+    h.opts.auth.minimalCost = false;   // hashes that take a while, as real ones do
+    h.opts.auth.opsLimit = 2;
+    h.opts.auth.memLimit = size_t(32) << 20;
+    h.opts.signIn.threads = 1;
+    h.opts.signIn.queue = 2;
+    ASSERT_EQ(h.start(), "");
+    auto me = h.client();
+    const json made = h.signUp(*me, "me@x.io");
+    ASSERT_EQ(code(made), "ok");
+    std::vector<std::unique_ptr<WsClient>> flood;
+    for (int i = 0; i < 30; ++i) {
+        const std::string from = "127.0.3." + std::to_string(i + 1);
+        flood.push_back(h.client(from.c_str()));
+        flood.back()->send(
+            {{"id", 1}, {"op", "signIn"}, {"email", "x" + std::to_string(i) + "@x.io"}, {"password", "secret1"}});
+    }
+    const json back = h.signIn("127.0.4.1", "me@x.io", "secret1", made["device"]);
+    EXPECT_EQ(code(back), "ok") << back.dump();
+    int busy = 0;
+    for (auto& c : flood) {
+        auto m = c->read();
+        ASSERT_TRUE(m);
+        busy += code(*m) == "busy";
+    }
+    EXPECT_GT(busy, 0) << "the queue is bounded";
+}
+
 // ---- lock-out by others ----
 
 void lockOutByOthers(Harness& h) {
@@ -388,6 +419,7 @@ struct Case {
 
 const Case kCases[] = {
     {"SignInLoad", true, signInLoad},
+    {"SignInQueue", true, signInQueue},
     {"LockOutByOthers", true, lockOutByOthers},
     {"CredentialChanges", true, credentialChanges},
     {"TransactionIds", true, transactionIds},
@@ -410,6 +442,8 @@ std::vector<Run> runs() {
     }
     return out;
 }
+
+void PrintTo(const Run& r, std::ostream* os) { *os << r.c->name << (r.pg ? " on PostgreSQL" : " embedded"); }
 
 class HostileClients : public ::testing::TestWithParam<Run> {};
 
