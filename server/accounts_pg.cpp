@@ -32,14 +32,16 @@ public:
         return exec("WITH s AS (DELETE FROM gm_sessions WHERE uid = $1) "
                     "UPDATE gm_accounts SET email = $2, email_key = $3 WHERE uid = $1",
                     {uid, email, key})
-            .ok();
+                   .ok() &&
+               announce(uid);
     }
     bool setPassword(const std::string& uid, const std::string& hash) override {
         // One statement, so the new hash and the ended sessions commit together.
         return exec("WITH s AS (DELETE FROM gm_sessions WHERE uid = $1) "
                     "UPDATE gm_accounts SET hash = $2 WHERE uid = $1",
                     {uid, hash})
-            .ok();
+                   .ok() &&
+               announce(uid);
     }
     bool addSession(const std::string& th, const std::string& uid, int64_t expires) override {
         return exec("INSERT INTO gm_sessions(token_hash, uid, expires) VALUES($1, $2, $3)",
@@ -85,6 +87,11 @@ public:
     }
 
 private:
+    // Every process closes the account's connections whose sessions ended.
+    bool announce(const std::string& uid) {
+        exec("SELECT pg_notify('gravenmoor_sessions', $1)", {uid});
+        return true;
+    }
     // A lost connection is dialled again once; the request then fails like any refused one.
     PgResult exec(const char* sql, const std::vector<std::string>& params) {
         if (!c_ || !c_->alive()) redial();

@@ -158,6 +158,7 @@ struct Server::Impl {
     }
     // After a password or e-mail change: the account's other connections are told and closed.
     void endSessions(const std::string& uid, uint64_t except);
+    void checkSessions(const std::string& uid);
 };
 
 namespace {
@@ -173,6 +174,7 @@ public:
 
     uint64_t number() const { return n_; }
     const std::string& uid() const { return caller_.uid; }
+    const std::string& token() const { return token_; }
 
     // Another connection changed the account's password or e-mail: this session is over.
     void endSession() {
@@ -727,6 +729,22 @@ void Server::Impl::accept() {
     });
 }
 
+// Another process changed the account: its connections here whose tokens no longer work end.
+void Server::Impl::checkSessions(const std::string& uid) {
+    for (auto& [n, w] : conns) {
+        auto c = w.lock();
+        if (!c || c->uid() != uid || c->token().empty()) continue;
+        asio::post(lookupCtx, [this, c, token = c->token()] {
+            if (accounts->resume(token, now()).ok) return;
+            asio::post(ioc, [this, c, token] {
+                if (c->token() != token || c->uid().empty()) return;
+                log("conn " + std::to_string(c->number()) + " signed out: the account changed on another process");
+                c->endSession();
+            });
+        });
+    }
+}
+
 void Server::Impl::endSessions(const std::string& uid, uint64_t except) {
     std::vector<std::shared_ptr<Conn>> hit;
     for (auto& [n, w] : conns)
@@ -905,6 +923,7 @@ std::unique_ptr<Server> Server::create(ServerOptions o, std::string* error) {
             },
             [i](const std::string& line) { i->log(line); }, &why);
         if (!impl->pg) return fail(why);
+        impl->pg->onSessionsEnded([i](const std::string& uid) { i->checkSessions(uid); });
         impl->db = std::shared_ptr<EmbeddedDb>(impl->pg, &impl->pg->cache());
     } else if (o.db) {
         impl->db = o.db;

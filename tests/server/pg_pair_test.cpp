@@ -301,6 +301,10 @@ TEST_F(PgPairTest, AnAccountMadeOnOneProcessSignsInOnTheOther) {
     three.hello();
     EXPECT_EQ(three.ask({{"id", 22}, {"op", "resume"}, {"token", made["token"]}})["code"], "auth")
         << "a password change ends the sessions on every process";
+    auto told = one.read();
+    ASSERT_TRUE(told) << "the other process tells its connection of the account";
+    EXPECT_EQ((*told)["notice"], "signed-out") << told->dump();
+    EXPECT_FALSE(one.read(2)) << "and closes it";
 }
 
 TEST_F(PgPairTest, AnOrderRegisteredByOneProcessIsKeptByTheOtherAndUsedByANewOne) {
