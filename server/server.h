@@ -16,8 +16,9 @@
 namespace gm {
 
 // Sign-in requests that hash a password: the threads that hash, how many requests may
-// wait for them, and the rate a connection and an address may send them at (a burst, then
-// one more every so many seconds of the server's clock).
+// wait for them in each of the two queues (known devices and sessions first), and the rate
+// a connection and an address may send them at (a burst, then one more every so many
+// seconds of the server's clock).
 struct SignInLimits {
     int threads = 0;   // 0: one per core, up to 4
     int queue = 64;
