@@ -51,7 +51,7 @@ void Console::printScreen(const Screen& s) {
 }
 
 std::optional<Control> Console::resolve(const ControlName& name, bool mustBeUsable, std::string& message) const {
-    const Screen s = readScreen(engine_.scene(), captions_);
+    const Screen s = readScreen(engine_.scene(), captions_, pages_);
     auto fits = [&](const Control& c) { return c.number > 0 || !mustBeUsable; };
     switch (name.kind) {
         case ControlName::Kind::Number:
@@ -135,7 +135,7 @@ Console::Outcome Console::execute(const Command& cmd, bool script) {
             if (!frontend_) return {false, "screenshot needs the window: run with --window"};
             return fromFrontend<Outcome>(frontend_->screenshot(cmd.text), "screenshot " + cmd.text);
         case V::Screen:   // at the keyboard every command redraws anyway
-            if (script) printScreen(readScreen(engine_.scene(), captions_));
+            if (script) printScreen(readScreen(engine_.scene(), captions_, pages_));
             return {};
         case V::Wait:
             if (script) {
@@ -149,7 +149,7 @@ Console::Outcome Console::execute(const Command& cmd, bool script) {
                     this->frame(std::min(frame, end - loop.unscaledMicros()));
                     if (loop.unscaledMicros() < look && loop.unscaledMicros() < end) continue;
                     look = loop.unscaledMicros() + kLookMicros;
-                    if (Screen s = readScreen(engine_.scene(), captions_); s.text != shown_) printScreen(s);
+                    if (Screen s = readScreen(engine_.scene(), captions_, pages_); s.text != shown_) printScreen(s);
                 }
             } else {
                 busyUntil_ = loop.unscaledMicros() + Loop::toMicros(cmd.seconds);
@@ -157,14 +157,14 @@ Console::Outcome Console::execute(const Command& cmd, bool script) {
             return {};
         case V::Expect:
             for (;;) {
-                if (readScreen(engine_.scene(), captions_).showsText(cmd.text)) return {true, "\"" + cmd.text + "\" is shown"};
+                if (readScreen(engine_.scene(), captions_, pages_).showsText(cmd.text)) return {true, "\"" + cmd.text + "\" is shown"};
                 if (!script || loop.unscaledMicros() >= deadline || stopped())
                     return {false, "\"" + cmd.text + "\" is not shown" +
                                        (script ? " after " + std::to_string(int(kWaitSeconds)) + " s" : "")};
                 step();
             }
         case V::ExpectNot:
-            if (readScreen(engine_.scene(), captions_).showsText(cmd.text)) return {false, "\"" + cmd.text + "\" is shown"};
+            if (readScreen(engine_.scene(), captions_, pages_).showsText(cmd.text)) return {false, "\"" + cmd.text + "\" is shown"};
             return {true, "\"" + cmd.text + "\" is not shown"};
         case V::Tap:
         case V::Press:
@@ -190,18 +190,18 @@ Console::Outcome Console::execute(const Command& cmd, bool script) {
 int Console::runScript(const std::vector<ScriptLine>& lines, const std::string& name) {
     for (const ScriptLine& l : lines) {
         if (stopped()) break;
-        const Screen s = readScreen(engine_.scene(), captions_);
+        const Screen s = readScreen(engine_.scene(), captions_, pages_);
         if (s.text != shown_) printScreen(s);
         out_ << "> " << l.command.source << "\n" << std::flush;
         const Outcome o = execute(l.command, true);
         if (!o.ok) {
             err_ << name << ":" << l.line << ": " << l.command.source << ": " << o.message << "\n" << std::flush;
-            printScreen(readScreen(engine_.scene(), captions_));
+            printScreen(readScreen(engine_.scene(), captions_, pages_));
             return 1;
         }
     }
     if (engine_.device().quitRequested()) out_ << "(the game quit)\n";
-    const Screen s = readScreen(engine_.scene(), captions_);
+    const Screen s = readScreen(engine_.scene(), captions_, pages_);
     if (!quit_ && s.text != shown_) printScreen(s);
     return 0;
 }
@@ -246,10 +246,10 @@ int Console::runInteractive(int fd, bool tty, Engine::FramePacer pacer) {
             }
             dirty = true;
         }
-        const Screen s = readScreen(engine_.scene(), captions_);
+        const Screen s = readScreen(engine_.scene(), captions_, pages_);
         if (dirty || s.text != shown_) draw(s);
     };
-    draw(readScreen(engine_.scene(), captions_));
+    draw(readScreen(engine_.scene(), captions_, pages_));
     auto done = [&] {
         return stopped() ||
                (eof && input.empty() && engine_.loop().unscaledMicros() >= busyUntil_);

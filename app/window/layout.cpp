@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "app/console_screen.h"
+#include "battle/hero.h"
 
 namespace gm::window {
 
@@ -103,6 +104,14 @@ bool childrenHaveContent(const Object& o) {
     for (auto& c : o.children())
         if (hasContent(*c)) return true;
     return false;
+}
+
+// A caption as rich text that shows it as it stands.
+std::string escaped(const std::string& s) {
+    if (s.find('<') == std::string::npos) return s;
+    std::string out;
+    for (char ch : s) out += ch == '<' ? std::string("\xE2\x80\xB9") : std::string(1, ch);
+    return out;
 }
 
 bool isBar(const std::string& name) {
@@ -221,7 +230,19 @@ struct Layout::Ctx {
     Box clip;
     int scroll = -1;
     std::vector<const Object*> tabs;   // shown tabs of the panel being laid out
+    std::vector<const Object*> skip;   // placed already, or drawn on their own
 };
+
+std::string Layout::controlText(const Object& control, bool& plain) const {
+    plain = false;
+    if (captions_) {
+        std::string c = controlCaption(control, captions_);
+        plain = true;
+        return c;
+    }
+    std::string c = caption(control);
+    return c.empty() ? control.name() : c;
+}
 
 float& Layout::offsetRef(Object& o) {
     Offset& off = offsets_[&o];
@@ -248,14 +269,13 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
         Placed& p = item(Look::Button);
         p.button = b;
         p.image = shownImage(parts);
-        p.text = caption(o);
-        if (p.text.empty()) p.text = o.name();
-        p.usable = b->usable();
+        p.text = controlText(o, p.plain);
+        p.usable = b->usable() && !stack_.coveredBy(o);
     } else if (InputField* f = parts.input) {
         Placed& p = item(Look::Input);
         p.input = f;
         p.text = caption(o);
-        p.usable = fieldUsable(*f);
+        p.usable = fieldUsable(*f) && !stack_.coveredBy(o);
     } else if (isModel(parts)) {
         Placed& p = item(Look::Model);
         p.animator = parts.animator;
@@ -314,12 +334,14 @@ void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow
             continue;
         }
         if (std::find(ctx.tabs.begin(), ctx.tabs.end(), &c) != ctx.tabs.end()) continue;
+        if (std::find(ctx.skip.begin(), ctx.skip.end(), &c) != ctx.skip.end()) continue;
         const float size = data_->sizeOf(c);
         const Parts parts = partsOf(c);
         if (isControl(parts)) {
             const bool field = parts.button == nullptr;
-            std::string cap = caption(c);
-            if (cap.empty()) cap = c.name();
+            bool plain = false;
+            std::string cap = field ? caption(c) : controlText(c, plain);
+            if (plain) cap = escaped(cap);
             float w = 0, h = 0;
             sizer_(cap, size, flow.width() - 48, w, h);
             if (field) placeObject(c, flow.add(std::min(flow.width(), 720.0f), std::max(120.0f, h + 72)), ctx);
@@ -391,7 +413,7 @@ void Layout::placeScroll(Object& o, ScrollView& sv, const Box& box, Ctx& ctx) {
 
     const int index = static_cast<int>(ctx.frame.scrolls.size());
     ctx.frame.scrolls.push_back({&o, &sv, box, 0, 0, ctx.scroll});
-    Ctx inner{ctx.frame, ctx.clip, index, ctx.tabs};
+    Ctx inner{ctx.frame, ctx.clip, index, ctx.tabs, ctx.skip};
     const size_t first = items.size();
     const Box content{box.x + kPad, box.y + kPad, box.w - 2 * kPad, 100000};
     placeChildren(o, {box.x, box.y, box.w, 100000}, content, inner);
@@ -467,7 +489,7 @@ void Layout::placePanel(Object& panel, Ctx& ctx) {
     // The tab row along the bottom, in the order the data gives.
     if (!ctx.tabs.empty()) {
         const float w = (kCanvasW - kPad * static_cast<float>(ctx.tabs.size() + 1)) / static_cast<float>(ctx.tabs.size());
-        Ctx tabCtx{ctx.frame, canvas, -1, {}};
+        Ctx tabCtx{ctx.frame, canvas, -1, {}, {}};
         for (size_t i = 0; i < ctx.tabs.size(); ++i)
             placeObject(*const_cast<Object*>(ctx.tabs[i]),
                         {kPad + static_cast<float>(i) * (w + kPad), kCanvasH - kTabH - kPad, w, kTabH}, tabCtx);
@@ -481,35 +503,455 @@ void Layout::placePanel(Object& panel, Ctx& ctx) {
     }
 }
 
+namespace {
+
+bool skipped(const Object& o, const std::vector<const Object*>& skip) {
+    return std::find(skip.begin(), skip.end(), &o) != skip.end();
+}
+
+// The page's back control: the shallowest shown control with a back name, outside the
+// pages and dialogs inside it.
+Object* backOf(Object& page, const std::vector<std::string>& names, const std::vector<const Object*>& skip) {
+    std::vector<Object*> level{&page};
+    while (!level.empty()) {
+        std::vector<Object*> next;
+        for (Object* o : level)
+            for (auto& c : o->children()) {
+                if (!c->activeSelf() || skipped(*c, skip)) continue;
+                if (std::find(names.begin(), names.end(), c->name()) != names.end() && isControl(partsOf(*c))) return c.get();
+                next.push_back(c.get());
+            }
+        level = std::move(next);
+    }
+    return nullptr;
+}
+
+// The page's title: a child "title" with a shown label, else its first child that is a
+// label on its own.
+Object* titleOf(Object& page, const std::vector<const Object*>& skip) {
+    Object* first = nullptr;
+    for (auto& c : page.children()) {
+        if (!c->activeSelf() || skipped(*c, skip)) continue;
+        const Parts p = partsOf(*c);
+        if (isControl(p) || !shownLabel(p) || childrenHaveContent(*c)) continue;
+        if (c->name() == "title") return c.get();
+        if (!first) first = c.get();
+    }
+    return first;
+}
+
+// The page's counters of what the player holds (the wallet bar).
+Object* walletOf(Object& page, const std::vector<const Object*>& skip) {
+    for (auto& c : page.children())
+        if (c->activeSelf() && !skipped(*c, skip) && (c->name() == "showres" || c->name() == "energy" || c->name() == "keys") &&
+            hasContent(*c))
+            return c.get();
+    return nullptr;
+}
+
+}  // namespace
+
+float Layout::bottomOf(size_t from, const Ctx& ctx) const {
+    float bottom = 0;
+    for (size_t i = from; i < ctx.frame.items.size(); ++i)
+        if (ctx.frame.items[i].scroll == ctx.scroll) bottom = std::max(bottom, ctx.frame.items[i].box.y + ctx.frame.items[i].box.h);
+    return bottom;
+}
+
+void Layout::scrollBody(Object& owner, size_t body, const Box& area, Ctx& ctx) {
+    auto& items = ctx.frame.items;
+    const int index = ctx.scroll;
+    Scrollable& s = ctx.frame.scrolls[static_cast<size_t>(index)];
+    const float bottom = bottomOf(body, ctx);
+    const float content = bottom > area.y ? bottom - area.y + kMargin : 0;
+    if (content > area.h) {
+        float& off = offsetRef(owner);
+        off = std::clamp(off, 0.0f, content - area.h);
+        s.content = content;
+        s.offset = off;
+        for (size_t i = body; i < items.size(); ++i) items[i].box.y -= off;
+    } else {
+        offsetRef(owner) = 0;
+        s.content = 0;   // nothing to scroll
+    }
+    for (size_t i = body; i < items.size(); ++i) items[i].clip = items[i].clip.intersect(area);
+    ctx.scroll = s.parent;
+}
+
+void Layout::placeTabs(const std::vector<const Object*>& tabs, Ctx& ctx) {
+    if (tabs.empty()) return;
+    const float w = (kCanvasW - kPad * static_cast<float>(tabs.size() + 1)) / static_cast<float>(tabs.size());
+    Ctx tabCtx{ctx.frame, {0, 0, kCanvasW, kCanvasH}, -1, {}, {}};
+    for (size_t i = 0; i < tabs.size(); ++i)
+        placeObject(*const_cast<Object*>(tabs[i]), {kPad + static_cast<float>(i) * (w + kPad), kCanvasH - kTabH - kPad, w, kTabH},
+                    tabCtx);
+}
+
+void Layout::placePage(Object& page, const PageEntry& e, const Box& area, Ctx& ctx) {
+    auto& items = ctx.frame.items;
+    Placed sheet;
+    sheet.look = Look::Sheet;
+    sheet.object = &page;
+    sheet.box = sheet.clip = area;
+    items.push_back(sheet);
+    ctx.clip = area;
+    ctx.scroll = -1;
+    if (e.look == "battlefield") return placeBattlefield(page, area, ctx);
+    const Parts own = partsOf(page);
+    if (const Image* img = shownImage(own)) {
+        Placed p;
+        p.look = Look::Image;
+        p.object = &page;
+        p.image = img;
+        p.box = p.clip = area;
+        items.push_back(p);
+    }
+    std::vector<const Object*> skip = ctx.skip;
+    constexpr float kBarH = 130;
+    const Box bar{area.x, area.y, area.w, kBarH};
+    if (Object* back = backOf(page, data_->backNames, skip)) {
+        placeObject(*back, {bar.x + kPad, bar.y + 15, 220, 100}, ctx);
+        skip.push_back(back);
+    }
+    const Box titleBox{bar.x + 252, bar.y + 15, bar.w - 504, 100};
+    auto centre = [&](size_t from) {
+        for (size_t i = from; i < items.size(); ++i)
+            if (items[i].look == Look::Label) {
+                items[i].center = true;
+                items[i].box = titleBox;
+                items[i].wrap = 0;
+            }
+    };
+    if (Object* title = titleOf(page, skip)) {
+        const size_t at = items.size();
+        placeObject(*title, titleBox, ctx);
+        centre(at);
+        skip.push_back(title);
+    } else if (const Label* l = shownLabel(own)) {
+        Placed p;
+        p.look = Look::Label;
+        p.object = &page;
+        p.label = l;
+        p.text = l->text();
+        p.size = data_->sizeOf(page);
+        p.box = titleBox;
+        p.clip = area;
+        p.center = true;
+        items.push_back(p);
+    }
+    float top = bar.y + kBarH + kPad;
+    Ctx body{ctx.frame, area, -1, ctx.tabs, skip};
+    if (Object* wallet = walletOf(page, skip)) {
+        const size_t at = items.size();
+        Flow row({area.x + kMargin, top, area.w - 2 * kMargin, 100000});
+        flowChildren(*wallet, {area.x, top, area.w, 100000}, {area.x + kMargin, top, area.w - 2 * kMargin, 100000}, row, body);
+        if (items.size() > at) top = row.bottom() + kPad * 2;
+        skip.push_back(wallet);
+        body.skip = skip;
+    }
+    const Box view{area.x, top, area.w, area.y + area.h - top};
+    const int index = static_cast<int>(ctx.frame.scrolls.size());
+    ctx.frame.scrolls.push_back({&page, nullptr, view, 0, 0, -1});
+    body.scroll = index;
+    const size_t first = items.size();
+    const float margin = e.look == "card" && !e.dialog ? 90 : kMargin;
+    const Box inner{view.x + margin, view.y, view.w - 2 * margin, 100000};
+    if (e.look == "grid") {
+        // Tiles four abreast; what is not a tile (a text, a list) takes a row.
+        const float tileW = (inner.w - 3 * kPad) / 4;
+        float x = inner.x, y = inner.y, rowH = 0;
+        auto newRow = [&] {
+            if (x > inner.x) y += rowH + kPad, x = inner.x, rowH = 0;
+        };
+        for (auto& sp : page.children()) {
+            Object& c = *sp;
+            if (!c.activeSelf() || skipped(c, body.skip) || !hasContent(c)) continue;
+            const Parts parts = partsOf(c);
+            const bool tile = isControl(parts) || childrenHaveContent(c) || (shownImage(parts) && !shownLabel(parts));
+            if (!tile || parts.scroll) {
+                newRow();
+                const size_t at = items.size();
+                placeObject(c, {inner.x, y, inner.w, 100000}, body);
+                float b = y;
+                for (size_t i = at; i < items.size(); ++i) b = std::max(b, items[i].box.y + std::min(items[i].box.h, 2000.0f));
+                if (parts.scroll) {
+                    for (size_t i = at; i < items.size(); ++i)
+                        if (items[i].object == &c && items[i].look == Look::Scroll) b = items[i].box.y + items[i].box.h;
+                } else if (const Label* l = shownLabel(parts)) {
+                    float w = 0, h = 0;
+                    sizer_(l->text(), data_->sizeOf(c), inner.w, w, h);
+                    for (size_t i = at; i < items.size(); ++i) items[i].box.h = h, items[i].wrap = inner.w;
+                    b = y + h;
+                }
+                y = b + kPad;
+                continue;
+            }
+            if (x > inner.x && x + tileW > inner.x + inner.w + 1) newRow();
+            const size_t at = items.size();
+            float h = 0;
+            if (isControl(parts)) {
+                bool plain = false;
+                std::string cap = parts.button ? controlText(c, plain) : caption(c);
+                float w = 0, th = 0;
+                sizer_(plain ? escaped(cap) : cap, data_->sizeOf(c), tileW - 24, w, th);
+                h = std::max(140.0f, th + 40);
+                placeObject(c, {x, y, tileW, h}, body);
+            } else {
+                placeObject(c, {x, y, tileW, 100000}, body);
+                float b = y;
+                for (size_t i = at; i < items.size(); ++i)
+                    if (items[i].object != &c) b = std::max(b, items[i].box.y + items[i].box.h);
+                h = std::max(120.0f, b - y + kPad);
+                for (size_t i = at; i < items.size(); ++i)
+                    if (items[i].object == &c && (items[i].look == Look::Image || items[i].look == Look::Group)) items[i].box.h = h;
+            }
+            rowH = std::max(rowH, h);
+            x += tileW + kPad;
+        }
+    } else {
+        placeChildren(page, {view.x, view.y, view.w, 100000}, inner, body);
+    }
+    // The panels that come with it: rows below its own.
+    if (const PageStack::Shown* sh = stack_.holderOf(page); sh && sh->object == &page)
+        for (Object* part : sh->parts) {
+            const float y0 = std::max(bottomOf(first, body), view.y) + kPad;
+            Flow f({inner.x, y0, inner.w, 100000});
+            flowChildren(*part, {inner.x, y0, inner.w, 100000}, {inner.x, y0, inner.w, 100000}, f, body);
+        }
+    scrollBody(page, first, view, body);
+}
+
+void Layout::placeDialog(Object& dialog, Ctx& ctx) {
+    auto& items = ctx.frame.items;
+    if (!hasContent(dialog)) return;
+    const Box canvas{0, 0, kCanvasW, kCanvasH};
+    Placed dim;
+    dim.look = Look::Backdrop;
+    dim.object = &dialog;
+    dim.box = dim.clip = canvas;
+    items.push_back(dim);
+    PageEntry card;
+    card.path = dialog.path();
+    card.dialog = true;
+    card.look = "card";
+    constexpr float kW = 960, kMaxH = kCanvasH - 160;
+    const float x = (kCanvasW - kW) / 2;
+    // Laid out once to learn its height, then again where it stands.
+    const size_t at = items.size();
+    const size_t scrolls = ctx.frame.scrolls.size();
+    const Box probe{x, 0, kW, 100000};
+    placePage(dialog, card, probe, ctx);
+    float bottom = 0;
+    for (size_t i = at + 1; i < items.size(); ++i)
+        if (items[i].object != &dialog || (items[i].look != Look::Image && items[i].look != Look::Sheet)) bottom = std::max(bottom, items[i].box.y + items[i].box.h);
+    items.resize(at);
+    ctx.frame.scrolls.resize(scrolls);
+    const float h = std::clamp(bottom + kMargin, 300.0f, kMaxH);
+    placePage(dialog, card, {x, (kCanvasH - h) / 2, kW, h}, ctx);
+}
+
+
+void Layout::placeBattlefield(Object& page, const Box& area, Ctx& ctx) {
+    auto& items = ctx.frame.items;
+    const Box canvas = area;
+    // The mode's background over the whole field.
+    if (Object* bg = page.child("bg"); bg && bg->activeSelf())
+        if (const Image* img = shownImage(partsOf(*bg))) {
+            Placed p;
+            p.look = Look::Image;
+            p.object = bg;
+            p.image = img;
+            p.box = p.clip = canvas;
+            items.push_back(p);
+        }
+    std::vector<const Object*> skip = ctx.skip;
+    skip.push_back(page.child("bg"));
+    // The units: the enemies' side above, the player's below, three rows of three, a lone
+    // enemy (a boss) at the point between.
+    Object* field = page.child("field");
+    std::vector<hero*> sides[2];
+    if (field && field->activeSelf())
+        for (auto& c : field->children())
+            if (c->activeSelf())
+                if (hero* h = c->get<hero>()) sides[h->extravalue == 0 ? 0 : 1].push_back(h);
+    constexpr float kUnitW = 300, kUnitH = 330;
+    auto stand = [&](hero& h, const Box& b) {
+        Object& u = h.object();
+        const float modelH = b.h - 130;
+        // The shown look: the first shown model of the unit.
+        Object* model = nullptr;
+        for (auto& c : u.children())
+            if (c->activeSelf() && isModel(partsOf(*c))) {
+                model = c.get();
+                break;
+            }
+        Placed m;
+        m.object = model ? model : &u;
+        m.look = Look::Model;
+        m.animator = h.ani.get();
+        m.box = {b.x + 40, b.y, b.w - 80, modelH};
+        m.clip = canvas;
+        items.push_back(m);
+        auto label = [&](const std::string& text, float y, float size) {
+            Placed l;
+            l.look = Look::Label;
+            l.object = &u;
+            l.plain = true;
+            l.text = text;
+            l.size = size;
+            l.center = true;
+            l.box = {b.x, y, b.w, size * 1.3f};
+            l.clip = canvas;
+            items.push_back(l);
+        };
+        std::string name = h.heroname;
+        if (const Label* lv = h.showlevel.get(); lv && lv->enabled && showsText(lv->text())) name += "  " + visibleText(lv->text());
+        label(name, b.y + modelH, 30);
+        auto bar = [&](const Image* img, float y, float hgt) {
+            if (!img) return;
+            Placed p;
+            p.look = Look::Image;
+            p.object = &u;
+            p.image = img;
+            p.box = {b.x + 30, y, b.w - 60, hgt};
+            p.clip = canvas;
+            items.push_back(p);
+        };
+        bar(h.showhealth.get(), b.y + modelH + 44, 24);
+        bar(h.showskillbar.get(), b.y + modelH + 74, 14);
+        // Floating hit texts and marks over the unit.
+        float y = b.y + modelH - 20;
+        std::function<void(Object&)> marks = [&](Object& o) {
+            for (auto& c : o.children()) {
+                if (!c->activeSelf() || c.get() == model) continue;
+                const Parts cp = partsOf(*c);
+                if (const Label* l = shownLabel(cp); l && l != h.showlevel.get()) {
+                    Placed p;
+                    p.look = Look::Label;
+                    p.object = c.get();
+                    p.label = l;
+                    p.text = l->text();
+                    p.size = 34;
+                    p.center = true;
+                    p.box = {b.x, y - 50, b.w, 50};
+                    p.clip = canvas;
+                    items.push_back(p);
+                    y -= 44;
+                }
+                marks(*c);
+            }
+        };
+        marks(u);
+    };
+    const Box enemies{area.x, area.y + 200, area.w, 3 * kUnitH};
+    const Box allies{area.x, area.y + 220 + 3 * kUnitH, area.w, 3 * kUnitH};
+    for (int side = 0; side < 2; ++side) {
+        const Box& half = side == 0 ? allies : enemies;
+        if (side == 1 && sides[1].size() == 1) {
+            stand(*sides[1][0], {half.cx() - kUnitW * 0.7f, half.cy() - kUnitH * 0.7f, kUnitW * 1.4f, kUnitH * 1.4f});
+            continue;
+        }
+        for (hero* h : sides[side]) {
+            const int i = std::clamp(h->ownindex, 0, 8);
+            // The front rows face each other.
+            const int row = side == 0 ? i / 3 : 2 - i / 3;
+            const float x = half.x + (half.w - 3 * kUnitW) / 2 + static_cast<float>(i % 3) * kUnitW;
+            stand(*h, {x, half.y + static_cast<float>(row) * kUnitH, kUnitW, kUnitH});
+        }
+    }
+    skip.push_back(field);
+    for (const char* n : {"templates", "posally", "posally2", "posenemy", "posenemy2", "center"}) skip.push_back(page.child(n));
+    // The round and the switches along the top, the rest along the bottom.
+    Ctx bar{ctx.frame, canvas, -1, {}, skip};
+    Flow top({area.x + kPad, area.y + kPad, area.w - 2 * kPad, 180});
+    for (const char* n : {"round", "wave", "autoswitch", "speed0", "speed1", "speed2", "quit"}) {
+        Object* c = page.child(n);
+        if (!c || !c->activeSelf() || !hasContent(*c)) continue;
+        bar.skip.push_back(c);
+        const Parts cp = partsOf(*c);
+        float w = 0, h = 0;
+        if (isControl(cp)) {
+            bool plain = false;
+            const std::string cap = controlText(*c, plain);
+            sizer_(plain ? escaped(cap) : cap, data_->sizeOf(*c), 600, w, h);
+            placeObject(*c, top.add(std::max(180.0f, w + 48), 96), bar);
+        } else if (const Label* l = shownLabel(cp)) {
+            sizer_(l->text(), data_->sizeOf(*c), 600, w, h);
+            placeObject(*c, top.add(w + 8, 96), bar);
+        }
+    }
+    const size_t rest = items.size();
+    placeChildren(page, {area.x, allies.y + allies.h, area.w, 100000},
+                  {area.x + kPad, allies.y + allies.h + kPad, area.w - 2 * kPad, 100000}, bar);
+    for (size_t i = rest; i < items.size(); ++i) items[i].clip = items[i].clip.intersect(canvas);
+}
+
 Frame Layout::compute(Scene& scene) {
     Frame frame;
-    const std::vector<Object*> drawn = scene.panels();
+    const auto& shown = stack_.update(scene);
+    const int cover = stack_.coverIndex();
+    std::vector<const Object*> entries;
+    for (auto& s : shown) {
+        entries.push_back(s.object);
+        entries.insert(entries.end(), s.parts.begin(), s.parts.end());
+    }
+    std::vector<Object*> drawn = scene.panels();
+    // Pieces drawn on their own inside a page or dialog stand in its layout.
+    std::erase_if(drawn, [&](Object* p) { return stack_.holderOf(*p) != nullptr; });
     std::vector<Object*> panels;
     for (Object* p : drawn)
         if (p->parent() == &scene.root()) panels.push_back(p);
     // Shown tabs, by their panel.
     std::unordered_map<const Object*, std::vector<const Object*>> tabs;
+    std::vector<const Object*> allTabs;
     for (const std::string& path : data_->tabs) {
         const Object* t = scene.find(path);
         if (!t || t == &scene.root() || !t->activeInHierarchy() || (t->rect.w > 0 && t->rect.h > 0)) continue;
         const Object* top = t;
         while (top->parent() && top->parent()->parent()) top = top->parent();
         tabs[top].push_back(t);
+        allTabs.push_back(t);
     }
-    for (Object* p : panels) {
-        Ctx ctx{frame, {0, 0, kCanvasW, kCanvasH}, -1, {}};
-        if (auto it = tabs.find(p); it != tabs.end()) ctx.tabs = it->second;
-        placePanel(*p, ctx);
+    if (cover < 0) {
+        for (Object* p : panels) {
+            Ctx ctx{frame, {0, 0, kCanvasW, kCanvasH}, -1, {}, entries};
+            if (auto it = tabs.find(p); it != tabs.end()) ctx.tabs = it->second;
+            placePanel(*p, ctx);
+        }
+        // An object drawn on its own keeps its place in its panel's layout but is drawn in its turn.
+        if (drawn.size() > panels.size()) {
+            std::unordered_map<const Object*, size_t> rank;
+            for (size_t i = 0; i < drawn.size(); ++i) rank[drawn[i]] = i;
+            std::stable_sort(frame.items.begin(), frame.items.end(), [&](const Placed& a, const Placed& b) {
+                return rank[&Scene::panelOf(*a.object)] < rank[&Scene::panelOf(*b.object)];
+            });
+        }
     }
-    // An object drawn on its own keeps its place in its panel's layout but is drawn in its turn.
-    if (drawn.size() > panels.size()) {
-        std::unordered_map<const Object*, size_t> rank;
-        for (size_t i = 0; i < drawn.size(); ++i) rank[drawn[i]] = i;
-        std::stable_sort(frame.items.begin(), frame.items.end(), [&](const Placed& a, const Placed& b) {
-            return rank[&Scene::panelOf(*a.object)] < rank[&Scene::panelOf(*b.object)];
-        });
+    for (size_t i = static_cast<size_t>(std::max(cover, 0)); i < shown.size(); ++i) {
+        const PageStack::Shown& s = shown[i];
+        Ctx ctx{frame, {0, 0, kCanvasW, kCanvasH}, -1, {}, entries};
+        std::erase(ctx.skip, s.object);
+        for (const Object* part : s.parts) std::erase(ctx.skip, part);
+        if (s.entry->dialog) {
+            placeDialog(*s.object, ctx);
+            continue;
+        }
+        const bool keepsTabs = s.entry->tabs && !allTabs.empty();
+        placePage(*s.object, *s.entry, {0, 0, kCanvasW, keepsTabs ? kCanvasH - kTabH - 2 * kPad : kCanvasH}, ctx);
+        // The tab row over it, or those of its tabs drawn over it.
+        std::vector<const Object*> over;
+        for (const Object* t : allTabs)
+            if (keepsTabs || !stack_.coveredBy(*t)) over.push_back(t);
+        placeTabs(over, ctx);
     }
-    // Drop the panels' scroll entries that have nothing to scroll.
+    // Panels of their own drawn above the covering page (a payment sheet).
+    if (cover >= 0)
+        for (Object* p : panels)
+            if (!stack_.coveredBy(*p) && !stack_.holderOf(*p)) {
+                Ctx ctx{frame, {0, 0, kCanvasW, kCanvasH}, -1, {}, entries};
+                placeDialog(*p, ctx);
+            }
+    // Drop the scroll entries that have nothing to scroll.
     std::vector<int> remap(frame.scrolls.size(), -1);
     std::vector<Scrollable> kept;
     for (size_t i = 0; i < frame.scrolls.size(); ++i) {

@@ -13,6 +13,11 @@
 //   - a scroll view is a row at most 640 high whose content scrolls inside it;
 //   - a panel whose rows pass its bottom scrolls (wheel or drag);
 //   - the hub's tab menu (`tabs` in layout.json) stands in one row along the panel's bottom.
+// Pages and dialogs (app/pages.h) stand over that: the topmost page covers the canvas (above
+// the tab row when it keeps it), nothing beneath it is drawn; a page has a title bar with
+// its back control and title, a wallet bar for its counters, and its body as a list of
+// rows, a grid of tiles or a card; a battlefield stands the units at their side's places.
+// Each dialog over it is a card centred over a dimmed backdrop, which takes every touch.
 // The model's position (x right, y up) moves an object's drawing and its scale sizes it
 // about its centre; neither moves the flow. Top-level panels draw in sorting order, the
 // objects below them in scene order.
@@ -22,6 +27,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/console_captions.h"
+#include "app/pages.h"
 #include "app/window/layoutdata.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
@@ -37,7 +44,7 @@ struct Box {
     float cy() const { return y + h / 2; }
 };
 
-enum class Look { Backdrop, Group, Button, Input, Label, Image, Model, Particles, Scroll };
+enum class Look { Backdrop, Sheet, Group, Button, Input, Label, Image, Model, Particles, Scroll };
 
 struct Placed {
     Look look = Look::Group;
@@ -52,6 +59,7 @@ struct Placed {
     std::string text;                  // rich caption, label text or model name
     float size = 0;                    // text size
     bool usable = false;               // controls
+    bool plain = false;                // `text` is shown as it is (a caption), not as rich text
     bool center = false;               // a label centred in its box
     float wrap = 0;                    // the width its text wraps at (0: the box's)
     int scroll = -1;                   // the innermost scrollable it moves with
@@ -81,7 +89,11 @@ using TextSizer = std::function<void(const std::string& rich, float size, float 
 
 class Layout {
 public:
-    Layout(const LayoutData& data, TextSizer sizer) : data_(&data), sizer_(std::move(sizer)) {}
+    Layout(const LayoutData& data, TextSizer sizer) : data_(&data), sizer_(std::move(sizer)), stack_(data.pages) {}
+    // Captions of controls as the terminal shows them (kept by the caller); without, a
+    // control reads its labels.
+    void setCaptions(const Captions* c) { captions_ = c; }
+    PageStack& pages() { return stack_; }
 
     Frame compute(Scene& scene);
     // Scrolls by `dy` canvas units (above 0: the content moves up), within its bounds.
@@ -91,6 +103,9 @@ public:
 
     // The caption of a control: the visible texts of its shown labels, a line each.
     static std::string caption(const Object& control);
+    // What a control reads in the window: its terminal caption, else its labels (rich),
+    // else its name. `plain`: the text is to be shown as it stands.
+    std::string controlText(const Object& control, bool& plain) const;
 
 private:
     struct Ctx;
@@ -100,10 +115,19 @@ private:
     void placeObject(Object& o, const Box& box, Ctx& ctx);
     void placeScroll(Object& o, ScrollView& sv, const Box& box, Ctx& ctx);
     void placePanel(Object& panel, Ctx& ctx);
+    void placePage(Object& page, const PageEntry& e, const Box& area, Ctx& ctx);
+    void placeDialog(Object& dialog, Ctx& ctx);
+    void placeBattlefield(Object& page, const Box& area, Ctx& ctx);
+    void placeTabs(const std::vector<const Object*>& tabs, Ctx& ctx);
+    // Scrolls what was placed from `body` on when it passes `area`'s bottom.
+    void scrollBody(Object& owner, size_t body, const Box& area, Ctx& ctx);
+    float bottomOf(size_t from, const Ctx& ctx) const;
     float& offsetRef(Object& o);
 
     const LayoutData* data_;
     TextSizer sizer_;
+    PageStack stack_;
+    const Captions* captions_ = nullptr;
     struct Offset {
         std::weak_ptr<Object> object;
         float y = 0;

@@ -31,8 +31,9 @@ std::string pathIn(const DataReader& r, const std::string& p) {
 
 LayoutData LayoutData::load(DataFiles& files) {
     DataReader root("layout.json", files.load("layout.json"));
-    onlyKeys(root, {"textsize", "objects", "tabs", "back"});
+    onlyKeys(root, {"textsize", "objects", "tabs", "back", "pages", "dialogs"});
     LayoutData d;
+    d.pages = PageModel::read(root);
     if (root.has("textsize")) d.textSize = sizeIn(root.at("textsize"));
     if (root.has("objects")) {
         DataReader objs = root.at("objects");
@@ -77,6 +78,9 @@ LayoutData LayoutData::load(DataFiles& files) {
 
 void LayoutData::apply(Scene& scene) {
     marks_.clear();
+    pages.tabs = tabs;
+    if (auto missing = pages.missing(scene); !missing.empty())
+        throw DataError("layout.json: " + missing.front() + ": no such object in the scene");
     auto mark = [&](Object& o) -> Mark& {
         Mark& m = marks_[&o];
         m.object = o.weak_from_this();

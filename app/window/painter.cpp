@@ -16,6 +16,7 @@ constexpr Color kButtonEdge{0.45f, 0.53f, 0.80f, 1};
 constexpr Color kGrey{0.55f, 0.55f, 0.58f, 1};
 constexpr Color kField{0.05f, 0.06f, 0.09f, 1};
 constexpr Color kFocus{1.0f, 0.83f, 0.30f, 1};
+constexpr Color kSheet{0.09f, 0.10f, 0.15f, 1};
 constexpr uint64_t kKeepTicks = 300;   // frames a cached text or sprite stays unused
 constexpr uint64_t kTrimEvery = 30;    // frames between looks for unused texts
 constexpr size_t kTextBytes = size_t{24} << 20;   // pixels of text textures kept at most
@@ -371,10 +372,26 @@ void Painter::text(const std::string& rich, float size, const Box& b, Color base
 }
 
 void Painter::plainText(const std::string& s, float size, const Box& b, Color c, bool center) {
-    // Names of sprites and models: shown as they are, tags and all.
+    // Captions and names: shown as they are, tags and all.
+    if (s.find('<') == std::string::npos) return fitText(s, size, b, c, center);
     std::string escaped;
     for (char ch : s) escaped += ch == '<' ? std::string("\xE2\x80\xB9") : std::string(1, ch);
-    text(escaped, size, b, c, center);
+    fitText(escaped, size, b, c, center);
+}
+
+float Painter::fitSize(const std::string& rich, float size, const Box& b, float wrap) {
+    // Smaller until no word runs past the box and the lines fit in it (down to a limit).
+    const float width = wrap > 0 ? wrap : b.w;
+    float s = size;
+    for (int i = 0; i < 12; ++i, s *= 0.9f) {
+        const TextBlock& tb = block(rich, s, width).block;
+        if (tb.w <= width + 0.5f && tb.h <= b.h + 0.5f) return s;
+    }
+    return s;
+}
+
+void Painter::fitText(const std::string& rich, float size, const Box& b, Color c, bool center, float wrap) {
+    text(rich, fitSize(rich, size, b, wrap), b, c, center, wrap);
 }
 
 void Painter::drawImage(const Placed& p, bool named) {
@@ -419,7 +436,8 @@ void Painter::drawButton(const Placed& p) {
         outline(b, p.usable ? kButtonEdge : Color{0.35f, 0.35f, 0.38f, 1});
     }
     const Box inner{b.x + 12, b.y + 8, b.w - 24, b.h - 16};
-    text(p.text, p.size, inner, p.usable ? Color{} : kGrey, true);
+    if (p.plain) plainText(p.text, p.size, inner, p.usable ? Color{} : kGrey, true);
+    else fitText(p.text, p.size, inner, p.usable ? Color{} : kGrey, true);
 }
 
 void Painter::drawInput(const Placed& p, const Editing& e) {
@@ -511,13 +529,20 @@ void Painter::draw(const Frame& f, const Editing& editing, double seconds) {
         setClip(p.clip);
         switch (p.look) {
             case Look::Backdrop: fill(p.box, {0.03f, 0.035f, 0.055f, 0.78f}); break;
+            case Look::Sheet:
+                fill(p.box, kSheet);
+                outline(p.box, kButtonEdge);
+                break;
             case Look::Group: break;
             case Look::Scroll:
                 if (p.image) drawImage(p, false);
                 else outline(p.box, {0.25f, 0.27f, 0.36f, 1});
                 break;
             case Look::Image: drawImage(p, true); break;
-            case Look::Label: text(p.text, p.size, p.box, p.label ? p.label->color : Color{}, p.center, p.wrap); break;
+            case Look::Label:
+                if (p.plain) plainText(p.text, p.size, p.box, p.label ? p.label->color : Color{}, p.center);
+                else fitText(p.text, p.size, p.box, p.label ? p.label->color : Color{}, p.center, p.wrap);
+                break;
             case Look::Button: drawButton(p); break;
             case Look::Input: drawInput(p, editing); break;
             case Look::Model: drawModel(p); break;
