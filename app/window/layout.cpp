@@ -166,9 +166,12 @@ Box Box::intersect(const Box& o) const {
 }
 
 const Placed* Frame::controlAt(float x, float y) const {
-    for (auto it = items.rbegin(); it != items.rend(); ++it)
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if ((it->look == Look::Button || it->look == Look::Input) && it->box.intersect(it->clip).contains(x, y))
             return &*it;
+        // A dialog's backdrop and a page take the touches meant for what lies beneath.
+        if ((it->look == Look::Backdrop || it->look == Look::Sheet) && it->box.contains(x, y)) return nullptr;
+    }
     return nullptr;
 }
 
@@ -324,11 +327,11 @@ void Layout::placeChildren(Object& parent, const Box& box, const Box& inner, Ctx
     flowChildren(parent, box, inner, flow, ctx);
 }
 
-void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow& flow, Ctx& ctx) {
+void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow& flow, Ctx& ctx, const Object* only) {
     auto& items = ctx.frame.items;
     for (auto& sp : parent.children()) {
         Object& c = *sp;
-        if (!c.activeSelf()) continue;
+        if (!c.activeSelf() || (only && &c != only)) continue;
         if (c.rect.w > 0 && c.rect.h > 0) {
             placeObject(c, {box.x + c.rect.x, box.y + c.rect.y, c.rect.w, c.rect.h}, ctx);
             continue;
@@ -580,11 +583,134 @@ void Layout::scrollBody(Object& owner, size_t body, const Box& area, Ctx& ctx) {
 
 void Layout::placeTabs(const std::vector<const Object*>& tabs, Ctx& ctx) {
     if (tabs.empty()) return;
-    const float w = (kCanvasW - kPad * static_cast<float>(tabs.size() + 1)) / static_cast<float>(tabs.size());
+    const float w = std::min(240.0f, (kCanvasW - kPad * static_cast<float>(tabs.size() + 1)) / static_cast<float>(tabs.size()));
     Ctx tabCtx{ctx.frame, {0, 0, kCanvasW, kCanvasH}, -1, {}, {}};
     for (size_t i = 0; i < tabs.size(); ++i)
         placeObject(*const_cast<Object*>(tabs[i]), {kPad + static_cast<float>(i) * (w + kPad), kCanvasH - kTabH - kPad, w, kTabH},
                     tabCtx);
+}
+
+namespace {
+
+// Children that stand as tiles: controls, or groups holding something.
+bool tileLike(const Object& c) {
+    const Parts p = partsOf(c);
+    return isControl(p) || (childrenHaveContent(c) && !p.scroll);
+}
+
+// A group whose children are mostly alike tiles (the cells of a bag, the positions of a lineup).
+bool tileSet(const Object& o) {
+    if (isControl(partsOf(o))) return false;
+    int tiles = 0, content = 0;
+    for (auto& c : o.children()) {
+        if (!hasContent(*c)) continue;
+        ++content;
+        tiles += tileLike(*c) ? 1 : 0;
+    }
+    return tiles >= 3 && tiles * 4 >= content * 3;
+}
+
+bool holdsTileSet(const Object& o) {
+    for (auto& c : o.children())
+        if (c->activeSelf() && (tileSet(*c) || holdsTileSet(*c))) return true;
+    return false;
+}
+
+}  // namespace
+
+float Layout::placeTiles(Object& set, const Box& inner, float y, Ctx& ctx) {
+    auto& items = ctx.frame.items;
+    int n = 0;
+    for (auto& c : set.children()) n += c->activeSelf() && !skipped(*c, ctx.skip) && tileLike(*c) ? 1 : 0;
+    const int cols = n <= 9 && n % 3 == 0 ? 3 : 4;
+    const float tileW = (inner.w - static_cast<float>(cols - 1) * kPad) / static_cast<float>(cols);
+    // Control tiles all as high as the highest caption needs.
+    float controlH = 150;
+    for (auto& c : set.children()) {
+        if (!c->activeSelf() || skipped(*c, ctx.skip)) continue;
+        const Parts parts = partsOf(*c);
+        if (!isControl(parts)) continue;
+        bool plain = false;
+        const std::string cap = parts.button ? controlText(*c, plain) : caption(*c);
+        float w = 0, th = 0;
+        sizer_(plain ? escaped(cap) : cap, data_->sizeOf(*c), tileW - 24, w, th);
+        controlH = std::max(controlH, std::min(th + 40, 400.0f));
+    }
+    float x = inner.x, rowH = 0;
+    int col = 0;
+    auto newRow = [&] {
+        if (col > 0) y += rowH + kPad, x = inner.x, rowH = 0, col = 0;
+    };
+    for (auto& sp : set.children()) {
+        Object& c = *sp;
+        if (!c.activeSelf() || skipped(c, ctx.skip) || !hasContent(c)) continue;
+        const Parts parts = partsOf(c);
+        if (!tileLike(c)) {
+            // A heading or a note among the tiles takes a row.
+            newRow();
+            Flow f({inner.x, y, inner.w, 100000});
+            flowChildren(set, {inner.x, y, inner.w, 100000}, {inner.x, y, inner.w, 100000}, f, ctx, &c);
+            y = std::max(y, f.bottom()) + kPad;
+            continue;
+        }
+        const size_t at = items.size();
+        float h = 0;
+        if (isControl(parts)) {
+            h = controlH;
+            placeObject(c, {x, y, tileW, h}, ctx);
+        } else {
+            placeObject(c, {x, y, tileW, 100000}, ctx);
+            float b = y;
+            for (size_t i = at; i < items.size(); ++i)
+                if (items[i].object != &c) b = std::max(b, items[i].box.y + items[i].box.h);
+            h = std::max(120.0f, b - y + kPad);
+            for (size_t i = at; i < items.size(); ++i)
+                if (items[i].object == &c && (items[i].look == Look::Image || items[i].look == Look::Group)) items[i].box.h = h;
+        }
+        rowH = std::max(rowH, h);
+        x += tileW + kPad;
+        if (++col == cols) newRow();
+    }
+    newRow();
+    return y;
+}
+
+float Layout::placeGrid(Object& parent, const Box& inner, float y, Ctx& ctx) {
+    auto& items = ctx.frame.items;
+    Flow flow({inner.x, y, inner.w, 100000});
+    for (auto& sp : parent.children()) {
+        Object& c = *sp;
+        if (!c.activeSelf() || skipped(c, ctx.skip) || !hasContent(c)) continue;
+        if (tileSet(c) || holdsTileSet(c)) {
+            flow.newRow();
+            const float top = flow.bottom();
+            const size_t at = items.size();
+            // The group's own picture and label stand behind and above its tiles.
+            const Parts parts = partsOf(c);
+            float from = top;
+            if (const Label* l = shownLabel(parts)) {
+                float w = 0, h = 0;
+                sizer_(l->text(), data_->sizeOf(c), inner.w, w, h);
+                Placed p;
+                p.look = Look::Label;
+                p.object = &c;
+                p.label = l;
+                p.text = l->text();
+                p.size = data_->sizeOf(c);
+                p.box = {inner.x, top, inner.w, h};
+                p.clip = ctx.clip;
+                p.scroll = ctx.scroll;
+                items.push_back(p);
+                from += h + kPad;
+            }
+            const float bottom = tileSet(c) ? placeTiles(c, inner, from, ctx) : placeGrid(c, inner, from, ctx);
+            (void)at;
+            flow = Flow({inner.x, bottom + kPad, inner.w, 100000});
+            continue;
+        }
+        flowChildren(parent, {inner.x, flow.y, inner.w, 100000}, inner, flow, ctx, &c);
+    }
+    return flow.bottom();
 }
 
 void Layout::placePage(Object& page, const PageEntry& e, const Box& area, Ctx& ctx) {
@@ -649,6 +775,29 @@ void Layout::placePage(Object& page, const PageEntry& e, const Box& area, Ctx& c
         skip.push_back(wallet);
         body.skip = skip;
     }
+    // Its tabs (controls "tab0", "tab1"... or a group "tabs") in a row under the bars.
+    std::vector<Object*> tabRow;
+    for (auto& c : page.children()) {
+        if (!c->activeSelf() || skipped(*c, skip) || !hasContent(*c)) continue;
+        const std::string& n = c->name();
+        const bool numbered = n.size() > 3 && n.starts_with("tab") &&
+                              std::all_of(n.begin() + 3, n.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
+        if (numbered && isControl(partsOf(*c))) tabRow.push_back(c.get());
+        if (n == "tabs" && tabRow.empty())
+            for (auto& t : c->children())
+                if (t->activeSelf() && isControl(partsOf(*t))) tabRow.push_back(t.get());
+    }
+    if (!tabRow.empty()) {
+        const float n = static_cast<float>(tabRow.size());
+        const float w = (area.w - 2 * kMargin - (n - 1) * 8) / n;
+        for (size_t i = 0; i < tabRow.size(); ++i) {
+            placeObject(*tabRow[i], {area.x + kMargin + static_cast<float>(i) * (w + 8), top, w, 110}, body);
+            skip.push_back(tabRow[i]);
+            if (Object* parent = tabRow[i]->parent(); parent != &page) skip.push_back(parent);
+        }
+        top += 110 + kPad * 2;
+        body.skip = skip;
+    }
     const Box view{area.x, top, area.w, area.y + area.h - top};
     const int index = static_cast<int>(ctx.frame.scrolls.size());
     ctx.frame.scrolls.push_back({&page, nullptr, view, 0, 0, -1});
@@ -657,57 +806,8 @@ void Layout::placePage(Object& page, const PageEntry& e, const Box& area, Ctx& c
     const float margin = e.look == "card" && !e.dialog ? 90 : kMargin;
     const Box inner{view.x + margin, view.y, view.w - 2 * margin, 100000};
     if (e.look == "grid") {
-        // Tiles four abreast; what is not a tile (a text, a list) takes a row.
-        const float tileW = (inner.w - 3 * kPad) / 4;
-        float x = inner.x, y = inner.y, rowH = 0;
-        auto newRow = [&] {
-            if (x > inner.x) y += rowH + kPad, x = inner.x, rowH = 0;
-        };
-        for (auto& sp : page.children()) {
-            Object& c = *sp;
-            if (!c.activeSelf() || skipped(c, body.skip) || !hasContent(c)) continue;
-            const Parts parts = partsOf(c);
-            const bool tile = isControl(parts) || childrenHaveContent(c) || (shownImage(parts) && !shownLabel(parts));
-            if (!tile || parts.scroll) {
-                newRow();
-                const size_t at = items.size();
-                placeObject(c, {inner.x, y, inner.w, 100000}, body);
-                float b = y;
-                for (size_t i = at; i < items.size(); ++i) b = std::max(b, items[i].box.y + std::min(items[i].box.h, 2000.0f));
-                if (parts.scroll) {
-                    for (size_t i = at; i < items.size(); ++i)
-                        if (items[i].object == &c && items[i].look == Look::Scroll) b = items[i].box.y + items[i].box.h;
-                } else if (const Label* l = shownLabel(parts)) {
-                    float w = 0, h = 0;
-                    sizer_(l->text(), data_->sizeOf(c), inner.w, w, h);
-                    for (size_t i = at; i < items.size(); ++i) items[i].box.h = h, items[i].wrap = inner.w;
-                    b = y + h;
-                }
-                y = b + kPad;
-                continue;
-            }
-            if (x > inner.x && x + tileW > inner.x + inner.w + 1) newRow();
-            const size_t at = items.size();
-            float h = 0;
-            if (isControl(parts)) {
-                bool plain = false;
-                std::string cap = parts.button ? controlText(c, plain) : caption(c);
-                float w = 0, th = 0;
-                sizer_(plain ? escaped(cap) : cap, data_->sizeOf(c), tileW - 24, w, th);
-                h = std::max(140.0f, th + 40);
-                placeObject(c, {x, y, tileW, h}, body);
-            } else {
-                placeObject(c, {x, y, tileW, 100000}, body);
-                float b = y;
-                for (size_t i = at; i < items.size(); ++i)
-                    if (items[i].object != &c) b = std::max(b, items[i].box.y + items[i].box.h);
-                h = std::max(120.0f, b - y + kPad);
-                for (size_t i = at; i < items.size(); ++i)
-                    if (items[i].object == &c && (items[i].look == Look::Image || items[i].look == Look::Group)) items[i].box.h = h;
-            }
-            rowH = std::max(rowH, h);
-            x += tileW + kPad;
-        }
+        if (tileSet(page)) placeTiles(page, inner, view.y, body);
+        else placeGrid(page, inner, view.y, body);
     } else {
         placeChildren(page, {view.x, view.y, view.w, 100000}, inner, body);
     }
@@ -715,8 +815,12 @@ void Layout::placePage(Object& page, const PageEntry& e, const Box& area, Ctx& c
     if (const PageStack::Shown* sh = stack_.holderOf(page); sh && sh->object == &page)
         for (Object* part : sh->parts) {
             const float y0 = std::max(bottomOf(first, body), view.y) + kPad;
-            Flow f({inner.x, y0, inner.w, 100000});
-            flowChildren(*part, {inner.x, y0, inner.w, 100000}, {inner.x, y0, inner.w, 100000}, f, body);
+            if (e.look == "grid") {
+                placeGrid(*part, inner, y0, body);
+            } else {
+                Flow f({inner.x, y0, inner.w, 100000});
+                flowChildren(*part, {inner.x, y0, inner.w, 100000}, {inner.x, y0, inner.w, 100000}, f, body);
+            }
         }
     scrollBody(page, first, view, body);
 }
@@ -774,10 +878,10 @@ void Layout::placeBattlefield(Object& page, const Box& area, Ctx& ctx) {
         for (auto& c : field->children())
             if (c->activeSelf())
                 if (hero* h = c->get<hero>()) sides[h->extravalue == 0 ? 0 : 1].push_back(h);
-    constexpr float kUnitW = 300, kUnitH = 330;
+    constexpr float kUnitW = 300, kUnitH = 230;
     auto stand = [&](hero& h, const Box& b) {
         Object& u = h.object();
-        const float modelH = b.h - 130;
+        const float modelH = b.h - 90;
         // The shown look: the first shown model of the unit.
         Object* model = nullptr;
         for (auto& c : u.children())
@@ -807,9 +911,10 @@ void Layout::placeBattlefield(Object& page, const Box& area, Ctx& ctx) {
         std::string name = h.heroname;
         if (const Label* lv = h.showlevel.get(); lv && lv->enabled && showsText(lv->text())) name += "  " + visibleText(lv->text());
         label(name, b.y + modelH, 30);
-        auto bar = [&](const Image* img, float y, float hgt) {
+        auto bar = [&](const Image* img, float y, float hgt, Placed::Bar kind) {
             if (!img) return;
             Placed p;
+            p.bar = kind;
             p.look = Look::Image;
             p.object = &u;
             p.image = img;
@@ -817,8 +922,8 @@ void Layout::placeBattlefield(Object& page, const Box& area, Ctx& ctx) {
             p.clip = canvas;
             items.push_back(p);
         };
-        bar(h.showhealth.get(), b.y + modelH + 44, 24);
-        bar(h.showskillbar.get(), b.y + modelH + 74, 14);
+        bar(h.showhealth.get(), b.y + modelH + 40, 22, h.extravalue == 0 ? Placed::Bar::OwnHealth : Placed::Bar::FoeHealth);
+        bar(h.showskillbar.get(), b.y + modelH + 66, 12, Placed::Bar::Skill);
         // Floating hit texts and marks over the unit.
         float y = b.y + modelH - 20;
         std::function<void(Object&)> marks = [&](Object& o) {
@@ -843,8 +948,8 @@ void Layout::placeBattlefield(Object& page, const Box& area, Ctx& ctx) {
         };
         marks(u);
     };
-    const Box enemies{area.x, area.y + 200, area.w, 3 * kUnitH};
-    const Box allies{area.x, area.y + 220 + 3 * kUnitH, area.w, 3 * kUnitH};
+    const Box enemies{area.x, area.y + 210, area.w, 3 * kUnitH};
+    const Box allies{area.x, enemies.y + enemies.h + 20, area.w, 3 * kUnitH};
     for (int side = 0; side < 2; ++side) {
         const Box& half = side == 0 ? allies : enemies;
         if (side == 1 && sides[1].size() == 1) {

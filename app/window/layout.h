@@ -60,6 +60,7 @@ struct Placed {
     float size = 0;                    // text size
     bool usable = false;               // controls
     bool plain = false;                // `text` is shown as it is (a caption), not as rich text
+    enum class Bar { None, OwnHealth, FoeHealth, Skill } bar = Bar::None;   // a unit's bar on the battlefield
     bool center = false;               // a label centred in its box
     float wrap = 0;                    // the width its text wraps at (0: the box's)
     int scroll = -1;                   // the innermost scrollable it moves with
@@ -111,7 +112,11 @@ private:
     struct Ctx;
     struct Flow;
     void placeChildren(Object& parent, const Box& box, const Box& inner, Ctx& ctx);
-    void flowChildren(Object& parent, const Box& box, const Box& inner, Flow& flow, Ctx& ctx);
+    // `only`: that child alone.
+    void flowChildren(Object& parent, const Box& box, const Box& inner, Flow& flow, Ctx& ctx, const Object* only = nullptr);
+    // A grid page's body from `y` on: tile sets as tiles, the rest in rows; the bottom.
+    float placeGrid(Object& parent, const Box& inner, float y, Ctx& ctx);
+    float placeTiles(Object& set, const Box& inner, float y, Ctx& ctx);
     void placeObject(Object& o, const Box& box, Ctx& ctx);
     void placeScroll(Object& o, ScrollView& sv, const Box& box, Ctx& ctx);
     void placePanel(Object& panel, Ctx& ctx);

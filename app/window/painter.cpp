@@ -394,7 +394,20 @@ void Painter::fitText(const std::string& rich, float size, const Box& b, Color c
     text(rich, fitSize(rich, size, b, wrap), b, c, center, wrap);
 }
 
+void Painter::drawBar(const Placed& p) {
+    // A unit's bar: how full it is, in its side's colour, over a dark groove.
+    const Box& b = p.box;
+    const float f = std::clamp(p.image->fill(), 0.0f, 1.0f);
+    fill(b, {0.05f, 0.05f, 0.07f, 0.85f});
+    const Color c = p.bar == Placed::Bar::OwnHealth ? Color{0.25f, 0.80f, 0.30f, 1}
+                    : p.bar == Placed::Bar::FoeHealth ? Color{0.88f, 0.25f, 0.22f, 1}
+                                                      : Color{0.95f, 0.78f, 0.20f, 1};
+    if (f > 0) fill({b.x + 2, b.y + 2, (b.w - 4) * f, b.h - 4}, c);
+    outline(b, {0, 0, 0, 1});
+}
+
 void Painter::drawImage(const Placed& p, bool named) {
+    if (p.bar != Placed::Bar::None) return drawBar(p);
     const Image& img = *p.image;
     const Color c = img.color;
     const float f = img.fill();

@@ -90,6 +90,7 @@ private:
     // A text shrunk until it fits its box (see fitSize).
     void fitText(const std::string& rich, float size, const Box& b, Color c, bool center, float wrap = 0);
     void drawImage(const Placed& p, bool named);
+    void drawBar(const Placed& p);
     void drawButton(const Placed& p);
     void drawInput(const Placed& p, const Editing& e);
     void drawModel(const Placed& p);
