@@ -41,6 +41,8 @@ void Console::step() {
 void Console::frame(int64_t us) {
     if (engine_.loop().hasThreadSources()) engine_.loop().waitForThreadPosts(static_cast<double>(us) / 1e6);
     engine_.frameMicros(us);
+    // Pages shown in this frame go on top in the order they came.
+    if (pages_) pages_->update(engine_.scene());
 }
 
 bool Console::stopped() const { return quit_ || engine_.device().quitRequested(); }

@@ -155,6 +155,12 @@ const std::vector<PageStack::Shown>& PageStack::update(const Scene& scene) {
             if (Object* x = scene.find(w); x && x != &scene.root() && x->activeInHierarchy()) sh.parts.push_back(x);
         shown_.push_back(std::move(sh));
     }
+    // A dialog of its own that comes with a shown page stands in that page.
+    std::erase_if(shown_, [&](const Shown& s) {
+        return std::any_of(shown_.begin(), shown_.end(), [&](const Shown& o) {
+            return std::find(o.parts.begin(), o.parts.end(), s.object) != o.parts.end();
+        });
+    });
     return shown_;
 }
 

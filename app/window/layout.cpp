@@ -170,7 +170,7 @@ const Placed* Frame::controlAt(float x, float y) const {
         if ((it->look == Look::Button || it->look == Look::Input) && it->box.intersect(it->clip).contains(x, y))
             return &*it;
         // A dialog's backdrop and a page take the touches meant for what lies beneath.
-        if ((it->look == Look::Backdrop || it->look == Look::Sheet) && it->box.contains(x, y)) return nullptr;
+        if (it->catches && it->box.contains(x, y)) return nullptr;
     }
     return nullptr;
 }
@@ -719,6 +719,7 @@ void Layout::placePage(Object& page, const PageEntry& e, const Box& area, Ctx& c
     sheet.look = Look::Sheet;
     sheet.object = &page;
     sheet.box = sheet.clip = area;
+    sheet.catches = true;
     items.push_back(sheet);
     ctx.clip = area;
     ctx.scroll = -1;
@@ -833,6 +834,7 @@ void Layout::placeDialog(Object& dialog, Ctx& ctx) {
     dim.look = Look::Backdrop;
     dim.object = &dialog;
     dim.box = dim.clip = canvas;
+    dim.catches = true;
     items.push_back(dim);
     PageEntry card;
     card.path = dialog.path();

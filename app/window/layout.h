@@ -60,6 +60,7 @@ struct Placed {
     float size = 0;                    // text size
     bool usable = false;               // controls
     bool plain = false;                // `text` is shown as it is (a caption), not as rich text
+    bool catches = false;              // a page or a dialog's backdrop: touches stop at it
     enum class Bar { None, OwnHealth, FoeHealth, Skill } bar = Bar::None;   // a unit's bar on the battlefield
     bool center = false;               // a label centred in its box
     float wrap = 0;                    // the width its text wraps at (0: the box's)

@@ -371,12 +371,22 @@ void Painter::text(const std::string& rich, float size, const Box& b, Color base
     }
 }
 
-void Painter::plainText(const std::string& s, float size, const Box& b, Color c, bool center) {
-    // Captions and names: shown as they are, tags and all.
-    if (s.find('<') == std::string::npos) return fitText(s, size, b, c, center);
+std::string Painter::shownAsIs(const std::string& s) {
+    if (s.find('<') == std::string::npos) return s;
     std::string escaped;
     for (char ch : s) escaped += ch == '<' ? std::string("\xE2\x80\xB9") : std::string(1, ch);
-    fitText(escaped, size, b, c, center);
+    return escaped;
+}
+
+void Painter::plainText(const std::string& s, float size, const Box& b, Color c, bool center) {
+    // Captions and names: shown as they are, tags and all.
+    fitText(shownAsIs(s), size, b, c, center);
+}
+
+bool Painter::fits(const std::string& rich, float size, const Box& b, float wrap) {
+    const float width = wrap > 0 ? wrap : b.w;
+    const TextBlock& tb = block(rich, fitSize(rich, size, b, wrap), width).block;
+    return tb.w <= width + 0.5f && tb.h <= b.h + 0.5f;
 }
 
 float Painter::fitSize(const std::string& rich, float size, const Box& b, float wrap) {

@@ -46,6 +46,10 @@ public:
     // The text size at which a rich text fits a box (wrapped at `wrap` when set), no word
     // cut: `size` when it fits, else smaller, at least a quarter of it.
     float fitSize(const std::string& rich, float size, const Box& b, float wrap = 0);
+    // It fits at the size fitSize gives.
+    bool fits(const std::string& rich, float size, const Box& b, float wrap = 0);
+    // A text as rich text that shows it as it stands (tags and all).
+    static std::string shownAsIs(const std::string& s);
     // Forgets texts and sprites not used for a while.
     void trim();
 
