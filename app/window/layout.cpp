@@ -880,7 +880,7 @@ void Layout::placeBattlefield(Object& page, const Box& area, Ctx& ctx) {
         for (auto& c : field->children())
             if (c->activeSelf())
                 if (hero* h = c->get<hero>()) sides[h->extravalue == 0 ? 0 : 1].push_back(h);
-    constexpr float kUnitW = 300, kUnitH = 230;
+    constexpr float kUnitW = 300, kUnitH = 220;
     auto stand = [&](hero& h, const Box& b) {
         Object& u = h.object();
         const float modelH = b.h - 90;
@@ -987,9 +987,23 @@ void Layout::placeBattlefield(Object& page, const Box& area, Ctx& ctx) {
             placeObject(*c, top.add(w + 8, 96), bar);
         }
     }
+    // The units' skill portraits in one row under the field.
+    float below = allies.y + allies.h + kPad;
+    if (Object* row = page.child("portraits"); row && row->activeSelf()) {
+        std::vector<Object*> shown;
+        for (auto& c : row->children())
+            if (c->activeSelf() && hasContent(*c) && !skipped(*c, bar.skip)) shown.push_back(c.get());
+        if (!shown.empty()) {
+            const float n = static_cast<float>(shown.size());
+            const float w = std::min(300.0f, (area.w - 2 * kPad - (n - 1) * 8) / n);
+            for (size_t i = 0; i < shown.size(); ++i)
+                placeObject(*shown[i], {area.x + kPad + static_cast<float>(i) * (w + 8), below, w, 100}, bar);
+            below += 100 + kPad;
+        }
+        bar.skip.push_back(row);
+    }
     const size_t rest = items.size();
-    placeChildren(page, {area.x, allies.y + allies.h, area.w, 100000},
-                  {area.x + kPad, allies.y + allies.h + kPad, area.w - 2 * kPad, 100000}, bar);
+    placeChildren(page, {area.x, below, area.w, 100000}, {area.x + kPad, below, area.w - 2 * kPad, 100000}, bar);
     for (size_t i = rest; i < items.size(); ++i) items[i].clip = items[i].clip.intersect(canvas);
 }
 

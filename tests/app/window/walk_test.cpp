@@ -26,10 +26,10 @@ struct Game {
     std::unique_ptr<LayoutData> layout;
     std::unique_ptr<Captions> captions;
     std::unique_ptr<GameWindow> window;
-    Game() {
+    explicit Game(bool turkish) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         world = std::make_unique<TestWorld>();
-        test::toHub(*world);
+        test::toHub(*world, turkish);
         layout = std::make_unique<LayoutData>(LayoutData::load(world->engine().data()));
         layout->apply(world->scene());
         useWindowLayout(world->engine(), *layout);
@@ -111,8 +111,11 @@ std::set<const Object*> shownControls(Game& g) {
     return s;
 }
 
-TEST(WindowWalk, EveryPanelOpenedFromTheHubIsAnAuthoredPageOrDialogThatFits) {
-    auto game = std::make_unique<Game>();
+class WindowWalk : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WindowWalk, EveryPanelOpenedFromTheHubIsAnAuthoredPageOrDialogThatFits) {
+    const bool turkish = GetParam();
+    auto game = std::make_unique<Game>(turkish);
     std::vector<std::string> problems = faults(*game, "nothing", shownControls(*game));
     // The hub's controls, then (found on the way) EXPLORE's.
     std::vector<std::vector<std::string>> walks;
@@ -120,7 +123,7 @@ TEST(WindowWalk, EveryPanelOpenedFromTheHubIsAnAuthoredPageOrDialogThatFits) {
         if (c.number > 0) walks.push_back({c.object->path()});
     int pages = 0;
     for (size_t k = 0; k < walks.size(); ++k) {
-        if (!game->atHub()) game = std::make_unique<Game>();
+        if (!game->atHub()) game = std::make_unique<Game>(turkish);
         std::set<const Object*> before = shownControls(*game);
         std::string opened;
         bool ok = true;
@@ -150,6 +153,9 @@ TEST(WindowWalk, EveryPanelOpenedFromTheHubIsAnAuthoredPageOrDialogThatFits) {
     for (const std::string& p : problems) all += p + "\n";
     EXPECT_TRUE(problems.empty()) << problems.size() << " faults:\n" << all;
 }
+
+INSTANTIATE_TEST_SUITE_P(, WindowWalk, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Turkish" : "English"); });
 
 }  // namespace
 }  // namespace gm::window
