@@ -277,7 +277,12 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
     } else if (InputField* f = parts.input) {
         Placed& p = item(Look::Input);
         p.input = f;
-        p.text = caption(o);
+        if (captions_) {
+            p.text = controlCaption(o, captions_);
+            p.plain = true;
+        } else {
+            p.text = caption(o);
+        }
         p.usable = fieldUsable(*f) && !stack_.coveredBy(o);
     } else if (isModel(parts)) {
         Placed& p = item(Look::Model);
@@ -362,7 +367,23 @@ void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow
                 }
             flow.y += (view ? view->box.h : 0) + kPad;
         } else if (!childrenHaveContent(c)) {
-            if (const Label* l = shownLabel(parts)) {
+            Object* value = c.name().starts_with("title") ? parent.child(c.name().substr(5)) : nullptr;
+            const Label* l = shownLabel(parts);
+            if (l && value && value != &c && value->activeSelf() && shownLabel(partsOf(*value)) && !parent.rect.w) {
+                // A named value ("title3" and "3"): a row of a table, the name left, the value right.
+                flow.newRow();
+                const float half = flow.width() / 2;
+                float w = 0, h = 0, vw = 0, vh = 0;
+                sizer_(l->text(), size, half, w, h);
+                sizer_(shownLabel(partsOf(*value))->text(), data_->sizeOf(*value), half, vw, vh);
+                const float rowH = std::max(h, vh);
+                placeObject(c, {flow.left, flow.y, half, rowH}, ctx);
+                placeObject(*value, {flow.left + half, flow.y, half, rowH}, ctx);
+                ctx.skip.push_back(value);
+                flow.y += rowH + kPad / 2;
+                continue;
+            }
+            if (l) {
                 float w = 0, h = 0;
                 sizer_(l->text(), size, flow.width(), w, h);
                 // In an authored box a label takes the row and stands in its middle.
@@ -769,9 +790,41 @@ void Layout::placePage(Object& page, const PageEntry& e, const Box& area, Ctx& c
     float top = bar.y + kBarH + kPad;
     Ctx body{ctx.frame, area, -1, ctx.tabs, skip};
     if (Object* wallet = walletOf(page, skip)) {
+        // Each counter: its icon, then its count beside it.
         const size_t at = items.size();
         Flow row({area.x + kMargin, top, area.w - 2 * kMargin, 100000});
-        flowChildren(*wallet, {area.x, top, area.w, 100000}, {area.x + kMargin, top, area.w - 2 * kMargin, 100000}, row, body);
+        for (auto& sp : wallet->children()) {
+            Object& c = *sp;
+            if (!c.activeSelf() || !hasContent(c)) continue;
+            const Parts cp = partsOf(c);
+            const Image* icon = shownImage(cp);
+            const Label* count = shownLabel(cp);
+            if (!icon || !count || childrenHaveContent(c)) {
+                flowChildren(*wallet, {area.x, top, area.w, 100000}, {area.x + kMargin, top, area.w - 2 * kMargin, 100000}, row,
+                             body, &c);
+                continue;
+            }
+            float w = 0, h = 0;
+            sizer_(count->text(), data_->sizeOf(c), 400, w, h);
+            const Box b = row.add(72 + 8 + w + 8, 72);
+            Placed pic;
+            pic.look = Look::Image;
+            pic.object = &c;
+            pic.image = icon;
+            pic.box = {b.x, b.y, 72, 72};
+            pic.clip = area;
+            items.push_back(pic);
+            Placed text;
+            text.look = Look::Label;
+            text.object = &c;
+            text.label = count;
+            text.text = count->text();
+            text.size = data_->sizeOf(c);
+            text.box = {b.x + 80, b.y, w + 8, 72};
+            text.clip = area;
+            text.center = true;
+            items.push_back(text);
+        }
         if (items.size() > at) top = row.bottom() + kPad * 2;
         skip.push_back(wallet);
         body.skip = skip;
@@ -1057,13 +1110,23 @@ Frame Layout::compute(Scene& scene) {
             placeDialog(*s.object, ctx);
             continue;
         }
-        const bool keepsTabs = s.entry->tabs && !allTabs.empty();
+        bool keepsTabs = s.entry->tabs && !allTabs.empty();
+        if (keepsTabs)
+            keepsTabs = std::any_of(allTabs.begin(), allTabs.end(), [](const Object* t) {
+                const Button* b = t->get<Button>();
+                return !b || b->usable();
+            });
         placePage(*s.object, *s.entry, {0, 0, kCanvasW, keepsTabs ? kCanvasH - kTabH - 2 * kPad : kCanvasH}, ctx);
         // The tab row over it, or those of its tabs drawn over it.
         std::vector<const Object*> over;
         for (const Object* t : allTabs)
             if (keepsTabs || !stack_.coveredBy(*t)) over.push_back(t);
-        placeTabs(over, ctx);
+        // A page that holds the screen leaves no tab to use: the row goes with them.
+        const bool any = std::any_of(over.begin(), over.end(), [](const Object* t) {
+            const Button* b = t->get<Button>();
+            return !b || b->usable();
+        });
+        if (any) placeTabs(over, ctx);
     }
     // Panels of their own drawn above the covering page (a payment sheet).
     if (cover >= 0)

@@ -340,7 +340,10 @@ void Painter::outline(const Box& b, Color c) {
 }
 
 void Painter::text(const std::string& rich, float size, const Box& b, Color base, bool center, float wrap) {
-    Block& bl = block(rich, size, wrap > 0 ? wrap : b.w);
+    drawBlock(block(rich, size, wrap > 0 ? wrap : b.w), b, base, center);
+}
+
+void Painter::drawBlock(Block& bl, const Box& b, Color base, bool center) {
     const TextBlock& tb = bl.block;
     const float top = center ? b.y + (b.h - tb.h) / 2 : b.y;
     size_t line = 0;
@@ -389,19 +392,27 @@ bool Painter::fits(const std::string& rich, float size, const Box& b, float wrap
     return tb.w <= width + 0.5f && tb.h <= b.h + 0.5f;
 }
 
-float Painter::fitSize(const std::string& rich, float size, const Box& b, float wrap) {
+Painter::Block& Painter::fitted(const std::string& rich, float size, const Box& b, float wrap, float* fittedSize) {
     // Smaller until no word runs past the box and the lines fit in it (down to a limit).
     const float width = wrap > 0 ? wrap : b.w;
     float s = size;
-    for (int i = 0; i < 12; ++i, s *= 0.9f) {
-        const TextBlock& tb = block(rich, s, width).block;
-        if (tb.w <= width + 0.5f && tb.h <= b.h + 0.5f) return s;
+    for (int i = 0;; ++i, s *= 0.9f) {
+        Block& bl = block(rich, s, width);
+        if (i == 11 || (bl.block.w <= width + 0.5f && bl.block.h <= b.h + 0.5f)) {
+            if (fittedSize) *fittedSize = s;
+            return bl;
+        }
     }
+}
+
+float Painter::fitSize(const std::string& rich, float size, const Box& b, float wrap) {
+    float s = size;
+    fitted(rich, size, b, wrap, &s);
     return s;
 }
 
 void Painter::fitText(const std::string& rich, float size, const Box& b, Color c, bool center, float wrap) {
-    text(rich, fitSize(rich, size, b, wrap), b, c, center, wrap);
+    drawBlock(fitted(rich, size, b, wrap, nullptr), b, c, center);
 }
 
 void Painter::drawBar(const Placed& p) {
@@ -470,7 +481,7 @@ void Painter::drawInput(const Placed& p, const Editing& e) {
     outline(b, editing ? kFocus : p.usable ? kButtonEdge : Color{0.35f, 0.35f, 0.38f, 1});
     if (editing) outline({b.x + 2 / view_.scale, b.y + 2 / view_.scale, b.w - 4 / view_.scale, b.h - 4 / view_.scale}, kFocus);
     const float small = p.size * 0.6f;
-    if (!p.text.empty()) text(p.text, small, {b.x + 14, b.y + 6, b.w - 28, small * 1.3f}, kGrey, false);
+    if (!p.text.empty()) fitText(p.plain ? shownAsIs(p.text) : p.text, small, {b.x + 14, b.y + 6, b.w - 28, small * 1.3f}, kGrey, false);
     std::string shown;
     if (editing) shown = p.input->password ? std::string(utf8Length(e.text), '*') : e.text;
     else shown = p.input->shown();

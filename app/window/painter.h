@@ -91,6 +91,9 @@ private:
     // `wrap`: the width the text wraps at, when not the box's.
     void text(const std::string& rich, float size, const Box& b, Color base, bool center, float wrap = 0);
     void plainText(const std::string& s, float size, const Box& b, Color c, bool center);
+    void drawBlock(Block& bl, const Box& b, Color base, bool center);
+    // The laid-out text at the size that fits the box (see fitSize).
+    Block& fitted(const std::string& rich, float size, const Box& b, float wrap, float* fittedSize);
     // A text shrunk until it fits its box (see fitSize).
     void fitText(const std::string& rich, float size, const Box& b, Color c, bool center, float wrap = 0);
     void drawImage(const Placed& p, bool named);
