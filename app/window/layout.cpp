@@ -106,6 +106,10 @@ bool childrenHaveContent(const Object& o) {
     return false;
 }
 
+bool skipped(const Object& o, const std::vector<const Object*>& skip) {
+    return std::find(skip.begin(), skip.end(), &o) != skip.end();
+}
+
 // A caption as rich text that shows it as it stands.
 std::string escaped(const std::string& s) {
     if (s.find('<') == std::string::npos) return s;
@@ -458,6 +462,70 @@ void Layout::placeScroll(Object& o, ScrollView& sv, const Box& box, Ctx& ctx) {
     for (size_t i = first; i < items.size(); ++i) items[i].clip = items[i].clip.intersect(clip);
 }
 
+namespace {
+
+void controlsIn(const Object& o, std::vector<const Object*>& out, int& labels) {
+    if (!o.activeSelf()) return;
+    const Parts p = partsOf(o);
+    if (isControl(p)) {
+        out.push_back(&o);
+        return;
+    }
+    if (shownLabel(p)) ++labels;
+    for (auto& c : o.children()) controlsIn(*c, out, labels);
+}
+
+// The one control a group stands for (a feature's button with its marks), null when it
+// holds several or shows texts of its own.
+Object* loneControl(Object& o) {
+    std::vector<const Object*> controls;
+    int labels = 0;
+    controlsIn(o, controls, labels);
+    return controls.size() == 1 && labels == 0 ? const_cast<Object*>(controls.front()) : nullptr;
+}
+
+}  // namespace
+
+void Layout::placeHub(Object& hub, const Box& area, Ctx& ctx) {
+    auto& items = ctx.frame.items;
+    const Box inner{area.x + kMargin, area.y + kMargin, area.w - 2 * kMargin, 100000};
+    const Box box{area.x, area.y, area.w, 100000};
+    // The profile bar and the stage first, as they flow.
+    Flow flow(inner);
+    Object* first = hub.child("herochoice");
+    if (first && first->activeSelf()) flowChildren(hub, box, inner, flow, ctx, first);
+    // The features: a button each, four abreast; groups of several things after them.
+    std::vector<Object*> tiles, rows;
+    for (auto& sp : hub.children()) {
+        Object& c = *sp;
+        if (&c == first || !c.activeSelf() || skipped(c, ctx.skip) || skipped(c, ctx.tabs) || !hasContent(c)) continue;
+        Object* lone = loneControl(c);
+        if (lone && (skipped(*lone, ctx.tabs) || skipped(*lone, ctx.skip) || lone->rect.w > 0)) continue;
+        (lone ? tiles : rows).push_back(lone ? lone : &c);
+    }
+    flow.newRow();
+    float y = flow.bottom() + kPad;
+    constexpr int kCols = 4;
+    const float tileW = (inner.w - (kCols - 1) * kPad) / kCols;
+    float tileH = 110;
+    for (Object* t : tiles) {
+        bool plain = false;
+        const Parts tp = partsOf(*t);
+        const std::string cap = tp.button ? controlText(*t, plain) : caption(*t);
+        float w = 0, h = 0;
+        sizer_(plain ? escaped(cap) : cap, data_->sizeOf(*t), tileW - 24, w, h);
+        tileH = std::max(tileH, std::min(h + 32, 140.0f));
+    }
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const float x = inner.x + static_cast<float>(i % kCols) * (tileW + kPad);
+        placeObject(*tiles[i], {x, y + static_cast<float>(i / kCols) * (tileH + kPad), tileW, tileH}, ctx);
+    }
+    if (!tiles.empty()) y += static_cast<float>((tiles.size() + kCols - 1) / kCols) * (tileH + kPad) + kPad;
+    Flow rest({inner.x, y, inner.w, 100000});
+    for (Object* r : rows) flowChildren(hub, box, {inner.x, y, inner.w, 100000}, rest, ctx, r);
+    (void)items;
+}
+
 void Layout::placePanel(Object& panel, Ctx& ctx) {
     auto& items = ctx.frame.items;
     const Box canvas{0, 0, kCanvasW, kCanvasH};
@@ -484,6 +552,8 @@ void Layout::placePanel(Object& panel, Ctx& ctx) {
         float w = 0, h = 0;
         sizer_(cap.empty() ? panel.name() : cap, data_->sizeOf(panel), flow.width() - 48, w, h);
         placeObject(panel, flow.add(std::max(200.0f, w + 48), std::max(96.0f, h + 32)), ctx);
+    } else if (!data_->hub.empty() && panel.path() == data_->hub) {
+        placeHub(panel, area, ctx);
     } else {
         placeObject(panel, area, ctx);
     }
@@ -528,10 +598,6 @@ void Layout::placePanel(Object& panel, Ctx& ctx) {
 }
 
 namespace {
-
-bool skipped(const Object& o, const std::vector<const Object*>& skip) {
-    return std::find(skip.begin(), skip.end(), &o) != skip.end();
-}
 
 // The page's back control: the shallowest shown control with a back name, outside the
 // pages and dialogs inside it.

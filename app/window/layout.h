@@ -121,6 +121,8 @@ private:
     void placeObject(Object& o, const Box& box, Ctx& ctx);
     void placeScroll(Object& o, ScrollView& sv, const Box& box, Ctx& ctx);
     void placePanel(Object& panel, Ctx& ctx);
+    // The hub: its profile bar and stage, its features as tiles, the rest in rows.
+    void placeHub(Object& hub, const Box& area, Ctx& ctx);
     void placePage(Object& page, const PageEntry& e, const Box& area, Ctx& ctx);
     void placeDialog(Object& dialog, Ctx& ctx);
     void placeBattlefield(Object& page, const Box& area, Ctx& ctx);

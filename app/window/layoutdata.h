@@ -32,6 +32,7 @@ public:
     std::vector<std::string> tabs;        // paths, in the order they stand along the bottom
     std::vector<std::string> backNames;   // object names of back controls (Escape)
     PageModel pages;                      // pages and dialogs (tabs: the same as `tabs`)
+    std::string hub;                      // the panel laid out as the hub (its features as tiles)
 
     // Gives the authored objects of a freshly built scene their rectangles; throws
     // DataError when a path names no object.
