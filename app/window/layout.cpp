@@ -1087,6 +1087,34 @@ void Layout::placeBattlefield(Object& page, const Box& area, Ctx& ctx) {
     }
     skip.push_back(field);
     for (const char* n : {"templates", "posally", "posally2", "posenemy", "posenemy2", "center"}) skip.push_back(page.child(n));
+    // The hits' floating texts, in the band between the two sides, the newest last.
+    if (Object* layers = page.child("layers"); layers && layers->activeSelf()) {
+        std::vector<std::pair<Object*, const Label*>> texts;
+        std::function<void(Object&)> find = [&](Object& o) {
+            for (auto& c : o.children()) {
+                if (!c->activeSelf()) continue;
+                if (const Label* l = shownLabel(partsOf(*c))) texts.emplace_back(c.get(), l);
+                find(*c);
+            }
+        };
+        find(*layers);
+        constexpr size_t kShown = 5;
+        const size_t from = texts.size() > kShown ? texts.size() - kShown : 0;
+        const float w = area.w / static_cast<float>(kShown);
+        for (size_t i = from; i < texts.size(); ++i) {
+            Placed p;
+            p.look = Look::Label;
+            p.object = texts[i].first;
+            p.label = texts[i].second;
+            p.text = texts[i].second->text();
+            p.size = 44;
+            p.center = true;
+            p.box = {area.x + static_cast<float>(i - from) * w, enemies.y + enemies.h - 30, w, 60};
+            p.clip = canvas;
+            items.push_back(p);
+        }
+        skip.push_back(layers);
+    }
     // The round and the switches along the top, the rest along the bottom.
     Ctx bar{ctx.frame, canvas, -1, {}, skip};
     Flow top({area.x + kPad, area.y + kPad, area.w - 2 * kPad, 180});
