@@ -705,14 +705,14 @@ bool holdsTileSet(const Object& o) {
 
 }  // namespace
 
-float Layout::placeTiles(Object& set, const Box& inner, float y, Ctx& ctx) {
+float Layout::placeTiles(Object& set, const Box& inner, float y, Ctx& ctx, int columns) {
     auto& items = ctx.frame.items;
     int n = 0;
     for (auto& c : set.children()) n += c->activeSelf() && !skipped(*c, ctx.skip) && tileLike(*c) ? 1 : 0;
-    const int cols = n <= 9 && n % 3 == 0 ? 3 : 4;
+    const int cols = columns > 0 ? columns : n <= 9 && n % 3 == 0 ? 3 : 4;
     const float tileW = (inner.w - static_cast<float>(cols - 1) * kPad) / static_cast<float>(cols);
     // Control tiles all as high as the highest caption needs.
-    float controlH = 150;
+    float controlH = cols == 1 ? 96 : 150;
     for (auto& c : set.children()) {
         if (!c->activeSelf() || skipped(*c, ctx.skip)) continue;
         const Parts parts = partsOf(*c);
@@ -762,7 +762,7 @@ float Layout::placeTiles(Object& set, const Box& inner, float y, Ctx& ctx) {
     return y;
 }
 
-float Layout::placeGrid(Object& parent, const Box& inner, float y, Ctx& ctx) {
+float Layout::placeGrid(Object& parent, const Box& inner, float y, Ctx& ctx, int columns) {
     auto& items = ctx.frame.items;
     Flow flow({inner.x, y, inner.w, 100000});
     for (auto& sp : parent.children()) {
@@ -790,7 +790,7 @@ float Layout::placeGrid(Object& parent, const Box& inner, float y, Ctx& ctx) {
                 items.push_back(p);
                 from += h + kPad;
             }
-            const float bottom = tileSet(c) ? placeTiles(c, inner, from, ctx) : placeGrid(c, inner, from, ctx);
+            const float bottom = tileSet(c) ? placeTiles(c, inner, from, ctx, columns) : placeGrid(c, inner, from, ctx, columns);
             (void)at;
             flow = Flow({inner.x, bottom + kPad, inner.w, 100000});
             continue;
@@ -928,6 +928,10 @@ void Layout::placePage(Object& page, const PageEntry& e, const Box& area, Ctx& c
     if (e.look == "grid") {
         if (tileSet(page)) placeTiles(page, inner, view.y, body);
         else placeGrid(page, inner, view.y, body);
+    } else if (e.look == "list") {
+        // Lists of alike controls as full rows, one under the other.
+        if (tileSet(page)) placeTiles(page, inner, view.y, body, 1);
+        else placeGrid(page, inner, view.y, body, 1);
     } else {
         placeChildren(page, {view.x, view.y, view.w, 100000}, inner, body);
     }

@@ -116,8 +116,9 @@ private:
     // `only`: that child alone.
     void flowChildren(Object& parent, const Box& box, const Box& inner, Flow& flow, Ctx& ctx, const Object* only = nullptr);
     // A grid page's body from `y` on: tile sets as tiles, the rest in rows; the bottom.
-    float placeGrid(Object& parent, const Box& inner, float y, Ctx& ctx);
-    float placeTiles(Object& set, const Box& inner, float y, Ctx& ctx);
+    // `columns`: tiles abreast (0: three for up to nine, else four).
+    float placeGrid(Object& parent, const Box& inner, float y, Ctx& ctx, int columns = 0);
+    float placeTiles(Object& set, const Box& inner, float y, Ctx& ctx, int columns = 0);
     void placeObject(Object& o, const Box& box, Ctx& ctx);
     void placeScroll(Object& o, ScrollView& sv, const Box& box, Ctx& ctx);
     void placePanel(Object& panel, Ctx& ctx);
