@@ -185,6 +185,13 @@ std::string controlCaption(const Object& control, const Captions* captions) {
     return out;
 }
 
+bool controlListed(const Object& control, const Captions* captions) {
+    Reader r;
+    r.captions = captions;
+    std::vector<std::string> texts;
+    return r.controlTexts(control, control.path(), texts);
+}
+
 Screen readScreen(const Scene& scene, const Captions* captions, PageStack* pages) {
     // Panels drawn later (a higher sorting order) come last, next to the prompt; the pages
     // and dialogs over them after them, the one on top last.

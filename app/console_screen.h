@@ -40,6 +40,8 @@ Screen readScreen(const Scene& scene, const Captions* captions = nullptr, PageSt
 // A control's caption as the screen shows it, on one line; empty when it is left off the
 // screen (or says nothing: the screen shows its path).
 std::string controlCaption(const Object& control, const Captions* captions);
+// False for a control the screen leaves out (an empty row of a list).
+bool controlListed(const Object& control, const Captions* captions);
 
 // A label's text as the player sees it: colour, size and style tags removed, <br> a line break.
 std::string visibleText(std::string_view rich);

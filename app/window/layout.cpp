@@ -240,6 +240,8 @@ struct Layout::Ctx {
     std::vector<const Object*> skip;   // placed already, or drawn on their own
 };
 
+bool Layout::listed(const Object& control) const { return !captions_ || controlListed(control, captions_); }
+
 std::string Layout::controlText(const Object& control, bool& plain) const {
     plain = false;
     if (captions_) {
@@ -350,6 +352,7 @@ void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow
         const float size = data_->sizeOf(c);
         const Parts parts = partsOf(c);
         if (isControl(parts)) {
+            if (!listed(c)) continue;
             const bool field = parts.button == nullptr;
             bool plain = false;
             std::string cap = field ? caption(c) : controlText(c, plain);
@@ -740,6 +743,13 @@ float Layout::placeTiles(Object& set, const Box& inner, float y, Ctx& ctx, int c
             y = std::max(y, f.bottom()) + kPad;
             continue;
         }
+        if (!isControl(parts) && (tileSet(c) || holdsTileSet(c))) {
+            // A list inside the list: its own tiles, a row of them further down.
+            newRow();
+            y = (tileSet(c) ? placeTiles(c, inner, y, ctx, columns) : placeGrid(c, inner, y, ctx, columns)) + kPad;
+            continue;
+        }
+        if (isControl(parts) && !listed(c)) continue;
         const size_t at = items.size();
         float h = 0;
         if (isControl(parts)) {

@@ -108,6 +108,8 @@ public:
     // What a control reads in the window: its terminal caption, else its labels (rich),
     // else its name. `plain`: the text is to be shown as it stands.
     std::string controlText(const Object& control, bool& plain) const;
+    // The terminal lists it (the empty rows of a list are left out of both).
+    bool listed(const Object& control) const;
 
 private:
     struct Ctx;
