@@ -5,19 +5,25 @@
 // relative to its parent's box. Any other object gets its place from the fallback layout:
 //   - a top-level object (a panel) fills the canvas;
 //   - the children of a box flow in rows in scene order, left to right, a new row when the
-//     next one does not fit: a control (button or input field, captioned by the labels
-//     below it) as wide as its caption, a label as its text, an image as a tile (a bar
-//     when its name holds "fill" or "bar"), a hero model as a tall silhouette;
+//     next one does not fit: a control (button or input field, captioned as the terminal
+//     captions it, else by the labels below it) as wide as its caption, a label as its
+//     text, an image as a tile (a bar when its name holds "fill" or "bar"), a hero model as
+//     a tall silhouette; a label "titleN" with a label "N" beside it is a row of a table;
 //   - an object that only groups others starts a row of its own, its children flowing in it
 //     (an image on it is the group's background); objects with nothing to show take no room;
 //   - a scroll view is a row at most 640 high whose content scrolls inside it;
 //   - a panel whose rows pass its bottom scrolls (wheel or drag);
-//   - the hub's tab menu (`tabs` in layout.json) stands in one row along the panel's bottom.
+//   - the hub's tab menu (`tabs` in layout.json) stands in one row along the panel's bottom;
+//   - the hub (`hub`): its first group (profile bar, stage) flows, then each feature's
+//     button is a tile, four abreast, then the rest flows.
 // Pages and dialogs (app/pages.h) stand over that: the topmost page covers the canvas (above
 // the tab row when it keeps it), nothing beneath it is drawn; a page has a title bar with
-// its back control and title, a wallet bar for its counters, and its body as a list of
-// rows, a grid of tiles or a card; a battlefield stands the units at their side's places.
+// its back control and title, a wallet bar for its counters (each beside its icon), its
+// own tabs in a row, and its body as a list (lists of alike controls one under the other),
+// a grid (such lists as tiles, three or four abreast) or a card; a battlefield stands each
+// side's units three by three with their bars, the hits' texts between the sides.
 // Each dialog over it is a card centred over a dimmed backdrop, which takes every touch.
+// Texts too wide or too tall for their box are drawn smaller (painter.h).
 // The model's position (x right, y up) moves an object's drawing and its scale sizes it
 // about its centre; neither moves the flow. Top-level panels draw in sorting order, the
 // objects below them in scene order.
