@@ -43,7 +43,8 @@ std::string controlCaption(const Object& control, const Captions* captions);
 // False for a control the screen leaves out (an empty row of a list).
 bool controlListed(const Object& control, const Captions* captions);
 
-// A label's text as the player sees it: colour, size and style tags removed, <br> a line break.
+// A label's text as the player sees it: colour, size and style tags removed, <br> a line break,
+// a <noparse> run (player text) as it stands, control characters other than '\n' left out.
 std::string visibleText(std::string_view rich);
 
 }  // namespace gm

@@ -11,6 +11,7 @@
 //     a tall silhouette; a label "titleN" with a label "N" beside it is a row of a table;
 //   - an object that only groups others starts a row of its own, its children flowing in it
 //     (an image on it is the group's background); objects with nothing to show take no room;
+//   - a control inside a control stands in its parent's box, in a strip below the caption;
 //   - a scroll view is a row at most 640 high whose content scrolls inside it;
 //   - a panel whose rows pass its bottom scrolls (wheel or drag);
 //   - the hub's tab menu (`tabs` in layout.json) stands in one row along the panel's bottom;
@@ -70,6 +71,7 @@ struct Placed {
     enum class Bar { None, OwnHealth, FoeHealth, Skill } bar = Bar::None;   // a unit's bar on the battlefield
     bool center = false;               // a label centred in its box
     float wrap = 0;                    // the width its text wraps at (0: the box's)
+    float textH = 0;                   // a control's caption stands in this top part of its box (0: all)
     int scroll = -1;                   // the innermost scrollable it moves with
 };
 
@@ -139,6 +141,11 @@ private:
     // Scrolls what was placed from `body` on when it passes `area`'s bottom.
     void scrollBody(Object& owner, size_t body, const Box& area, Ctx& ctx);
     float bottomOf(size_t from, const Ctx& ctx) const;
+    // The size a control takes in a flow at most `maxW` wide, with the controls inside it.
+    void controlSize(Object& c, float maxW, float& w, float& h);
+    // The controls inside `c` flowed in `width` from (0, 0); returns their height.
+    float nestedStrip(Object& c, float width, std::vector<std::pair<Object*, Box>>* out);
+    void placeNested(Object& c, const Box& box, Placed& parent, Ctx& ctx);
     float& offsetRef(Object& o);
 
     const LayoutData* data_;

@@ -63,6 +63,13 @@ struct Game {
     bool atHub() { return window->pages().update(world->scene()).empty(); }
 };
 
+// A control inside another stands in its box by design.
+bool inside(const Object& o, const Object& outer) {
+    for (const Object* p = o.parent(); p; p = p->parent())
+        if (p == &outer) return true;
+    return false;
+}
+
 bool overlap(const Box& a, const Box& b) {
     const Box i = a.intersect(b);
     return i.w > 2 && i.h > 2;
@@ -97,7 +104,7 @@ std::vector<std::string> faults(Game& g, const std::string& opened, const std::s
         const Box seen = p.box.intersect(p.clip);
         if (seen.empty()) continue;
         for (const Placed* q : controls)
-            if (overlap(seen, q->box.intersect(q->clip)))
+            if (!inside(*p.object, *q->object) && overlap(seen, q->box.intersect(q->clip)))
                 out.push_back(p.object->path() + " lies over " + q->object->path() + at);
         controls.push_back(&p);
     }
