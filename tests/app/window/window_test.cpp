@@ -158,7 +158,8 @@ TEST(GameWindow, AClickOnTheStartButtonLeadsToTheNextPanel) {
 
 TEST(GameWindow, ALabelChangeShowsInTheNextFrame) {
     MainWindow m;
-    m.world.advanceFrames(2);
+    // Past the device check, whose wait panel dims the start screen.
+    ASSERT_TRUE(m.world.advanceUntil([&] { return !m.world.shown("start/blocker"); }));
     const SDL_Rect title = m.pixels("start/title");
     Picture before(m.shot("before.png"));
     m.world.get<Label>("start/title")->setText("<color=#FF0000>CHANGED</color>");
