@@ -24,6 +24,8 @@ TEST_F(ModesPlay, EachModeFromExploreWithAChanceThenEnergyThenJourneyHireAndClai
     EXPECT_EQ(script("play",
         "expect \"Login successful...\"\n"
         "tap \"TAP TO START\"\n"
+        "expect \"New update packs are on offer\"\n"
+        "tap \"Close\"\n"
         "tap \"EXPLORE\"\n"
         "tap \"Dungeon\"\n"
         "tap \"DUNGEON 2 BATTLE 1/3\"\n"
