@@ -202,6 +202,31 @@ TEST(ConsoleScreen, ShowsPanelsLabelsAndNumberedControls) {
     EXPECT_FALSE(s.showsText("color"));
 }
 
+TEST(ConsoleScreen, AControlInsideAControlIsListedOnItsOwn) {
+    TestWorldOptions o;
+    o.scene = [](Scene& s) {
+        Object& tile = s.create("roster").addChild("tile");
+        tile.add<Button>();
+        tile.addChild("name").add<Label>("Ana");
+        Object& mark = tile.addChild("marks").addChild("mark");
+        mark.add<Button>();
+        mark.addChild("text").add<Label>("Mark for break");
+        tile.addChild("level").add<Label>("Lv. 3");
+        Object& off = tile.addChild("remove");
+        off.add<Button>().interactable = false;
+        off.addChild("text").add<Label>("Remove");
+    };
+    TestWorld w(o);
+    const Screen s = readScreen(w.scene());
+    EXPECT_EQ(s.text,
+              "== roster ==\n"
+              "  [1] Ana Lv. 3\n"
+              "  [2] Mark for break\n"
+              "  [-] Remove\n");
+    ASSERT_NE(s.numbered(2), nullptr);
+    EXPECT_EQ(s.numbered(2)->object, w.find("roster/tile/marks/mark"));
+}
+
 std::vector<ScriptLine> script(const std::string& text) {
     std::vector<ScriptLine> lines;
     std::string error;
