@@ -3,23 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/labeltext.h"
+
 namespace gm {
 
 namespace {
-
-constexpr std::array<std::string_view, 13> kTags = {"color", "b", "i", "u", "s", "size", "alpha", "mark",
-                                                    "sup", "sub", "font", "align", "nobr"};
-
-// Length of a rich-text tag at the start of `s` ("<color=#FF0000>", "</b>"), 0 if none.
-size_t tagLength(std::string_view s) {
-    const size_t close = s.find('>');
-    if (s.size() < 3 || s[0] != '<' || close == std::string_view::npos) return 0;
-    std::string_view inner = s.substr(1, close - 1);
-    if (!inner.empty() && inner[0] == '/') inner.remove_prefix(1);
-    const size_t end = inner.find_first_of("= ");
-    const std::string_view name = inner.substr(0, end);
-    return std::find(kTags.begin(), kTags.end(), name) != kTags.end() ? close + 1 : 0;
-}
 
 std::string oneLine(std::string s) {
     std::replace(s.begin(), s.end(), '\n', ' ');
@@ -55,7 +43,7 @@ struct Reader {
         if (std::string pic = pictureOf(o); !pic.empty()) out.push_back(std::move(pic));
         for (auto& c : o.components())
             if (auto* l = dynamic_cast<const Label*>(c.get()); l && l->enabled) {
-                std::string t = visibleText(l->text());
+                std::string t = visibleText(l->rich());
                 if (!t.empty()) out.push_back(std::move(t));
             }
     }
@@ -104,7 +92,7 @@ struct Reader {
         const bool usable = b ? b->usable() : f->usable();
         if (usable) c.number = next++;
         std::string line = "  " + (usable ? "[" + std::to_string(c.number) + "] " : std::string("[-] ")) + c.caption;
-        if (f) line += ": " + (f->text().empty() ? "____" : f->shown());
+        if (f) line += ": " + (f->text().empty() ? "____" : withoutControls(f->shown()));
         body += line + "\n";
         screen.controls.push_back(std::move(c));
         nestedControls(o);
@@ -138,10 +126,21 @@ struct Reader {
 
 }  // namespace
 
-std::string visibleText(std::string_view rich) {
+std::string visibleText(std::string_view text) {
+    // No control character reaches the terminal, whoever wrote the text.
+    const std::string clean = withoutControls(text, true);
+    const std::string_view rich = clean;
     std::string out;
     out.reserve(rich.size());
     for (size_t i = 0; i < rich.size();) {
+        if (rich[i] == '<' && rich.substr(i).starts_with("<noparse>")) {
+            // Player text: as it stands up to the closing tag.
+            const std::string_view rest = rich.substr(i + 9);
+            const size_t end = rest.find("</noparse>");
+            out += rest.substr(0, end);
+            i += 9 + (end == std::string_view::npos ? rest.size() : end + 10);
+            continue;
+        }
         if (rich[i] == '<') {
             const std::string_view rest = rich.substr(i);
             if (rest.starts_with("<br>") || rest.starts_with("<br/>") || rest.starts_with("<br />")) {

@@ -83,7 +83,7 @@ bool isControl(const Parts& p) { return p.button || p.input; }
 bool isModel(const Parts& p) { return p.renderer && (p.renderer->skinned || p.animator); }
 const Label* shownLabel(const Parts& p) {
     const Label* l = p.label;
-    return l && l->enabled && showsText(l->text()) ? l : nullptr;
+    return l && l->enabled && showsText(l->rich()) ? l : nullptr;
 }
 const Image* shownImage(const Parts& p) {
     const Image* i = p.image;
@@ -200,9 +200,9 @@ void addCaption(const Object& o, std::string& out) {
     for (auto& c : o.components())
         if (kindsOf(*c) & kLabel) {
             const Label* l = static_cast<const Label*>(c.get());
-            if (l->enabled && showsText(l->text())) {
+            if (l->enabled && showsText(l->rich())) {
                 if (!out.empty()) out += "<br>";
-                out += l->text();
+                out += l->rich();
             }
         }
     for (auto& ch : o.children())
@@ -333,16 +333,16 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
         if (l && !childrenHaveContent(o)) {
             Placed& p = item(Look::Label);
             p.label = l;
-            p.text = l->text();
+            p.text = l->rich();
             p.center = o.rect.w > 0;
         } else {
             Box inner{box.x + kPad, box.y + kPad, box.w - 2 * kPad, box.h - 2 * kPad};
             if (l) {   // a label over a group: its first row
                 float w = 0, h = 0;
-                sizer_(l->text(), data_->sizeOf(o), inner.w, w, h);
+                sizer_(l->rich(), data_->sizeOf(o), inner.w, w, h);
                 Placed& p = item(Look::Label);
                 p.label = l;
-                p.text = l->text();
+                p.text = l->rich();
                 p.box = {inner.x, inner.y, w, h};
                 p.wrap = inner.w;
                 inner.y += h + kPad;
@@ -400,7 +400,7 @@ void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow
         } else if (!childrenHaveContent(c)) {
             if (const Label* l = shownLabel(parts)) {
                 float w = 0, h = 0;
-                sizer_(l->text(), size, flow.width(), w, h);
+                sizer_(l->rich(), size, flow.width(), w, h);
                 // In an authored box a label takes the row and stands in its middle.
                 const bool middle = parent.rect.w > 0;
                 const size_t at = items.size();
