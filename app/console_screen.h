@@ -1,7 +1,8 @@
 #pragma once
 // What a player sees, as text: each shown top-level panel with its labels and controls.
 // Controls that can be used are numbered in screen order; others (disabled, or covered by
-// a blocking panel) show "[-]".
+// a blocking panel) show "[-]". A control inside another is listed after it, on its own,
+// named after it ("Igraine Lv. 150: Mark for break").
 #include <string>
 #include <string_view>
 #include <vector>

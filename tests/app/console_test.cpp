@@ -202,6 +202,8 @@ TEST(ConsoleScreen, ShowsPanelsLabelsAndNumberedControls) {
     EXPECT_FALSE(s.showsText("color"));
 }
 
+std::vector<ScriptLine> script(const std::string& text);
+
 TEST(ConsoleScreen, AControlInsideAControlIsListedOnItsOwn) {
     TestWorldOptions o;
     o.scene = [](Scene& s) {
@@ -221,10 +223,19 @@ TEST(ConsoleScreen, AControlInsideAControlIsListedOnItsOwn) {
     EXPECT_EQ(s.text,
               "== roster ==\n"
               "  [1] Ana Lv. 3\n"
-              "  [2] Mark for break\n"
-              "  [-] Remove\n");
+              "  [2] Ana Lv. 3: Mark for break\n"
+              "  [-] Ana Lv. 3: Remove\n");
     ASSERT_NE(s.numbered(2), nullptr);
     EXPECT_EQ(s.numbered(2)->object, w.find("roster/tile/marks/mark"));
+    // A part of the row's caption names the row, not the controls named after it.
+    for (const char* name : {"Ana", "Lv. 3"}) {
+        std::ostringstream out, err;
+        Console c(w.engine(), out, err);
+        EXPECT_EQ(c.runScript(script(std::string("tap \"") + name + "\"\n"), "row.txt"), 0) << err.str();
+    }
+    std::ostringstream out, err;
+    Console c(w.engine(), out, err);
+    EXPECT_EQ(c.runScript(script("tap \"Mark for break\"\n"), "mark.txt"), 0) << err.str();
 }
 
 std::vector<ScriptLine> script(const std::string& text) {
