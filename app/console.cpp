@@ -16,7 +16,8 @@ namespace {
 constexpr int64_t kLookMicros = 100'000;
 
 constexpr const char* kHelp =
-    "Type a number to tap it, or: tap|press|release C, type C \"TEXT\", wait SECONDS, screen, quit\n"
+    "Type a number to tap it, or: tap|press|release C, type C \"TEXT\", wait SECONDS, screen, quit,\n"
+    "expect \"TEXT\", expect-not \"TEXT\", screenshot FILE.png (with the window), # comment\n"
     "(C: a number, \"CAPTION\" or an object path)";
 
 std::string controlLine(const Control& c) {
@@ -64,7 +65,11 @@ std::optional<Control> Console::resolve(const ControlName& name, bool mustBeUsab
             std::vector<const Control*> exact, partial;
             bool unusable = false;
             for (auto& c : s.controls) {
-                const bool match = c.caption == name.text, contains = c.caption.find(name.text) != std::string::npos;
+                // A field is named by its caption or as its line shows it ("e-mail: ____").
+                const std::string line =
+                    c.input ? c.caption + ": " + (c.input->text().empty() ? "____" : c.input->shown()) : c.caption;
+                const bool match = c.caption == name.text || line == name.text,
+                           contains = line.find(name.text) != std::string::npos;
                 if (!contains) continue;
                 if (!fits(c)) {
                     unusable = true;
@@ -167,7 +172,14 @@ Console::Outcome Console::execute(const Command& cmd, bool script) {
         case V::Expect:
             for (;;) {
                 if (readScreen(engine_.scene(), captions_).showsText(cmd.text)) return {true, "\"" + cmd.text + "\" is shown"};
-                if (!script || loop.unscaledMicros() >= deadline || stopped())
+                if (!script && !stopped()) {
+                    // At the keyboard the game goes on; the answer comes when the text shows or
+                    // the time is up, and no command runs meanwhile.
+                    expecting_ = cmd.text;
+                    busyUntil_ = deadline;
+                    return {true, ""};
+                }
+                if (loop.unscaledMicros() >= deadline || stopped())
                     return {false, "\"" + cmd.text + "\" is not shown" +
                                        (script ? " after " + std::to_string(int(kWaitSeconds)) + " s" : "")};
                 step();
@@ -242,9 +254,20 @@ int Console::runInteractive(int fd, bool tty, Engine::FramePacer pacer) {
             }
             input.append(buf, static_cast<size_t>(n));
         }
-        // One command a frame, none while a `wait` runs.
+        bool answered = false;   // an `expect` answered this frame: its line is shown first
+        if (expecting_) {
+            const bool seen = readScreen(engine_.scene(), captions_).showsText(*expecting_);
+            if (seen || engine_.loop().unscaledMicros() >= busyUntil_) {
+                message = "\"" + *expecting_ + "\" is " +
+                          (seen ? "shown" : "not shown after " + std::to_string(int(kWaitSeconds)) + " s");
+                expecting_.reset();
+                busyUntil_ = 0;
+                dirty = answered = true;
+            }
+        }
+        // One command a frame, none while a `wait` or an `expect` runs.
         const size_t nl = input.find('\n');
-        if (nl != std::string::npos && engine_.loop().unscaledMicros() >= busyUntil_) {
+        if (nl != std::string::npos && !answered && !expecting_ && engine_.loop().unscaledMicros() >= busyUntil_) {
             const std::string line = input.substr(0, nl);
             input.erase(0, nl + 1);
             std::string why;
@@ -263,7 +286,7 @@ int Console::runInteractive(int fd, bool tty, Engine::FramePacer pacer) {
     draw(readScreen(engine_.scene(), captions_));
     auto done = [&] {
         return stopped() ||
-               (eof && input.empty() && engine_.loop().unscaledMicros() >= busyUntil_);
+               (eof && input.empty() && !expecting_ && engine_.loop().unscaledMicros() >= busyUntil_);
     };
     engine_.runRealtime(done, perFrame, std::move(pacer));
     if (tty) out_ << "\n";

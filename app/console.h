@@ -62,7 +62,8 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     bool quit_ = false;
-    int64_t busyUntil_ = 0;            // keyboard `wait`: unscaled microseconds
+    int64_t busyUntil_ = 0;            // keyboard `wait` and `expect`: unscaled microseconds
+    std::optional<std::string> expecting_;   // keyboard `expect` waiting for its text
     std::string shown_;                // the screen text last printed
     const Captions* captions_ = nullptr;
     ScriptFrontend* frontend_ = nullptr;

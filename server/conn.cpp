@@ -30,7 +30,7 @@ void Conn::handle(wire::Request req) {
     }
     if (op == "ping") return reply(id);
     if (op == "get") {
-        if (auto e = s_.rules->checkRead(req.path, caller_)) return denied(*e);
+        if (auto e = s_.rules->checkRead(req.path, caller_, stored())) return denied(*e);
         const bool query = req.query.has_value();
         client_->get(req.path, query ? &*req.query : nullptr,
                      guard([req, query](Conn& c, const DbResult& r, const Snapshot& snap) {
@@ -47,7 +47,7 @@ void Conn::handle(wire::Request req) {
                           {wire::code::kTooManyListeners,
                            "a connection may hold " + std::to_string(wire::kMaxListeners) + " listeners"},
                           true);
-        if (auto e = s_.rules->checkRead(req.path, caller_)) return denied(*e);
+        if (auto e = s_.rules->checkRead(req.path, caller_, stored())) return denied(*e);
         const bool query = req.query.has_value();
         const uint64_t l = req.listener;
         const ListenerId lid = client_->listen(req.path, query ? &*req.query : nullptr,
@@ -78,25 +78,30 @@ void Conn::handle(wire::Request req) {
                           }));
             return;
         }
-        for (const auto& w : req.writes)
-            if (auto e = s_.rules->checkWrite(w.path, w.value, [&] { return s_.db->valueNow(w.path); }, caller_))
-                return denied(*e);
+        // Checked against the tree the write then goes into, with nothing in between.
+        if (auto e = s_.rules->checkWrites(req.writes, stored(), caller_)) return denied(*e);
         auto done = guard([req](Conn& c, const DbResult& r) { c.answer(req, r); });
         if (op == "set") client_->set(req.path, req.value, std::move(done));
         else client_->update(std::move(req.writes), std::move(done));
         return;
     }
     if (op == "cas") {
+        // A node the caller may read is compared first: a transaction that saw an older
+        // value runs again on the current one instead of meeting a rule about it.
+        const bool readable = !s_.rules->checkRead(req.path, caller_, stored());
         if (s_.pg) {
             PgChange ch;
+            ch.compareFirst = readable;
             if (auto e = checkStored({DbWrite{req.path, req.value}}, ch)) return denied(*e);
             return casStored(std::move(req), std::move(ch), what);
         }
-        if (auto e = s_.rules->checkWrite(req.path, req.value, [&] { return s_.db->valueNow(req.path); }, caller_))
-            return denied(*e);
+        if (!readable)
+            if (auto e = s_.rules->checkWrite(req.path, req.value, stored(), caller_)) return denied(*e);
         if (!req.tx.empty() && s_.txDone.count(req.tx)) return reply(id, Json{{"committed", true}});
         Json current = s_.db->valueNow(req.path);
         if (current != req.expect) return reply(id, Json{{"committed", false}, {"value", std::move(current)}});
+        if (readable)
+            if (auto e = s_.rules->checkWrite(req.path, req.value, stored(), caller_)) return denied(*e);
         client_->set(req.path, req.value, guard([req](Conn& c, const DbResult& r) {
                          if (r.completed()) c.s_.rememberTx(req.tx);
                          c.answer(req, r, Json{{"committed", true}});
@@ -136,23 +141,21 @@ void Conn::handle(wire::Request req) {
 }
 
 std::optional<std::string> Conn::checkStored(const std::vector<DbWrite>& writes, PgChange& ch) {
-    bool later = false;
-    for (const auto& w : writes) {
-        bool looked = false;
-        auto e = s_.rules->checkWrite(w.path, w.value, [&] {
-            looked = true;
-            return Json();
-        }, caller_);
-        if (looked) later = true;
-        else if (e) return e;
-    }
-    if (!later) return std::nullopt;
+    bool looked = false;
+    auto e = s_.rules->checkWrites(writes, [&](const std::vector<std::string>&) {
+        looked = true;
+        return Json();
+    }, caller_);
+    if (!looked) return e;
     ch.check = [rules = s_.rules.get(), who = caller_, writes](const PgChange::Read& read) {
-        for (const auto& w : writes)
-            if (auto e = rules->checkWrite(w.path, w.value, [&] { return read(w.path); }, who)) return e;
-        return std::optional<std::string>();
+        return rules->checkWrites(writes, read, who);
     };
     return std::nullopt;
+}
+
+Rules::Read Conn::stored() const {
+    if (s_.pg) return [pg = s_.pg.get()](const std::vector<std::string>& p) { return pg->cache().valueNow(p); };
+    return [db = s_.db.get()](const std::vector<std::string>& p) { return db->valueNow(p); };
 }
 
 void Conn::casStored(wire::Request req, PgChange ch, const std::string& what) {
@@ -200,7 +203,7 @@ void Conn::authDone(const wire::Request& req, const AccountStore::Result& r) {
 void Conn::setUid(const std::string& uid) {
     caller_.uid = uid;
     for (auto it = listeners_.begin(); it != listeners_.end();) {
-        if (auto e = s_.rules->checkRead(it->second.path, caller_)) {
+        if (auto e = s_.rules->checkRead(it->second.path, caller_, stored())) {
             sendJson(wire::eventJson(it->first, DbResult::fail(*e), Snapshot()));
             it = listeners_.erase(it);
         } else {

@@ -158,6 +158,8 @@ private:
     // against the committed tree (this process's copy may not hold another process's latest
     // write yet); the others are decided here. The reason when refused at once.
     std::optional<std::string> checkStored(const std::vector<DbWrite>& writes, PgChange& ch);
+    // The stored tree as the rules read it (reads and embedded-store writes).
+    Rules::Read stored() const;
 
     // The compare and the write in one PostgreSQL transaction; the tx id is remembered there.
     void casStored(wire::Request req, PgChange ch, const std::string& what);

@@ -235,13 +235,19 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
                     continue;
                 }
             }
-            if (!checked(*ch)) return abort("cannot read the node");
-            if (!ch->refused.empty()) continue;
+            if (!ch->compareFirst) {
+                if (!checked(*ch)) return abort("cannot read the node");
+                if (!ch->refused.empty()) continue;
+            }
             Json now;
             if (!readNode(c, ch->path, now, &why)) return abort("cannot read the node");
             if (now != ch->expect) {
                 ch->current = std::move(now);
                 continue;
+            }
+            if (ch->compareFirst) {
+                if (!checked(*ch)) return abort("cannot read the node");
+                if (!ch->refused.empty()) continue;
             }
             one.push_back(DbWrite{ch->path, ch->value});
             writes = &one;

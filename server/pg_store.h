@@ -33,6 +33,7 @@ struct PgChange {
     // between. A reason refuses the change.
     using Read = std::function<Json(const std::vector<std::string>&)>;
     std::function<std::optional<std::string>(const Read& read)> check;
+    bool compareFirst = false;     // Cas: `check` runs only once the node holds `expect`
 
     // Filled by commit().
     int64_t rev = 0;               // the revision that holds it; 0: nothing was written
