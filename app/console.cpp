@@ -81,6 +81,13 @@ std::optional<Control> Console::resolve(const ControlName& name, bool mustBeUsab
             }
             if (exact.size() == 1) return *exact[0];
             if (exact.empty() && partial.size() == 1) return *partial[0];
+            // A row and the controls inside it, which are named after it: the row.
+            if (exact.empty())
+                for (const Control* outer : partial)
+                    if (std::all_of(partial.begin(), partial.end(), [&](const Control* c) {
+                            return c == outer || c->caption.starts_with(outer->caption + ": ");
+                        }))
+                        return *outer;
             const auto& several = exact.empty() ? partial : exact;
             if (!several.empty()) {
                 message = "\"" + name.text + "\" could be";

@@ -58,12 +58,14 @@ struct Reader {
             if (!isControl(*ch)) textsOf(*ch, out);
     }
 
-    // The shown controls inside a control, outermost first, in scene order.
-    void nestedControls(Object& o) {
+    // The shown controls inside a control, outermost first, in scene order. Each is named
+    // after the control it stands in ("Igraine Lv. 150: Mark for break"), so that the
+    // same control of two list rows reads apart.
+    void nestedControls(Object& o, const std::string& outer) {
         for (auto& ch : o.children()) {
             if (!ch->activeSelf() || ch->overrideSorting) continue;
-            if (isControl(*ch)) control(*ch, ch->get<Button>(), ch->get<InputField>());
-            else nestedControls(*ch);
+            if (isControl(*ch)) control(*ch, ch->get<Button>(), ch->get<InputField>(), outer);
+            else nestedControls(*ch, outer);
         }
     }
 
@@ -80,10 +82,10 @@ struct Reader {
         return true;
     }
 
-    void control(Object& o, Button* b, InputField* f) {
+    void control(Object& o, Button* b, InputField* f, const std::string& outer = {}) {
         std::vector<std::string> texts;
         const std::string path = o.path();
-        if (!controlTexts(o, path, texts)) return nestedControls(o);
+        if (!controlTexts(o, path, texts)) return nestedControls(o, outer);
         Control c;
         c.object = &o;
         c.button = b;
@@ -94,14 +96,16 @@ struct Reader {
         }
         // A control with nothing to read is named by the path a command can use.
         if (c.caption.empty()) c.caption = path;
-        if (texts.size() != 1) screen.labels.push_back(c.caption);   // as one line, too
+        if (!outer.empty()) c.caption = outer + ": " + c.caption;
+        if (texts.size() != 1 || !outer.empty()) screen.labels.push_back(c.caption);   // as one line, too
         const bool usable = (b ? b->usable() : f->usable()) && !(pages && pages->coveredBy(o));
         if (usable) c.number = next++;
         std::string line = "  " + (usable ? "[" + std::to_string(c.number) + "] " : std::string("[-] ")) + c.caption;
         if (f) line += ": " + (f->text().empty() ? "____" : withoutControls(f->shown()));
         body += line + "\n";
+        const std::string caption = c.caption;
         screen.controls.push_back(std::move(c));
-        nestedControls(o);
+        nestedControls(o, caption);
     }
 
     const Object* panel = nullptr;   // the panel being read; panels of their own inside it wait

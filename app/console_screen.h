@@ -2,7 +2,8 @@
 // What a player sees, as text: each shown top-level panel with its labels and controls,
 // then the pages and dialogs over them (app/pages.h), the one on top last. Controls that
 // can be used are numbered in screen order; others (disabled, or covered by a blocking
-// panel or a page) show "[-]".
+// panel or a page) show "[-]". A control inside another is listed after it, on its own,
+// named after it ("Igraine Lv. 150: Mark for break").
 #include <string>
 #include <string_view>
 #include <vector>

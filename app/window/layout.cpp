@@ -289,7 +289,7 @@ void Layout::controlSize(Object& c, float maxW, float& w, float& h) {
     }
     w = std::min(maxW, std::max(w, strip + kPad));
     const float rows = nestedStrip(c, w - 2 * kPad, nullptr);
-    h = std::max(h, rows + kPad) + rows + kPad;
+    h = std::max(h, rows + 2 * kPad) + rows + kPad;
 }
 
 float Layout::nestedStrip(Object& c, float width, std::vector<std::pair<Object*, Box>>* out) {

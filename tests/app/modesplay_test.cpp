@@ -81,7 +81,7 @@ TEST_F(ModesPlay, EachModeFromExploreWithAChanceThenEnergyThenJourneyHireAndClai
         "tap \"Daily mission 8: Claim\"\n"
         "tap mainob/missions/panel/close\n"
         "tap \"Challenges\"\n"
-        "tap mainob/newuserchallenges/panel/strip/markers/marker0/claim\n"
+        "tap \"Claim\"\n"
         "screen\n",
                      out),
               0)
