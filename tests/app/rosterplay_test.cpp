@@ -42,7 +42,7 @@ TEST_F(RosterPlay, TwoMarkedHeroesBreakForTheirLavaAndGold) {
     const std::string lava = stored("users/" + uid + "/lava");
     std::string out;
     EXPECT_EQ(script("break",
-                     backIn() +
+                     backInPastOffer() +
                      "tap \"Break\"\n"
                      "tap \"Galahad Lv. 10: Mark for break\"\n"
                      "expect \"Galahad Lv. 10 marked for break\"\n"
@@ -69,7 +69,7 @@ TEST_F(RosterPlay, ALineupPositionIsEmptiedByItsRemoveControl) {
     ASSERT_FALSE(uid.empty());
     std::string out;
     EXPECT_EQ(script("remove",
-                     backIn() +
+                     backInPastOffer() +
                      "tap \"Lineup\"\n"
                      "expect \"Position 5: Igraine\"\n"
                      "tap \"Remove from position 5\"\n"
