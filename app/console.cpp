@@ -16,7 +16,8 @@ namespace {
 constexpr int64_t kLookMicros = 100'000;
 
 constexpr const char* kHelp =
-    "Type a number to tap it, or: tap|press|release C, type C \"TEXT\", wait SECONDS, screen, quit\n"
+    "Type a number to tap it, or: tap|press|release C, type C \"TEXT\", wait SECONDS, screen, quit,\n"
+    "expect \"TEXT\", expect-not \"TEXT\", screenshot FILE.png (with the window), # comment\n"
     "(C: a number, \"CAPTION\" or an object path)";
 
 std::string controlLine(const Control& c) {
@@ -43,6 +44,8 @@ void Console::step() {
 void Console::frame(int64_t us) {
     if (engine_.loop().hasThreadSources()) engine_.loop().waitForThreadPosts(static_cast<double>(us) / 1e6);
     engine_.frameMicros(us);
+    // Pages shown in this frame go on top in the order they came.
+    if (pages_) pages_->update(engine_.scene());
 }
 
 bool Console::stopped() const { return quit_ || engine_.device().quitRequested(); }
@@ -53,7 +56,7 @@ void Console::printScreen(const Screen& s) {
 }
 
 std::optional<Control> Console::resolve(const ControlName& name, bool mustBeUsable, std::string& message) const {
-    const Screen s = readScreen(engine_.scene(), captions_);
+    const Screen s = readScreen(engine_.scene(), captions_, pages_);
     auto fits = [&](const Control& c) { return c.number > 0 || !mustBeUsable; };
     switch (name.kind) {
         case ControlName::Kind::Number:
@@ -64,7 +67,11 @@ std::optional<Control> Console::resolve(const ControlName& name, bool mustBeUsab
             std::vector<const Control*> exact, partial;
             bool unusable = false;
             for (auto& c : s.controls) {
-                const bool match = c.caption == name.text, contains = c.caption.find(name.text) != std::string::npos;
+                // A field is named by its caption or as its line shows it ("e-mail: ____").
+                const std::string line =
+                    c.input ? c.caption + ": " + (c.input->text().empty() ? "____" : c.input->shown()) : c.caption;
+                const bool match = c.caption == name.text || line == name.text,
+                           contains = line.find(name.text) != std::string::npos;
                 if (!contains) continue;
                 if (!fits(c)) {
                     unusable = true;
@@ -74,6 +81,13 @@ std::optional<Control> Console::resolve(const ControlName& name, bool mustBeUsab
             }
             if (exact.size() == 1) return *exact[0];
             if (exact.empty() && partial.size() == 1) return *partial[0];
+            // A row and the controls inside it, which are named after it: the row.
+            if (exact.empty())
+                for (const Control* outer : partial)
+                    if (std::all_of(partial.begin(), partial.end(), [&](const Control* c) {
+                            return c == outer || c->caption.starts_with(outer->caption + ": ");
+                        }))
+                        return *outer;
             const auto& several = exact.empty() ? partial : exact;
             if (!several.empty()) {
                 message = "\"" + name.text + "\" could be";
@@ -137,7 +151,7 @@ Console::Outcome Console::execute(const Command& cmd, bool script) {
             if (!frontend_) return {false, "screenshot needs the window: run with --window"};
             return fromFrontend<Outcome>(frontend_->screenshot(cmd.text), "screenshot " + cmd.text);
         case V::Screen:   // at the keyboard every command redraws anyway
-            if (script) printScreen(readScreen(engine_.scene(), captions_));
+            if (script) printScreen(readScreen(engine_.scene(), captions_, pages_));
             return {};
         case V::Wait:
             if (script) {
@@ -151,7 +165,7 @@ Console::Outcome Console::execute(const Command& cmd, bool script) {
                     this->frame(std::min(frame, end - loop.unscaledMicros()));
                     if (loop.unscaledMicros() < look && loop.unscaledMicros() < end) continue;
                     look = loop.unscaledMicros() + kLookMicros;
-                    if (Screen s = readScreen(engine_.scene(), captions_); s.text != shown_) printScreen(s);
+                    if (Screen s = readScreen(engine_.scene(), captions_, pages_); s.text != shown_) printScreen(s);
                 }
             } else {
                 busyUntil_ = loop.unscaledMicros() + Loop::toMicros(cmd.seconds);
@@ -159,14 +173,21 @@ Console::Outcome Console::execute(const Command& cmd, bool script) {
             return {};
         case V::Expect:
             for (;;) {
-                if (readScreen(engine_.scene(), captions_).showsText(cmd.text)) return {true, "\"" + cmd.text + "\" is shown"};
-                if (!script || loop.unscaledMicros() >= deadline || stopped())
+                if (readScreen(engine_.scene(), captions_, pages_).showsText(cmd.text)) return {true, "\"" + cmd.text + "\" is shown"};
+                if (!script && !stopped()) {
+                    // At the keyboard the game goes on; the answer comes when the text shows or
+                    // the time is up, and no command runs meanwhile.
+                    expecting_ = cmd.text;
+                    busyUntil_ = deadline;
+                    return {true, ""};
+                }
+                if (loop.unscaledMicros() >= deadline || stopped())
                     return {false, "\"" + cmd.text + "\" is not shown" +
                                        (script ? " after " + std::to_string(int(kWaitSeconds)) + " s" : "")};
                 step();
             }
         case V::ExpectNot:
-            if (readScreen(engine_.scene(), captions_).showsText(cmd.text)) return {false, "\"" + cmd.text + "\" is shown"};
+            if (readScreen(engine_.scene(), captions_, pages_).showsText(cmd.text)) return {false, "\"" + cmd.text + "\" is shown"};
             return {true, "\"" + cmd.text + "\" is not shown"};
         case V::Tap:
         case V::Press:
@@ -192,7 +213,7 @@ Console::Outcome Console::execute(const Command& cmd, bool script) {
 int Console::runScript(const std::vector<ScriptLine>& lines, const std::string& name) {
     for (const ScriptLine& l : lines) {
         if (stopped()) break;
-        const Screen s = readScreen(engine_.scene(), captions_);
+        const Screen s = readScreen(engine_.scene(), captions_, pages_);
         if (s.text != shown_) printScreen(s);
         // What was typed is echoed without its control characters, as every text shown.
         out_ << "> " << withoutControls(l.command.source) << "\n" << std::flush;
@@ -200,12 +221,12 @@ int Console::runScript(const std::vector<ScriptLine>& lines, const std::string& 
         if (!o.ok) {
             err_ << name << ":" << l.line << ": " << withoutControls(l.command.source) << ": "
                  << withoutControls(o.message) << "\n" << std::flush;
-            printScreen(readScreen(engine_.scene(), captions_));
+            printScreen(readScreen(engine_.scene(), captions_, pages_));
             return 1;
         }
     }
     if (engine_.device().quitRequested()) out_ << "(the game quit)\n";
-    const Screen s = readScreen(engine_.scene(), captions_);
+    const Screen s = readScreen(engine_.scene(), captions_, pages_);
     if (!quit_ && s.text != shown_) printScreen(s);
     return 0;
 }
@@ -235,9 +256,20 @@ int Console::runInteractive(int fd, bool tty, Engine::FramePacer pacer) {
             }
             input.append(buf, static_cast<size_t>(n));
         }
-        // One command a frame, none while a `wait` runs.
+        bool answered = false;   // an `expect` answered this frame: its line is shown first
+        if (expecting_) {
+            const bool seen = readScreen(engine_.scene(), captions_, pages_).showsText(*expecting_);
+            if (seen || engine_.loop().unscaledMicros() >= busyUntil_) {
+                message = "\"" + *expecting_ + "\" is " +
+                          (seen ? "shown" : "not shown after " + std::to_string(int(kWaitSeconds)) + " s");
+                expecting_.reset();
+                busyUntil_ = 0;
+                dirty = answered = true;
+            }
+        }
+        // One command a frame, none while a `wait` or an `expect` runs.
         const size_t nl = input.find('\n');
-        if (nl != std::string::npos && engine_.loop().unscaledMicros() >= busyUntil_) {
+        if (nl != std::string::npos && !answered && !expecting_ && engine_.loop().unscaledMicros() >= busyUntil_) {
             const std::string line = input.substr(0, nl);
             input.erase(0, nl + 1);
             std::string why;
@@ -250,13 +282,13 @@ int Console::runInteractive(int fd, bool tty, Engine::FramePacer pacer) {
             }
             dirty = true;
         }
-        const Screen s = readScreen(engine_.scene(), captions_);
+        const Screen s = readScreen(engine_.scene(), captions_, pages_);
         if (dirty || s.text != shown_) draw(s);
     };
-    draw(readScreen(engine_.scene(), captions_));
+    draw(readScreen(engine_.scene(), captions_, pages_));
     auto done = [&] {
         return stopped() ||
-               (eof && input.empty() && engine_.loop().unscaledMicros() >= busyUntil_);
+               (eof && input.empty() && !expecting_ && engine_.loop().unscaledMicros() >= busyUntil_);
     };
     engine_.runRealtime(done, perFrame, std::move(pacer));
     if (tty) out_ << "\n";

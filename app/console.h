@@ -32,6 +32,8 @@ public:
     // Captions of the scene's pictures and picture controls (kept by the caller).
     void setCaptions(const Captions* captions) { captions_ = captions; }
     void setFrontend(ScriptFrontend* f) { frontend_ = f; }
+    // The pages and dialogs over the panels (kept by the caller): what they cover waits.
+    void setPages(PageStack* pages) { pages_ = pages; }
 
     // Runs a parsed script in virtual time, printing the screen whenever it changed before
     // a command, and each command. 0 when every command succeeded (or the game quit); 1
@@ -62,10 +64,12 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     bool quit_ = false;
-    int64_t busyUntil_ = 0;            // keyboard `wait`: unscaled microseconds
+    int64_t busyUntil_ = 0;            // keyboard `wait` and `expect`: unscaled microseconds
+    std::optional<std::string> expecting_;   // keyboard `expect` waiting for its text
     std::string shown_;                // the screen text last printed
     const Captions* captions_ = nullptr;
     ScriptFrontend* frontend_ = nullptr;
+    PageStack* pages_ = nullptr;
 };
 
 }  // namespace gm

@@ -1,5 +1,6 @@
 #include "app/console_commands.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -118,8 +119,13 @@ std::optional<Command> parseCommand(std::string_view line, std::string* error) {
         char* end = nullptr;
         const std::string& s = tok[1].text;
         cmd.seconds = std::strtod(s.c_str(), &end);
+        // Plain decimals only ("0.5"): a hexadecimal or exponent form reads as another number
+        // than a player means.
+        const bool decimal = !s.empty() && s.find_first_not_of("0123456789.") == std::string::npos &&
+                             std::isdigit(static_cast<unsigned char>(s.front())) &&
+                             std::isdigit(static_cast<unsigned char>(s.back())) && s.find('.') == s.rfind('.');
         // A game day at most: waits are virtual in scripts, but still frame by frame.
-        if (tok[1].quoted || s.empty() || end != s.c_str() + s.size() || !std::isfinite(cmd.seconds) ||
+        if (tok[1].quoted || !decimal || end != s.c_str() + s.size() || !std::isfinite(cmd.seconds) ||
             cmd.seconds < 0 || cmd.seconds > 86400) {
             *error = "wait takes a number of seconds from 0 to 86400, not '" + s + "'";
             return std::nullopt;

@@ -51,8 +51,9 @@ void battlesys::readynormal() {
         if (s < 0 || s >= heroinv::slots) continue;
         const int k = inv.heroesindex[s];
         if (k < 0 || k < minkind) continue;
-        if (k >= static_cast<int>(herotemplates.size()) || !herotemplates[static_cast<size_t>(k)]) continue;
-        const hero& tmpl = *herotemplates[static_cast<size_t>(k)];
+        const hero* found = herotemplate(k);
+        if (!found) continue;
+        const hero& tmpl = *found;
         Object& obj = scene().instantiate(tmpl.object(), parentzo.get());
         obj.setActive(true);
         hero& u = *obj.get<hero>();

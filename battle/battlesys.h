@@ -75,6 +75,9 @@ public:
         if (kind < 0 || kind >= static_cast<int>(herotemplates.size())) return nullptr;
         return herotemplates[static_cast<size_t>(kind)].get();
     }
+    // The template of a stored hero kind: null for a kind outside 0..54, which no hero has
+    // (a monster's id in a record is refused, never fielded as the monster).
+    const hero* herotemplate(int kind) const { return kind >= 0 && kind < herokinds ? gettemplate(kind) : nullptr; }
     // The id of the first template with that display name, -1 when none has it.
     int templateid(const std::string& name) const;
     std::vector<Ref<hero>> listas;          // the acting order

@@ -36,7 +36,7 @@ void klair::battle() {
 void klair::placeheroes() {
     size_t p = 0;
     for (size_t s = 0; s < static_cast<size_t>(kTiles); ++s) {
-        const hero* tmpl = indexes[s] >= 0 ? bm->gettemplate(indexes[s]) : nullptr;
+        const hero* tmpl = bm->herotemplate(indexes[s]);
         if (!tmpl) continue;
         Object& obj = self().scene().instantiate(tmpl->object(), bm->parentzo.get());
         obj.setActive(true);

@@ -58,7 +58,7 @@ void raidshow::showz(int x) {
     if (!wb || x < 0 || x >= static_cast<int>(wb->indexes.size())) return;
     const size_t r = static_cast<size_t>(x);
     const int kind = wb->indexes[r];
-    const hero* tmpl = bm ? bm->gettemplate(kind) : nullptr;
+    const hero* tmpl = bm ? bm->herotemplate(kind) : nullptr;
     if (!tmpl) return;
     const float level = static_cast<float>(wb->levels[r]);
     const float rank = static_cast<float>(wb->ranks[r]);

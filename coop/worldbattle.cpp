@@ -79,7 +79,7 @@ void worldbattle::fillrow(size_t i, const Snapshot& m, bool own) {
         if (indexes[i] != tempokind_[i] || model != tempomodel_[i] || !tempos[i]) {
             showat(prompts, i, false);
             removetempo(i);
-            const hero* tmpl = bm ? bm->gettemplate(indexes[i]) : nullptr;
+            const hero* tmpl = bm ? bm->herotemplate(indexes[i]) : nullptr;
             Object* stand = i < stands.size() ? stands[i].get() : nullptr;
             if (tmpl && stand && static_cast<size_t>(model) < tmpl->anis.size() && tmpl->anis[static_cast<size_t>(model)]) {
                 Object& look = self().scene().instantiate(*tmpl->anis[static_cast<size_t>(model)], stand);

@@ -37,11 +37,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             gm::wire::Request req;
             if (gm::wire::parseRequest(text, req)) return 0;
             const gm::Rules& rules = shippedRules();
-            const gm::Json stored = gm::Json{{"r1", {{"owner", {{"bob", 1}}}}}};
-            auto existing = [&] { return stored; };
-            if (req.op == "get" || req.op == "listen") (void)rules.checkRead(req.path, who);
-            if (req.op == "set" || req.op == "cas") (void)rules.checkWrite(req.path, req.value, existing, who);
-            for (const auto& w : req.writes) (void)rules.checkWrite(w.path, w.value, existing, who);
+            // A small stored world for the rules that look at the data.
+            static const gm::Json world = gm::Json::parse(R"({
+                "guilds": {"guild": {"g1": {"members": {"uidAnnserver1": {"uid": "uidAnn", "pos": "Leader", "server": "server1"}}}}},
+                "lair": {"rooms": {"uidAnn": {"uidAnn": {"name": "Ann"}}}},
+                "chat": {"1": {"uid": "uidBob", "msg": "hi"}}})");
+            auto stored = [&](const std::vector<std::string>& p) {
+                const gm::Json* j = &world;
+                for (const auto& s : p) {
+                    if (!j->is_object() || !j->contains(s)) return gm::Json();
+                    j = &(*j)[s];
+                }
+                return *j;
+            };
+            if (req.op == "get" || req.op == "listen") (void)rules.checkRead(req.path, who, stored);
+            if (req.op == "set" || req.op == "cas") (void)rules.checkWrite(req.path, req.value, stored, who);
+            if (!req.writes.empty()) (void)rules.checkWrites(req.writes, stored, who);
             if (req.query) (void)gm::wire::queryJson(*req.query);
             break;
         }
@@ -54,8 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::string error;
             if (auto rules = gm::Rules::parse(text, "fuzz", &error)) {
                 std::vector<std::string> path{"serverXs", "s1", "users", "uidAnn", "gold"};
-                (void)rules->checkRead(path, who);
-                (void)rules->checkWrite(path, gm::Json{{"a", 1}}, {}, who);
+                const gm::Json stored = gm::Json{{"a", {{"b", "c"}}}};
+                auto read = [&](const std::vector<std::string>&) { return stored; };
+                (void)rules->checkRead(path, who, read);
+                (void)rules->checkWrite(path, gm::Json{{"a", 1}}, read, who);
+                (void)rules->checkWrite({"serverXs", "s1"}, gm::Json{{"users", {{"uidAnn", 1}}}}, read, who);
             }
             break;
         }

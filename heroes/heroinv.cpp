@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "battle/battlesys.h"
 #include "core/database.h"
 #include "core/herochoice.h"
 #include "core/ygettconstant.h"
@@ -81,7 +82,8 @@ void heroinv::addherofull(const slotrecord& r, int slot) {
     if (slot < 0 || slot >= slots) return;
     const size_t s = static_cast<size_t>(slot);
     heroeslvl[s] = r[0];
-    heroesindex[s] = r[1];
+    // A kind no hero has (a monster's id) leaves the slot without a hero.
+    heroesindex[s] = r[1] < battlesys::herokinds ? r[1] : -1;
     heroesform[s] = r[2];
     eq1[s] = r[3];
     eq2[s] = r[4];

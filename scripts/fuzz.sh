@@ -9,7 +9,7 @@ seconds=${1:-60}
 dir=build-fuzz
 mkdir -p "$dir/corpus"
 command -v clang++ >/dev/null || { echo "fuzz: clang++ is missing (scripts/setup.sh installs it)" >&2; exit 1; }
-srcs=(fuzz/fuzz_protocol.cpp platform/wire.cpp platform/db.cpp platform/db_local.cpp platform/json_text.cpp server/rules.cpp)
+srcs=(fuzz/fuzz_protocol.cpp platform/wire.cpp platform/db.cpp platform/db_local.cpp platform/json_text.cpp server/rules.cpp server/rules_expr.cpp server/rules_file.cpp)
 if [ ! -x "$dir/fuzz_protocol" ] || [ -n "$(find "${srcs[@]}" platform/*.h server/*.h -newer "$dir/fuzz_protocol" 2>/dev/null)" ]; then
   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I. \
     -DGM_RULES_FILE="\"$root/data/rules.json\"" "${srcs[@]}" -o "$dir/fuzz_protocol"

@@ -1,11 +1,10 @@
+// Deciding reads and writes by the rules.
 #include "server/rules.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <map>
 
 #include "platform/db_values.h"
-#include "platform/json_text.h"
 
 namespace gm {
 
@@ -29,181 +28,207 @@ bool extendsBelow(const std::vector<std::string>& deeper, const std::vector<std:
     return true;
 }
 
-// One pattern is an ancestor of another when they agree segment by segment.
-bool patternAncestor(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-    if (a.size() >= b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && !(isVar(a[i]) && isVar(b[i]))) return false;
-    return true;
-}
-
 size_t literals(const std::vector<std::string>& p) {
     size_t n = 0;
     for (const auto& s : p) n += !isVar(s);
     return n;
 }
 
-// The line on which each element of the top-level "rules" list starts.
-std::vector<int> ruleLines(const std::string& text) {
-    std::vector<int> lines;
-    int line = 1, depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (c == '\n') ++line;
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') inString = true;
-        else if (c == '{' || c == '[') {
-            if (depth == 2) lines.push_back(line);
-            ++depth;
-        } else if (c == '}' || c == ']') --depth;
+std::string quoted(const std::vector<std::string>& p) { return "\"" + joinPath(p) + "\""; }
+
+// The value below `v` at `rel` (null when absent).
+const Json& below(const Json& v, const std::vector<std::string>& rel, size_t from = 0) {
+    static const Json kNull;
+    const Json* j = &v;
+    for (size_t i = from; i < rel.size(); ++i) {
+        if (!j->is_object()) return kNull;
+        auto it = j->find(rel[i]);
+        if (it == j->end()) return kNull;
+        j = &*it;
     }
-    return lines;
+    return *j;
 }
 
-size_t utf8Chars(const std::string& s) {
-    size_t n = 0;
-    for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+// The tree keeps no nulls and no empty objects.
+void tidy(Json& v) {
+    if (!v.is_object()) return;
+    for (auto it = v.begin(); it != v.end();) {
+        tidy(*it);
+        if (it->is_null() || (it->is_object() && it->empty())) it = v.erase(it);
+        else ++it;
+    }
+    if (v.empty()) v = Json();
+}
+
+// `v` with `value` put at `rel` below it, as the store would keep it.
+void putBelow(Json& v, const std::vector<std::string>& rel, size_t from, Json value) {
+    if (from == rel.size()) {
+        tidy(value);
+        v = std::move(value);
+        return;
+    }
+    if (!v.is_object()) {
+        if (value.is_null()) return;
+        v = Json::object();
+    }
+    Json& kid = v[rel[from]];
+    putBelow(kid, rel, from + 1, std::move(value));
+    if (kid.is_null()) v.erase(rel[from]);
+    if (v.empty()) v = Json();
+}
+
+// The length of a value's compact JSON text, counted without writing it (a float is
+// taken at its longest).
+size_t quotedSize(const std::string& s) {
+    size_t n = 2;
+    for (unsigned char c : s) n += c == '"' || c == '\\' ? 2 : c < 0x20 ? 6 : 1;
     return n;
 }
 
-std::optional<std::string> whoFrom(const Json& j, int& out) {
-    std::vector<Json> items;
-    if (j.is_string()) items.push_back(j);
-    else if (j.is_array()) items.assign(j.begin(), j.end());
-    else return std::string("must be a role or a list of roles");
-    out = 0;
-    for (const Json& r : items) {
-        if (!r.is_string()) return std::string("roles are texts");
-        const std::string& s = r.get_ref<const std::string&>();
-        if (s == "signed-in") out |= Rules::kSignedIn;
-        else if (s == "owner") out |= Rules::kOwner;
-        else if (s == "operator") out |= Rules::kOperator;
-        else if (s != "none") return "unknown role \"" + s + "\" (signed-in, owner, operator or none)";
+size_t textSize(const Json& v) {
+    switch (v.type()) {
+        case Json::value_t::object: {
+            size_t n = 2 + (v.empty() ? 0 : v.size() - 1);
+            for (auto it = v.begin(); it != v.end(); ++it) n += quotedSize(it.key()) + 1 + textSize(*it);
+            return n;
+        }
+        case Json::value_t::array: {
+            size_t n = 2 + (v.empty() ? 0 : v.size() - 1);
+            for (const auto& e : v) n += textSize(e);
+            return n;
+        }
+        case Json::value_t::string: return quotedSize(v.get_ref<const std::string&>());
+        case Json::value_t::number_integer: return std::to_string(v.get<int64_t>()).size();
+        case Json::value_t::number_unsigned: return std::to_string(v.get<uint64_t>()).size();
+        case Json::value_t::number_float: return 24;
+        case Json::value_t::boolean: return v.get<bool>() ? 4 : 5;
+        default: return 4;
     }
-    return std::nullopt;
+}
+
+bool startsWith(const std::vector<std::string>& path, const std::vector<std::string>& prefix) {
+    if (prefix.size() > path.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (path[i] != prefix[i]) return false;
+    return true;
 }
 
 }  // namespace
 
-std::unique_ptr<Rules> Rules::load(const std::string& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read the rules file " + file;
-        return nullptr;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file, error);
-}
+// The stored tree and the tree after a request's writes, read once per node.
+struct Rules::Eval {
+    const Read& stored;
+    const std::vector<DbWrite>& writes;
+    const Caller& who;
+    std::map<std::vector<std::string>, Json> beforeCache, afterCache;
 
-std::unique_ptr<Rules> Rules::parse(const std::string& text, const std::string& name, std::string* error) {
-    auto fail = [&](int line, const std::string& why) -> std::unique_ptr<Rules> {
-        if (error) *error = name + ":" + std::to_string(line) + ": " + why;
-        return nullptr;
-    };
-    Json doc;
-    // Read within limits (no nesting that overflows the stack, no number out of range);
-    // the library's message names the line.
-    if (auto e = readJsonText(text, 64, doc)) {
-        int line = 1;
-        if (const size_t at = e->find("line "); at != std::string::npos) {
-            line = std::atoi(e->c_str() + at + 5);
-        } else if (const size_t q = e->find('\''), q2 = e->rfind('\''); q != std::string::npos && q2 > q) {
-            // A number out of range is named but not placed: find it in the text.
-            const size_t byte = text.find(e->substr(q + 1, q2 - q - 1));
-            for (size_t i = 0; byte != std::string::npos && i < byte; ++i) line += text[i] == '\n';
+    const Json& before(const std::vector<std::string>& p) {
+        auto it = beforeCache.find(p);
+        if (it != beforeCache.end()) return it->second;
+        // A node below one already read is a part of it.
+        for (size_t n = p.size(); n-- > 0;) {
+            auto up = beforeCache.find(std::vector<std::string>(p.begin(), p.begin() + static_cast<long>(n)));
+            if (up != beforeCache.end()) return beforeCache[p] = below(up->second, p, n);
         }
-        return fail(line > 0 ? line : 1, *e);
+        return beforeCache[p] = stored ? stored(p) : Json();
     }
-    if (!doc.is_object() || !doc.contains("rules") || !doc["rules"].is_array())
-        return fail(1, "the rules file is an object with a list \"rules\"");
-    for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "rules" && it.key() != "about") return fail(1, "unknown member \"" + it.key() + "\"");
-    const std::vector<int> lines = ruleLines(text);
-    auto out = std::unique_ptr<Rules>(new Rules());
-    const Json& list = doc["rules"];
-    for (size_t i = 0; i < list.size(); ++i) {
-        const int line = i < lines.size() ? lines[i] : 1;
-        const Json& r = list[i];
-        if (!r.is_object()) return fail(line, "a rule is an object");
-        Rule rule;
-        rule.line = line;
-        for (auto it = r.begin(); it != r.end(); ++it) {
-            const std::string& k = it.key();
-            if (k == "path") {
-                if (!it->is_string()) return fail(line, "\"path\" must be a text");
-                const std::string p = it->get<std::string>();
-                if (p != "/") {
-                    size_t start = 0;
-                    for (;;) {
-                        const size_t slash = p.find('/', start);
-                        std::string seg = p.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-                        const std::string plain = isVar(seg) ? seg.substr(1) : seg;
-                        if (auto e = segmentError(plain)) return fail(line, "bad path \"" + p + "\": " + *e);
-                        rule.pattern.push_back(std::move(seg));
-                        if (slash == std::string::npos) break;
-                        start = slash + 1;
-                    }
-                    if (rule.pattern.size() > kDbMaxDepth) return fail(line, "the path is deeper than 32 levels");
-                }
-            } else if (k == "read" || k == "write") {
-                int who = 0;
-                if (auto e = whoFrom(*it, who)) return fail(line, "\"" + k + "\" " + *e);
-                (k == "read" ? rule.read : rule.write) = who;
-            } else if (k == "value") {
-                if (!it->is_object()) return fail(line, "\"value\" must be an object");
-                Check c;
-                for (auto v = it->begin(); v != it->end(); ++v) {
-                    if (v.key() == "kind") {
-                        const std::string kind = v->is_string() ? v->get<std::string>() : "";
-                        if (kind != "any" && kind != "number" && kind != "text" && kind != "bool" && kind != "object")
-                            return fail(line, "\"kind\" must be any, number, text, bool or object");
-                        c.kind = kind;
-                    } else if (v.key() == "min" || v.key() == "max") {
-                        if (!v->is_number()) return fail(line, "\"" + v.key() + "\" must be a number");
-                        (v.key() == "min" ? c.min : c.max) = v->get<double>();
-                    } else if (v.key() == "maxLength") {
-                        if (!v->is_number_unsigned()) return fail(line, "\"maxLength\" must be a whole number");
-                        c.maxLength = v->get<size_t>();
-                    } else {
-                        return fail(line, "unknown value check \"" + v.key() + "\"");
-                    }
-                }
-                if ((c.min || c.max) && c.kind != "number") return fail(line, "\"min\" and \"max\" need kind number");
-                if (c.maxLength && c.kind != "text") return fail(line, "\"maxLength\" needs kind text");
-                rule.check = c;
-            } else if (k != "about") {
-                return fail(line, "unknown member \"" + k + "\" (path, read, write, value, about)");
+    const Json& after(const std::vector<std::string>& p) {
+        auto it = afterCache.find(p);
+        if (it != afterCache.end()) return it->second;
+        Json v;
+        size_t first = 0;
+        // The last write at or above the node gives its start; later ones below change it.
+        for (size_t i = writes.size(); i-- > 0;)
+            if (startsWith(p, writes[i].path)) {
+                first = i;
+                v = below(writes[i].value, p, writes[i].path.size());
+                tidy(v);
+                break;
+            }
+        bool covered = false;
+        for (size_t i = 0; i < writes.size(); ++i) covered = covered || startsWith(p, writes[i].path);
+        if (!covered) v = before(p);
+        for (size_t i = covered ? first + 1 : 0; i < writes.size(); ++i) {
+            const auto& w = writes[i];
+            if (w.path.size() > p.size() && startsWith(w.path, p)) putBelow(v, w.path, p.size(), w.value);
+        }
+        return afterCache[p] = std::move(v);
+    }
+
+    rules::Scope scope(const std::vector<std::string>& path, const std::vector<std::string>& pattern) {
+        rules::Scope s;
+        s.path = &path;
+        s.pattern = &pattern;
+        s.uid = who.uid.empty() ? nullptr : &who.uid;
+        s.before = [this](const std::vector<std::string>& p) -> const Json& { return before(p); };
+        s.after = [this](const std::vector<std::string>& p) -> const Json& { return after(p); };
+        return s;
+    }
+
+    bool allows(const Access& a, const std::vector<std::string>& path) {
+        if (who.operatorKey) return true;
+        if ((a.roles & kSignedIn) && !who.uid.empty()) return true;
+        if ((a.roles & kOwner) && !who.uid.empty()) {
+            for (size_t i = 0; i < a.at.size(); ++i)
+                if (a.at[i] == "$uid") return i < path.size() && path[i] == who.uid;
+        }
+        // A condition grants only a signed-in caller.
+        if (!a.when || who.uid.empty()) return false;
+        const std::vector<std::string> node(path.begin(),
+                                            path.begin() + static_cast<long>(std::min(a.at.size(), path.size())));
+        return a.when->holds(scope(node, a.at));
+    }
+
+    // The checks of the value a write leaves at `node`, whose rule is `r`. `grows`: the
+    // write may make the node larger (a budget is checked only then).
+    std::optional<std::string> valueChecks(const Rule& r, const std::vector<std::string>& node, bool grows = true,
+                                           const std::vector<std::string>* write = nullptr) {
+        if (who.operatorKey) return std::nullopt;
+        if (!r.check && !r.validate && !(r.budget && grows)) return std::nullopt;
+        if (!r.check && !r.validate && write && write->size() > node.size()) {
+            // Only a budget, above the write: its size now, less what the write replaces,
+            // plus what it puts there.
+            const size_t key = quotedSize(write->back()) + 2;
+            const Json& was = before(*write);
+            const Json& will = after(*write);
+            const size_t old = was.is_null() ? 0 : key + textSize(was);
+            const size_t put = will.is_null() ? 0 : key + textSize(will);
+            if (put <= old) return std::nullopt;
+            const size_t now = textSize(before(node)) + put - old;
+            if (now > *r.budget)
+                return "the value at " + quoted(node) + " would pass its budget of " + std::to_string(*r.budget) + " bytes";
+            return std::nullopt;
+        }
+        const Json& v = after(node);
+        if (v.is_null()) return std::nullopt;   // removed: nothing to check
+        const std::string at = quoted(node);
+        if (r.check) {
+            const Check& c = *r.check;
+            if (c.kind == "number") {
+                if (!v.is_number()) return "the value at " + at + " must be a number";
+                const double d = v.get<double>();
+                if ((c.min && d < *c.min) || (c.max && d > *c.max)) return "the number at " + at + " is out of range";
+            } else if (c.kind == "text") {
+                if (!v.is_string()) return "the value at " + at + " must be a text";
+                const std::string& s = v.get_ref<const std::string&>();
+                if (c.maxLength && rules::utf8Chars(s) > *c.maxLength)
+                    return "the text at " + at + " is longer than " + std::to_string(*c.maxLength) + " characters";
+                if (c.plain && !rules::plainText(s)) return "the text at " + at + " holds control characters";
+            } else if (c.kind == "bool") {
+                if (!v.is_boolean()) return "the value at " + at + " must be true or false";
+            } else if (c.kind == "object") {
+                if (!v.is_object()) return "the value at " + at + " must be an object";
             }
         }
-        if (!r.contains("path")) return fail(line, "a rule needs \"path\"");
-        for (const auto& other : out->rules_) {
-            bool same = other.pattern.size() == rule.pattern.size();
-            for (size_t s = 0; same && s < rule.pattern.size(); ++s)
-                same = other.pattern[s] == rule.pattern[s] || (isVar(other.pattern[s]) && isVar(rule.pattern[s]));
-            if (same) return fail(line, "the path repeats the rule on line " + std::to_string(other.line));
+        if (r.budget && grows) {
+            const size_t now = textSize(v);
+            if (now > *r.budget && now > textSize(before(node)))
+                return "the value at " + at + " would pass its budget of " + std::to_string(*r.budget) + " bytes";
         }
-        out->rules_.push_back(std::move(rule));
+        if (r.validate && !r.validate->holds(scope(node, r.pattern))) return "the value at " + at + " is not valid";
+        return std::nullopt;
     }
-    // A rule that leaves out read or write takes it from the nearest rule above it.
-    for (auto& r : out->rules_) {
-        for (int* field : {&r.read, &r.write}) {
-            if (*field >= 0) continue;
-            const Rule* parent = nullptr;
-            for (const auto& p : out->rules_)
-                if (patternAncestor(p.pattern, r.pattern) && (!parent || p.pattern.size() > parent->pattern.size()))
-                    parent = &p;
-            const int inherited = parent ? (field == &r.read ? parent->read : parent->write) : 0;
-            *field = inherited < 0 ? 0 : inherited;
-        }
-    }
-    return out;
-}
+};
 
 const Rules::Rule* Rules::best(const std::vector<std::string>& path) const {
     const Rule* found = nullptr;
@@ -216,102 +241,107 @@ const Rules::Rule* Rules::best(const std::vector<std::string>& path) const {
     return found;
 }
 
-bool Rules::allows(int who, const Rule& r, const std::vector<std::string>& path, const Caller& c) const {
-    if (c.operatorKey) return true;
-    if ((who & kSignedIn) && !c.uid.empty()) return true;
-    if ((who & kOwner) && !c.uid.empty()) {
-        for (size_t i = 0; i < r.pattern.size(); ++i)
-            if (r.pattern[i] == "$uid") return i < path.size() && path[i] == c.uid;
+const Rules::Rule* Rules::exact(const std::vector<std::string>& path) const {
+    const Rule* found = nullptr;
+    for (const auto& r : rules_) {
+        if (r.pattern.size() != path.size() || !prefixMatch(r.pattern, path)) continue;
+        if (!found || literals(r.pattern) > literals(found->pattern)) found = &r;
     }
-    return false;
+    return found;
 }
 
-std::optional<std::string> Rules::checkValue(const Rule& r, size_t depth, const Json& v) const {
-    if (!r.check || v.is_null()) return std::nullopt;
-    const Check& c = *r.check;
-    const std::string at = "\"" + joinPath(r.pattern) + "\"";
-    if (depth > r.pattern.size()) {
-        if (c.kind != "any" && c.kind != "object") return "the value at " + at + " must be a " + c.kind;
-        return std::nullopt;
-    }
-    if (c.kind == "number") {
-        if (!v.is_number()) return "the value at " + at + " must be a number";
-        const double d = v.get<double>();
-        if ((c.min && d < *c.min) || (c.max && d > *c.max)) return "the number at " + at + " is out of range";
-    } else if (c.kind == "text") {
-        if (!v.is_string()) return "the value at " + at + " must be a text";
-        if (c.maxLength && utf8Chars(v.get_ref<const std::string&>()) > *c.maxLength)
-            return "the text at " + at + " is longer than " + std::to_string(*c.maxLength) + " characters";
-    } else if (c.kind == "bool") {
-        if (!v.is_boolean()) return "the value at " + at + " must be true or false";
-    } else if (c.kind == "object") {
-        if (!v.is_object()) return "the value at " + at + " must be an object";
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> Rules::checkRead(const std::vector<std::string>& path, const Caller& who) const {
+std::optional<std::string> Rules::checkRead(const std::vector<std::string>& path, const Caller& who,
+                                            const Read& stored) const {
     if (who.operatorKey) return std::nullopt;
-    const std::string p = "\"" + joinPath(path) + "\"";
+    const std::vector<DbWrite> none;
+    Eval ev{stored, none, who, {}, {}};
+    const std::string p = quoted(path);
     const Rule* r = best(path);
-    if (!r || !allows(r->read, *r, path, who)) return "reading " + p + " is not allowed";
+    if (!r || !ev.allows(r->read, path)) return "reading " + p + " is not allowed";
     // What the read returns includes the nodes of rules further down.
     for (const auto& d : rules_) {
         if (!extendsBelow(d.pattern, path)) continue;
-        if (!allows(d.read, d, path, who)) return "reading " + p + " is not allowed: it holds " +
-                                                  "\"" + joinPath(d.pattern) + "\"";
+        if (d.read.when) {
+            // Decided for each node of it that the read would return.
+            std::vector<std::vector<std::string>> level{path};
+            for (size_t i = path.size(); i < d.pattern.size() && !level.empty(); ++i) {
+                std::vector<std::vector<std::string>> next;
+                for (const auto& n : level) {
+                    const Json& v = ev.before(n);
+                    if (!v.is_object()) continue;
+                    for (auto it = v.begin(); it != v.end(); ++it)
+                        if (isVar(d.pattern[i]) || d.pattern[i] == it.key()) {
+                            next.push_back(n);
+                            next.back().push_back(it.key());
+                        }
+                }
+                level = std::move(next);
+            }
+            for (const auto& n : level)
+                if (exact(n) == &d && !ev.allows(d.read, n)) return "reading " + p + " is not allowed: it holds " + quoted(n);
+            continue;
+        }
+        if (!ev.allows(d.read, path)) return "reading " + p + " is not allowed: it holds " + quoted(d.pattern);
     }
     return std::nullopt;
 }
 
-std::optional<std::string> Rules::checkWrite(const std::vector<std::string>& path, const Json& value,
-                                             const std::function<Json()>& existing, const Caller& who) const {
+std::optional<std::string> Rules::checkWrites(const std::vector<DbWrite>& writes, const Read& stored,
+                                              const Caller& who) const {
     if (who.operatorKey) return std::nullopt;
-    const std::string p = "\"" + joinPath(path) + "\"";
-    const Rule* r = best(path);
-    if (!r || !allows(r->write, *r, path, who)) return "writing " + p + " is not allowed";
-    if (auto e = checkValue(*r, path.size(), value)) return e;
-    std::optional<Json> before;
-    for (const auto& d : rules_) {
-        if (!extendsBelow(d.pattern, path)) continue;
-        if (!before) before = existing ? existing() : Json();
-        // Every node of this rule that the write creates, changes or removes.
-        struct Node {
-            std::vector<std::string> path;
-            const Json* now;
-            const Json* then;
-        };
-        static const Json kNull;
-        std::vector<Node> level{{path, &value, &*before}};
-        for (size_t i = path.size(); i < d.pattern.size() && !level.empty(); ++i) {
-            std::vector<Node> next;
-            for (const Node& n : level) {
-                auto kid = [&](const Json* j, const std::string& k) -> const Json* {
-                    if (!j->is_object()) return &kNull;
-                    auto it = j->find(k);
-                    return it == j->end() ? &kNull : &*it;
-                };
-                std::vector<std::string> keys;
-                if (!isVar(d.pattern[i])) keys.push_back(d.pattern[i]);
-                else
-                    for (const Json* j : {n.now, n.then})
-                        if (j->is_object())
-                            for (auto it = j->begin(); it != j->end(); ++it) keys.push_back(it.key());
-                for (const auto& k : keys) {
-                    const Json* a = kid(n.now, k);
-                    const Json* b = kid(n.then, k);
-                    if (a->is_null() && b->is_null()) continue;
-                    Node m{n.path, a, b};
-                    m.path.push_back(k);
-                    next.push_back(std::move(m));
-                }
+    Eval ev{stored, writes, who, {}, {}};
+    for (const auto& w : writes) {
+        const std::vector<std::string>& path = w.path;
+        const std::string p = quoted(path);
+        const Rule* r = best(path);
+        if (!r || !ev.allows(r->write, path)) return "writing " + p + " is not allowed";
+        // The node's own rule and those of the nodes above it check what it will hold. A
+        // write that makes its node no larger leaves the nodes above it within budget, and
+        // they are then not read whole for it.
+        std::optional<bool> grows;
+        for (size_t n = 0; n <= path.size(); ++n) {
+            const std::vector<std::string> node(path.begin(), path.begin() + static_cast<long>(n));
+            const Rule* x = exact(node);
+            if (!x) continue;
+            if (x->budget && n < path.size() && !grows) {
+                const Json& was = ev.before(path);
+                const Json& will = ev.after(path);
+                grows = (was.is_null() && !will.is_null()) || textSize(will) > textSize(was);
             }
-            level = std::move(next);
+            if (auto e = ev.valueChecks(*x, node, n == path.size() || grows.value_or(true), &path)) return e;
         }
-        for (const Node& n : level) {
-            if (*n.now == *n.then) continue;   // left as it was
-            if (!allows(d.write, d, n.path, who)) return "writing \"" + joinPath(n.path) + "\" is not allowed";
-            if (auto e = checkValue(d, n.path.size(), *n.now)) return e;
+        // Every node of a rule further down that the write creates, changes or removes.
+        for (const auto& d : rules_) {
+            if (!extendsBelow(d.pattern, path)) continue;
+            std::vector<std::vector<std::string>> level{path};
+            for (size_t i = path.size(); i < d.pattern.size() && !level.empty(); ++i) {
+                std::vector<std::vector<std::string>> next;
+                for (const auto& n : level) {
+                    std::vector<std::string> keys;
+                    if (!isVar(d.pattern[i])) {
+                        keys.push_back(d.pattern[i]);
+                    } else {
+                        for (const Json* j : {&ev.after(n), &ev.before(n)})
+                            if (j->is_object())
+                                for (auto it = j->begin(); it != j->end(); ++it) keys.push_back(it.key());
+                    }
+                    for (const auto& k : keys) {
+                        std::vector<std::string> m = n;
+                        m.push_back(k);
+                        if (ev.after(m).is_null() && ev.before(m).is_null()) continue;
+                        if (ev.after(m) == ev.before(m)) continue;   // left as it was
+                        next.push_back(std::move(m));
+                    }
+                }
+                std::sort(next.begin(), next.end());
+                next.erase(std::unique(next.begin(), next.end()), next.end());
+                level = std::move(next);
+            }
+            for (const auto& n : level) {
+                if (exact(n) != &d) continue;   // a more literal rule decides this node
+                if (!ev.allows(d.write, n)) return "writing " + quoted(n) + " is not allowed";
+                if (auto e = ev.valueChecks(d, n)) return e;
+            }
         }
     }
     return std::nullopt;

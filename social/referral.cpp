@@ -111,10 +111,12 @@ void referral::confirmowncode() {
         if (!r.completed()) return (void)wait(false);
         if (s.exists()) return refuse(yget ? yget->gettext(1098) : std::string());
         // Taken only while nobody has it: of two players choosing it at once, one gets it.
-        node(code).child("data").child("val").transaction(
-            [](const Json& current) -> std::optional<Json> {
+        // The owner is named with it, so that only he writes it.
+        const std::string me = server ? server->stringo[0] : std::string();
+        node(code).child("data").transaction(
+            [me](const Json& current) -> std::optional<Json> {
                 if (!current.is_null()) return std::nullopt;
-                return Json(1);
+                return Json{{"val", 1}, {"owner", me}};
             },
             safe([this, t, code](const DbResult& r2, bool committed, const Snapshot&) {
                 if (!ban.current(t)) return;
@@ -155,8 +157,9 @@ void referral::join(const std::string& code, int t) {
     enum class result { missing, full, joined };
     auto outcome = std::make_shared<result>(result::missing);
     auto index = std::make_shared<int>(0);
+    // The friend's user id marks the entry as his: only he moves its score on.
     const Json me{{"name", heroc ? heroc->playername : std::string()}, {"pic", heroc ? heroc->profilepic : 0},
-                  {"score", idleb ? idleb->stage : 0}};
+                  {"score", idleb ? idleb->stage : 0}, {"uid", server ? server->stringo[0] : std::string()}};
     node(code).transaction(
         [outcome, index, me](const Json& current) -> std::optional<Json> {
             *outcome = result::missing;

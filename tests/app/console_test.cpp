@@ -79,7 +79,9 @@ TEST(ConsoleCommands, RefuseWhatIsNotACommand) {
     for (const Case& c : {Case{"jump", "unknown command 'jump'"}, Case{"tap", "usage: tap N"},
                           Case{"tap 1 2", "usage: tap N"}, Case{"expect \"open", "no closing quote"},
                           Case{"wait soon", "wait takes a number"}, Case{"wait -1", "wait takes a number"},
-                          Case{"wait nan", "wait takes a number"}, Case{"expect \"\"", "not empty"},
+                          Case{"wait nan", "wait takes a number"}, Case{"wait 0x10", "wait takes a number"},
+                          Case{"wait 1e3", "wait takes a number"}, Case{"wait .5", "wait takes a number"},
+                          Case{"wait 2.", "wait takes a number"}, Case{"expect \"\"", "not empty"},
                           Case{"\"TAP\"", "starts with a command"}, Case{"0", "unknown command '0'"},
                           Case{"type 1", "usage: type"}, Case{"quit now", "usage: quit"}}) {
         std::string error;
@@ -202,6 +204,42 @@ TEST(ConsoleScreen, ShowsPanelsLabelsAndNumberedControls) {
     EXPECT_FALSE(s.showsText("color"));
 }
 
+std::vector<ScriptLine> script(const std::string& text);
+
+TEST(ConsoleScreen, AControlInsideAControlIsListedOnItsOwn) {
+    TestWorldOptions o;
+    o.scene = [](Scene& s) {
+        Object& tile = s.create("roster").addChild("tile");
+        tile.add<Button>();
+        tile.addChild("name").add<Label>("Ana");
+        Object& mark = tile.addChild("marks").addChild("mark");
+        mark.add<Button>();
+        mark.addChild("text").add<Label>("Mark for break");
+        tile.addChild("level").add<Label>("Lv. 3");
+        Object& off = tile.addChild("remove");
+        off.add<Button>().interactable = false;
+        off.addChild("text").add<Label>("Remove");
+    };
+    TestWorld w(o);
+    const Screen s = readScreen(w.scene());
+    EXPECT_EQ(s.text,
+              "== roster ==\n"
+              "  [1] Ana Lv. 3\n"
+              "  [2] Ana Lv. 3: Mark for break\n"
+              "  [-] Ana Lv. 3: Remove\n");
+    ASSERT_NE(s.numbered(2), nullptr);
+    EXPECT_EQ(s.numbered(2)->object, w.find("roster/tile/marks/mark"));
+    // A part of the row's caption names the row, not the controls named after it.
+    for (const char* name : {"Ana", "Lv. 3"}) {
+        std::ostringstream out, err;
+        Console c(w.engine(), out, err);
+        EXPECT_EQ(c.runScript(script(std::string("tap \"") + name + "\"\n"), "row.txt"), 0) << err.str();
+    }
+    std::ostringstream out, err;
+    Console c(w.engine(), out, err);
+    EXPECT_EQ(c.runScript(script("tap \"Mark for break\"\n"), "mark.txt"), 0) << err.str();
+}
+
 std::vector<ScriptLine> script(const std::string& text) {
     std::vector<ScriptLine> lines;
     std::string error;
@@ -232,6 +270,21 @@ TEST(ConsoleScript, RunsCommandsInVirtualTimeAndWaitsForWhatItNames) {
     EXPECT_NE(out.str().find("> tap \"TAP TO\"\n(nothing shown)\n> press \"LEVEL UP\"\n== main ==\n  Welcome ana\n"),
               std::string::npos)
         << out.str();
+}
+
+// A field is named as its line shows it too, its value included.
+TEST(ConsoleScript, AFieldIsNamedAsTheScreenShowsIt) {
+    TestWorld w(gameOptions());
+    std::ostringstream out, err;
+    Console c(w.engine(), out, err);
+    EXPECT_EQ(c.runScript(script("type \"e-mail: ____\" \"ana\"\n"
+                                 "type \"e-mail: ana\" \"bea\"\n"
+                                 "type \"password: ____\" \"x\"\n"),
+                          "fields.txt"),
+              0)
+        << err.str() << out.str();
+    EXPECT_EQ(w.get<InputField>("start/email")->text(), "bea");
+    EXPECT_EQ(w.get<InputField>("start/password")->text(), "x");
 }
 
 TEST(ConsoleScript, AFailingCommandStopsWithStatusOneAndTheScreen) {
@@ -332,6 +385,34 @@ TEST(ConsoleInteractive, ReadsTheKeyboardAndRedrawsWhenTheScreenChanges) {
     const std::string o = out.str();
     EXPECT_EQ(o.find("== start =="), 0u);
     EXPECT_NE(o.find("== main ==\n  bye\n"), std::string::npos) << o;
+}
+
+// At the keyboard `expect` waits as in a script, with the game going on and no command run
+// meanwhile; the help line names every command.
+TEST(ConsoleInteractive, ExpectWaitsForItsTextAndTheHelpNamesEveryCommand) {
+    TestWorld w(gameOptions());
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const std::string keys = "1\nexpect \"Welcome\"\nexpect \"never shown\"\nfly\nquit\n";
+    ASSERT_EQ(write(fds[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    std::ostringstream out, err;
+    Console c(w.engine(), out, err);
+    const int status = c.runInteractive(fds[0], false, [&](double period) { return period; });
+    close(fds[0]);
+    close(fds[1]);
+    EXPECT_EQ(status, 0);
+    const std::string o = out.str();
+    const size_t shown = o.find("\"Welcome\" is shown");
+    const size_t missing = o.find("\"never shown\" is not shown after 10 s");
+    ASSERT_NE(shown, std::string::npos) << o;
+    ASSERT_NE(missing, std::string::npos) << o;
+    EXPECT_LT(shown, missing);
+    EXPECT_GE(w.loop().unscaledTime(), 10.0);
+    const size_t help = o.find("unknown command 'fly'");
+    ASSERT_NE(help, std::string::npos) << o;
+    for (const char* command : {"tap", "press", "release", "type", "wait", "screen", "quit", "expect", "expect-not",
+                                "screenshot", "#"})
+        EXPECT_NE(o.find(command, help), std::string::npos) << command;
 }
 
 // The built program, as the README runs it.

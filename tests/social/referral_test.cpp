@@ -180,7 +180,7 @@ TEST_F(Referral, AFriendJoinsAsTheNextIndexAndItsScoreStopsAt2000) {
     w.engine.advanceFrames(5);
     EXPECT_EQ(w.get(w.user("codesubbedto")).value(), Json("TAKEN"));
     EXPECT_EQ(w.get(w.user("codeindex")).toInt(), 1);
-    EXPECT_EQ(w.get("referral/TAKEN/refs/1").value(), (Json{{"name", "Me"}, {"pic", 2}, {"score", 2500}}));
+    EXPECT_EQ(w.get("referral/TAKEN/refs/1").value(), (Json{{"name", "Me"}, {"pic", 2}, {"score", 2500}, {"uid", "uid1"}}));
 
     auto& idle = w.comp<idlebattle>("mainob/idlebattle");
     for (int stage : {2001, 1800, 2000, 2400}) {
