@@ -7,6 +7,7 @@
 #include "core/database.h"
 #include "core/herochoice.h"
 #include "core/playertext.h"
+#include "core/screentexts.h"
 #include "gear/inventory.h"
 #include "gear/skillsdisc.h"
 #include "heroes/heroinv.h"
@@ -73,7 +74,7 @@ void herochoice::changename() {
         return;
     }
     if (hasControls(name)) {
-        message(playertext::kControlsRefused);
+        message(screentext(engine().data(), playertext::kControlsRefused));
         return;
     }
     namepending_ = true;
@@ -175,7 +176,7 @@ void herochoice::changename2() {
         return;
     }
     if (hasControls(name)) {
-        message(playertext::kControlsRefused);
+        message(screentext(engine().data(), playertext::kControlsRefused));
         return;
     }
     namepending_ = true;

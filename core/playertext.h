@@ -9,10 +9,10 @@ namespace gm::playertext {
 // The longest chat line stored, in characters: the speaker's name and its other parts included.
 constexpr size_t kChatLimit = 300;
 
-// The refusals: a name or description with control characters; a guild name with a
-// character a guild's key cannot hold.
-constexpr const char* kControlsRefused = "Control characters are not allowed";
-constexpr const char* kGuildNameRefused = "Guild name cannot contain / . # $ [ ] < >";
+// The refusals (screen texts): a name or description with control characters; a guild name
+// with a character a guild's key cannot hold.
+constexpr const char* kControlsRefused = "playertext/controls";
+constexpr const char* kGuildNameRefused = "playertext/guildname";
 
 // `s` cut to at most `maxChars` characters, at a whole character and outside any tag.
 std::string cut(std::string_view s, size_t maxChars);

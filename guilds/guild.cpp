@@ -7,6 +7,7 @@
 #include "core/herochoice.h"
 #include "core/messagepanel.h"
 #include "core/playertext.h"
+#include "core/screentexts.h"
 #include "core/time.h"
 #include "gear/inventory.h"
 #include "guilds/guildchat.h"
@@ -215,11 +216,11 @@ void guild::createguild() {
     const std::string disc = createdisc ? createdisc->text() : std::string();
     if (hasControls(name) || hasControls(disc)) {
         ban.lower();
-        return message(playertext::kControlsRefused);
+        return message(screentext(engine().data(), playertext::kControlsRefused));
     }
     if (!playertext::guildnamechars(name)) {
         ban.lower();
-        return message(playertext::kGuildNameRefused);
+        return message(screentext(engine().data(), playertext::kGuildNameRefused));
     }
     if (!longenough(name) || !validkey(name)) {
         ban.lower();
@@ -474,7 +475,7 @@ void guild::declineplayer(int index) {
 
 void guild::changeinfo() {
     const std::string typed = createdisc2 ? createdisc2->text() : std::string();
-    if (hasControls(typed)) return message(playertext::kControlsRefused);
+    if (hasControls(typed)) return message(screentext(engine().data(), playertext::kControlsRefused));
     if (!longenough(typed)) message(links.text(1063));
     const std::string disc = typed.empty() && choosenshowdiscr4 ? choosenshowdiscr4->text() : typed;
     const int t2v = type2;

@@ -44,12 +44,12 @@ struct NameCase {
 TEST_F(GuildCreate, NamesAndDescriptionsAreCheckedBeforeAnythingIsWritten) {
     const NameCase cases[] = {
         {"three letters", "abc", "About us", 0},      {"three spaces", "   ", "About us", 1064},
-        {"a slash", "a/b", "About us", -1, playertext::kGuildNameRefused},
-        {"a dot", "a.bc", "About us", -1, playertext::kGuildNameRefused},
-        {"a dollar", "abc$", "About us", -1, playertext::kGuildNameRefused},
-        {"a tag", "<b>Wolves", "About us", -1, playertext::kGuildNameRefused},
-        {"an escape", "Wol\x1bves", "About us", -1, playertext::kControlsRefused},
-        {"an escape in the description", "Wolves", "Ab\x07out", -1, playertext::kControlsRefused},
+        {"a slash", "a/b", "About us", -1, "Guild name cannot contain / . # $ [ ] < >"},
+        {"a dot", "a.bc", "About us", -1, "Guild name cannot contain / . # $ [ ] < >"},
+        {"a dollar", "abc$", "About us", -1, "Guild name cannot contain / . # $ [ ] < >"},
+        {"a tag", "<b>Wolves", "About us", -1, "Guild name cannot contain / . # $ [ ] < >"},
+        {"an escape", "Wol\x1bves", "About us", -1, "Control characters are not allowed"},
+        {"an escape in the description", "Wolves", "Ab\x07out", -1, "Control characters are not allowed"},
         {"short description", "Wolves", "ab", 1063},
     };
     int n = 0;
