@@ -48,5 +48,25 @@ TEST(FirstScreens, ShowThePowerOfTheLineup) {
     }
 }
 
+// The transcend-skill rows belong to the hero screen: a hero tile tapped on the hub leaves
+// them off the hub, and the hero screen still shows them.
+TEST(FirstScreens, AHeroTileOnTheHubLeavesTheTranscendRowsOnTheHeroScreen) {
+    TestWorld w;
+    test::toHub(w);
+    const Captions captions = Captions::forMainScene(w.engine());
+    const struct {
+        const char* tap;
+        bool rows;
+    } steps[] = {{"mainob/heroinv/heroparent/cell0", false}, {"mainob/openheroes", true},
+                 {"mainob/mainhero/heroob/close", false}, {"mainob/heroinv/heroparent/cell0", false}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.tap);
+        w.tap(s.tap);
+        w.advanceSeconds(1);
+        const Screen screen = readScreen(w.scene(), &captions);
+        EXPECT_EQ(screen.text.find("Transcend skill") != std::string::npos, s.rows) << screen.text;
+    }
+}
+
 }  // namespace
 }  // namespace gm
