@@ -376,12 +376,6 @@ void buildAccount(Scene& scene, const StartScene& start, database& db, mainhero&
     heroc.bm = start.bm;
     heroc.checko = db.checko;
     heroc.power = pw;
-    heroc.idlebattle = db.idlebattle;
-    heroc.Purchaser = db.Purchaser;
-    heroc.vip = db.vip;
-    heroc.funds = db.funds;
-    heroc.medalshop = db.medalshop;
-    heroc.zeventz = db.zeventz;
     heroc.yget = start.yget;
 
     // The hero catalogue answers the skill texts of the character choice.

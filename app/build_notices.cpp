@@ -22,6 +22,10 @@
 #include "progression/summon.h"
 #include "shops/Purchaser.h"
 #include "shops/funds.h"
+#include "shops/medalshop.h"
+#include "shops/vip.h"
+#include "core/herochoice.h"
+#include "platform/widgets.h"
 
 namespace gm {
 
@@ -81,6 +85,22 @@ void wireNotices(database& db, raidshow& pick, const Ref<awakenstuff>& titles) {
     hear<PowerRanked>(db, db.zeventz, [](zeventz& z, auto&) { z.sendpowerdata(); });
     hear<PowerChanged>(db, db.funds, [](funds& f, auto&) { f.notfi(); });
     hear<HeroesGained>(db, db.newevents, [](newevents& ev, auto&) { ev.checkheroes(); });
+
+    // The account level: the idle campaign's tutorial arrows, the pack checker of a new
+    // band, the level race, the funds and, at the top level, the medal shop.
+    hear<TutorialCollect>(db, db.idlebattle, [](idlebattle& i, auto&) {
+        show(i.tuts1);
+        show(i.tuts);
+    });
+    hear<LevelBandReached>(db, db.Purchaser, [](Purchaser& p, auto&) { p.checker = 0; });
+    hear<AccountLevelRanked>(db, db.zeventz, [](zeventz& z, auto&) { z.sendleveldata(); });
+    hear<AccountLevelled>(db, db.funds, [](funds& f, auto&) { f.notfi(); });
+    hear<AccountLevelMax>(db, db.medalshop, [](medalshop& m, auto&) { m.checkz(); });
+    hear<VipChanged>(db, db.vip, [](vip& v, auto&) { v.notf(); });
+    if (db.heroc) {
+        db.heroc->idlestage = [idle = db.idlebattle] { return idle ? idle->stage : 0; };
+        db.heroc->vippoints = [p = db.Purchaser] { return p ? p->vip : 0; };
+    }
 
     if (db.inventory) {
         inventory& inv = *db.inventory;

@@ -44,6 +44,8 @@ void Console::step() {
 void Console::frame(int64_t us) {
     if (engine_.loop().hasThreadSources()) engine_.loop().waitForThreadPosts(static_cast<double>(us) / 1e6);
     engine_.frameMicros(us);
+    // Pages shown in this frame go on top in the order they came.
+    if (pages_) pages_->update(engine_.scene());
 }
 
 bool Console::stopped() const { return quit_ || engine_.device().quitRequested(); }
@@ -54,7 +56,7 @@ void Console::printScreen(const Screen& s) {
 }
 
 std::optional<Control> Console::resolve(const ControlName& name, bool mustBeUsable, std::string& message) const {
-    const Screen s = readScreen(engine_.scene(), captions_);
+    const Screen s = readScreen(engine_.scene(), captions_, pages_);
     auto fits = [&](const Control& c) { return c.number > 0 || !mustBeUsable; };
     switch (name.kind) {
         case ControlName::Kind::Number:
@@ -79,6 +81,13 @@ std::optional<Control> Console::resolve(const ControlName& name, bool mustBeUsab
             }
             if (exact.size() == 1) return *exact[0];
             if (exact.empty() && partial.size() == 1) return *partial[0];
+            // A row and the controls inside it, which are named after it: the row.
+            if (exact.empty())
+                for (const Control* outer : partial)
+                    if (std::all_of(partial.begin(), partial.end(), [&](const Control* c) {
+                            return c == outer || c->caption.starts_with(outer->caption + ": ");
+                        }))
+                        return *outer;
             const auto& several = exact.empty() ? partial : exact;
             if (!several.empty()) {
                 message = "\"" + name.text + "\" could be";
@@ -142,7 +151,7 @@ Console::Outcome Console::execute(const Command& cmd, bool script) {
             if (!frontend_) return {false, "screenshot needs the window: run with --window"};
             return fromFrontend<Outcome>(frontend_->screenshot(cmd.text), "screenshot " + cmd.text);
         case V::Screen:   // at the keyboard every command redraws anyway
-            if (script) printScreen(readScreen(engine_.scene(), captions_));
+            if (script) printScreen(readScreen(engine_.scene(), captions_, pages_));
             return {};
         case V::Wait:
             if (script) {
@@ -156,7 +165,7 @@ Console::Outcome Console::execute(const Command& cmd, bool script) {
                     this->frame(std::min(frame, end - loop.unscaledMicros()));
                     if (loop.unscaledMicros() < look && loop.unscaledMicros() < end) continue;
                     look = loop.unscaledMicros() + kLookMicros;
-                    if (Screen s = readScreen(engine_.scene(), captions_); s.text != shown_) printScreen(s);
+                    if (Screen s = readScreen(engine_.scene(), captions_, pages_); s.text != shown_) printScreen(s);
                 }
             } else {
                 busyUntil_ = loop.unscaledMicros() + Loop::toMicros(cmd.seconds);
@@ -164,7 +173,7 @@ Console::Outcome Console::execute(const Command& cmd, bool script) {
             return {};
         case V::Expect:
             for (;;) {
-                if (readScreen(engine_.scene(), captions_).showsText(cmd.text)) return {true, "\"" + cmd.text + "\" is shown"};
+                if (readScreen(engine_.scene(), captions_, pages_).showsText(cmd.text)) return {true, "\"" + cmd.text + "\" is shown"};
                 if (!script && !stopped()) {
                     // At the keyboard the game goes on; the answer comes when the text shows or
                     // the time is up, and no command runs meanwhile.
@@ -178,7 +187,7 @@ Console::Outcome Console::execute(const Command& cmd, bool script) {
                 step();
             }
         case V::ExpectNot:
-            if (readScreen(engine_.scene(), captions_).showsText(cmd.text)) return {false, "\"" + cmd.text + "\" is shown"};
+            if (readScreen(engine_.scene(), captions_, pages_).showsText(cmd.text)) return {false, "\"" + cmd.text + "\" is shown"};
             return {true, "\"" + cmd.text + "\" is not shown"};
         case V::Tap:
         case V::Press:
@@ -204,7 +213,7 @@ Console::Outcome Console::execute(const Command& cmd, bool script) {
 int Console::runScript(const std::vector<ScriptLine>& lines, const std::string& name) {
     for (const ScriptLine& l : lines) {
         if (stopped()) break;
-        const Screen s = readScreen(engine_.scene(), captions_);
+        const Screen s = readScreen(engine_.scene(), captions_, pages_);
         if (s.text != shown_) printScreen(s);
         // What was typed is echoed without its control characters, as every text shown.
         out_ << "> " << withoutControls(l.command.source) << "\n" << std::flush;
@@ -212,12 +221,12 @@ int Console::runScript(const std::vector<ScriptLine>& lines, const std::string& 
         if (!o.ok) {
             err_ << name << ":" << l.line << ": " << withoutControls(l.command.source) << ": "
                  << withoutControls(o.message) << "\n" << std::flush;
-            printScreen(readScreen(engine_.scene(), captions_));
+            printScreen(readScreen(engine_.scene(), captions_, pages_));
             return 1;
         }
     }
     if (engine_.device().quitRequested()) out_ << "(the game quit)\n";
-    const Screen s = readScreen(engine_.scene(), captions_);
+    const Screen s = readScreen(engine_.scene(), captions_, pages_);
     if (!quit_ && s.text != shown_) printScreen(s);
     return 0;
 }
@@ -249,7 +258,7 @@ int Console::runInteractive(int fd, bool tty, Engine::FramePacer pacer) {
         }
         bool answered = false;   // an `expect` answered this frame: its line is shown first
         if (expecting_) {
-            const bool seen = readScreen(engine_.scene(), captions_).showsText(*expecting_);
+            const bool seen = readScreen(engine_.scene(), captions_, pages_).showsText(*expecting_);
             if (seen || engine_.loop().unscaledMicros() >= busyUntil_) {
                 message = "\"" + *expecting_ + "\" is " +
                           (seen ? "shown" : "not shown after " + std::to_string(int(kWaitSeconds)) + " s");
@@ -273,10 +282,10 @@ int Console::runInteractive(int fd, bool tty, Engine::FramePacer pacer) {
             }
             dirty = true;
         }
-        const Screen s = readScreen(engine_.scene(), captions_);
+        const Screen s = readScreen(engine_.scene(), captions_, pages_);
         if (dirty || s.text != shown_) draw(s);
     };
-    draw(readScreen(engine_.scene(), captions_));
+    draw(readScreen(engine_.scene(), captions_, pages_));
     auto done = [&] {
         return stopped() ||
                (eof && input.empty() && !expecting_ && engine_.loop().unscaledMicros() >= busyUntil_);

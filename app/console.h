@@ -32,6 +32,8 @@ public:
     // Captions of the scene's pictures and picture controls (kept by the caller).
     void setCaptions(const Captions* captions) { captions_ = captions; }
     void setFrontend(ScriptFrontend* f) { frontend_ = f; }
+    // The pages and dialogs over the panels (kept by the caller): what they cover waits.
+    void setPages(PageStack* pages) { pages_ = pages; }
 
     // Runs a parsed script in virtual time, printing the screen whenever it changed before
     // a command, and each command. 0 when every command succeeded (or the game quit); 1
@@ -67,6 +69,7 @@ private:
     std::string shown_;                // the screen text last printed
     const Captions* captions_ = nullptr;
     ScriptFrontend* frontend_ = nullptr;
+    PageStack* pages_ = nullptr;
 };
 
 }  // namespace gm

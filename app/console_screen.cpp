@@ -58,26 +58,34 @@ struct Reader {
             if (!isControl(*ch)) textsOf(*ch, out);
     }
 
-    // The shown controls inside a control, outermost first, in scene order.
-    void nestedControls(Object& o) {
+    // The shown controls inside a control, outermost first, in scene order. Each is named
+    // after the control it stands in ("Igraine Lv. 150: Mark for break"), so that the
+    // same control of two list rows reads apart.
+    void nestedControls(Object& o, const std::string& outer) {
         for (auto& ch : o.children()) {
             if (!ch->activeSelf() || ch->overrideSorting) continue;
-            if (isControl(*ch)) control(*ch, ch->get<Button>(), ch->get<InputField>());
-            else nestedControls(*ch);
+            if (isControl(*ch)) control(*ch, ch->get<Button>(), ch->get<InputField>(), outer);
+            else nestedControls(*ch, outer);
         }
     }
 
-    void control(Object& o, Button* b, InputField* f) {
-        std::vector<std::string> texts;
-        const std::string path = o.path();
+    // What a control reads, each text apart; false when it is left off the screen.
+    bool controlTexts(const Object& o, const std::string& path, std::vector<std::string>& texts) const {
         if (captions) {
             if (std::string named = captions->control(path); !named.empty()) texts.push_back(std::move(named));
         }
         textsOf(o, texts);
         if (texts.empty() && captions) {
-            if (captions->unlistedWhenEmpty(path)) return nestedControls(o);
+            if (captions->unlistedWhenEmpty(path)) return false;
             if (std::string none = captions->empty(path); !none.empty()) texts.push_back(std::move(none));
         }
+        return true;
+    }
+
+    void control(Object& o, Button* b, InputField* f, const std::string& outer = {}) {
+        std::vector<std::string> texts;
+        const std::string path = o.path();
+        if (!controlTexts(o, path, texts)) return nestedControls(o, outer);
         Control c;
         c.object = &o;
         c.button = b;
@@ -88,20 +96,33 @@ struct Reader {
         }
         // A control with nothing to read is named by the path a command can use.
         if (c.caption.empty()) c.caption = path;
-        if (texts.size() != 1) screen.labels.push_back(c.caption);   // as one line, too
-        const bool usable = b ? b->usable() : f->usable();
+        if (!outer.empty()) c.caption = outer + ": " + c.caption;
+        if (texts.size() != 1 || !outer.empty()) screen.labels.push_back(c.caption);   // as one line, too
+        const bool usable = (b ? b->usable() : f->usable()) && !(pages && pages->coveredBy(o));
         if (usable) c.number = next++;
         std::string line = "  " + (usable ? "[" + std::to_string(c.number) + "] " : std::string("[-] ")) + c.caption;
         if (f) line += ": " + (f->text().empty() ? "____" : withoutControls(f->shown()));
         body += line + "\n";
+        const std::string caption = c.caption;
         screen.controls.push_back(std::move(c));
-        nestedControls(o);
+        nestedControls(o, caption);
     }
 
     const Object* panel = nullptr;   // the panel being read; panels of their own inside it wait
+    const PageStack* pages = nullptr;
+
+    bool ownPage(const Object& o) const {
+        if (!pages || &o == panel) return false;
+        for (auto& s : pages->shown()) {
+            if (s.object == &o) return true;
+            for (const Object* p : s.parts)
+                if (p == &o) return true;
+        }
+        return false;
+    }
 
     void visit(Object& o) {
-        if (!o.activeSelf() || (o.overrideSorting && &o != panel)) return;
+        if (!o.activeSelf() || (o.overrideSorting && &o != panel) || ownPage(o)) return;
         Button* b = o.get<Button>();
         InputField* f = o.get<InputField>();
         if (b || f) return control(o, b, f);   // its labels are its caption
@@ -170,14 +191,46 @@ bool Screen::showsText(std::string_view needle) const {
     return false;
 }
 
-Screen readScreen(const Scene& scene, const Captions* captions) {
-    // Panels drawn later (a higher sorting order) come last, next to the prompt.
+std::string controlCaption(const Object& control, const Captions* captions) {
     Reader r;
     r.captions = captions;
-    for (Object* p : scene.panels()) {
+    std::vector<std::string> texts;
+    std::string out;
+    if (!r.controlTexts(control, control.path(), texts)) return out;
+    for (auto& t : texts) out += (out.empty() ? "" : " ") + oneLine(t);
+    return out;
+}
+
+bool controlListed(const Object& control, const Captions* captions) {
+    Reader r;
+    r.captions = captions;
+    std::vector<std::string> texts;
+    return r.controlTexts(control, control.path(), texts);
+}
+
+Screen readScreen(const Scene& scene, const Captions* captions, PageStack* pages) {
+    // Panels drawn later (a higher sorting order) come last, next to the prompt; the pages
+    // and dialogs over them after them, the one on top last.
+    Reader r;
+    r.captions = captions;
+    r.pages = pages;
+    std::vector<Object*> panels = scene.panels();
+    if (pages) {
+        pages->update(scene);
+        std::erase_if(panels, [&](Object* p) { return r.ownPage(*p); });
+        for (auto& s : pages->shown()) panels.push_back(s.object);
+    }
+    for (Object* p : panels) {
         r.body.clear();
         r.panel = p;
         r.visit(*p);
+        if (pages)
+            for (auto& s : pages->shown())
+                if (s.object == p)
+                    for (Object* part : s.parts) {
+                        r.panel = part;
+                        r.visit(*part);
+                    }
         if (!r.body.empty()) r.screen.text += "== " + p->path() + " ==\n" + r.body;
     }
     if (r.screen.text.empty()) r.screen.text = "(nothing shown)\n";

@@ -1,12 +1,15 @@
 #pragma once
-// What a player sees, as text: each shown top-level panel with its labels and controls.
-// Controls that can be used are numbered in screen order; others (disabled, or covered by
-// a blocking panel) show "[-]".
+// What a player sees, as text: each shown top-level panel with its labels and controls,
+// then the pages and dialogs over them (app/pages.h), the one on top last. Controls that
+// can be used are numbered in screen order; others (disabled, or covered by a blocking
+// panel or a page) show "[-]". A control inside another is listed after it, on its own,
+// named after it ("Igraine Lv. 150: Mark for break").
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/console_captions.h"
+#include "app/pages.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
 
@@ -31,7 +34,15 @@ struct Screen {
     bool showsText(std::string_view needle) const;   // some label contains it
 };
 
-Screen readScreen(const Scene& scene, const Captions* captions = nullptr);
+// With `pages`, the pages and dialogs shown come after the panels beneath them, and the
+// controls they cover show "[-]".
+Screen readScreen(const Scene& scene, const Captions* captions = nullptr, PageStack* pages = nullptr);
+
+// A control's caption as the screen shows it, on one line; empty when it is left off the
+// screen (or says nothing: the screen shows its path).
+std::string controlCaption(const Object& control, const Captions* captions);
+// False for a control the screen leaves out (an empty row of a list).
+bool controlListed(const Object& control, const Captions* captions);
 
 // A label's text as the player sees it: colour, size and style tags removed, <br> a line break,
 // a <noparse> run (player text) as it stands, control characters other than '\n' left out.

@@ -1,9 +1,15 @@
-// Cost of one window frame (layout, drawing, showing) of a 1,000-object scene, on SDL's
-// offscreen driver (software drawing). Target: under 4 ms a frame.
+// Cost of one window frame (layout, drawing, showing) of a 1,000-object scene, and of the
+// game's hub and of a battle, on SDL's offscreen driver (software drawing). Target: under
+// 4 ms a frame.
 #include <benchmark/benchmark.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "app/console_captions.h"
+#include "app/testworld.h"
+#include "app/window/play.h"
 #include "app/window/window.h"
+#include "consolehub.h"
 
 namespace gm::window {
 namespace {
@@ -82,6 +88,57 @@ void BM_WindowFrame1000ObjectsChangingLabels(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(b.objects());
 }
 BENCHMARK(BM_WindowFrame1000ObjectsChangingLabels)->Unit(benchmark::kMillisecond);
+
+// The game itself: a new player's hub, as the window draws it with the shipped layout.
+struct Game {
+    std::unique_ptr<TestWorld> world;
+    std::unique_ptr<LayoutData> layout;
+    std::unique_ptr<Captions> captions;
+    std::unique_ptr<GameWindow> window;
+    Game() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        world = std::make_unique<TestWorld>();
+        test::toHub(*world);
+        layout = std::make_unique<LayoutData>(LayoutData::load(world->engine().data()));
+        layout->apply(world->scene());
+        useWindowLayout(world->engine(), *layout);
+        captions = std::make_unique<Captions>(Captions::forMainScene(world->engine()));
+        window = std::make_unique<GameWindow>(world->engine(), *layout);
+        window->setCaptions(captions.get());
+        window->draw();
+    }
+};
+
+void BM_WindowHubFrame(benchmark::State& state) {
+    Game g;
+    for (auto _ : state) g.window->draw();
+}
+BENCHMARK(BM_WindowHubFrame)->Unit(benchmark::kMillisecond);
+
+// The idle battle on its battlefield, a game frame between drawn frames.
+void BM_WindowBattleFrame(benchmark::State& state) {
+    Game g;
+    g.world->tap("mainob/herochoice/idles/stage/battle");
+    g.world->advanceSeconds(0.2);
+    double battles = 0;   // frames that drew one
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A battle that ended starts again, so that every frame draws one.
+        if (!g.world->shown("battle/field")) {
+            if (Object* c = g.world->find("battleend/win/rewards/close"); c && c->activeInHierarchy()) g.world->tap(c->path());
+            g.world->advanceSeconds(1);
+            if (Object* b = g.world->find("mainob/herochoice/idles/stage/battle"); b && b->get<Button>()->usable())
+                g.world->tap(b->path());
+            g.world->advanceSeconds(0.2);
+        }
+        g.world->advanceFrames(1);
+        battles += g.world->shown("battle/field") ? 1 : 0;
+        state.ResumeTiming();
+        g.window->draw();
+    }
+    state.counters["battle"] = benchmark::Counter(battles, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WindowBattleFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gm::window

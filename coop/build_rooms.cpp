@@ -7,7 +7,7 @@
 #include "coop/klair.h"
 #include "coop/raidchat.h"
 #include "coop/raidshow.h"
-#include "core/raidsmall.h"
+#include "coop/raidsmall.h"
 #include "coop/worldbattle.h"
 #include "core/build_helpers.h"
 #include "core/build_start.h"

@@ -4,7 +4,7 @@
 
 #include "battle/battlesys.h"
 #include "coop/raidchat.h"
-#include "core/raidsmall.h"
+#include "coop/raidsmall.h"
 #include "core/database.h"
 #include "core/herochoice.h"
 #include "core/messagepanel.h"

@@ -33,6 +33,16 @@ struct PowerChanged {};
 // Heroes entered the roster from the catalogue (a ticket summon or a magic-book switch).
 struct HeroesGained {};
 
+// The account: idle rewards collected during the tutorial; a level that opens a new reward
+// band; a level-up as it goes to the boards; the level-ups saved and shown; the top level
+// reached; the VIP points changed.
+struct TutorialCollect {};
+struct LevelBandReached {};
+struct AccountLevelRanked {};
+struct AccountLevelled {};
+struct AccountLevelMax {};
+struct VipChanged {};
+
 // A battle's lineup is spawned: what other features add to the player's side goes in now
 // (a hired mercenary, the cleared trials' bonuses), for modes that take them.
 struct BattleLineup {

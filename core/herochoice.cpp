@@ -5,6 +5,7 @@
 
 #include "core/checko.h"
 #include "core/database.h"
+#include "core/gamenotices.h"
 #include "core/pathseg.h"
 #include "core/records.h"
 #include "core/ygettconstant.h"
@@ -12,8 +13,6 @@
 #include "heroes/power.h"
 #include "platform/engine.h"
 #include "platform/format.h"
-#include "shops/Purchaser.h"
-#include "shops/vip.h"
 
 namespace gm {
 
@@ -238,9 +237,11 @@ std::string herochoice::viplabel(int points) {
     return "VIP " + std::to_string(lvl);
 }
 
+NoticeBoard* herochoice::board() const { return data ? &data->notices : nullptr; }
+
 void herochoice::updtvip() {
-    if (vip) vip->notf();
-    if (showvip) showvip->setText(viplabel(Purchaser ? Purchaser->vip : 0));
+    notice(VipChanged{});
+    if (showvip) showvip->setText(viplabel(vippoints ? vippoints() : 0));
 }
 
 }  // namespace gm

@@ -3,9 +3,11 @@
 // picture, frame, title, music and the unlock flags; decides the hub's first screen,
 // draws the profile card, the VIP label and the hub counters, and leads a new player
 // through the character choice, the name, the terms and the tutorial.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/notices.h"
 #include "platform/db.h"
 #include "platform/media.h"
 #include "platform/scene.h"
@@ -24,12 +26,6 @@ class skillsdisc;
 class checko;
 class power;
 class guide;
-class idlebattle;
-class Purchaser;
-class vip;
-class funds;
-class medalshop;
-class zeventz;
 class ygettconstant;
 
 class herochoice : public Comp<herochoice> {
@@ -80,12 +76,8 @@ public:
     Ref<gm::checko> checko;
     Ref<gm::power> power;
     Ref<gm::guide> guide;
-    Ref<gm::idlebattle> idlebattle;
-    Ref<gm::Purchaser> Purchaser;
-    Ref<gm::vip> vip;
-    Ref<gm::funds> funds;
-    Ref<gm::medalshop> medalshop;
-    Ref<gm::zeventz> zeventz;
+    // Set when the scene is assembled: the idle campaign's stage and the VIP points.
+    std::function<int()> idlestage, vippoints;
     Ref<ygettconstant> yget;
 
     // --- the hub's profile ---
@@ -163,6 +155,12 @@ private:
     std::string text(int n) const;
     void message(const std::string& text, const std::string& clip = "");
     void save(const std::string& key, double value);
+    // To the hub's notice board.
+    template <class N>
+    void notice(const N& n) {
+        if (NoticeBoard* b = board()) b->post(n);
+    }
+    NoticeBoard* board() const;
     void save(const std::string& key, int value) { save(key, static_cast<double>(value)); }
     std::string uid() const;
     DbRef serverref() const;    // serverXs/<server>

@@ -2,16 +2,12 @@
 #include <cmath>
 
 #include "core/database.h"
+#include "core/gamenotices.h"
 #include "core/guide.h"
 #include "core/herochoice.h"
 #include "core/pathseg.h"
-#include "events/zeventz.h"
 #include "gear/inventory.h"
-#include "modes/idle/idlebattle.h"
 #include "platform/format.h"
-#include "shops/Purchaser.h"
-#include "shops/funds.h"
-#include "shops/medalshop.h"
 
 namespace gm {
 
@@ -40,10 +36,7 @@ void herochoice::payreward() {
 }
 
 void herochoice::levelup(bool collect) {
-    if (collect && tutorailstate <= 2 && idlebattle) {
-        show(idlebattle->tuts1);
-        show(idlebattle->tuts);
-    }
+    if (collect && tutorailstate <= 2) notice(TutorialCollect{});
     if (level < kMaxLevel) {
         int gained = 0;
         if (level < kSecondBand) {
@@ -54,7 +47,7 @@ void herochoice::levelup(bool collect) {
                 payreward();
                 ++gained;
                 if (newband(level)) {
-                    if (Purchaser) Purchaser->checker = 0;
+                    notice(LevelBandReached{});
                     save("vv", 0);
                 }
             }
@@ -82,18 +75,18 @@ void herochoice::levelup(bool collect) {
                 if (lvlsound) lvlsound->play();
                 if (lvlani) lvlani->play();
             }
-            if (zeventz) zeventz->sendleveldata();
-            const int stage = idlebattle ? idlebattle->stage : 0;
+            notice(AccountLevelRanked{});
+            const int stage = idlestage ? idlestage() : 0;
             if (stage != 1 && !(collect && stage == 2)) writeboard();
             if (guide) guide->checklvl();
-            if (funds) funds->notfi();
+            notice(AccountLevelled{});
         }
         if (level < kMaxLevel) {
             drawexp();
             return;
         }
         // Reached the cap in this call.
-        if (medalshop) medalshop->checkz();
+        notice(AccountLevelMax{});
         if (level > kMaxLevel) {
             level = kMaxLevel;
             if (data) data->sendlvl("level", kMaxLevel);

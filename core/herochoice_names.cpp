@@ -11,7 +11,6 @@
 #include "gear/skillsdisc.h"
 #include "heroes/heroinv.h"
 #include "heroes/mainhero.h"
-#include "modes/idle/idlebattle.h"
 #include "platform/engine.h"
 #include "platform/labeltext.h"
 
@@ -145,7 +144,7 @@ void herochoice::finishtuts() {
         save("book1", w.book1);
         save("book2", w.book2);
     }
-    save("stage", idlebattle ? idlebattle->stage : 0);
+    save("stage", idlestage ? idlestage() : 0);
     const UtcTime now = engine().clock().now();
     save("datecreated", datecode(now.year, now.month, now.day));
     if (heroinv && data) {

@@ -99,7 +99,9 @@ void settings::bind() {
     if (!keep(&mail, &password)) return;
     undo();   // checked: each is stored once its change is made
     show(preventoverlap);
-    engine().auth().changeEmail(mail, safe([this, mail](const AuthResult& r) {
+    // The account's current password is the one kept on the phone.
+    const std::string current = local->storedpassword(engine().credentials());
+    engine().auth().changeEmail(mail, current, safe([this, mail](const AuthResult& r) {
         if (!r.ok) {
             show(preventoverlap, false);
             showmessage(error, text(1076));
@@ -125,7 +127,8 @@ void settings::updtpass() {
     // would lock the player out.
     if (!keep(nullptr, &password)) return;
     show(preventoverlap);
-    engine().auth().changePassword(password, safe([this, password](const AuthResult& r) {
+    // The account's current password: the one the phone kept until now.
+    engine().auth().changePassword(oldpassword_, password, safe([this, password](const AuthResult& r) {
         show(preventoverlap, false);
         if (!r.ok) {
             undo();

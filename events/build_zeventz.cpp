@@ -5,7 +5,7 @@
 #include "battle/effects.h"
 #include "core/build_helpers.h"
 #include "core/database.h"
-#include "core/raidsmall.h"
+#include "coop/raidsmall.h"
 #include "core/ygettconstant.h"
 #include "events/goods.h"
 #include "events/zeventz.h"

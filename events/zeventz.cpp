@@ -9,7 +9,7 @@
 #include "core/database.h"
 #include "core/herochoice.h"
 #include "core/pathseg.h"
-#include "core/raidsmall.h"
+#include "coop/raidsmall.h"
 #include "core/records.h"
 #include "core/ygettconstant.h"
 #include "gear/inventory.h"

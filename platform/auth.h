@@ -20,8 +20,9 @@ public:
     virtual void signIn(const std::string& email, const std::string& password, AuthFn done) = 0;
     virtual void signOut() = 0;
     virtual std::string currentUid() const = 0;        // empty when signed out
-    virtual void changeEmail(const std::string& email, AuthFn done) = 0;
-    virtual void changePassword(const std::string& password, AuthFn done) = 0;
+    // Both need the account's current password.
+    virtual void changeEmail(const std::string& email, const std::string& current, AuthFn done) = 0;
+    virtual void changePassword(const std::string& current, const std::string& password, AuthFn done) = 0;
 };
 
 }  // namespace gm

@@ -30,8 +30,8 @@ public:
     void signIn(const std::string& email, const std::string& password, AuthFn done) override;
     void signOut() override { uid_.clear(); }
     std::string currentUid() const override { return uid_; }
-    void changeEmail(const std::string& email, AuthFn done) override;
-    void changePassword(const std::string& password, AuthFn done) override;
+    void changeEmail(const std::string& email, const std::string& current, AuthFn done) override;
+    void changePassword(const std::string& current, const std::string& password, AuthFn done) override;
 
 private:
     // Runs `op` now, or not at all when a fault says so, and answers later on the loop.
@@ -129,20 +129,20 @@ public:
         return {true, acc->uid, {}};
     }
 
-    AuthResult changeEmail(const std::string& uid, const std::string& email) {
+    AuthResult changeEmail(const std::string& uid, const std::string& current, const std::string& email) {
         if (uid.empty()) return {false, {}, "not signed in"};
         if (auto e = emailError(email)) return {false, {}, *e};
+        if (auto bad = checkCurrent(uid, current)) return *bad;
         auto other = find(byKey_, lowerAscii(email));
         if (other && other->uid != uid) return {false, {}, "an account with this e-mail already exists"};
-        if (!find(byUid_, uid)) return {false, {}, "the account no longer exists"};
         if (!step(setEmail_, {uid, email, lowerAscii(email)})) return {false, {}, "cannot store the account"};
         return {true, uid, {}};
     }
 
-    AuthResult changePassword(const std::string& uid, const std::string& password) {
+    AuthResult changePassword(const std::string& uid, const std::string& current, const std::string& password) {
         if (uid.empty()) return {false, {}, "not signed in"};
         if (auto e = passwordError(password)) return {false, {}, *e};
-        if (!find(byUid_, uid)) return {false, {}, "the account no longer exists"};
+        if (auto bad = checkCurrent(uid, current)) return *bad;
         auto hash = hashOf(password);
         if (!hash) return {false, {}, "not enough memory to hash the password"};
         if (!step(setHash_, {uid, *hash})) return {false, {}, "cannot store the account"};
@@ -150,6 +150,13 @@ public:
     }
 
 private:
+    std::optional<AuthResult> checkCurrent(const std::string& uid, const std::string& current) {
+        auto acc = find(byUid_, uid);
+        if (!acc) return AuthResult{false, {}, "the account no longer exists"};
+        if (crypto_pwhash_str_verify(acc->hash.c_str(), current.data(), current.size()) != 0)
+            return AuthResult{false, {}, "the current password is wrong"};
+        return std::nullopt;
+    }
     static bool fail(std::string* error, const std::string& why) {
         if (error) *error = why;
         return false;
@@ -233,12 +240,12 @@ void Session::signIn(const std::string& email, const std::string& password, Auth
     run("signIn", [&] { return store_->signIn(email, password); }, std::move(done), true);
 }
 
-void Session::changeEmail(const std::string& email, AuthFn done) {
-    run("changeEmail", [&] { return store_->changeEmail(uid_, email); }, std::move(done), false);
+void Session::changeEmail(const std::string& email, const std::string& current, AuthFn done) {
+    run("changeEmail", [&] { return store_->changeEmail(uid_, current, email); }, std::move(done), false);
 }
 
-void Session::changePassword(const std::string& password, AuthFn done) {
-    run("changePassword", [&] { return store_->changePassword(uid_, password); }, std::move(done), false);
+void Session::changePassword(const std::string& current, const std::string& password, AuthFn done) {
+    run("changePassword", [&] { return store_->changePassword(uid_, current, password); }, std::move(done), false);
 }
 
 }  // namespace

@@ -8,10 +8,15 @@ namespace gm {
 namespace {
 
 constexpr const char* kTokenKey = "gravenmoor-session";
+// Shown with each sign-in: failed attempts from elsewhere never lock out a device that
+// signed in to the account before.
+constexpr const char* kDeviceKey = "gravenmoor-device";
 
 class RemoteAuth : public Auth, public std::enable_shared_from_this<RemoteAuth> {
 public:
-    RemoteAuth(std::shared_ptr<RemoteLink> link, CredentialStore* tokens) : link_(std::move(link)), tokens_(tokens) {}
+    RemoteAuth(std::shared_ptr<RemoteLink> link, CredentialStore* tokens) : link_(std::move(link)), tokens_(tokens) {
+        if (tokens_) device_ = tokens_->get(kDeviceKey).value_or(std::string());
+    }
 
     void start() {
         link_->onResume([w = weak_from_this()] {
@@ -19,7 +24,13 @@ public:
             if (!self || self->token_.empty()) return;
             Json m = wire::requestJson(0, "resume");
             m["token"] = self->token_;
-            self->link_->request(std::move(m), [](const wire::ServerMessage&) {}, false);
+            self->link_->request(std::move(m),
+                                 [w](const wire::ServerMessage& a) {
+                                     // Ended meanwhile (expired, or the password changed elsewhere).
+                                     auto self = w.lock();
+                                     if (self && !a.ok && a.error.code == wire::code::kAuth) self->keep({});
+                                 },
+                                 false);
         }, true);
     }
 
@@ -27,12 +38,14 @@ public:
         Json m = wire::requestJson(0, "createAccount");
         m["email"] = email;
         m["password"] = password;
+        if (!device_.empty()) m["device"] = device_;
         send(std::move(m), std::move(done), true);
     }
     void signIn(const std::string& email, const std::string& password, AuthFn done) override {
         Json m = wire::requestJson(0, "signIn");
         m["email"] = email;
         m["password"] = password;
+        if (!device_.empty()) m["device"] = device_;
         send(std::move(m), std::move(done), true);
     }
     void signOut() override {
@@ -41,13 +54,15 @@ public:
         link_->request(wire::requestJson(0, "signOut"), [](const wire::ServerMessage&) {}, true);
     }
     std::string currentUid() const override { return uid_; }
-    void changeEmail(const std::string& email, AuthFn done) override {
+    void changeEmail(const std::string& email, const std::string& current, AuthFn done) override {
         Json m = wire::requestJson(0, "changeEmail");
         m["email"] = email;
+        m["current"] = current;
         send(std::move(m), std::move(done), false);
     }
-    void changePassword(const std::string& password, AuthFn done) override {
+    void changePassword(const std::string& current, const std::string& password, AuthFn done) override {
         Json m = wire::requestJson(0, "changePassword");
+        m["current"] = current;
         m["password"] = password;
         send(std::move(m), std::move(done), false);
     }
@@ -58,6 +73,11 @@ private:
         if (!tokens_) return;
         if (token.empty()) tokens_->remove(kTokenKey);
         else tokens_->put(kTokenKey, token);
+    }
+
+    void keepDevice(const std::string& device) {
+        device_ = device;
+        if (tokens_) tokens_->put(kDeviceKey, device);
     }
 
     void send(Json m, AuthFn done, bool signsIn) {
@@ -72,6 +92,8 @@ private:
                                    r.uid = u->get<std::string>();
                                if (auto t = a.body.find("token"); t != a.body.end() && t->is_string())
                                    self->keep(t->get<std::string>());
+                               if (auto d = a.body.find("device"); d != a.body.end() && d->is_string())
+                                   self->keepDevice(d->get<std::string>());
                                if (signsIn) self->uid_ = r.uid;
                            } else {
                                r.reason = a.error.message.empty() ? a.error.code : a.error.message;
@@ -83,7 +105,7 @@ private:
 
     std::shared_ptr<RemoteLink> link_;
     CredentialStore* tokens_;
-    std::string uid_, token_;
+    std::string uid_, token_, device_;
 };
 
 }  // namespace

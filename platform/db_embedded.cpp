@@ -129,6 +129,14 @@ public:
     }
 
     Json valueNow(const std::vector<std::string>& path) const override { return valueAt(path); }
+    void tagNextWrite(const std::string& owner, const std::string& tx) override { nextTx_ = {owner, tx}; }
+    bool txCommitted(const std::string& owner, const std::string& tx) const override {
+        if (tx.empty()) return false;
+        if (pendingTx_.count(txKey(owner, tx))) return true;
+        if (store_) return store_->txKnown(owner, tx);
+        auto it = memTx_.find(owner);
+        return it != memTx_.end() && std::find(it->second.begin(), it->second.end(), tx) != it->second.end();
+    }
     void injectFault(const std::string& prefix, DbFault fault) override { faults_.emplace_back(prefix, fault); }
     void failStore(const std::string& prefix, int count, std::string reason) override {
         storeFaults_.push_back({prefix, count, std::move(reason)});
@@ -186,12 +194,21 @@ public:
             if (by && !by->refused_.empty()) by->refused_.fold(w);
             DbTree::Replaced was;
             if (!tree_.write(w.path, w.value, &was)) continue;
-            pendingOps_.push_back(DbStore::Op{w.path, w.value, was.leaf, was.tree, was.leafAbove});
+            pendingOps_.push_back(DbStore::Op{w.path, w.value, was.leaf, was.tree, was.leafAbove, {}, {}});
             changed.push_back(&w.path);
         }
-        if (changed.empty()) return issued_;
+        const bool tagged = !nextTx_.second.empty();
+        if (tagged) {
+            DbStore::Op op;
+            op.txOwner = std::move(nextTx_.first);
+            op.tx = std::move(nextTx_.second);
+            pendingTx_.insert(txKey(op.txOwner, op.tx));
+            pendingOps_.push_back(std::move(op));
+            nextTx_ = {};
+        }
+        if (changed.empty() && !tagged) return issued_;
         groups_.push_back({pendingOps_.size(), ++issued_});
-        notify(changed);
+        if (!changed.empty()) notify(changed);
         return issued_;
     }
 
@@ -208,7 +225,8 @@ public:
         StoreFault* fault = nullptr;
         size_t begin = 0;
         for (size_t g = 0; g < groups_.size() && !fault; ++g) {
-            for (size_t i = begin; i < groups_[g].end && !fault; ++i) fault = storeFaultAt(pendingOps_[i].path);
+            for (size_t i = begin; i < groups_[g].end && !fault; ++i)
+                if (pendingOps_[i].tx.empty()) fault = storeFaultAt(pendingOps_[i].path);
             if (fault) upto = g;
             begin = groups_[g].end;
         }
@@ -216,6 +234,15 @@ public:
             const size_t ops = groups_[upto - 1].end;
             if (store_ && !store_->commit(pendingOps_, ops, error)) return storing(false, error);
             durable_ = groups_[upto - 1].seq;
+            for (size_t i = 0; i < ops; ++i) {
+                const DbStore::Op& op = pendingOps_[i];
+                if (op.tx.empty()) continue;
+                pendingTx_.erase(txKey(op.txOwner, op.tx));
+                if (store_) continue;
+                auto& kept = memTx_[op.txOwner];
+                kept.push_back(op.tx);
+                if (kept.size() > DbStore::kTxKept) kept.pop_front();
+            }
             pendingOps_.erase(pendingOps_.begin(), pendingOps_.begin() + static_cast<long>(ops));
             groups_.erase(groups_.begin(), groups_.begin() + static_cast<long>(upto));
             for (auto& g : groups_) g.end -= ops;
@@ -380,6 +407,10 @@ private:
     std::unique_ptr<DbStore> store_;
     std::vector<DbStore::Op> pendingOps_;   // applied in memory, not stored yet, in order
     std::vector<Group> groups_;             // one per set or update in pendingOps_
+    static std::string txKey(const std::string& owner, const std::string& tx) { return owner + '\x1f' + tx; }
+    std::pair<std::string, std::string> nextTx_;     // owner, id
+    std::unordered_set<std::string> pendingTx_;      // applied, not stored yet
+    std::unordered_map<std::string, std::deque<std::string>> memTx_;   // kept in memory only: no store
     uint64_t issued_ = 0, durable_ = 0;
     std::vector<std::pair<std::string, DbFault>> faults_;
     std::vector<StoreFault> storeFaults_;

@@ -48,6 +48,12 @@ public:
     // requests against the stored tree (access rules, compare-and-set) before passing them on.
     virtual Json valueNow(const std::vector<std::string>& path) const = 0;
 
+    // Compare-and-set ids of a server, per sending account: the next change applied (or
+    // nothing, when it changes nothing) carries `tx`, stored in the same commit, so that
+    // the same request sent again, even after a restart, is known to have committed.
+    virtual void tagNextWrite(const std::string& owner, const std::string& tx) = 0;
+    virtual bool txCommitted(const std::string& owner, const std::string& tx) const = 0;
+
     virtual void injectFault(const std::string& pathPrefix, DbFault fault) = 0;
     // Store failure for tests: the next `count` commits (-1: until cleared) that reach a
     // change touching `pathPrefix` store the changes before it and fail; that change and

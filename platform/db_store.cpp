@@ -27,7 +27,11 @@ std::unique_ptr<DbStore> DbStore::open(const std::filesystem::path& file, std::s
     // FULL: a commit is on disk before it returns, in WAL mode as well.
     if (!s->exec("PRAGMA journal_mode=WAL", error) || !s->exec("PRAGMA synchronous=FULL", error) ||
         !s->exec("CREATE TABLE IF NOT EXISTS leaves(path TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID",
-                 error))
+                 error) ||
+        !s->exec("CREATE TABLE IF NOT EXISTS tx_ids(owner TEXT NOT NULL, tx TEXT NOT NULL, seq INTEGER NOT NULL, "
+                 "PRIMARY KEY(owner, tx)) WITHOUT ROWID",
+                 error) ||
+        !s->exec("CREATE INDEX IF NOT EXISTS tx_ids_seq ON tx_ids(owner, seq)", error))
         return nullptr;
     const struct {
         sqlite3_stmt** st;
@@ -40,6 +44,10 @@ std::unique_ptr<DbStore> DbStore::open(const std::filesystem::path& file, std::s
         {&s->delTree_, "DELETE FROM leaves WHERE path = ?1 OR (path > ?1 || '/' AND path < ?1 || '0')"},
         {&s->delOne_, "DELETE FROM leaves WHERE path = ?1"},
         {&s->insert_, "INSERT OR REPLACE INTO leaves(path, value) VALUES(?1, ?2)"},
+        {&s->txAdd_, "INSERT OR IGNORE INTO tx_ids(owner, tx, seq) "
+                     "SELECT ?1, ?2, IFNULL(MAX(seq), 0) + 1 FROM tx_ids WHERE owner = ?1"},
+        {&s->txPrune_, "DELETE FROM tx_ids WHERE owner = ?1 AND seq <= (SELECT MAX(seq) FROM tx_ids WHERE owner = ?1) - ?2"},
+        {&s->txFind_, "SELECT 1 FROM tx_ids WHERE owner = ?1 AND tx = ?2"},
     };
     for (const auto& [st, sql] : statements) {
         if (sqlite3_prepare_v2(s->db_, sql, -1, st, nullptr) != SQLITE_OK) {
@@ -101,7 +109,8 @@ int64_t DbStore::dataVersion() {
 }
 
 DbStore::~DbStore() {
-    for (sqlite3_stmt* st : {begin_, commit_, rollback_, delAll_, delTree_, delOne_, insert_}) sqlite3_finalize(st);
+    for (sqlite3_stmt* st : {begin_, commit_, rollback_, delAll_, delTree_, delOne_, insert_, txAdd_, txPrune_, txFind_})
+        sqlite3_finalize(st);
     sqlite3_close(db_);
 }
 
@@ -176,6 +185,14 @@ bool DbStore::insertLeaves(std::string& path, const Json& v) {
 // The rows of one change: a leaf over a leaf or over nothing is one insert; a replaced
 // subtree is one range delete, a replaced leaf or a leaf above one more delete.
 bool DbStore::store(const Op& op) {
+    if (!op.tx.empty()) {
+        bindText(txAdd_, 1, op.txOwner);
+        bindText(txAdd_, 2, op.tx);
+        if (!run(txAdd_)) return false;
+        bindText(txPrune_, 1, op.txOwner);
+        sqlite3_bind_int(txPrune_, 2, kTxKept);
+        return run(txPrune_);
+    }
     std::string path = joinPath(op.path);
     if (op.path.empty()) {
         if (!run(delAll_)) return false;
@@ -193,6 +210,16 @@ bool DbStore::store(const Op& op) {
         if (!run(delOne_, above)) return false;
     }
     return insertLeaves(path, op.value);
+}
+
+bool DbStore::txKnown(const std::string& owner, const std::string& tx) {
+    if (!txFind_) return false;
+    bindText(txFind_, 1, owner);
+    bindText(txFind_, 2, tx);
+    const bool found = sqlite3_step(txFind_) == SQLITE_ROW;
+    sqlite3_reset(txFind_);
+    sqlite3_clear_bindings(txFind_);
+    return found;
 }
 
 bool DbStore::commit(const std::vector<Op>& ops, size_t count, std::string* error) {

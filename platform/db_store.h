@@ -25,7 +25,12 @@ public:
         bool replacesLeaf = false;
         bool replacesTree = false;
         int leafAbove = -1;   // segments of the path to the ancestor that was a leaf
+        // Set: not a tree change but a transaction id (of `txOwner`) committed with the
+        // changes before it, kept with them so that a resend is known after a restart.
+        std::string tx, txOwner;
     };
+    // Transaction ids kept per owner, the latest first.
+    static constexpr int kTxKept = 1024;
 
     static std::unique_ptr<DbStore> open(const std::filesystem::path& file, std::string* error);
     // A reader beside the open database of another program (WAL lets it see each commit).
@@ -38,6 +43,9 @@ public:
     bool load(DbTree& tree, std::string* error);
     // Stores the first `count` changes in one transaction; true once they are durable.
     bool commit(const std::vector<Op>& ops, size_t count, std::string* error);
+
+    // Whether `owner` committed transaction id `tx` (among its latest kTxKept).
+    bool txKnown(const std::string& owner, const std::string& tx);
 
     // Reader: the stored value at `path`, and a number that changes with every commit.
     bool readNode(const std::vector<std::string>& path, Json& out, std::string* error);
@@ -59,6 +67,9 @@ private:
     sqlite3_stmt* delTree_ = nullptr;
     sqlite3_stmt* delOne_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
+    sqlite3_stmt* txAdd_ = nullptr;
+    sqlite3_stmt* txPrune_ = nullptr;
+    sqlite3_stmt* txFind_ = nullptr;
 };
 
 }  // namespace gm

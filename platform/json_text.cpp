@@ -10,8 +10,8 @@ namespace {
 // state off the call stack) and stops at the first level too deep or number too wide.
 class Checker : public nlohmann::json_sax<nlohmann::json> {
 public:
-    explicit Checker(size_t maxDepth) : max_(maxDepth) {}
-    std::string error;
+    Checker(size_t maxDepth, bool readOn) : max_(maxDepth), readOn_(readOn) {}
+    std::string error, wideError;
 
     bool null() override { return true; }
     bool boolean(bool) override { return true; }
@@ -51,20 +51,30 @@ private:
         return true;
     }
     bool wide(const std::string& literal) {
-        error = "the whole number " + literal + " is outside the 64-bit range";
-        return false;
+        const std::string why = "the whole number " + literal + " is outside the 64-bit range";
+        if (!readOn_) {
+            error = why;
+            return false;
+        }
+        if (wideError.empty()) wideError = why;
+        return true;
     }
     size_t max_;
+    bool readOn_;
     size_t depth_ = 0;
 };
 
 }  // namespace
 
-std::optional<std::string> readJsonText(std::string_view text, size_t maxDepth, nlohmann::json& out) {
-    Checker check(maxDepth);
+std::optional<std::string> readJsonText(std::string_view text, size_t maxDepth, nlohmann::json& out, bool* wide) {
+    Checker check(maxDepth, wide != nullptr);
     if (!nlohmann::json::sax_parse(text, &check)) return check.error.empty() ? "not JSON" : check.error;
     out = nlohmann::json::parse(text, nullptr, false);
     if (out.is_discarded()) return std::string("not JSON");
+    if (!check.wideError.empty()) {
+        *wide = true;
+        return check.wideError;
+    }
     return std::nullopt;
 }
 

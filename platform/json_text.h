@@ -14,6 +14,9 @@ namespace gm {
 // Parses `text` into `out`; an error when it is not JSON, when objects and arrays nest
 // deeper than `maxDepth` levels (a scalar is depth 0), or when it holds a whole number
 // outside the signed 64-bit range.
-std::optional<std::string> readJsonText(std::string_view text, size_t maxDepth, nlohmann::json& out);
+// With `wide` given, a number outside that range ends nothing: the whole text is still
+// checked and read (such numbers as floating), `*wide` is set and its error returned.
+std::optional<std::string> readJsonText(std::string_view text, size_t maxDepth, nlohmann::json& out,
+                                        bool* wide = nullptr);
 
 }  // namespace gm

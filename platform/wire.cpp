@@ -153,10 +153,17 @@ std::optional<Error> parseOp(const Json& m, Request& req) {
     }
     if (op == "createAccount" || op == "signIn") {
         if (auto e = textField(m, "email", req.email)) return e;
+        if (auto e = textField(m, "device", req.device, false)) return e;
         return textField(m, "password", req.password);
     }
-    if (op == "changeEmail") return textField(m, "email", req.email);
-    if (op == "changePassword") return textField(m, "password", req.password);
+    if (op == "changeEmail") {
+        if (auto e = textField(m, "current", req.current)) return e;
+        return textField(m, "email", req.email);
+    }
+    if (op == "changePassword") {
+        if (auto e = textField(m, "current", req.current)) return e;
+        return textField(m, "password", req.password);
+    }
     if (op == "resume") return textField(m, "token", req.token);
     if (op == "operator") return textField(m, "key", req.key);
     return err(code::kUnknownOp, "unknown operation " + quote(op));
@@ -169,7 +176,11 @@ std::optional<Error> parseRequest(std::string_view text, Request& req) {
     if (text.size() > kMaxMessage)
         return err(code::kTooLarge, "the message is larger than " + std::to_string(kMaxMessage) + " bytes");
     Json m;
-    if (auto e = readJsonText(text, kMaxMessageDepth, m)) {
+    bool wide = false;
+    std::optional<std::string> wideError;
+    if (auto e = readJsonText(text, kMaxMessageDepth, m, &wide); e && wide) {
+        wideError = std::move(e);   // answered below, naming the request
+    } else if (e) {
         if (e->find("nested deeper") != std::string::npos)
             return err(code::kTooDeep, "the message nests deeper than " + std::to_string(kMaxMessageDepth) + " levels");
         return err(code::kMalformed, "the message is not JSON: " + *e);
@@ -182,6 +193,7 @@ std::optional<Error> parseRequest(std::string_view text, Request& req) {
     } else {
         return err(code::kMalformed, "the message lacks \"id\"");
     }
+    if (wideError) return err(code::kBadValue, *wideError);
     if (auto e = textField(m, "op", req.op)) return e;
     return parseOp(m, req);
 }

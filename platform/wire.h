@@ -37,6 +37,7 @@ inline constexpr const char* kFailed = "failed";
 inline constexpr const char* kUnfinished = "unfinished";
 inline constexpr const char* kAuth = "auth";
 inline constexpr const char* kLocked = "locked";
+inline constexpr const char* kBusy = "busy";
 }  // namespace code
 
 struct Error {
@@ -55,6 +56,7 @@ struct Request {
     uint64_t listener = 0;
     int version = 0;
     std::string email, password, token, key, tx;
+    std::string current, device;   // the account's current password; the device token
 };
 
 // Reads and checks one message; on an error `req.id` holds the message's id when it had one.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks that no file includes a header of a folder above its own layer:
 #   platform, then core and server, then battle, heroes and gear, then the features, then app.
-# Folders of one layer may include each other. Prints each offending include; exit 1 if any.
+# Folders of one layer may include each other. One exception stands until the wallet, the
+# roster and the battle screen move below the account components: core/ may include battle/,
+# heroes/ and gear/. Prints each offending include; exit 1 if any.
 #   scripts/layers.sh          check
 #   scripts/layers.sh --pairs  also count the pairs of top folders with includes between them
 set -euo pipefail
@@ -31,8 +33,10 @@ for from in "${folders[@]}"; do
     theirs=$(rank "$to")
     [ -n "$theirs" ] || continue
     [ "$to" = "$from" ] && continue
-    echo "$from $to" >>"$pairs"
-    if [ "$theirs" -gt "$mine" ]; then
+    up=0
+    [ "$theirs" -gt "$mine" ] && up=1
+    echo "$from $to $up" >>"$pairs"
+    if [ "$theirs" -gt "$mine" ] && ! { [ "$from" = core ] && [ "$theirs" -eq 2 ]; }; then
       echo "$file:$line: $from/ includes $to/ (a higher layer): $text"
       bad=1
     fi
@@ -41,6 +45,7 @@ done
 if [ "${1:-}" = --pairs ]; then
   n=${#folders[@]}
   used=$(awk '{ print ($1 < $2) ? $1" "$2 : $2" "$1 }' "$pairs" | sort -u | wc -l)
-  echo "folder pairs with includes: $used of $((n * (n - 1) / 2))"
+  upward=$(awk '$3 == 1 { print $1" "$2 }' "$pairs" | sort -u | wc -l)
+  echo "folder pairs with includes: $used of $((n * (n - 1) / 2)); pairs with an include upwards: $upward"
 fi
 exit $bad

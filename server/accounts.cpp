@@ -1,8 +1,14 @@
 #include "server/accounts.h"
 
+#include <fcntl.h>
 #include <sodium.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "platform/account_checks.h"
@@ -37,6 +43,21 @@ AccountStore::Result refused(std::string why, std::string code = "auth") {
     return r;
 }
 
+// Only the owner may read the accounts (hashes, e-mails, session hashes); SQLite gives
+// its -wal and -shm files the mode of the database file.
+bool ownerOnly(const std::filesystem::path& file, std::string* error) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (error) *error = "cannot open " + file.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool ok = fchmod(fd, 0600) == 0;
+    ::close(fd);
+    for (const char* side : {"-wal", "-shm"}) chmod((file.string() + side).c_str(), 0600);
+    if (!ok && error) *error = "cannot make " + file.string() + " private: " + std::strerror(errno);
+    return ok;
+}
+
 // SQLite in the data folder (WAL, synchronous commits); failed sign-ins in memory.
 class SqliteRows : public AccountRows {
 public:
@@ -47,6 +68,7 @@ public:
             s->lock_ = FileLock::acquire(dir / "accounts.lock", "sign-in service", error);
             if (!s->lock_) return nullptr;
             file = (dir / "accounts.sqlite").string();
+            if (!ownerOnly(file, error)) return nullptr;
         }
         if (sqlite3_open_v2(file.c_str(), &s->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
             if (error) *error = "cannot open " + file;
@@ -57,7 +79,9 @@ public:
                      "email_key TEXT NOT NULL UNIQUE, hash TEXT NOT NULL)") ||
             !s->exec("CREATE TABLE IF NOT EXISTS sessions(token_hash TEXT PRIMARY KEY, uid TEXT NOT NULL, "
                      "expires INTEGER NOT NULL)") ||
-            !s->exec("CREATE INDEX IF NOT EXISTS sessions_uid ON sessions(uid)")) {
+            !s->exec("CREATE INDEX IF NOT EXISTS sessions_uid ON sessions(uid)") ||
+            !s->exec("CREATE TABLE IF NOT EXISTS devices(device_hash TEXT PRIMARY KEY, uid TEXT NOT NULL, "
+                     "seen INTEGER NOT NULL)")) {
             if (error) *error = std::string("cannot set up the account store: ") + sqlite3_errmsg(s->db_);
             return nullptr;
         }
@@ -70,8 +94,10 @@ public:
         if (!st.row()) return std::nullopt;
         return Account{st.text(0), st.text(1)};
     }
-    bool uidTaken(const std::string& uid) override {
-        return Stmt(db_, "SELECT uid FROM accounts WHERE uid = ?1", {uid}).row();
+    std::optional<Account> byUid(const std::string& uid) override {
+        Stmt st(db_, "SELECT uid, hash FROM accounts WHERE uid = ?1", {uid});
+        if (!st.row()) return std::nullopt;
+        return Account{st.text(0), st.text(1)};
     }
     bool addAccount(const std::string& uid, const std::string& email, const std::string& key,
                     const std::string& hash) override {
@@ -80,17 +106,12 @@ public:
             .done();
     }
     bool setEmail(const std::string& uid, const std::string& email, const std::string& key) override {
-        return Stmt(db_, "UPDATE accounts SET email = ?2, email_key = ?3 WHERE uid = ?1", {uid, email, key}).done();
+        return endingSessions(uid, [&] {
+            return Stmt(db_, "UPDATE accounts SET email = ?2, email_key = ?3 WHERE uid = ?1", {uid, email, key}).done();
+        });
     }
     bool setPassword(const std::string& uid, const std::string& hash) override {
-        if (!exec("BEGIN IMMEDIATE")) return false;
-        const bool ok = Stmt(db_, "UPDATE accounts SET hash = ?2 WHERE uid = ?1", {uid, hash}).done() &&
-                        Stmt(db_, "DELETE FROM sessions WHERE uid = ?1", {uid}).done();
-        if (!ok || !exec("COMMIT")) {
-            exec("ROLLBACK");
-            return false;
-        }
-        return true;
+        return endingSessions(uid, [&] { return Stmt(db_, "UPDATE accounts SET hash = ?2 WHERE uid = ?1", {uid, hash}).done(); });
     }
     bool addSession(const std::string& th, const std::string& uid, int64_t expires) override {
         return Stmt(db_, "INSERT INTO sessions(token_hash, uid, expires) VALUES(?1, ?2, ?3)",
@@ -99,6 +120,7 @@ public:
     }
     void dropExpired(int64_t now) override {
         Stmt(db_, "DELETE FROM sessions WHERE expires < ?1", {std::to_string(now)}).done();
+        Stmt(db_, "DELETE FROM devices WHERE seen < ?1", {std::to_string(now - AccountStore::kDeviceSeconds)}).done();
     }
     std::optional<std::pair<std::string, int64_t>> session(const std::string& th) override {
         Stmt st(db_, "SELECT uid, expires FROM sessions WHERE token_hash = ?1", {th});
@@ -107,6 +129,16 @@ public:
     }
     void dropSession(const std::string& th) override {
         Stmt(db_, "DELETE FROM sessions WHERE token_hash = ?1", {th}).done();
+    }
+    std::optional<std::string> deviceUid(const std::string& dh) override {
+        Stmt st(db_, "SELECT uid FROM devices WHERE device_hash = ?1", {dh});
+        if (!st.row()) return std::nullopt;
+        return st.text(0);
+    }
+    bool addDevice(const std::string& dh, const std::string& uid, int64_t seen) override {
+        return Stmt(db_, "INSERT OR REPLACE INTO devices(device_hash, uid, seen) VALUES(?1, ?2, ?3)",
+                    {dh, uid, std::to_string(seen)})
+            .done();
     }
     std::vector<int64_t> failures(const std::string& key, int64_t since) override {
         // Many e-mails tried once each must not grow the list for ever.
@@ -118,16 +150,39 @@ public:
         while (!fails.empty() && fails.front() <= since) fails.pop_front();
         return {fails.begin(), fails.end()};
     }
-    void addFailure(const std::string& key, int64_t at) override { failures_[key].push_back(at); }
+    void addFailure(const std::string& key, int64_t at) override {
+        auto& fails = failures_[key];
+        fails.push_back(at);
+        // The delay doubles with each: past a few dozen the count no longer matters.
+        if (fails.size() > 64) fails.pop_front();
+    }
     void clearFailures(const std::string& key) override { failures_.erase(key); }
 
 private:
     SqliteRows() = default;
     bool exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    template <class F>
+    bool endingSessions(const std::string& uid, F change) {
+        if (!exec("BEGIN IMMEDIATE")) return false;
+        const bool ok = change() && Stmt(db_, "DELETE FROM sessions WHERE uid = ?1", {uid}).done();
+        if (!ok || !exec("COMMIT")) {
+            exec("ROLLBACK");
+            return false;
+        }
+        return true;
+    }
     sqlite3* db_ = nullptr;
     std::unique_ptr<FileLock> lock_;
-    std::unordered_map<std::string, std::deque<int64_t>> failures_;   // by e-mail key
+    std::unordered_map<std::string, std::deque<int64_t>> failures_;
 };
+
+// Failure keys: the e-mail and where the attempt came from.
+std::string failureKey(const std::string& emailKey, const std::string& source) { return emailKey + "\x1f" + source; }
+
+AccountStore::Result locked(int64_t wait) {
+    const std::string when = wait < 120 ? std::to_string(wait) + " seconds" : std::to_string((wait + 59) / 60) + " minutes";
+    return refused("too many failed attempts for this e-mail; try again in " + when, "locked");
+}
 
 }  // namespace
 
@@ -180,65 +235,103 @@ std::unique_ptr<AccountStore> AccountStore::with(std::unique_ptr<AccountRows> ro
 
 AccountStore::~AccountStore() = default;
 
-std::optional<std::string> AccountStore::hashOf(const std::string& password) {
+std::optional<std::string> AccountStore::hashOf(const std::string& password) const {
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, password.data(), password.size(), ops_, mem_) != 0) return std::nullopt;
     return std::string(out);
 }
 
-AccountStore::Result AccountStore::issue(const std::string& uid, int64_t now) {
-    unsigned char raw[32];
-    randombytes_buf(raw, sizeof raw);
-    char text[sodium_base64_ENCODED_LEN(32, sodium_base64_VARIANT_URLSAFE_NO_PADDING)];
-    sodium_bin2base64(text, sizeof text, raw, sizeof raw, sodium_base64_VARIANT_URLSAFE_NO_PADDING);
+int64_t AccountStore::waitAfter(const std::vector<int64_t>& fails, int free, int64_t now) {
+    const int over = static_cast<int>(fails.size()) - free;
+    if (over < 0) return 0;
+    int64_t delay = kFirstDelay;
+    for (int i = 0; i < over && delay < kMaxDelay; ++i) delay *= 2;
+    return std::max<int64_t>(0, fails.back() + std::min(delay, kMaxDelay) - now);
+}
+
+// Callers hold m_.
+AccountStore::Result AccountStore::issue(const std::string& uid, int64_t now, const std::string& device) {
+    auto random = [] {
+        unsigned char raw[32];
+        randombytes_buf(raw, sizeof raw);
+        char text[sodium_base64_ENCODED_LEN(32, sodium_base64_VARIANT_URLSAFE_NO_PADDING)];
+        sodium_bin2base64(text, sizeof text, raw, sizeof raw, sodium_base64_VARIANT_URLSAFE_NO_PADDING);
+        return std::string(text);
+    };
     Result r;
-    r.token = text;
+    r.token = random();
     if (!rows_->addSession(tokenHash(r.token), uid, now + kTokenSeconds)) return refused("cannot store the session");
+    // A device keeps its token; one that shows none, or another account's, gets a new one.
+    r.device = device;
+    if (r.device.empty() || rows_->deviceUid(tokenHash(r.device)) != uid) r.device = random();
+    rows_->addDevice(tokenHash(r.device), uid, now);
     rows_->dropExpired(now);
     r.ok = true;
     r.uid = uid;
     return r;
 }
 
-AccountStore::Result AccountStore::create(const std::string& email, const std::string& password, int64_t now) {
+AccountStore::Result AccountStore::create(const std::string& email, const std::string& password, int64_t now,
+                                          const Source& from) {
     if (auto e = emailError(email)) return refused(*e);
     if (auto e = passwordError(password)) return refused(*e);
     const std::string key = lowerAscii(email);
-    if (rows_->byEmail(key)) return refused("an account with this e-mail already exists");
+    // Hashed whether the e-mail is free or not, and refused in words that do not say which,
+    // so that the answer tells no more than that this account cannot be made.
+    static const char* const kCannot = "cannot create an account with this e-mail and password";
     auto hash = hashOf(password);
     if (!hash) return refused("not enough memory to hash the password");
+    std::lock_guard lock(m_);
+    if (rows_->byEmail(key)) return refused(kCannot);
     std::string uid = newUid();
-    while (rows_->uidTaken(uid)) uid = newUid();
+    while (rows_->byUid(uid)) uid = newUid();
     if (!rows_->addAccount(uid, email, key, *hash)) {
         // Another server process may have taken the e-mail in the meantime.
-        if (rows_->byEmail(key)) return refused("an account with this e-mail already exists");
+        if (rows_->byEmail(key)) return refused(kCannot);
         return refused("cannot store the account");
     }
-    return issue(uid, now);
+    return issue(uid, now, from.device);
 }
 
-AccountStore::Result AccountStore::signIn(const std::string& email, const std::string& password, int64_t now) {
+AccountStore::Result AccountStore::signIn(const std::string& email, const std::string& password, int64_t now,
+                                          const Source& from) {
     const std::string key = lowerAscii(email);
-    const std::vector<int64_t> fails = rows_->failures(key, now - kFailureWindow);
-    if (static_cast<int>(fails.size()) >= kFailuresAllowed) {
-        const int64_t wait = fails.front() + kFailureWindow - now;
-        return refused("too many failed sign-ins for this e-mail; try again in " + std::to_string((wait + 59) / 60) +
-                           " minutes",
-                       "locked");
+    std::optional<AccountRows::Account> account;
+    std::string source;
+    bool known = false;
+    {
+        std::lock_guard lock(m_);
+        account = rows_->byEmail(key);
+        // A device that signed in to this account before, or a connection holding one of
+        // its sessions, counts only its own failures: others' cannot lock it out.
+        if (account && !from.sessionUid.empty() && from.sessionUid == account->uid) {
+            known = true;
+            source = "session";
+        } else if (account && !from.device.empty() && rows_->deviceUid(tokenHash(from.device)) == account->uid) {
+            known = true;
+            source = "device " + tokenHash(from.device);
+        } else {
+            source = "address " + from.address;
+        }
+        const int64_t since = now - kFailureMemory;
+        int64_t wait = waitAfter(rows_->failures(failureKey(key, source), since), kFreeFailures, now);
+        if (!known) wait = std::max(wait, waitAfter(rows_->failures(failureKey(key, "*"), since), kFreeFailuresAnywhere, now));
+        if (wait > 0) return locked(wait);
     }
-    const auto account = rows_->byEmail(key);
-    const std::string uid = account ? account->uid : std::string();
-    const std::string hash = account ? account->hash : dummy_;
+    const std::string& hash = account ? account->hash : dummy_;
     const bool match = crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+    std::lock_guard lock(m_);
     if (!account || !match) {
-        rows_->addFailure(key, now);
+        rows_->addFailure(failureKey(key, source), now);
+        if (!known) rows_->addFailure(failureKey(key, "*"), now);
         return refused(kBadLogin);
     }
-    rows_->clearFailures(key);
-    return issue(uid, now);
+    rows_->clearFailures(failureKey(key, source));
+    return issue(account->uid, now, from.device);
 }
 
 AccountStore::Result AccountStore::resume(const std::string& token, int64_t now) {
+    std::lock_guard lock(m_);
     const auto s = rows_->session(tokenHash(token));
     if (!s) return refused("the session is not known; sign in again");
     if (s->second < now) {
@@ -251,31 +344,60 @@ AccountStore::Result AccountStore::resume(const std::string& token, int64_t now)
     return r;
 }
 
-AccountStore::Result AccountStore::changeEmail(const std::string& uid, const std::string& email) {
+std::optional<AccountStore::Result> AccountStore::checkCurrent(const std::string& uid, const std::string& current,
+                                                               int64_t now) {
     if (uid.empty()) return refused("not signed in");
-    if (auto e = emailError(email)) return refused(*e);
-    const std::string key = lowerAscii(email);
-    const auto other = rows_->byEmail(key);
-    if (other && other->uid != uid) return refused("an account with this e-mail already exists");
-    if (!rows_->uidTaken(uid)) return refused("the account no longer exists");
-    if (!rows_->setEmail(uid, email, key)) return refused("cannot store the account");
-    Result r;
-    r.ok = true;
-    r.uid = uid;
-    return r;
+    const std::string key = failureKey(uid, "current password");
+    std::optional<AccountRows::Account> account;
+    {
+        std::lock_guard lock(m_);
+        account = rows_->byUid(uid);
+        if (!account) return refused("the account no longer exists");
+        if (const int64_t wait = waitAfter(rows_->failures(key, now - kFailureMemory), kFreeFailures, now))
+            return locked(wait);
+    }
+    const bool match = crypto_pwhash_str_verify(account->hash.c_str(), current.data(), current.size()) == 0;
+    std::lock_guard lock(m_);
+    if (!match) {
+        rows_->addFailure(key, now);
+        return refused("the current password is wrong");
+    }
+    rows_->clearFailures(key);
+    return std::nullopt;
 }
 
-AccountStore::Result AccountStore::changePassword(const std::string& uid, const std::string& password, int64_t now) {
+AccountStore::Result AccountStore::changeEmail(const std::string& uid, const std::string& current,
+                                               const std::string& email, int64_t now) {
+    if (uid.empty()) return refused("not signed in");
+    if (auto e = emailError(email)) return refused(*e);
+    if (auto bad = checkCurrent(uid, current, now)) return *bad;
+    const std::string key = lowerAscii(email);
+    std::lock_guard lock(m_);
+    const auto other = rows_->byEmail(key);
+    if (other && other->uid != uid) return refused("this e-mail cannot be used for the account");
+    if (!rows_->setEmail(uid, email, key)) return refused("cannot store the account");
+    return issue(uid, now, {});
+}
+
+AccountStore::Result AccountStore::changePassword(const std::string& uid, const std::string& current,
+                                                  const std::string& password, int64_t now) {
     if (uid.empty()) return refused("not signed in");
     if (auto e = passwordError(password)) return refused(*e);
-    if (!rows_->uidTaken(uid)) return refused("the account no longer exists");
+    if (auto bad = checkCurrent(uid, current, now)) return *bad;
     auto hash = hashOf(password);
     if (!hash) return refused("not enough memory to hash the password");
+    std::lock_guard lock(m_);
     if (!rows_->setPassword(uid, *hash)) return refused("cannot store the account");
-    return issue(uid, now);
+    return issue(uid, now, {});
+}
+
+bool AccountStore::knownDevice(const std::string& device) {
+    std::lock_guard lock(m_);
+    return rows_->deviceUid(tokenHash(device)).has_value();
 }
 
 void AccountStore::signOut(const std::string& token) {
+    std::lock_guard lock(m_);
     rows_->dropSession(tokenHash(token));
 }
 

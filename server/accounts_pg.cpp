@@ -17,8 +17,10 @@ public:
         if (r.rows() == 0) return std::nullopt;
         return Account{r.text(0, 0), r.text(0, 1)};
     }
-    bool uidTaken(const std::string& uid) override {
-        return exec("SELECT uid FROM gm_accounts WHERE uid = $1", {uid}).rows() > 0;
+    std::optional<Account> byUid(const std::string& uid) override {
+        PgResult r = exec("SELECT uid, hash FROM gm_accounts WHERE uid = $1", {uid});
+        if (r.rows() == 0) return std::nullopt;
+        return Account{r.text(0, 0), r.text(0, 1)};
     }
     bool addAccount(const std::string& uid, const std::string& email, const std::string& key,
                     const std::string& hash) override {
@@ -27,14 +29,19 @@ public:
             .ok();
     }
     bool setEmail(const std::string& uid, const std::string& email, const std::string& key) override {
-        return exec("UPDATE gm_accounts SET email = $2, email_key = $3 WHERE uid = $1", {uid, email, key}).ok();
+        return exec("WITH s AS (DELETE FROM gm_sessions WHERE uid = $1) "
+                    "UPDATE gm_accounts SET email = $2, email_key = $3 WHERE uid = $1",
+                    {uid, email, key})
+                   .ok() &&
+               announce(uid);
     }
     bool setPassword(const std::string& uid, const std::string& hash) override {
         // One statement, so the new hash and the ended sessions commit together.
         return exec("WITH s AS (DELETE FROM gm_sessions WHERE uid = $1) "
                     "UPDATE gm_accounts SET hash = $2 WHERE uid = $1",
                     {uid, hash})
-            .ok();
+                   .ok() &&
+               announce(uid);
     }
     bool addSession(const std::string& th, const std::string& uid, int64_t expires) override {
         return exec("INSERT INTO gm_sessions(token_hash, uid, expires) VALUES($1, $2, $3)",
@@ -43,7 +50,8 @@ public:
     }
     void dropExpired(int64_t now) override {
         exec("DELETE FROM gm_sessions WHERE expires < $1", {std::to_string(now)});
-        exec("DELETE FROM gm_signin_failures WHERE at < $1", {std::to_string(now - AccountStore::kFailureWindow)});
+        exec("DELETE FROM gm_signin_failures WHERE at < $1", {std::to_string(now - AccountStore::kFailureMemory)});
+        exec("DELETE FROM gm_devices WHERE seen < $1", {std::to_string(now - AccountStore::kDeviceSeconds)});
     }
     std::optional<std::pair<std::string, int64_t>> session(const std::string& th) override {
         PgResult r = exec("SELECT uid, expires FROM gm_sessions WHERE token_hash = $1", {th});
@@ -51,8 +59,21 @@ public:
         return std::make_pair(r.text(0, 0), r.integer(0, 1));
     }
     void dropSession(const std::string& th) override { exec("DELETE FROM gm_sessions WHERE token_hash = $1", {th}); }
+    std::optional<std::string> deviceUid(const std::string& dh) override {
+        PgResult r = exec("SELECT uid FROM gm_devices WHERE device_hash = $1", {dh});
+        if (r.rows() == 0) return std::nullopt;
+        return r.text(0, 0);
+    }
+    bool addDevice(const std::string& dh, const std::string& uid, int64_t seen) override {
+        return exec("INSERT INTO gm_devices(device_hash, uid, seen) VALUES($1, $2, $3) "
+                    "ON CONFLICT (device_hash) DO UPDATE SET uid = EXCLUDED.uid, seen = EXCLUDED.seen",
+                    {dh, uid, std::to_string(seen)})
+            .ok();
+    }
     std::vector<int64_t> failures(const std::string& key, int64_t since) override {
-        PgResult r = exec("SELECT at FROM gm_signin_failures WHERE email_key = $1 AND at > $2 ORDER BY at",
+        // The latest few dozen are enough: the delay doubles with each.
+        PgResult r = exec("SELECT at FROM (SELECT at FROM gm_signin_failures WHERE email_key = $1 AND at > $2 "
+                          "ORDER BY at DESC LIMIT 64) f ORDER BY at",
                           {key, std::to_string(since)});
         std::vector<int64_t> out;
         for (int i = 0; i < r.rows(); ++i) out.push_back(r.integer(i, 0));
@@ -66,6 +87,11 @@ public:
     }
 
 private:
+    // Every process closes the account's connections whose sessions ended.
+    bool announce(const std::string& uid) {
+        exec("SELECT pg_notify('gravenmoor_sessions', $1)", {uid});
+        return true;
+    }
     // A lost connection is dialled again once; the request then fails like any refused one.
     PgResult exec(const char* sql, const std::vector<std::string>& params) {
         if (!c_ || !c_->alive()) redial();

@@ -97,15 +97,17 @@ void Conn::handle(wire::Request req) {
         }
         if (!readable)
             if (auto e = s_.rules->checkWrite(req.path, req.value, stored(), caller_)) return denied(*e);
-        if (!req.tx.empty() && s_.txDone.count(req.tx)) return reply(id, Json{{"committed", true}});
+        if (s_.db->txCommitted(txOwner(), req.tx)) return reply(id, Json{{"committed", true}});
         Json current = s_.db->valueNow(req.path);
         if (current != req.expect) return reply(id, Json{{"committed", false}, {"value", std::move(current)}});
         if (readable)
             if (auto e = s_.rules->checkWrite(req.path, req.value, stored(), caller_)) return denied(*e);
+        // The id is stored in the commit of the write itself.
+        if (!req.tx.empty()) s_.db->tagNextWrite(txOwner(), req.tx);
         client_->set(req.path, req.value, guard([req](Conn& c, const DbResult& r) {
-                         if (r.completed()) c.s_.rememberTx(req.tx);
                          c.answer(req, r, Json{{"committed", true}});
                      }));
+        s_.db->tagNextWrite({}, {});
         return;
     }
     if (op == "operator") {
@@ -118,26 +120,63 @@ void Conn::handle(wire::Request req) {
     }
     if (op == "signOut") {
         if (!token_.empty())
-            asio::post(s_.authCtx, [&s = s_, t = token_] { s.accounts->signOut(t); });
+            asio::post(s_.lookupCtx, [&s = s_, t = token_] { s.accounts->signOut(t); });
         token_.clear();
         setUid({});
         return reply(id);
     }
-    // The sign-in operations run on the accounts' thread; the connection's later
-    // requests wait for them, since they may depend on who is signed in.
-    paused_ = true;
     const int64_t now = s_.now();
-    asio::post(s_.authCtx, [self = shared_from_this(), req = std::move(req), uid = caller_.uid, now]() mutable {
+    const bool hashes = op != "resume";
+    if (hashes) {
+        // Hashing is costly: each connection and address gets a rate, and the queue a bound.
+        const auto& l = s_.opts.signIn;
+        int64_t wait = Server::Impl::take(bucket_, l.connBurst, l.connEvery, now);
+        if (!wait) wait = s_.takeAddress(addr_, now);
+        if (wait)
+            return refuse(req.id, what,
+                          {wire::code::kBusy, "too many sign-in requests; try again in " + std::to_string(wait) +
+                                                  (wait == 1 ? " second" : " seconds")},
+                          true);
+    }
+    // The connection's later requests wait for the answer, since they may depend on who is
+    // signed in.
+    paused_ = true;
+    auto task = std::make_shared<AuthTask>(
+        AuthTask{std::move(req), caller_.uid, now, {addr_, {}, token_.empty() ? std::string() : caller_.uid}});
+    task->from.device = task->req.device;
+    auto self = shared_from_this();
+    auto job = [self, task] {
         AccountStore& a = *self->s_.accounts;
+        wire::Request& req = task->req;
+        const auto& from = task->from;
         AccountStore::Result r;
-        if (req.op == "createAccount") r = a.create(req.email, req.password, now);
-        else if (req.op == "signIn") r = a.signIn(req.email, req.password, now);
-        else if (req.op == "resume") r = a.resume(req.token, now);
-        else if (req.op == "changeEmail") r = a.changeEmail(uid, req.email);
-        else r = a.changePassword(uid, req.password, now);
+        if (req.op == "createAccount") r = a.create(req.email, req.password, task->now, from);
+        else if (req.op == "signIn") r = a.signIn(req.email, req.password, task->now, from);
+        else if (req.op == "resume") r = a.resume(req.token, task->now);
+        else if (req.op == "changeEmail") r = a.changeEmail(task->uid, req.current, req.email, task->now);
+        else r = a.changePassword(task->uid, req.current, req.password, task->now);
         req.password.clear();
-        asio::post(self->s_.ioc, [self, req = std::move(req), r = std::move(r)] { self->authDone(req, r); });
+        req.current.clear();
+        asio::post(self->s_.ioc, [self, task, r = std::move(r)] { self->authDone(task->req, r); });
+    };
+    if (!hashes) return asio::post(s_.lookupCtx, std::move(job));
+    // A holder of the account's session goes ahead; a device token is looked up first, and
+    // goes ahead only when the accounts know it.
+    if (!task->from.sessionUid.empty() || task->from.device.empty())
+        return queueHash(!task->from.sessionUid.empty(), std::move(job), task);
+    asio::post(s_.lookupCtx, [self, task, job = std::move(job)]() mutable {
+        self->queueHash(self->s_.accounts->knownDevice(task->from.device), std::move(job), task);
     });
+}
+
+void Conn::queueHash(bool first, std::function<void()> job, const std::shared_ptr<AuthTask>& task) {
+    if (s_.pool->post(first, std::move(job))) return;
+    AccountStore::Result busy;
+    busy.code = wire::code::kBusy;
+    busy.reason = "the sign-in service is busy; try again shortly";
+    task->req.password.clear();
+    task->req.current.clear();
+    asio::post(s_.ioc, [self = shared_from_this(), task, busy] { self->authDone(task->req, busy); });
 }
 
 std::optional<std::string> Conn::checkStored(const std::vector<DbWrite>& writes, PgChange& ch) {
@@ -164,6 +203,7 @@ void Conn::casStored(wire::Request req, PgChange ch, const std::string& what) {
     ch.expect = req.expect;
     ch.value = req.value;
     ch.tx = req.tx;
+    ch.txOwner = txOwner();
     ++writesOpen_;
     s_.pg->submit(std::move(ch), guard([req, what](Conn& c, const PgChange& ch, const DbResult& r) {
                       c.later([req, r, what, committed = ch.committed, current = ch.current,
@@ -189,6 +229,8 @@ void Conn::authDone(const wire::Request& req, const AccountStore::Result& r) {
                 token_ = r.token;
                 body["token"] = r.token;
             }
+            if (!r.device.empty()) body["device"] = r.device;
+            if (req.op == "changeEmail" || req.op == "changePassword") s_.endSessions(r.uid, n_);
             if (req.op == "resume") token_ = req.token;
             if (req.op != "changeEmail") {
                 if (r.uid != caller_.uid) s_.log("conn " + std::to_string(n_) + " signed in as " + r.uid);
@@ -213,3 +255,33 @@ void Conn::setUid(const std::string& uid) {
 }
 
 }  // namespace gm::srv
+
+namespace gm {
+
+void Server::Impl::endSessions(const std::string& uid, uint64_t except) {
+    std::vector<std::shared_ptr<srv::Conn>> hit;
+    for (auto& [n, w] : conns)
+        if (auto c = w.lock(); c && n != except && c->uid() == uid) hit.push_back(c);
+    for (auto& c : hit) {
+        log("conn " + std::to_string(c->number()) + " signed out: the account changed on conn " + std::to_string(except));
+        c->endSession();
+    }
+}
+
+// Another process changed the account: its connections here whose tokens no longer work end.
+void Server::Impl::checkSessions(const std::string& uid) {
+    for (auto& [n, w] : conns) {
+        auto c = w.lock();
+        if (!c || c->uid() != uid || c->token().empty()) continue;
+        asio::post(lookupCtx, [this, c, token = c->token()] {
+            if (accounts->resume(token, now()).ok) return;
+            asio::post(ioc, [this, c, token] {
+                if (c->token() != token || c->uid().empty()) return;
+                log("conn " + std::to_string(c->number()) + " signed out: the account changed on another process");
+                c->endSession();
+            });
+        });
+    }
+}
+
+}  // namespace gm

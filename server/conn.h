@@ -4,6 +4,7 @@
 // side (WebSocket, TLS) is in server/ws_conn.cpp.
 #include <boost/beast/websocket.hpp>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -28,6 +29,25 @@ public:
     virtual void drop(const std::string& why) = 0;
 
     uint64_t number() const { return n_; }
+    const std::string& uid() const { return caller_.uid; }
+    const std::string& token() const { return token_; }
+
+    // Another connection changed the account's password or e-mail: this session is over.
+    void endSession() {
+        const std::string why = "the account's password or e-mail was changed elsewhere; sign in again";
+        token_.clear();
+        setUid({});
+        sendJson(Json{{"notice", "signed-out"}, {"error", why}});
+        close(ws::close_code::policy_error, why);
+    }
+
+    // Every message is JSON in a text message.
+    void onBinary() {
+        if (gone_) return;
+        refuse(std::nullopt, "message",
+               {wire::code::kMalformed, "a binary message is not read: send each request as JSON in a text message"},
+               false);
+    }
 
     void opened() {
         client_ = s_.pg ? s_.pg->connect(s_.loop) : s_.db->connect(s_.loop);
@@ -81,6 +101,9 @@ public:
     }
 
 private:
+    // Compare-and-set ids are kept per account: another player's cannot shadow them.
+    std::string txOwner() const { return caller_.operatorKey ? std::string("*operator") : caller_.uid; }
+
     static bool isWrite(const std::string& op) { return op == "set" || op == "update" || op == "cas"; }
 
     // The answer of a stored write goes out on the next frame, after the listener events
@@ -166,6 +189,15 @@ private:
 
     void authDone(const wire::Request& req, const AccountStore::Result& r);
 
+    struct AuthTask {
+        wire::Request req;
+        std::string uid;
+        int64_t now;
+        AccountStore::Source from;
+    };
+    // From any thread. A full queue refuses the request.
+    void queueHash(bool first, std::function<void()> job, const std::shared_ptr<AuthTask>& task);
+
     // Listeners that the new caller may not read end with an error event.
     void setUid(const std::string& uid);
 
@@ -185,6 +217,7 @@ private:
     std::unordered_map<uint64_t, Listening> listeners_;
     Caller caller_;
     std::string token_;
+    Server::Impl::Bucket bucket_;   // this connection's sign-in rate
     bool hello_ = false, paused_ = false;
     std::deque<wire::Request> queued_;
     size_t inflight_ = 0;

@@ -10,6 +10,8 @@ namespace {
 // Revisions kept in the log; a process further behind reloads the whole tree.
 constexpr int64_t kLogKept = 50000;
 constexpr int64_t kPruneEvery = 1000;
+// Transaction ids kept per account: far more than a client can have unanswered.
+constexpr int64_t kTxKept = 1024;
 
 bool fail(std::string* error, const std::string& what, const std::string& why) {
     if (error) *error = what + ": " + why;
@@ -102,8 +104,9 @@ bool prepare(PgConn& c, std::string* error) {
         "CREATE TABLE IF NOT EXISTS gm_revisions(rev bigint PRIMARY KEY, origin text NOT NULL, seq bigint NOT NULL, "
         "writes text NOT NULL)",
         "CREATE INDEX IF NOT EXISTS gm_revisions_origin ON gm_revisions(origin, seq)",
-        "CREATE TABLE IF NOT EXISTS gm_tx(tx text PRIMARY KEY, rev bigint NOT NULL)",
-        "CREATE INDEX IF NOT EXISTS gm_tx_rev ON gm_tx(rev)",
+        "CREATE TABLE IF NOT EXISTS gm_tx_ids(owner text NOT NULL, tx text NOT NULL, rev bigint NOT NULL, "
+        "PRIMARY KEY(owner, tx))",
+        "CREATE INDEX IF NOT EXISTS gm_tx_ids_rev ON gm_tx_ids(owner, rev)",
         "CREATE TABLE IF NOT EXISTS gm_accounts(uid text PRIMARY KEY, email text NOT NULL, "
         "email_key text NOT NULL UNIQUE, hash text NOT NULL)",
         "CREATE TABLE IF NOT EXISTS gm_sessions(token_hash text PRIMARY KEY, uid text NOT NULL, "
@@ -112,6 +115,7 @@ bool prepare(PgConn& c, std::string* error) {
         "CREATE INDEX IF NOT EXISTS gm_sessions_expires ON gm_sessions(expires)",
         "CREATE TABLE IF NOT EXISTS gm_signin_failures(email_key text NOT NULL, at bigint NOT NULL)",
         "CREATE INDEX IF NOT EXISTS gm_signin_failures_key ON gm_signin_failures(email_key, at)",
+        "CREATE TABLE IF NOT EXISTS gm_devices(device_hash text PRIMARY KEY, uid text NOT NULL, seen bigint NOT NULL)",
     };
     std::vector<const char*> all(std::begin(steps), std::end(steps));
     all.insert(all.end(), pgsort::kTables, pgsort::kTables + pgsort::kTableCount);
@@ -224,7 +228,7 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
         } else {
             if (!flush()) return abort("cannot store the change");
             if (!ch->tx.empty()) {
-                PgResult d = c.exec("SELECT rev FROM gm_tx WHERE tx = $1", {ch->tx});
+                PgResult d = c.exec("SELECT rev FROM gm_tx_ids WHERE owner = $1 AND tx = $2", {ch->txOwner, ch->tx});
                 if (!d.ok()) {
                     why = d.error();
                     return abort("cannot store the change");
@@ -259,8 +263,14 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
         }
         q.push_back({"INSERT INTO gm_revisions(rev, origin, seq, writes) VALUES($1, $2, $3, $4)",
                      {r, origin, seq, writesJson(*writes).dump()}});
-        if (ch->kind == PgChange::Kind::Cas && !ch->tx.empty())
-            q.push_back({"INSERT INTO gm_tx(tx, rev) VALUES($1, $2)", {ch->tx, r}});
+        if (ch->kind == PgChange::Kind::Cas && !ch->tx.empty()) {
+            // Each account keeps its own latest ids, however much others commit meanwhile.
+            q.push_back({"INSERT INTO gm_tx_ids(owner, tx, rev) VALUES($1, $2, $3) ON CONFLICT DO NOTHING",
+                         {ch->txOwner, ch->tx, r}});
+            q.push_back({"DELETE FROM gm_tx_ids WHERE owner = $1 AND rev <= (SELECT rev FROM gm_tx_ids "
+                         "WHERE owner = $1 ORDER BY rev DESC OFFSET $2 LIMIT 1)",
+                         {ch->txOwner, std::to_string(kTxKept)}});
+        }
         ch->rev = rev;
         ch->committed = true;
     }
@@ -272,7 +282,6 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
         if (rev / kPruneEvery != first / kPruneEvery) {
             const std::string keep = std::to_string(rev - kLogKept);
             q.push_back({"DELETE FROM gm_revisions WHERE rev <= $1", {keep}});
-            q.push_back({"DELETE FROM gm_tx WHERE rev <= $1", {keep}});
         }
     }
     if (!flush()) return abort("cannot store the change");

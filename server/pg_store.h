@@ -26,7 +26,8 @@ struct PgChange {
     // Cas: written only when the node at `path` still holds `expect`.
     std::vector<std::string> path;
     Json expect, value;
-    std::string tx;                // Cas: remembered once committed, so a resend does not apply twice
+    // Cas: remembered once committed, per sending account, so a resend does not apply twice.
+    std::string tx, txOwner;
     uint64_t seq = 0;              // unique within the origin
     // Access rules that look at what the change replaces: run inside the commit, on the
     // committed tree (`read` gives a node's value), so no other process's write slips in

@@ -212,7 +212,7 @@ struct PgWorld::Impl {
             if (!c) {
                 if (!(c = dial("gravenmoor-server listener", retry))) return;
                 std::string why;
-                if (!c->run("LISTEN gravenmoor_changes", {}, &why)) {
+                if (!c->run("LISTEN gravenmoor_changes", {}, &why) || !c->run("LISTEN gravenmoor_sessions", {}, &why)) {
                     log("cannot listen for changes: " + why);
                     c.reset();
                     continue;
@@ -232,7 +232,14 @@ struct PgWorld::Impl {
             bool other = false;
             while (PGnotify* n = PQnotifies(c->raw())) {
                 const std::string payload = n->extra ? n->extra : "";
+                const bool sessions = n->relname && std::string(n->relname) == "gravenmoor_sessions";
                 PQfreemem(n);
+                if (sessions) {
+                    toOwner([payload](PgWorld& w) {
+                        if (w.sessionsEnded_) w.sessionsEnded_(payload);
+                    });
+                    continue;
+                }
                 const size_t sp = payload.find(' ');
                 if (sp == std::string::npos || payload.substr(sp + 1) != origin) other = true;
             }
@@ -375,7 +382,8 @@ std::shared_ptr<PgWorld> PgWorld::open(const std::string& conninfo, Loop& loop, 
     if (!impl->readerConn || !pgstore::prepare(*impl->readerConn, error)) return nullptr;
     std::string why;
     // Listening first: nothing committed after the load can go unannounced.
-    if (!impl->readerConn->run("LISTEN gravenmoor_changes", {}, &why)) {
+    if (!impl->readerConn->run("LISTEN gravenmoor_changes", {}, &why) ||
+        !impl->readerConn->run("LISTEN gravenmoor_sessions", {}, &why)) {
         if (error) *error = "cannot listen for changes: " + why;
         return nullptr;
     }

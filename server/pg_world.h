@@ -49,6 +49,9 @@ public:
     // Tests: no change or read submitted and unanswered, and the tree at revision `rev` or later.
     bool settled(int64_t rev) const { return open_ == 0 && applied_ >= rev; }
     const std::string& conninfo() const { return conninfo_; }
+    // Run on the owner thread with the user id when any process of the world changed that
+    // account's password or e-mail (its sessions ended).
+    void onSessionsEnded(std::function<void(const std::string& uid)> fn) { sessionsEnded_ = std::move(fn); }
 
     struct Impl;
 
@@ -59,6 +62,7 @@ private:
     std::string conninfo_;
     int64_t applied_ = 0;
     size_t open_ = 0;
+    std::function<void(const std::string&)> sessionsEnded_;
     friend struct Impl;
 };
 

@@ -26,6 +26,12 @@ int64_t srv::systemSeconds() {
 namespace {
 
 std::string readOrCreateKey(const std::filesystem::path& file, std::string* error) {
+    // As ssh does with its keys: one that others may read is no secret any more.
+    struct stat st {};
+    if (stat(file.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
+        if (error) *error = "the operator key " + file.string() + " is open to other users: chmod 600 it";
+        return {};
+    }
     std::ifstream in(file);
     std::string key;
     if (in && std::getline(in, key) && key.size() == 64) return key;
@@ -240,9 +246,10 @@ Server::~Server() {
         stop();
         impl_->ioThread.join();
     }
-    impl_->authWork.reset();
-    impl_->authCtx.stop();
-    if (impl_->authThread.joinable()) impl_->authThread.join();
+    impl_->pool.reset();
+    impl_->lookupWork.reset();
+    impl_->lookupCtx.stop();
+    if (impl_->lookupThread.joinable()) impl_->lookupThread.join();
     impl_->closeAll();
     if (!impl_->pg) impl_->db->onStoreState(nullptr);
     if (impl_->reserveFd >= 0) ::close(impl_->reserveFd);
@@ -290,6 +297,14 @@ std::unique_ptr<Server> Server::create(ServerOptions o, std::string* error) {
         impl->tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
                                asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
                                asio::ssl::context::no_tlsv1_1);
+        // Forward secrecy and authenticated encryption only: ECDHE with AES-GCM or
+        // ChaCha20 in TLS 1.2; TLS 1.3's suites are all of that kind.
+        SSL_CTX* native = impl->tls->native_handle();
+        if (SSL_CTX_set_cipher_list(native, "ECDHE+AESGCM:ECDHE+CHACHA20:!aNULL") != 1 ||
+            SSL_CTX_set_ciphersuites(native, "TLS_AES_256_GCM_SHA384:TLS_CHACHA20_POLY1305_SHA256:"
+                                             "TLS_AES_128_GCM_SHA256") != 1)
+            return fail("the TLS library lacks the ECDHE AES-GCM and ChaCha20 cipher suites");
+        SSL_CTX_set_options(native, SSL_OP_CIPHER_SERVER_PREFERENCE);
         impl->tls->use_certificate_chain_file(o.tlsCert, ec);
         if (ec) return fail("cannot read the TLS certificate " + o.tlsCert + ": " + ec.message());
         impl->tls->use_private_key_file(o.tlsKey, asio::ssl::context::pem, ec);
@@ -315,6 +330,7 @@ std::unique_ptr<Server> Server::create(ServerOptions o, std::string* error) {
             },
             [i](const std::string& line) { i->log(line); }, &why);
         if (!impl->pg) return fail(why);
+        impl->pg->onSessionsEnded([i](const std::string& uid) { i->checkSessions(uid); });
         impl->db = std::shared_ptr<EmbeddedDb>(impl->pg, &impl->pg->cache());
     } else if (o.db) {
         impl->db = o.db;
@@ -366,8 +382,11 @@ std::unique_ptr<Server> Server::create(ServerOptions o, std::string* error) {
             else i->log("the store cannot store changes: " + error + "; writes wait until it can", true);
         });
     }
-    impl->authWork.emplace(impl->authCtx.get_executor());
-    impl->authThread = std::thread([c = &impl->authCtx] { c->run(); });
+    impl->pool = std::make_unique<HashPool>(
+        o.signIn.threads > 0 ? o.signIn.threads : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)),
+        static_cast<size_t>(std::max(0, o.signIn.queue)));
+    impl->lookupWork.emplace(impl->lookupCtx.get_executor());
+    impl->lookupThread = std::thread([c = &impl->lookupCtx] { c->run(); });
     auto s = std::unique_ptr<Server>(new Server(std::move(impl)));
     s->impl_->accept();
     return s;

@@ -15,6 +15,19 @@
 
 namespace gm {
 
+// Sign-in requests that hash a password: the threads that hash, how many requests may
+// wait for them in each of the two queues (known devices and sessions first), and the rate
+// a connection and an address may send them at (a burst, then one more every so many
+// seconds of the server's clock).
+struct SignInLimits {
+    int threads = 0;   // 0: one per core, up to 4
+    int queue = 64;
+    int connBurst = 10;
+    double connEvery = 6;
+    int addrBurst = 30;
+    double addrEvery = 2;
+};
+
 struct ServerOptions {
     std::filesystem::path dataDir;    // empty: database and accounts in memory (tests)
     // "" or "sqlite": the tree and accounts in dataDir; postgresql://...: in that database
@@ -25,6 +38,7 @@ struct ServerOptions {
     std::string rulesFile;            // the access rules
     std::string rulesText;            // tests: rules given as text instead of a file
     AuthSettings auth;
+    SignInLimits signIn;
     size_t maxConnections = 0;        // open at once; 0: as many as the open-file limit leaves room for
     size_t maxPerAddress = 64;        // open at once from one address; 0: no limit
     double helloSeconds = 10;         // a connection that has not said hello by then is closed

@@ -5,7 +5,9 @@
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <iostream>
 #include <list>
 #include <mutex>
@@ -16,6 +18,7 @@
 
 #include "platform/loop.h"
 #include "server/accounts.h"
+#include "server/accounts_pool.h"
 #include "server/event_text.h"
 #include "server/log_limit.h"
 #include "server/pg_world.h"
@@ -31,10 +34,6 @@ using tcp = asio::ip::tcp;
 
 namespace srv {
 
-// Transaction ids remembered, so that a compare-and-set sent again after a lost
-// connection is not applied twice.
-constexpr size_t kRememberedTx = 8192;
-
 int64_t systemSeconds();
 
 class Conn;
@@ -44,9 +43,17 @@ class Conn;
 struct Server::Impl {
     ServerOptions opts;
     asio::io_context ioc{1};
-    asio::io_context authCtx{1};
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> authWork;
-    std::thread authThread, ioThread;
+    // Password hashing on a few threads; session look-ups on one of their own, so that a
+    // resume never waits behind hashing.
+    std::unique_ptr<HashPool> pool;
+    asio::io_context lookupCtx{1};
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> lookupWork;
+    std::thread lookupThread, ioThread;
+    struct Bucket {
+        double tokens = -1;   // -1: full
+        int64_t at = 0;
+    };
+    std::unordered_map<std::string, Bucket> addrBuckets;   // sign-in rates by peer address
     std::optional<asio::ssl::context> tls;
     tcp::acceptor acceptor{ioc};
     asio::steady_timer frameTimer{ioc}, stopTimer{ioc};
@@ -67,8 +74,6 @@ struct Server::Impl {
     int acceptPauseMs = 0;
     asio::steady_timer acceptTimer{ioc};
     srv::EventTexts eventTexts;
-    std::list<std::string> txOrder;
-    std::unordered_set<std::string> txDone;
     bool frameQueued = false, timerSet = false, stopping = false;
     int quickFrames = 0;
     std::chrono::steady_clock::time_point lastFrame = std::chrono::steady_clock::now();
@@ -96,14 +101,30 @@ struct Server::Impl {
     void shutdown();
     void waitClosed(int left);
     void waitStored(int left);
-    void rememberTx(const std::string& tx) {
-        if (tx.empty() || !txDone.insert(tx).second) return;
-        txOrder.push_back(tx);
-        if (txOrder.size() > srv::kRememberedTx) {
-            txDone.erase(txOrder.front());
-            txOrder.pop_front();
+    // Takes one request from a bucket; the seconds until one is there when it is empty.
+    static int64_t take(Bucket& b, int burst, double every, int64_t now) {
+        if (b.tokens < 0) b.tokens = burst;
+        else b.tokens = std::min<double>(burst, b.tokens + static_cast<double>(now - b.at) / every);
+        b.at = now;
+        if (b.tokens >= 1) {
+            b.tokens -= 1;
+            return 0;
         }
+        return std::max<int64_t>(1, static_cast<int64_t>(std::ceil((1 - b.tokens) * every)));
     }
+    int64_t takeAddress(const std::string& address, int64_t now) {
+        const auto& l = opts.signIn;
+        // Addresses whose bucket has filled again are forgotten.
+        if (addrBuckets.size() > 10000)
+            std::erase_if(addrBuckets, [&](const auto& e) {
+                return static_cast<double>(now - e.second.at) >= l.addrBurst * l.addrEvery;
+            });
+        return take(addrBuckets[address], l.addrBurst, l.addrEvery, now);
+    }
+    // After a password or e-mail change: the account's other connections are told and
+    // closed (server/conn.cpp); checkSessions when another process made the change.
+    void endSessions(const std::string& uid, uint64_t except);
+    void checkSessions(const std::string& uid);
 };
 
 }  // namespace gm

@@ -98,7 +98,8 @@ private:
                 self->buf_.consume(self->buf_.size());
                 const bool over = self->oversize_;
                 self->oversize_ = false;
-                self->onMessage(text, over);
+                if (self->ws_.got_binary()) self->onBinary();
+                else self->onMessage(text, over);
                 self->s_.kick();
             }
             if (!self->gone_) self->readNext();

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/notices.h"
 #include "platform/db.h"
 #include "platform/media.h"
 #include "platform/scene.h"
@@ -63,6 +64,7 @@ public:
     ObjRef bandupe;                       // the waiting overlay
     float rechargevalue = 0;              // whole number: the recharge total
     Ref<database> data;
+    Hearing heard;                         // its notice-board subscriptions
     Ref<gm::data> server;                 // session record: stringo[0] the user id
     DbRef reference;                      // the database root, set by rdy
     int firsts = 0;                       // first-purchase reward: 0, 1 claimable, 2 claimed

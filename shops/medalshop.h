@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/notices.h"
 #include "platform/media.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
@@ -33,6 +34,7 @@ public:
     Ref<AudioSource> buyaud;
     Ref<gm::inventory> inv;
     Ref<database> data;
+    Hearing heard;                         // its notice-board subscriptions
     ObjRef error;                    // the error panel: animation and a text label
     std::vector<ObjRef> boughts;
     std::vector<ObjRef> buy;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/notices.h"
 #include "platform/media.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
@@ -24,6 +25,7 @@ public:
     int vippacks = 0;         // VIP packs claimed, 0..10
     Ref<gm::inventory> inv;
     Ref<database> data;
+    Hearing heard;                         // its notice-board subscriptions
     std::vector<ObjRef> claims;     // claim controls of packs 1..10
     std::vector<ObjRef> claimed;    // claimed marks of packs 1..10
     std::vector<int> reqs;          // VIP points of packs 1..10; made on first use, never stored

@@ -63,6 +63,8 @@ protected:
 
     // The first lines of a script for a player coming back: the start screen, then the hub.
     static std::string backIn() { return "expect \"Login successful...\"\ntap \"TAP TO START\"\n"; }
+    // The same past the pop-up that offers a returning player the update packs.
+    static std::string backInPastOffer() { return backIn() + "expect \"New update packs are on offer\"\ntap \"Close\"\n"; }
 
     std::filesystem::path dir;
 

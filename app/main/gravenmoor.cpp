@@ -179,6 +179,8 @@ int main(int argc, char** argv) {
     std::optional<gm::window::LayoutData> layout;
     engine.setSceneBuilder(gm::buildMainScene);
     std::optional<gm::Captions> captions;
+    std::optional<gm::PageModel> pages;
+    std::optional<gm::PageStack> pageStack;
     try {
         if (inWindow) {
             layout = gm::window::LayoutData::load(engine.data());
@@ -186,18 +188,23 @@ int main(int argc, char** argv) {
         }
         engine.buildScene();
         captions = gm::Captions::forMainScene(engine);
+        pages = gm::PageModel::load(engine.data());
+        if (auto missing = pages->missing(engine.scene()); !missing.empty())
+            throw gm::DataError("layout.json: " + missing.front() + ": no such object in the scene");
+        pageStack.emplace(*pages);
     } catch (const std::exception& e) {
         std::cerr << "gravenmoor: " << e.what() << "\n";
         return 1;
     }
     if (inWindow) {
         if (!scriptFile.empty())
-            return gm::window::runScriptInWindow(engine, *layout, script, scriptFile, std::cout, std::cerr);
-        return gm::window::playInWindow(engine, *layout, std::cerr);
+            return gm::window::runScriptInWindow(engine, *layout, &*captions, script, scriptFile, std::cout, std::cerr);
+        return gm::window::playInWindow(engine, *layout, &*captions, std::cerr);
     }
 
     gm::Console console(engine, std::cout, std::cerr);
     console.setCaptions(&*captions);
+    console.setPages(&*pageStack);
     if (!scriptFile.empty()) return console.runScript(script, scriptFile);
     return console.runInteractive(STDIN_FILENO, isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
 }

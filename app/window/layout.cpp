@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "app/console_screen.h"
+#include "battle/hero.h"
 
 namespace gm::window {
 
@@ -105,6 +106,18 @@ bool childrenHaveContent(const Object& o) {
     return false;
 }
 
+bool skipped(const Object& o, const std::vector<const Object*>& skip) {
+    return std::find(skip.begin(), skip.end(), &o) != skip.end();
+}
+
+// A caption as rich text that shows it as it stands.
+std::string escaped(const std::string& s) {
+    if (s.find('<') == std::string::npos) return s;
+    std::string out;
+    for (char ch : s) out += ch == '<' ? std::string("\xE2\x80\xB9") : std::string(1, ch);
+    return out;
+}
+
 bool isBar(const std::string& name) {
     std::string n = name;
     for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -157,9 +170,12 @@ Box Box::intersect(const Box& o) const {
 }
 
 const Placed* Frame::controlAt(float x, float y) const {
-    for (auto it = items.rbegin(); it != items.rend(); ++it)
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if ((it->look == Look::Button || it->look == Look::Input) && it->box.intersect(it->clip).contains(x, y))
             return &*it;
+        // A dialog's backdrop and a page take the touches meant for what lies beneath.
+        if (it->catches && it->box.contains(x, y)) return nullptr;
+    }
     return nullptr;
 }
 
@@ -231,11 +247,26 @@ struct Layout::Ctx {
     Box clip;
     int scroll = -1;
     std::vector<const Object*> tabs;   // shown tabs of the panel being laid out
+    std::vector<const Object*> skip;   // placed already, or drawn on their own
 };
 
+bool Layout::listed(const Object& control) const { return !captions_ || controlListed(control, captions_); }
+
+std::string Layout::controlText(const Object& control, bool& plain) const {
+    plain = false;
+    if (captions_) {
+        std::string c = controlCaption(control, captions_);
+        plain = true;
+        return c;
+    }
+    std::string c = caption(control);
+    return c.empty() ? control.name() : c;
+}
+
 void Layout::controlSize(Object& c, float maxW, float& w, float& h) {
-    std::string cap = caption(c);
-    if (cap.empty()) cap = c.name();
+    bool plain = false;
+    std::string cap = partsOf(c).button ? controlText(c, plain) : caption(c);
+    if (plain) cap = escaped(cap);
     float tw = 0, th = 0;
     sizer_(cap, data_->sizeOf(c), maxW - 48, tw, th);
     if (!partsOf(c).button) {
@@ -258,7 +289,7 @@ void Layout::controlSize(Object& c, float maxW, float& w, float& h) {
     }
     w = std::min(maxW, std::max(w, strip + kPad));
     const float rows = nestedStrip(c, w - 2 * kPad, nullptr);
-    h = std::max(h, rows + kPad) + rows + kPad;
+    h = std::max(h, rows + 2 * kPad) + rows + kPad;
 }
 
 float Layout::nestedStrip(Object& c, float width, std::vector<std::pair<Object*, Box>>* out) {
@@ -311,15 +342,19 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
         Placed& p = item(Look::Button);
         p.button = b;
         p.image = shownImage(parts);
-        p.text = caption(o);
-        if (p.text.empty()) p.text = o.name();
-        p.usable = b->usable();
+        p.text = controlText(o, p.plain);
+        p.usable = b->usable() && !stack_.coveredBy(o);
         placeNested(o, box, items[first], ctx);
     } else if (InputField* f = parts.input) {
         Placed& p = item(Look::Input);
         p.input = f;
-        p.text = caption(o);
-        p.usable = fieldUsable(*f);
+        if (captions_) {
+            p.text = controlCaption(o, captions_);
+            p.plain = true;
+        } else {
+            p.text = caption(o);
+        }
+        p.usable = fieldUsable(*f) && !stack_.coveredBy(o);
         placeNested(o, box, items[first], ctx);
     } else if (isModel(parts)) {
         Placed& p = item(Look::Model);
@@ -369,19 +404,21 @@ void Layout::placeChildren(Object& parent, const Box& box, const Box& inner, Ctx
     flowChildren(parent, box, inner, flow, ctx);
 }
 
-void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow& flow, Ctx& ctx) {
+void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow& flow, Ctx& ctx, const Object* only) {
     auto& items = ctx.frame.items;
     for (auto& sp : parent.children()) {
         Object& c = *sp;
-        if (!c.activeSelf()) continue;
+        if (!c.activeSelf() || (only && &c != only)) continue;
         if (c.rect.w > 0 && c.rect.h > 0) {
             placeObject(c, {box.x + c.rect.x, box.y + c.rect.y, c.rect.w, c.rect.h}, ctx);
             continue;
         }
         if (std::find(ctx.tabs.begin(), ctx.tabs.end(), &c) != ctx.tabs.end()) continue;
+        if (std::find(ctx.skip.begin(), ctx.skip.end(), &c) != ctx.skip.end()) continue;
         const float size = data_->sizeOf(c);
         const Parts parts = partsOf(c);
         if (isControl(parts)) {
+            if (!listed(c)) continue;
             float w = 0, h = 0;
             controlSize(c, flow.width(), w, h);
             placeObject(c, flow.add(w, h), ctx);
@@ -398,7 +435,23 @@ void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow
                 }
             flow.y += (view ? view->box.h : 0) + kPad;
         } else if (!childrenHaveContent(c)) {
-            if (const Label* l = shownLabel(parts)) {
+            Object* value = c.name().starts_with("title") ? parent.child(c.name().substr(5)) : nullptr;
+            const Label* l = shownLabel(parts);
+            if (l && value && value != &c && value->activeSelf() && shownLabel(partsOf(*value)) && !parent.rect.w) {
+                // A named value ("title3" and "3"): a row of a table, the name left, the value right.
+                flow.newRow();
+                const float half = flow.width() / 2;
+                float w = 0, h = 0, vw = 0, vh = 0;
+                sizer_(l->text(), size, half, w, h);
+                sizer_(shownLabel(partsOf(*value))->text(), data_->sizeOf(*value), half, vw, vh);
+                const float rowH = std::max(h, vh);
+                placeObject(c, {flow.left, flow.y, half, rowH}, ctx);
+                placeObject(*value, {flow.left + half, flow.y, half, rowH}, ctx);
+                ctx.skip.push_back(value);
+                flow.y += rowH + kPad / 2;
+                continue;
+            }
+            if (l) {
                 float w = 0, h = 0;
                 sizer_(l->rich(), size, flow.width(), w, h);
                 // In an authored box a label takes the row and stands in its middle.
@@ -452,7 +505,7 @@ void Layout::placeScroll(Object& o, ScrollView& sv, const Box& box, Ctx& ctx) {
 
     const int index = static_cast<int>(ctx.frame.scrolls.size());
     ctx.frame.scrolls.push_back({&o, &sv, box, 0, 0, ctx.scroll});
-    Ctx inner{ctx.frame, ctx.clip, index, ctx.tabs};
+    Ctx inner{ctx.frame, ctx.clip, index, ctx.tabs, ctx.skip};
     const size_t first = items.size();
     const Box content{box.x + kPad, box.y + kPad, box.w - 2 * kPad, 100000};
     placeChildren(o, {box.x, box.y, box.w, 100000}, content, inner);
@@ -471,6 +524,67 @@ void Layout::placeScroll(Object& o, ScrollView& sv, const Box& box, Ctx& ctx) {
     moveItems(items, first, -s.offset);
     const Box clip = ctx.clip.intersect(vb);
     for (size_t i = first; i < items.size(); ++i) items[i].clip = items[i].clip.intersect(clip);
+}
+
+namespace {
+
+void controlsIn(const Object& o, std::vector<const Object*>& out, int& labels) {
+    if (!o.activeSelf()) return;
+    const Parts p = partsOf(o);
+    if (isControl(p)) {
+        out.push_back(&o);
+        return;
+    }
+    if (shownLabel(p)) ++labels;
+    for (auto& c : o.children()) controlsIn(*c, out, labels);
+}
+
+// The one control a group stands for (a feature's button with its marks), null when it
+// holds several or shows texts of its own.
+Object* loneControl(Object& o) {
+    std::vector<const Object*> controls;
+    int labels = 0;
+    controlsIn(o, controls, labels);
+    return controls.size() == 1 && labels == 0 ? const_cast<Object*>(controls.front()) : nullptr;
+}
+
+}  // namespace
+
+void Layout::placeHub(Object& hub, const Box& area, Ctx& ctx) {
+    auto& items = ctx.frame.items;
+    const Box inner{area.x + kMargin, area.y + kMargin, area.w - 2 * kMargin, 100000};
+    const Box box{area.x, area.y, area.w, 100000};
+    // The profile bar and the stage first, as they flow.
+    Flow flow(inner);
+    Object* first = hub.child("herochoice");
+    if (first && first->activeSelf()) flowChildren(hub, box, inner, flow, ctx, first);
+    // The features: a button each, four abreast; groups of several things after them.
+    std::vector<Object*> tiles, rows;
+    for (auto& sp : hub.children()) {
+        Object& c = *sp;
+        if (&c == first || !c.activeSelf() || skipped(c, ctx.skip) || skipped(c, ctx.tabs) || !hasContent(c)) continue;
+        Object* lone = loneControl(c);
+        if (lone && (skipped(*lone, ctx.tabs) || skipped(*lone, ctx.skip) || lone->rect.w > 0)) continue;
+        (lone ? tiles : rows).push_back(lone ? lone : &c);
+    }
+    flow.newRow();
+    float y = flow.bottom() + kPad;
+    constexpr int kCols = 4;
+    const float tileW = (inner.w - (kCols - 1) * kPad) / kCols;
+    float tileH = 110;
+    for (Object* t : tiles) {
+        float w = 0, h = 0;
+        controlSize(*t, tileW, w, h);
+        tileH = std::max(tileH, std::min(h, 140.0f));
+    }
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const float x = inner.x + static_cast<float>(i % kCols) * (tileW + kPad);
+        placeObject(*tiles[i], {x, y + static_cast<float>(i / kCols) * (tileH + kPad), tileW, tileH}, ctx);
+    }
+    if (!tiles.empty()) y += static_cast<float>((tiles.size() + kCols - 1) / kCols) * (tileH + kPad) + kPad;
+    Flow rest({inner.x, y, inner.w, 100000});
+    for (Object* r : rows) flowChildren(hub, box, {inner.x, y, inner.w, 100000}, rest, ctx, r);
+    (void)items;
 }
 
 void Layout::placePanel(Object& panel, Ctx& ctx) {
@@ -498,6 +612,8 @@ void Layout::placePanel(Object& panel, Ctx& ctx) {
         float w = 0, h = 0;
         controlSize(panel, flow.width(), w, h);
         placeObject(panel, flow.add(w, h), ctx);
+    } else if (!data_->hub.empty() && panel.path() == data_->hub) {
+        placeHub(panel, area, ctx);
     } else {
         placeObject(panel, area, ctx);
     }
@@ -527,7 +643,7 @@ void Layout::placePanel(Object& panel, Ctx& ctx) {
     // The tab row along the bottom, in the order the data gives.
     if (!ctx.tabs.empty()) {
         const float w = (kCanvasW - kPad * static_cast<float>(ctx.tabs.size() + 1)) / static_cast<float>(ctx.tabs.size());
-        Ctx tabCtx{ctx.frame, canvas, -1, {}};
+        Ctx tabCtx{ctx.frame, canvas, -1, {}, {}};
         for (size_t i = 0; i < ctx.tabs.size(); ++i)
             placeObject(*const_cast<Object*>(ctx.tabs[i]),
                         {kPad + static_cast<float>(i) * (w + kPad), kCanvasH - kTabH - kPad, w, kTabH}, tabCtx);
@@ -541,35 +657,649 @@ void Layout::placePanel(Object& panel, Ctx& ctx) {
     }
 }
 
+namespace {
+
+// The page's back control: the shallowest shown control with a back name, outside the
+// pages and dialogs inside it.
+Object* backOf(Object& page, const std::vector<std::string>& names, const std::vector<const Object*>& skip) {
+    std::vector<Object*> level{&page};
+    while (!level.empty()) {
+        std::vector<Object*> next;
+        for (Object* o : level)
+            for (auto& c : o->children()) {
+                if (!c->activeSelf() || skipped(*c, skip)) continue;
+                if (std::find(names.begin(), names.end(), c->name()) != names.end() && isControl(partsOf(*c))) return c.get();
+                next.push_back(c.get());
+            }
+        level = std::move(next);
+    }
+    return nullptr;
+}
+
+// The page's title: a child "title" with a shown label, else its first child that is a
+// label on its own.
+Object* titleOf(Object& page, const std::vector<const Object*>& skip) {
+    Object* first = nullptr;
+    for (auto& c : page.children()) {
+        if (!c->activeSelf() || skipped(*c, skip)) continue;
+        const Parts p = partsOf(*c);
+        if (isControl(p) || !shownLabel(p) || childrenHaveContent(*c)) continue;
+        if (c->name() == "title") return c.get();
+        if (!first) first = c.get();
+    }
+    return first;
+}
+
+// The page's counters of what the player holds (the wallet bar).
+Object* walletOf(Object& page, const std::vector<const Object*>& skip) {
+    for (auto& c : page.children())
+        if (c->activeSelf() && !skipped(*c, skip) && (c->name() == "showres" || c->name() == "energy" || c->name() == "keys") &&
+            hasContent(*c))
+            return c.get();
+    return nullptr;
+}
+
+}  // namespace
+
+float Layout::bottomOf(size_t from, const Ctx& ctx) const {
+    float bottom = 0;
+    for (size_t i = from; i < ctx.frame.items.size(); ++i)
+        if (ctx.frame.items[i].scroll == ctx.scroll) bottom = std::max(bottom, ctx.frame.items[i].box.y + ctx.frame.items[i].box.h);
+    return bottom;
+}
+
+void Layout::scrollBody(Object& owner, size_t body, const Box& area, Ctx& ctx) {
+    auto& items = ctx.frame.items;
+    const int index = ctx.scroll;
+    Scrollable& s = ctx.frame.scrolls[static_cast<size_t>(index)];
+    const float bottom = bottomOf(body, ctx);
+    const float content = bottom > area.y ? bottom - area.y + kMargin : 0;
+    if (content > area.h) {
+        float& off = offsetRef(owner);
+        off = std::clamp(off, 0.0f, content - area.h);
+        s.content = content;
+        s.offset = off;
+        for (size_t i = body; i < items.size(); ++i) items[i].box.y -= off;
+    } else {
+        offsetRef(owner) = 0;
+        s.content = 0;   // nothing to scroll
+    }
+    for (size_t i = body; i < items.size(); ++i) items[i].clip = items[i].clip.intersect(area);
+    ctx.scroll = s.parent;
+}
+
+void Layout::placeTabs(const std::vector<const Object*>& tabs, Ctx& ctx) {
+    if (tabs.empty()) return;
+    const float w = std::min(240.0f, (kCanvasW - kPad * static_cast<float>(tabs.size() + 1)) / static_cast<float>(tabs.size()));
+    Ctx tabCtx{ctx.frame, {0, 0, kCanvasW, kCanvasH}, -1, {}, {}};
+    for (size_t i = 0; i < tabs.size(); ++i)
+        placeObject(*const_cast<Object*>(tabs[i]), {kPad + static_cast<float>(i) * (w + kPad), kCanvasH - kTabH - kPad, w, kTabH},
+                    tabCtx);
+}
+
+namespace {
+
+// Children that stand as tiles: controls, or groups holding something.
+bool tileLike(const Object& c) {
+    const Parts p = partsOf(c);
+    return isControl(p) || (childrenHaveContent(c) && !p.scroll);
+}
+
+// A group whose children are mostly alike tiles (the cells of a bag, the positions of a lineup).
+bool tileSet(const Object& o) {
+    if (isControl(partsOf(o))) return false;
+    int tiles = 0, content = 0;
+    for (auto& c : o.children()) {
+        if (!hasContent(*c)) continue;
+        ++content;
+        tiles += tileLike(*c) ? 1 : 0;
+    }
+    return tiles >= 3 && tiles * 4 >= content * 3;
+}
+
+bool holdsTileSet(const Object& o) {
+    for (auto& c : o.children())
+        if (c->activeSelf() && (tileSet(*c) || holdsTileSet(*c))) return true;
+    return false;
+}
+
+}  // namespace
+
+float Layout::placeTiles(Object& set, const Box& inner, float y, Ctx& ctx, int columns) {
+    auto& items = ctx.frame.items;
+    int n = 0;
+    for (auto& c : set.children()) n += c->activeSelf() && !skipped(*c, ctx.skip) && tileLike(*c) ? 1 : 0;
+    const int cols = columns > 0 ? columns : n <= 9 && n % 3 == 0 ? 3 : 4;
+    const float tileW = (inner.w - static_cast<float>(cols - 1) * kPad) / static_cast<float>(cols);
+    // Control tiles all as high as the highest caption needs.
+    float controlH = cols == 1 ? 96 : 150;
+    for (auto& c : set.children()) {
+        if (!c->activeSelf() || skipped(*c, ctx.skip)) continue;
+        const Parts parts = partsOf(*c);
+        if (!isControl(parts)) continue;
+        // Its caption and the controls inside it, in the tile's width.
+        float w = 0, h = 0;
+        controlSize(*c, tileW, w, h);
+        controlH = std::max(controlH, std::min(h + 8, 400.0f));
+    }
+    float x = inner.x, rowH = 0;
+    int col = 0;
+    auto newRow = [&] {
+        if (col > 0) y += rowH + kPad, x = inner.x, rowH = 0, col = 0;
+    };
+    for (auto& sp : set.children()) {
+        Object& c = *sp;
+        if (!c.activeSelf() || skipped(c, ctx.skip) || !hasContent(c)) continue;
+        const Parts parts = partsOf(c);
+        if (!tileLike(c)) {
+            // A heading or a note among the tiles takes a row.
+            newRow();
+            Flow f({inner.x, y, inner.w, 100000});
+            flowChildren(set, {inner.x, y, inner.w, 100000}, {inner.x, y, inner.w, 100000}, f, ctx, &c);
+            y = std::max(y, f.bottom()) + kPad;
+            continue;
+        }
+        if (!isControl(parts) && (tileSet(c) || holdsTileSet(c))) {
+            // A list inside the list: its own tiles, a row of them further down.
+            newRow();
+            y = (tileSet(c) ? placeTiles(c, inner, y, ctx, columns) : placeGrid(c, inner, y, ctx, columns)) + kPad;
+            continue;
+        }
+        if (isControl(parts) && !listed(c)) continue;
+        const size_t at = items.size();
+        float h = 0;
+        if (isControl(parts)) {
+            h = controlH;
+            placeObject(c, {x, y, tileW, h}, ctx);
+        } else {
+            placeObject(c, {x, y, tileW, 100000}, ctx);
+            float b = y;
+            for (size_t i = at; i < items.size(); ++i)
+                if (items[i].object != &c) b = std::max(b, items[i].box.y + items[i].box.h);
+            h = std::max(120.0f, b - y + kPad);
+            for (size_t i = at; i < items.size(); ++i)
+                if (items[i].object == &c && (items[i].look == Look::Image || items[i].look == Look::Group)) items[i].box.h = h;
+        }
+        rowH = std::max(rowH, h);
+        x += tileW + kPad;
+        if (++col == cols) newRow();
+    }
+    newRow();
+    return y;
+}
+
+float Layout::placeGrid(Object& parent, const Box& inner, float y, Ctx& ctx, int columns) {
+    auto& items = ctx.frame.items;
+    Flow flow({inner.x, y, inner.w, 100000});
+    for (auto& sp : parent.children()) {
+        Object& c = *sp;
+        if (!c.activeSelf() || skipped(c, ctx.skip) || !hasContent(c)) continue;
+        if (tileSet(c) || holdsTileSet(c)) {
+            flow.newRow();
+            const float top = flow.bottom();
+            const size_t at = items.size();
+            // The group's own picture and label stand behind and above its tiles.
+            const Parts parts = partsOf(c);
+            float from = top;
+            if (const Label* l = shownLabel(parts)) {
+                float w = 0, h = 0;
+                sizer_(l->text(), data_->sizeOf(c), inner.w, w, h);
+                Placed p;
+                p.look = Look::Label;
+                p.object = &c;
+                p.label = l;
+                p.text = l->text();
+                p.size = data_->sizeOf(c);
+                p.box = {inner.x, top, inner.w, h};
+                p.clip = ctx.clip;
+                p.scroll = ctx.scroll;
+                items.push_back(p);
+                from += h + kPad;
+            }
+            const float bottom = tileSet(c) ? placeTiles(c, inner, from, ctx, columns) : placeGrid(c, inner, from, ctx, columns);
+            (void)at;
+            flow = Flow({inner.x, bottom + kPad, inner.w, 100000});
+            continue;
+        }
+        flowChildren(parent, {inner.x, flow.y, inner.w, 100000}, inner, flow, ctx, &c);
+    }
+    return flow.bottom();
+}
+
+void Layout::placePage(Object& page, const PageEntry& e, const Box& area, Ctx& ctx) {
+    auto& items = ctx.frame.items;
+    Placed sheet;
+    sheet.look = Look::Sheet;
+    sheet.object = &page;
+    sheet.box = sheet.clip = area;
+    sheet.catches = true;
+    items.push_back(sheet);
+    ctx.clip = area;
+    ctx.scroll = -1;
+    if (e.look == "battlefield") return placeBattlefield(page, area, ctx);
+    const Parts own = partsOf(page);
+    if (const Image* img = shownImage(own)) {
+        Placed p;
+        p.look = Look::Image;
+        p.object = &page;
+        p.image = img;
+        p.box = p.clip = area;
+        items.push_back(p);
+    }
+    std::vector<const Object*> skip = ctx.skip;
+    constexpr float kBarH = 130;
+    const Box bar{area.x, area.y, area.w, kBarH};
+    if (Object* back = backOf(page, data_->backNames, skip)) {
+        placeObject(*back, {bar.x + kPad, bar.y + 15, 220, 100}, ctx);
+        skip.push_back(back);
+    }
+    const Box titleBox{bar.x + 252, bar.y + 15, bar.w - 504, 100};
+    auto centre = [&](size_t from) {
+        for (size_t i = from; i < items.size(); ++i)
+            if (items[i].look == Look::Label) {
+                items[i].center = true;
+                items[i].box = titleBox;
+                items[i].wrap = 0;
+            }
+    };
+    if (Object* title = titleOf(page, skip)) {
+        const size_t at = items.size();
+        placeObject(*title, titleBox, ctx);
+        centre(at);
+        skip.push_back(title);
+    } else if (const Label* l = shownLabel(own)) {
+        Placed p;
+        p.look = Look::Label;
+        p.object = &page;
+        p.label = l;
+        p.text = l->text();
+        p.size = data_->sizeOf(page);
+        p.box = titleBox;
+        p.clip = area;
+        p.center = true;
+        items.push_back(p);
+    }
+    float top = bar.y + kBarH + kPad;
+    Ctx body{ctx.frame, area, -1, ctx.tabs, skip};
+    if (Object* wallet = walletOf(page, skip)) {
+        // Each counter: its icon, then its count beside it.
+        const size_t at = items.size();
+        Flow row({area.x + kMargin, top, area.w - 2 * kMargin, 100000});
+        for (auto& sp : wallet->children()) {
+            Object& c = *sp;
+            if (!c.activeSelf() || !hasContent(c)) continue;
+            const Parts cp = partsOf(c);
+            const Image* icon = shownImage(cp);
+            const Label* count = shownLabel(cp);
+            if (!icon || !count || childrenHaveContent(c)) {
+                flowChildren(*wallet, {area.x, top, area.w, 100000}, {area.x + kMargin, top, area.w - 2 * kMargin, 100000}, row,
+                             body, &c);
+                continue;
+            }
+            float w = 0, h = 0;
+            sizer_(count->text(), data_->sizeOf(c), 400, w, h);
+            const Box b = row.add(72 + 8 + w + 8, 72);
+            Placed pic;
+            pic.look = Look::Image;
+            pic.object = &c;
+            pic.image = icon;
+            pic.box = {b.x, b.y, 72, 72};
+            pic.clip = area;
+            items.push_back(pic);
+            Placed text;
+            text.look = Look::Label;
+            text.object = &c;
+            text.label = count;
+            text.text = count->text();
+            text.size = data_->sizeOf(c);
+            text.box = {b.x + 80, b.y, w + 8, 72};
+            text.clip = area;
+            text.center = true;
+            items.push_back(text);
+        }
+        if (items.size() > at) top = row.bottom() + kPad * 2;
+        skip.push_back(wallet);
+        body.skip = skip;
+    }
+    // Its tabs (controls "tab0", "tab1"... or a group "tabs") in a row under the bars.
+    std::vector<Object*> tabRow;
+    for (auto& c : page.children()) {
+        if (!c->activeSelf() || skipped(*c, skip) || !hasContent(*c)) continue;
+        const std::string& n = c->name();
+        const bool numbered = n.size() > 3 && n.starts_with("tab") &&
+                              std::all_of(n.begin() + 3, n.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
+        if (numbered && isControl(partsOf(*c))) tabRow.push_back(c.get());
+        if (n == "tabs" && tabRow.empty())
+            for (auto& t : c->children())
+                if (t->activeSelf() && isControl(partsOf(*t))) tabRow.push_back(t.get());
+    }
+    if (!tabRow.empty()) {
+        const float n = static_cast<float>(tabRow.size());
+        const float w = (area.w - 2 * kMargin - (n - 1) * 8) / n;
+        for (size_t i = 0; i < tabRow.size(); ++i) {
+            placeObject(*tabRow[i], {area.x + kMargin + static_cast<float>(i) * (w + 8), top, w, 110}, body);
+            skip.push_back(tabRow[i]);
+            if (Object* parent = tabRow[i]->parent(); parent != &page) skip.push_back(parent);
+        }
+        top += 110 + kPad * 2;
+        body.skip = skip;
+    }
+    const Box view{area.x, top, area.w, area.y + area.h - top};
+    const int index = static_cast<int>(ctx.frame.scrolls.size());
+    ctx.frame.scrolls.push_back({&page, nullptr, view, 0, 0, -1});
+    body.scroll = index;
+    const size_t first = items.size();
+    const float margin = e.look == "card" && !e.dialog ? 90 : kMargin;
+    const Box inner{view.x + margin, view.y, view.w - 2 * margin, 100000};
+    if (e.look == "grid") {
+        if (tileSet(page)) placeTiles(page, inner, view.y, body);
+        else placeGrid(page, inner, view.y, body);
+    } else if (e.look == "list") {
+        // Lists of alike controls as full rows, one under the other.
+        if (tileSet(page)) placeTiles(page, inner, view.y, body, 1);
+        else placeGrid(page, inner, view.y, body, 1);
+    } else {
+        placeChildren(page, {view.x, view.y, view.w, 100000}, inner, body);
+    }
+    // The panels that come with it: rows below its own.
+    if (const PageStack::Shown* sh = stack_.holderOf(page); sh && sh->object == &page)
+        for (Object* part : sh->parts) {
+            const float y0 = std::max(bottomOf(first, body), view.y) + kPad;
+            if (e.look == "grid") {
+                placeGrid(*part, inner, y0, body);
+            } else {
+                Flow f({inner.x, y0, inner.w, 100000});
+                flowChildren(*part, {inner.x, y0, inner.w, 100000}, {inner.x, y0, inner.w, 100000}, f, body);
+            }
+        }
+    scrollBody(page, first, view, body);
+}
+
+void Layout::placeDialog(Object& dialog, Ctx& ctx) {
+    auto& items = ctx.frame.items;
+    if (!hasContent(dialog)) return;
+    const Box canvas{0, 0, kCanvasW, kCanvasH};
+    Placed dim;
+    dim.look = Look::Backdrop;
+    dim.object = &dialog;
+    dim.box = dim.clip = canvas;
+    dim.catches = true;
+    items.push_back(dim);
+    PageEntry card;
+    card.path = dialog.path();
+    card.dialog = true;
+    card.look = "card";
+    constexpr float kW = 960, kMaxH = kCanvasH - 160;
+    const float x = (kCanvasW - kW) / 2;
+    // Laid out once to learn its height, then again where it stands.
+    const size_t at = items.size();
+    const size_t scrolls = ctx.frame.scrolls.size();
+    const Box probe{x, 0, kW, 100000};
+    placePage(dialog, card, probe, ctx);
+    float bottom = 0;
+    for (size_t i = at + 1; i < items.size(); ++i)
+        if (items[i].object != &dialog || (items[i].look != Look::Image && items[i].look != Look::Sheet)) bottom = std::max(bottom, items[i].box.y + items[i].box.h);
+    items.resize(at);
+    ctx.frame.scrolls.resize(scrolls);
+    const float h = std::clamp(bottom + kMargin, 300.0f, kMaxH);
+    placePage(dialog, card, {x, (kCanvasH - h) / 2, kW, h}, ctx);
+}
+
+
+void Layout::placeBattlefield(Object& page, const Box& area, Ctx& ctx) {
+    auto& items = ctx.frame.items;
+    const Box canvas = area;
+    // The mode's background over the whole field.
+    if (Object* bg = page.child("bg"); bg && bg->activeSelf())
+        if (const Image* img = shownImage(partsOf(*bg))) {
+            Placed p;
+            p.look = Look::Image;
+            p.object = bg;
+            p.image = img;
+            p.box = p.clip = canvas;
+            items.push_back(p);
+        }
+    std::vector<const Object*> skip = ctx.skip;
+    skip.push_back(page.child("bg"));
+    // The units: the enemies' side above, the player's below, three rows of three, a lone
+    // enemy (a boss) at the point between.
+    Object* field = page.child("field");
+    std::vector<hero*> sides[2];
+    if (field && field->activeSelf())
+        for (auto& c : field->children())
+            if (c->activeSelf())
+                if (hero* h = c->get<hero>()) sides[h->extravalue == 0 ? 0 : 1].push_back(h);
+    constexpr float kUnitW = 300, kUnitH = 220;
+    auto stand = [&](hero& h, const Box& b) {
+        Object& u = h.object();
+        const float modelH = b.h - 90;
+        // The shown look: the first shown model of the unit.
+        Object* model = nullptr;
+        for (auto& c : u.children())
+            if (c->activeSelf() && isModel(partsOf(*c))) {
+                model = c.get();
+                break;
+            }
+        Placed m;
+        m.object = model ? model : &u;
+        m.look = Look::Model;
+        m.animator = h.ani.get();
+        m.box = {b.x + 40, b.y, b.w - 80, modelH};
+        m.clip = canvas;
+        items.push_back(m);
+        auto label = [&](const std::string& text, float y, float size) {
+            Placed l;
+            l.look = Look::Label;
+            l.object = &u;
+            l.plain = true;
+            l.text = text;
+            l.size = size;
+            l.center = true;
+            l.box = {b.x, y, b.w, size * 1.3f};
+            l.clip = canvas;
+            items.push_back(l);
+        };
+        std::string name = h.heroname;
+        if (const Label* lv = h.showlevel.get(); lv && lv->enabled && showsText(lv->text())) name += "  " + visibleText(lv->text());
+        label(name, b.y + modelH, 30);
+        auto bar = [&](const Image* img, float y, float hgt, Placed::Bar kind) {
+            if (!img) return;
+            Placed p;
+            p.bar = kind;
+            p.look = Look::Image;
+            p.object = &u;
+            p.image = img;
+            p.box = {b.x + 30, y, b.w - 60, hgt};
+            p.clip = canvas;
+            items.push_back(p);
+        };
+        bar(h.showhealth.get(), b.y + modelH + 40, 22, h.extravalue == 0 ? Placed::Bar::OwnHealth : Placed::Bar::FoeHealth);
+        bar(h.showskillbar.get(), b.y + modelH + 66, 12, Placed::Bar::Skill);
+        // Floating hit texts and marks over the unit.
+        float y = b.y + modelH - 20;
+        std::function<void(Object&)> marks = [&](Object& o) {
+            for (auto& c : o.children()) {
+                if (!c->activeSelf() || c.get() == model) continue;
+                const Parts cp = partsOf(*c);
+                if (const Label* l = shownLabel(cp); l && l != h.showlevel.get()) {
+                    Placed p;
+                    p.look = Look::Label;
+                    p.object = c.get();
+                    p.label = l;
+                    p.text = l->text();
+                    p.size = 34;
+                    p.center = true;
+                    p.box = {b.x, y - 50, b.w, 50};
+                    p.clip = canvas;
+                    items.push_back(p);
+                    y -= 44;
+                }
+                marks(*c);
+            }
+        };
+        marks(u);
+    };
+    const Box enemies{area.x, area.y + 210, area.w, 3 * kUnitH};
+    const Box allies{area.x, enemies.y + enemies.h + 20, area.w, 3 * kUnitH};
+    for (int side = 0; side < 2; ++side) {
+        const Box& half = side == 0 ? allies : enemies;
+        if (side == 1 && sides[1].size() == 1) {
+            stand(*sides[1][0], {half.cx() - kUnitW * 0.7f, half.cy() - kUnitH * 0.7f, kUnitW * 1.4f, kUnitH * 1.4f});
+            continue;
+        }
+        for (hero* h : sides[side]) {
+            const int i = std::clamp(h->ownindex, 0, 8);
+            // The front rows face each other.
+            const int row = side == 0 ? i / 3 : 2 - i / 3;
+            const float x = half.x + (half.w - 3 * kUnitW) / 2 + static_cast<float>(i % 3) * kUnitW;
+            stand(*h, {x, half.y + static_cast<float>(row) * kUnitH, kUnitW, kUnitH});
+        }
+    }
+    skip.push_back(field);
+    for (const char* n : {"templates", "posally", "posally2", "posenemy", "posenemy2", "center"}) skip.push_back(page.child(n));
+    // The hits' floating texts, in the band between the two sides, the newest last.
+    if (Object* layers = page.child("layers"); layers && layers->activeSelf()) {
+        std::vector<std::pair<Object*, const Label*>> texts;
+        std::function<void(Object&)> find = [&](Object& o) {
+            for (auto& c : o.children()) {
+                if (!c->activeSelf()) continue;
+                if (const Label* l = shownLabel(partsOf(*c))) texts.emplace_back(c.get(), l);
+                find(*c);
+            }
+        };
+        find(*layers);
+        constexpr size_t kShown = 5;
+        const size_t from = texts.size() > kShown ? texts.size() - kShown : 0;
+        const float w = area.w / static_cast<float>(kShown);
+        for (size_t i = from; i < texts.size(); ++i) {
+            Placed p;
+            p.look = Look::Label;
+            p.object = texts[i].first;
+            p.label = texts[i].second;
+            p.text = texts[i].second->text();
+            p.size = 44;
+            p.center = true;
+            p.box = {area.x + static_cast<float>(i - from) * w, enemies.y + enemies.h - 30, w, 60};
+            p.clip = canvas;
+            items.push_back(p);
+        }
+        skip.push_back(layers);
+    }
+    // The round and the switches along the top, the rest along the bottom.
+    Ctx bar{ctx.frame, canvas, -1, {}, skip};
+    Flow top({area.x + kPad, area.y + kPad, area.w - 2 * kPad, 180});
+    for (const char* n : {"round", "wave", "autoswitch", "speed0", "speed1", "speed2", "quit"}) {
+        Object* c = page.child(n);
+        if (!c || !c->activeSelf() || !hasContent(*c)) continue;
+        bar.skip.push_back(c);
+        const Parts cp = partsOf(*c);
+        float w = 0, h = 0;
+        if (isControl(cp)) {
+            bool plain = false;
+            const std::string cap = controlText(*c, plain);
+            sizer_(plain ? escaped(cap) : cap, data_->sizeOf(*c), 600, w, h);
+            placeObject(*c, top.add(std::max(180.0f, w + 48), 96), bar);
+        } else if (const Label* l = shownLabel(cp)) {
+            sizer_(l->text(), data_->sizeOf(*c), 600, w, h);
+            placeObject(*c, top.add(w + 8, 96), bar);
+        }
+    }
+    // The units' skill portraits in one row under the field.
+    float below = allies.y + allies.h + kPad;
+    if (Object* row = page.child("portraits"); row && row->activeSelf()) {
+        std::vector<Object*> shown;
+        for (auto& c : row->children())
+            if (c->activeSelf() && hasContent(*c) && !skipped(*c, bar.skip)) shown.push_back(c.get());
+        if (!shown.empty()) {
+            const float n = static_cast<float>(shown.size());
+            const float w = std::min(300.0f, (area.w - 2 * kPad - (n - 1) * 8) / n);
+            for (size_t i = 0; i < shown.size(); ++i)
+                placeObject(*shown[i], {area.x + kPad + static_cast<float>(i) * (w + 8), below, w, 100}, bar);
+            below += 100 + kPad;
+        }
+        bar.skip.push_back(row);
+    }
+    const size_t rest = items.size();
+    placeChildren(page, {area.x, below, area.w, 100000}, {area.x + kPad, below, area.w - 2 * kPad, 100000}, bar);
+    for (size_t i = rest; i < items.size(); ++i) items[i].clip = items[i].clip.intersect(canvas);
+}
+
 Frame Layout::compute(Scene& scene) {
     Frame frame;
-    const std::vector<Object*> drawn = scene.panels();
+    const auto& shown = stack_.update(scene);
+    const int cover = stack_.coverIndex();
+    std::vector<const Object*> entries;
+    for (auto& s : shown) {
+        entries.push_back(s.object);
+        entries.insert(entries.end(), s.parts.begin(), s.parts.end());
+    }
+    std::vector<Object*> drawn = scene.panels();
+    // Pieces drawn on their own inside a page or dialog stand in its layout.
+    std::erase_if(drawn, [&](Object* p) { return stack_.holderOf(*p) != nullptr; });
     std::vector<Object*> panels;
     for (Object* p : drawn)
         if (p->parent() == &scene.root()) panels.push_back(p);
     // Shown tabs, by their panel.
     std::unordered_map<const Object*, std::vector<const Object*>> tabs;
+    std::vector<const Object*> allTabs;
     for (const std::string& path : data_->tabs) {
         const Object* t = scene.find(path);
         if (!t || t == &scene.root() || !t->activeInHierarchy() || (t->rect.w > 0 && t->rect.h > 0)) continue;
         const Object* top = t;
         while (top->parent() && top->parent()->parent()) top = top->parent();
         tabs[top].push_back(t);
+        allTabs.push_back(t);
     }
-    for (Object* p : panels) {
-        Ctx ctx{frame, {0, 0, kCanvasW, kCanvasH}, -1, {}};
-        if (auto it = tabs.find(p); it != tabs.end()) ctx.tabs = it->second;
-        placePanel(*p, ctx);
+    if (cover < 0) {
+        for (Object* p : panels) {
+            Ctx ctx{frame, {0, 0, kCanvasW, kCanvasH}, -1, {}, entries};
+            if (auto it = tabs.find(p); it != tabs.end()) ctx.tabs = it->second;
+            placePanel(*p, ctx);
+        }
+        // An object drawn on its own keeps its place in its panel's layout but is drawn in its turn.
+        if (drawn.size() > panels.size()) {
+            std::unordered_map<const Object*, size_t> rank;
+            for (size_t i = 0; i < drawn.size(); ++i) rank[drawn[i]] = i;
+            std::stable_sort(frame.items.begin(), frame.items.end(), [&](const Placed& a, const Placed& b) {
+                return rank[&Scene::panelOf(*a.object)] < rank[&Scene::panelOf(*b.object)];
+            });
+        }
     }
-    // An object drawn on its own keeps its place in its panel's layout but is drawn in its turn.
-    if (drawn.size() > panels.size()) {
-        std::unordered_map<const Object*, size_t> rank;
-        for (size_t i = 0; i < drawn.size(); ++i) rank[drawn[i]] = i;
-        std::stable_sort(frame.items.begin(), frame.items.end(), [&](const Placed& a, const Placed& b) {
-            return rank[&Scene::panelOf(*a.object)] < rank[&Scene::panelOf(*b.object)];
+    for (size_t i = static_cast<size_t>(std::max(cover, 0)); i < shown.size(); ++i) {
+        const PageStack::Shown& s = shown[i];
+        Ctx ctx{frame, {0, 0, kCanvasW, kCanvasH}, -1, {}, entries};
+        std::erase(ctx.skip, s.object);
+        for (const Object* part : s.parts) std::erase(ctx.skip, part);
+        if (s.entry->dialog) {
+            placeDialog(*s.object, ctx);
+            continue;
+        }
+        bool keepsTabs = s.entry->tabs && !allTabs.empty();
+        if (keepsTabs)
+            keepsTabs = std::any_of(allTabs.begin(), allTabs.end(), [](const Object* t) {
+                const Button* b = t->get<Button>();
+                return !b || b->usable();
+            });
+        placePage(*s.object, *s.entry, {0, 0, kCanvasW, keepsTabs ? kCanvasH - kTabH - 2 * kPad : kCanvasH}, ctx);
+        // The tab row over it, or those of its tabs drawn over it.
+        std::vector<const Object*> over;
+        for (const Object* t : allTabs)
+            if (keepsTabs || !stack_.coveredBy(*t)) over.push_back(t);
+        // A page that holds the screen leaves no tab to use: the row goes with them.
+        const bool any = std::any_of(over.begin(), over.end(), [](const Object* t) {
+            const Button* b = t->get<Button>();
+            return !b || b->usable();
         });
+        if (any) placeTabs(over, ctx);
     }
-    // Drop the panels' scroll entries that have nothing to scroll.
+    // Panels of their own drawn above the covering page (a payment sheet).
+    if (cover >= 0)
+        for (Object* p : panels)
+            if (!stack_.coveredBy(*p) && !stack_.holderOf(*p)) {
+                Ctx ctx{frame, {0, 0, kCanvasW, kCanvasH}, -1, {}, entries};
+                placeDialog(*p, ctx);
+            }
+    // Drop the scroll entries that have nothing to scroll.
     std::vector<int> remap(frame.scrolls.size(), -1);
     std::vector<Scrollable> kept;
     for (size_t i = 0; i < frame.scrolls.size(); ++i) {

@@ -5,15 +5,26 @@
 // relative to its parent's box. Any other object gets its place from the fallback layout:
 //   - a top-level object (a panel) fills the canvas;
 //   - the children of a box flow in rows in scene order, left to right, a new row when the
-//     next one does not fit: a control (button or input field, captioned by the labels
-//     below it) as wide as its caption, a label as its text, an image as a tile (a bar
-//     when its name holds "fill" or "bar"), a hero model as a tall silhouette;
+//     next one does not fit: a control (button or input field, captioned as the terminal
+//     captions it, else by the labels below it) as wide as its caption, a label as its
+//     text, an image as a tile (a bar when its name holds "fill" or "bar"), a hero model as
+//     a tall silhouette; a label "titleN" with a label "N" beside it is a row of a table;
 //   - an object that only groups others starts a row of its own, its children flowing in it
 //     (an image on it is the group's background); objects with nothing to show take no room;
 //   - a control inside a control stands in its parent's box, in a strip below the caption;
 //   - a scroll view is a row at most 640 high whose content scrolls inside it;
 //   - a panel whose rows pass its bottom scrolls (wheel or drag);
-//   - the hub's tab menu (`tabs` in layout.json) stands in one row along the panel's bottom.
+//   - the hub's tab menu (`tabs` in layout.json) stands in one row along the panel's bottom;
+//   - the hub (`hub`): its first group (profile bar, stage) flows, then each feature's
+//     button is a tile, four abreast, then the rest flows.
+// Pages and dialogs (app/pages.h) stand over that: the topmost page covers the canvas (above
+// the tab row when it keeps it), nothing beneath it is drawn; a page has a title bar with
+// its back control and title, a wallet bar for its counters (each beside its icon), its
+// own tabs in a row, and its body as a list (lists of alike controls one under the other),
+// a grid (such lists as tiles, three or four abreast) or a card; a battlefield stands each
+// side's units three by three with their bars, the hits' texts between the sides.
+// Each dialog over it is a card centred over a dimmed backdrop, which takes every touch.
+// Texts too wide or too tall for their box are drawn smaller (painter.h).
 // The model's position (x right, y up) moves an object's drawing and its scale sizes it
 // about its centre; neither moves the flow. Top-level panels draw in sorting order, the
 // objects below them in scene order.
@@ -23,6 +34,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/console_captions.h"
+#include "app/pages.h"
 #include "app/window/layoutdata.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
@@ -38,7 +51,7 @@ struct Box {
     float cy() const { return y + h / 2; }
 };
 
-enum class Look { Backdrop, Group, Button, Input, Label, Image, Model, Particles, Scroll };
+enum class Look { Backdrop, Sheet, Group, Button, Input, Label, Image, Model, Particles, Scroll };
 
 struct Placed {
     Look look = Look::Group;
@@ -53,6 +66,9 @@ struct Placed {
     std::string text;                  // rich caption, label text or model name
     float size = 0;                    // text size
     bool usable = false;               // controls
+    bool plain = false;                // `text` is shown as it is (a caption), not as rich text
+    bool catches = false;              // a page or a dialog's backdrop: touches stop at it
+    enum class Bar { None, OwnHealth, FoeHealth, Skill } bar = Bar::None;   // a unit's bar on the battlefield
     bool center = false;               // a label centred in its box
     float wrap = 0;                    // the width its text wraps at (0: the box's)
     float textH = 0;                   // a control's caption stands in this top part of its box (0: all)
@@ -83,7 +99,11 @@ using TextSizer = std::function<void(const std::string& rich, float size, float 
 
 class Layout {
 public:
-    Layout(const LayoutData& data, TextSizer sizer) : data_(&data), sizer_(std::move(sizer)) {}
+    Layout(const LayoutData& data, TextSizer sizer) : data_(&data), sizer_(std::move(sizer)), stack_(data.pages) {}
+    // Captions of controls as the terminal shows them (kept by the caller); without, a
+    // control reads its labels.
+    void setCaptions(const Captions* c) { captions_ = c; }
+    PageStack& pages() { return stack_; }
 
     Frame compute(Scene& scene);
     // Scrolls by `dy` canvas units (above 0: the content moves up), within its bounds.
@@ -93,15 +113,34 @@ public:
 
     // The caption of a control: the visible texts of its shown labels, a line each.
     static std::string caption(const Object& control);
+    // What a control reads in the window: its terminal caption, else its labels (rich),
+    // else its name. `plain`: the text is to be shown as it stands.
+    std::string controlText(const Object& control, bool& plain) const;
+    // The terminal lists it (the empty rows of a list are left out of both).
+    bool listed(const Object& control) const;
 
 private:
     struct Ctx;
     struct Flow;
     void placeChildren(Object& parent, const Box& box, const Box& inner, Ctx& ctx);
-    void flowChildren(Object& parent, const Box& box, const Box& inner, Flow& flow, Ctx& ctx);
+    // `only`: that child alone.
+    void flowChildren(Object& parent, const Box& box, const Box& inner, Flow& flow, Ctx& ctx, const Object* only = nullptr);
+    // A grid page's body from `y` on: tile sets as tiles, the rest in rows; the bottom.
+    // `columns`: tiles abreast (0: three for up to nine, else four).
+    float placeGrid(Object& parent, const Box& inner, float y, Ctx& ctx, int columns = 0);
+    float placeTiles(Object& set, const Box& inner, float y, Ctx& ctx, int columns = 0);
     void placeObject(Object& o, const Box& box, Ctx& ctx);
     void placeScroll(Object& o, ScrollView& sv, const Box& box, Ctx& ctx);
     void placePanel(Object& panel, Ctx& ctx);
+    // The hub: its profile bar and stage, its features as tiles, the rest in rows.
+    void placeHub(Object& hub, const Box& area, Ctx& ctx);
+    void placePage(Object& page, const PageEntry& e, const Box& area, Ctx& ctx);
+    void placeDialog(Object& dialog, Ctx& ctx);
+    void placeBattlefield(Object& page, const Box& area, Ctx& ctx);
+    void placeTabs(const std::vector<const Object*>& tabs, Ctx& ctx);
+    // Scrolls what was placed from `body` on when it passes `area`'s bottom.
+    void scrollBody(Object& owner, size_t body, const Box& area, Ctx& ctx);
+    float bottomOf(size_t from, const Ctx& ctx) const;
     // The size a control takes in a flow at most `maxW` wide, with the controls inside it.
     void controlSize(Object& c, float maxW, float& w, float& h);
     // The controls inside `c` flowed in `width` from (0, 0); returns their height.
@@ -111,6 +150,8 @@ private:
 
     const LayoutData* data_;
     TextSizer sizer_;
+    PageStack stack_;
+    const Captions* captions_ = nullptr;
     struct Offset {
         std::weak_ptr<Object> object;
         float y = 0;

@@ -31,8 +31,9 @@ std::string pathIn(const DataReader& r, const std::string& p) {
 
 LayoutData LayoutData::load(DataFiles& files) {
     DataReader root("layout.json", files.load("layout.json"));
-    onlyKeys(root, {"textsize", "objects", "tabs", "back"});
+    onlyKeys(root, {"textsize", "objects", "tabs", "back", "pages", "dialogs", "hub"});
     LayoutData d;
+    d.pages = PageModel::read(root);
     if (root.has("textsize")) d.textSize = sizeIn(root.at("textsize"));
     if (root.has("objects")) {
         DataReader objs = root.at("objects");
@@ -58,6 +59,7 @@ LayoutData LayoutData::load(DataFiles& files) {
             d.objects.push_back(std::move(a));
         }
     }
+    if (root.has("hub")) d.hub = pathIn(root.at("hub"), root.at("hub").text());
     if (root.has("tabs")) {
         DataReader t = root.at("tabs");
         if (!t.raw().is_array()) t.fail("must be a list of paths");
@@ -77,6 +79,11 @@ LayoutData LayoutData::load(DataFiles& files) {
 
 void LayoutData::apply(Scene& scene) {
     marks_.clear();
+    pages.tabs = tabs;
+    if (!hub.empty() && (!scene.find(hub) || scene.find(hub) == &scene.root()))
+        throw DataError("layout.json: hub: " + hub + ": no such object in the scene");
+    if (auto missing = pages.missing(scene); !missing.empty())
+        throw DataError("layout.json: " + missing.front() + ": no such object in the scene");
     auto mark = [&](Object& o) -> Mark& {
         Mark& m = marks_[&o];
         m.object = o.weak_from_this();

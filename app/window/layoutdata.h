@@ -1,11 +1,13 @@
 #pragma once
 // The window's authored layout, data/layout.json, read and checked at start: rectangles
-// and text sizes of named objects, the hub's tab menu and the names of back controls.
+// and text sizes of named objects, the hub's tab menu, the names of back controls, and
+// the pages and dialogs with the look each page is laid out in (app/pages.h).
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "app/pages.h"
 #include "platform/datafiles.h"
 #include "platform/scene.h"
 
@@ -29,6 +31,8 @@ public:
     std::vector<Authored> objects;
     std::vector<std::string> tabs;        // paths, in the order they stand along the bottom
     std::vector<std::string> backNames;   // object names of back controls (Escape)
+    PageModel pages;                      // pages and dialogs (tabs: the same as `tabs`)
+    std::string hub;                      // the panel laid out as the hub (its features as tiles)
 
     // Gives the authored objects of a freshly built scene their rectangles; throws
     // DataError when a path names no object.

@@ -16,6 +16,7 @@ constexpr Color kButtonEdge{0.45f, 0.53f, 0.80f, 1};
 constexpr Color kGrey{0.55f, 0.55f, 0.58f, 1};
 constexpr Color kField{0.05f, 0.06f, 0.09f, 1};
 constexpr Color kFocus{1.0f, 0.83f, 0.30f, 1};
+constexpr Color kSheet{0.09f, 0.10f, 0.15f, 1};
 constexpr uint64_t kKeepTicks = 300;   // frames a cached text or sprite stays unused
 constexpr uint64_t kTrimEvery = 30;    // frames between looks for unused texts
 constexpr size_t kTextBytes = size_t{24} << 20;   // pixels of text textures kept at most
@@ -339,7 +340,10 @@ void Painter::outline(const Box& b, Color c) {
 }
 
 void Painter::text(const std::string& rich, float size, const Box& b, Color base, bool center, float wrap) {
-    Block& bl = block(rich, size, wrap > 0 ? wrap : b.w);
+    drawBlock(block(rich, size, wrap > 0 ? wrap : b.w), b, base, center);
+}
+
+void Painter::drawBlock(Block& bl, const Box& b, Color base, bool center) {
     const TextBlock& tb = bl.block;
     const float top = center ? b.y + (b.h - tb.h) / 2 : b.y;
     size_t line = 0;
@@ -370,14 +374,61 @@ void Painter::text(const std::string& rich, float size, const Box& b, Color base
     }
 }
 
-void Painter::plainText(const std::string& s, float size, const Box& b, Color c, bool center) {
-    // Names of sprites and models: shown as they are, tags and all.
+std::string Painter::shownAsIs(const std::string& s) {
+    if (s.find('<') == std::string::npos) return s;
     std::string escaped;
     for (char ch : s) escaped += ch == '<' ? std::string("\xE2\x80\xB9") : std::string(1, ch);
-    text(escaped, size, b, c, center);
+    return escaped;
+}
+
+void Painter::plainText(const std::string& s, float size, const Box& b, Color c, bool center) {
+    // Captions and names: shown as they are, tags and all.
+    fitText(shownAsIs(s), size, b, c, center);
+}
+
+bool Painter::fits(const std::string& rich, float size, const Box& b, float wrap) {
+    const float width = wrap > 0 ? wrap : b.w;
+    const TextBlock& tb = block(rich, fitSize(rich, size, b, wrap), width).block;
+    return tb.w <= width + 0.5f && tb.h <= b.h + 0.5f;
+}
+
+Painter::Block& Painter::fitted(const std::string& rich, float size, const Box& b, float wrap, float* fittedSize) {
+    // Smaller until no word runs past the box and the lines fit in it (down to a limit).
+    const float width = wrap > 0 ? wrap : b.w;
+    float s = size;
+    for (int i = 0;; ++i, s *= 0.9f) {
+        Block& bl = block(rich, s, width);
+        if (i == 11 || (bl.block.w <= width + 0.5f && bl.block.h <= b.h + 0.5f)) {
+            if (fittedSize) *fittedSize = s;
+            return bl;
+        }
+    }
+}
+
+float Painter::fitSize(const std::string& rich, float size, const Box& b, float wrap) {
+    float s = size;
+    fitted(rich, size, b, wrap, &s);
+    return s;
+}
+
+void Painter::fitText(const std::string& rich, float size, const Box& b, Color c, bool center, float wrap) {
+    drawBlock(fitted(rich, size, b, wrap, nullptr), b, c, center);
+}
+
+void Painter::drawBar(const Placed& p) {
+    // A unit's bar: how full it is, in its side's colour, over a dark groove.
+    const Box& b = p.box;
+    const float f = std::clamp(p.image->fill(), 0.0f, 1.0f);
+    fill(b, {0.05f, 0.05f, 0.07f, 0.85f});
+    const Color c = p.bar == Placed::Bar::OwnHealth ? Color{0.25f, 0.80f, 0.30f, 1}
+                    : p.bar == Placed::Bar::FoeHealth ? Color{0.88f, 0.25f, 0.22f, 1}
+                                                      : Color{0.95f, 0.78f, 0.20f, 1};
+    if (f > 0) fill({b.x + 2, b.y + 2, (b.w - 4) * f, b.h - 4}, c);
+    outline(b, {0, 0, 0, 1});
 }
 
 void Painter::drawImage(const Placed& p, bool named) {
+    if (p.bar != Placed::Bar::None) return drawBar(p);
     const Image& img = *p.image;
     const Color c = img.color;
     const float f = img.fill();
@@ -419,7 +470,8 @@ void Painter::drawButton(const Placed& p) {
         outline(b, p.usable ? kButtonEdge : Color{0.35f, 0.35f, 0.38f, 1});
     }
     const Box inner{b.x + 12, b.y + 8, b.w - 24, (p.textH > 0 ? p.textH : b.h) - 16};
-    text(p.text, p.size, inner, p.usable ? Color{} : kGrey, true);
+    if (p.plain) plainText(p.text, p.size, inner, p.usable ? Color{} : kGrey, true);
+    else fitText(p.text, p.size, inner, p.usable ? Color{} : kGrey, true);
 }
 
 void Painter::drawInput(const Placed& p, const Editing& e) {
@@ -429,7 +481,7 @@ void Painter::drawInput(const Placed& p, const Editing& e) {
     outline(b, editing ? kFocus : p.usable ? kButtonEdge : Color{0.35f, 0.35f, 0.38f, 1});
     if (editing) outline({b.x + 2 / view_.scale, b.y + 2 / view_.scale, b.w - 4 / view_.scale, b.h - 4 / view_.scale}, kFocus);
     const float small = p.size * 0.6f;
-    if (!p.text.empty()) text(p.text, small, {b.x + 14, b.y + 6, b.w - 28, small * 1.3f}, kGrey, false);
+    if (!p.text.empty()) fitText(p.plain ? shownAsIs(p.text) : p.text, small, {b.x + 14, b.y + 6, b.w - 28, small * 1.3f}, kGrey, false);
     std::string shown;
     if (editing) shown = p.input->password ? std::string(utf8Length(e.text), '*') : e.text;
     else shown = p.input->shown();
@@ -511,13 +563,20 @@ void Painter::draw(const Frame& f, const Editing& editing, double seconds) {
         setClip(p.clip);
         switch (p.look) {
             case Look::Backdrop: fill(p.box, {0.03f, 0.035f, 0.055f, 0.78f}); break;
+            case Look::Sheet:
+                fill(p.box, kSheet);
+                outline(p.box, kButtonEdge);
+                break;
             case Look::Group: break;
             case Look::Scroll:
                 if (p.image) drawImage(p, false);
                 else outline(p.box, {0.25f, 0.27f, 0.36f, 1});
                 break;
             case Look::Image: drawImage(p, true); break;
-            case Look::Label: text(p.text, p.size, p.box, p.label ? p.label->color : Color{}, p.center, p.wrap); break;
+            case Look::Label:
+                if (p.plain) plainText(p.text, p.size, p.box, p.label ? p.label->color : Color{}, p.center);
+                else fitText(p.text, p.size, p.box, p.label ? p.label->color : Color{}, p.center, p.wrap);
+                break;
             case Look::Button: drawButton(p); break;
             case Look::Input: drawInput(p, editing); break;
             case Look::Model: drawModel(p); break;

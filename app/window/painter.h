@@ -43,6 +43,13 @@ public:
     // Width and height of a rich text in canvas units (Layout's TextSizer).
     void sizeText(const std::string& rich, float size, float maxWidth, float& w, float& h);
     void draw(const Frame& f, const Editing& editing, double seconds);
+    // The text size at which a rich text fits a box (wrapped at `wrap` when set), no word
+    // cut: `size` when it fits, else smaller, at least a quarter of it.
+    float fitSize(const std::string& rich, float size, const Box& b, float wrap = 0);
+    // It fits at the size fitSize gives.
+    bool fits(const std::string& rich, float size, const Box& b, float wrap = 0);
+    // A text as rich text that shows it as it stands (tags and all).
+    static std::string shownAsIs(const std::string& s);
     // Forgets texts and sprites not used for a while.
     void trim();
 
@@ -84,7 +91,13 @@ private:
     // `wrap`: the width the text wraps at, when not the box's.
     void text(const std::string& rich, float size, const Box& b, Color base, bool center, float wrap = 0);
     void plainText(const std::string& s, float size, const Box& b, Color c, bool center);
+    void drawBlock(Block& bl, const Box& b, Color base, bool center);
+    // The laid-out text at the size that fits the box (see fitSize).
+    Block& fitted(const std::string& rich, float size, const Box& b, float wrap, float* fittedSize);
+    // A text shrunk until it fits its box (see fitSize).
+    void fitText(const std::string& rich, float size, const Box& b, Color c, bool center, float wrap = 0);
     void drawImage(const Placed& p, bool named);
+    void drawBar(const Placed& p);
     void drawButton(const Placed& p);
     void drawInput(const Placed& p, const Editing& e);
     void drawModel(const Placed& p);

@@ -29,18 +29,22 @@ void useWindowLayout(Engine& engine, LayoutData& layout) {
     });
 }
 
-int playInWindow(Engine& engine, LayoutData& layout, std::ostream& err) {
+int playInWindow(Engine& engine, LayoutData& layout, const Captions* captions, std::ostream& err) {
     auto w = open(engine, layout, err);
     if (!w) return 1;
+    w->setCaptions(captions);
     return w->run();
 }
 
-int runScriptInWindow(Engine& engine, LayoutData& layout, const std::vector<ScriptLine>& script,
+int runScriptInWindow(Engine& engine, LayoutData& layout, const Captions* captions, const std::vector<ScriptLine>& script,
                       const std::string& name, std::ostream& out, std::ostream& err) {
     auto w = open(engine, layout, err);
     if (!w) return 1;
+    w->setCaptions(captions);
     w->draw();
     Console console(engine, out, err);
+    console.setCaptions(captions);
+    console.setPages(&w->pages());
     console.setFrontend(w.get());
     const int rc = console.runScript(script, name);
     w->draw();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/console_captions.h"
 #include "app/console_commands.h"
 #include "app/window/layoutdata.h"
 #include "platform/engine.h"
@@ -17,8 +18,9 @@ void useWindowLayout(Engine& engine, LayoutData& layout);
 
 // 0 when play ended (or every command of the script succeeded), 1 when the window cannot
 // open or a command failed, with the reason on `err`.
-int playInWindow(Engine& engine, LayoutData& layout, std::ostream& err);
-int runScriptInWindow(Engine& engine, LayoutData& layout, const std::vector<ScriptLine>& script,
+// `captions`: what controls read, as in the terminal (null: their labels).
+int playInWindow(Engine& engine, LayoutData& layout, const Captions* captions, std::ostream& err);
+int runScriptInWindow(Engine& engine, LayoutData& layout, const Captions* captions, const std::vector<ScriptLine>& script,
                       const std::string& name, std::ostream& out, std::ostream& err);
 
 }  // namespace gm::window

@@ -148,6 +148,13 @@ const Frame& GameWindow::layoutNow() {
     return frame_;
 }
 
+bool GameWindow::textFits(const Placed& p) {
+    if (p.text.empty()) return true;
+    Box b = p.box;
+    if (p.look == Look::Button) b = {b.x + 12, b.y + 8, b.w - 24, b.h - 16};
+    return painter_->fits(p.plain ? Painter::shownAsIs(p.text) : p.text, p.size, b, p.look == Look::Label ? p.wrap : 0);
+}
+
 bool GameWindow::pump() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

@@ -46,6 +46,12 @@ public:
     // window is closed or the game quits.
     int run(Engine::FramePacer pacer = {});
 
+    // Controls read their terminal captions (kept by the caller).
+    void setCaptions(const Captions* c) { layout_->setCaptions(c); }
+    // The pages and dialogs shown, as the window stacks them.
+    PageStack& pages() { return layout_->pages(); }
+    // Whether a placed label's or control's text fits its box once shrunk (no word cut).
+    bool textFits(const Placed& p);
     // The layout as of now, in canvas units, and the window pixel of a canvas point.
     const Frame& layoutNow();
     SDL_Point toWindow(float x, float y) const;

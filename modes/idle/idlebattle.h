@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/notices.h"
 #include "battle/battlemode.h"
 #include "platform/db.h"
 #include "platform/scene.h"
@@ -59,6 +60,7 @@ public:
     DbRef reference;                // the database root, taken at creation
     Ref<battlesys> bm;
     Ref<database> data;
+    Hearing heard;                         // its notice-board subscriptions
     Ref<gm::missions> mission;
     Ref<herochoice> heroc;
     Ref<inventory> inv;

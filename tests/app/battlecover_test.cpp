@@ -190,7 +190,8 @@ TEST(BattleCover, TheHubWaitsBehindABattleWhileTheChatAndTheBattleAnswer) {
     w.advanceSeconds(0.5);
     ASSERT_TRUE(w.shown("battle"));
     EXPECT_EQ(number("mainob/inventory/button"), 0);
-    ASSERT_TRUE(click(win, w.scene(), "mainob/inventory/button"));
+    // The battlefield hides the hub: the window draws nothing of it to touch.
+    EXPECT_FALSE(click(win, w.scene(), "mainob/inventory/button"));
     EXPECT_FALSE(w.shown("mainob/inventory/invob"));
     for (const char* open : {"battle/autoswitch", "battle/quit", "mainob/chats/open"})
         EXPECT_GT(number(open), 0) << open;

@@ -204,6 +204,42 @@ TEST(ConsoleScreen, ShowsPanelsLabelsAndNumberedControls) {
     EXPECT_FALSE(s.showsText("color"));
 }
 
+std::vector<ScriptLine> script(const std::string& text);
+
+TEST(ConsoleScreen, AControlInsideAControlIsListedOnItsOwn) {
+    TestWorldOptions o;
+    o.scene = [](Scene& s) {
+        Object& tile = s.create("roster").addChild("tile");
+        tile.add<Button>();
+        tile.addChild("name").add<Label>("Ana");
+        Object& mark = tile.addChild("marks").addChild("mark");
+        mark.add<Button>();
+        mark.addChild("text").add<Label>("Mark for break");
+        tile.addChild("level").add<Label>("Lv. 3");
+        Object& off = tile.addChild("remove");
+        off.add<Button>().interactable = false;
+        off.addChild("text").add<Label>("Remove");
+    };
+    TestWorld w(o);
+    const Screen s = readScreen(w.scene());
+    EXPECT_EQ(s.text,
+              "== roster ==\n"
+              "  [1] Ana Lv. 3\n"
+              "  [2] Ana Lv. 3: Mark for break\n"
+              "  [-] Ana Lv. 3: Remove\n");
+    ASSERT_NE(s.numbered(2), nullptr);
+    EXPECT_EQ(s.numbered(2)->object, w.find("roster/tile/marks/mark"));
+    // A part of the row's caption names the row, not the controls named after it.
+    for (const char* name : {"Ana", "Lv. 3"}) {
+        std::ostringstream out, err;
+        Console c(w.engine(), out, err);
+        EXPECT_EQ(c.runScript(script(std::string("tap \"") + name + "\"\n"), "row.txt"), 0) << err.str();
+    }
+    std::ostringstream out, err;
+    Console c(w.engine(), out, err);
+    EXPECT_EQ(c.runScript(script("tap \"Mark for break\"\n"), "mark.txt"), 0) << err.str();
+}
+
 std::vector<ScriptLine> script(const std::string& text) {
     std::vector<ScriptLine> lines;
     std::string error;

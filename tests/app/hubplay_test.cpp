@@ -41,7 +41,7 @@ TEST_F(HubPlay, GuildFieldsAreToldApartByTheirCaptions) {
     toHub();
     std::string out;
     EXPECT_EQ(script("guild",
-                     backIn() +
+                     backInPastOffer() +
                      "tap \"GUILDS\"\n"
                      "expect \"SEARCH\"\n"
                      "type \"Guild to find\" \"Owls\"\n"
@@ -69,7 +69,7 @@ TEST_F(HubPlay, EmptyArenaPlacesAreGreyed) {
     toHub();
     std::string out;
     EXPECT_EQ(script("arena",
-                     backIn() +
+                     backInPastOffer() +
                      "tap \"Arena\"\n"
                      "wait 2\n"
                      "screen\n",
@@ -88,7 +88,7 @@ TEST_F(HubPlay, SummonControlsAreGreyedWhileARevealRuns) {
     toHub();
     std::string out;
     EXPECT_EQ(script("summon",
-                     backIn() +
+                     backInPastOffer() +
                      "tap \"SUMMON\"\n"
                      "tap \"Rare Book: SUMMON x1\"\n"
                      "wait 0.5\n"
@@ -110,7 +110,8 @@ TEST_F(HubPlay, SummonControlsAreGreyedWhileARevealRuns) {
 TEST_F(HubPlay, LineupPositionsOfferThePlaceToThePickedHero) {
     std::string out;
     EXPECT_EQ(script("lineup",
-                     backIn() +
+                     "expect \"Login successful...\"\n"
+                     "tap \"TAP TO START\"\n"
                      "expect \"King Arthur\"\n"
                      "tap \"Choose\"\n"
                      "type \"Your name\" \"Ana\"\n"
@@ -160,7 +161,7 @@ TEST_F(HubPlay, GlobalChatIsTypedInsideTheChatWindow) {
     toHub();
     std::string out;
     EXPECT_EQ(script("chat",
-                     backIn() +
+                     backInPastOffer() +
                      "expect \"VIP 0\"\n"
                      "screen\n"
                      "tap \"Chat\"\n"
@@ -181,22 +182,23 @@ TEST_F(HubPlay, GlobalChatIsTypedInsideTheChatWindow) {
 }
 
 // The hub's recharge event and the shop's recharge tab carry the same label; each is
-// named apart, and the bare label asks for one of them.
+// named apart. The shop covers the hub, so the event is reached once the shop is closed.
 TEST_F(HubPlay, RechargeEventAndShopTabAreNamedApart) {
     toHub();
     std::string out;
     EXPECT_EQ(script("recharge",
-                     backIn() +
+                     backInPastOffer() +
                      "tap \"SHOP\"\n"
                      "tap \"Shop tab: Recharge\"\n"
                      "expect \"15 Gold Bars US$ 0.99\"\n"
+                     "tap \"Close\"\n"
                      "tap \"Event: Recharge\"\n"
-                     "expect \"Recharge Madness Event\"\n"
-                     "tap \"Recharge\"\n",
+                     "expect \"Recharge Madness Event\"\n",
                      out),
-              1)
+              0)
         << out;
-    EXPECT_NE(out.find("\"Recharge\" could be"), std::string::npos) << out;
+    EXPECT_NE(out.find("] Shop tab: Recharge\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("] Event: Recharge\n"), std::string::npos) << out;
 }
 
 // A count beside an icon reads as one line with the icon's name.
@@ -213,7 +215,7 @@ TEST_P(HubCounts, NameTheIconBesideEachCount) {
     std::string taps, out;
     for (const std::string& t : GetParam().taps) taps += "tap \"" + t + "\"\nwait 1\n";
     EXPECT_EQ(script("counts",
-                     backIn() +
+                     backInPastOffer() +
                      "expect \"VIP 0\"\n" +
                          taps + "expect \"" + GetParam().line + "\"\nscreen\n",
                      out),

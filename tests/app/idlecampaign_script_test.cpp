@@ -78,7 +78,7 @@ TEST_F(IdleCampaignScript, ANewPlayerFightsTheTutorialStageThenPlaysOnAndCollect
                   "wait 2\n"),
               0)
         << out;
-    const std::string winpanel = "== battleend ==\n  GEMS\n  20\n  GOLD\n  100\n  [1] Continue\n";
+    const std::string winpanel = "== battleend/win ==\n  GEMS\n  20\n  GOLD\n  100\n  [1] Continue\n";
     EXPECT_NE(out.find(winpanel), std::string::npos) << out;
 
     ASSERT_EQ(run("again",

@@ -24,6 +24,8 @@ TEST_F(ModesPlay, EachModeFromExploreWithAChanceThenEnergyThenJourneyHireAndClai
     EXPECT_EQ(script("play",
         "expect \"Login successful...\"\n"
         "tap \"TAP TO START\"\n"
+        "expect \"New update packs are on offer\"\n"
+        "tap \"Close\"\n"
         "tap \"EXPLORE\"\n"
         "tap \"Dungeon\"\n"
         "tap \"DUNGEON 2 BATTLE 1/3\"\n"
@@ -79,7 +81,7 @@ TEST_F(ModesPlay, EachModeFromExploreWithAChanceThenEnergyThenJourneyHireAndClai
         "tap \"Daily mission 8: Claim\"\n"
         "tap mainob/missions/panel/close\n"
         "tap \"Challenges\"\n"
-        "tap mainob/newuserchallenges/panel/strip/markers/marker0/claim\n"
+        "tap \"Claim\"\n"
         "screen\n",
                      out),
               0)

@@ -182,13 +182,13 @@ TEST_P(HostileText, TypedIntoChatsAndGuildFieldsIsStoredCleanAndShownAsText) {
     test::runConsole(w,
                      "tap \"Chat\"\n"
                      "tap \"Guild chat\"\n"
-                     "type mainob/chats/mainz/guild/sendtochat " + typed + "\n"
+                     "type \"Guild message\" " + typed + "\n"
                      "tap mainob/chats/mainz/guild/send\n"
                      "wait 1\n"
                      "tap mainob/chats/mainz/guild/close\n"
                      "tap mainob/chats/mainz/close\n"
                      "tap \"Change Info.\"\n"
-                     "type mainob/guild/screen/guildpanel/infodialog/createdisc2 " + typed + "\n"
+                     "type \"Description\" " + typed + "\n"
                      "tap mainob/guild/screen/guildpanel/infodialog/confirm\n"
                      "wait 1\n",
                      "guildchat", chat);

@@ -32,7 +32,8 @@ TEST_F(ShopPlay, RowsAreTappedByWhatTheySellInEitherLanguage) {
     ASSERT_EQ(script("english",
                      "expect \"Login successful...\"\n"
                      "tap \"TAP TO START\"\n"
-                     "wait 2\n"
+                     "expect \"New update packs are on offer\"\n"
+                     "tap \"Close\"\n"
                      "tap \"SHOP\"\n"
                      "tap \"GOLD x400 Price: 150 GEMS BUY\"\n"
                      "tap \"S-Shop\"\n"

@@ -86,6 +86,47 @@ TEST(TestWorld, FailingHelpersNameThePath) {
     EXPECT_EQ(w.get<counter>("ui")->taps, 0);
 }
 
+// A list row with its own mark control, and an empty row the terminal leaves off its screen
+// (the ranking rows' caption rule), under a covering wait panel that can be shown.
+void buildList(Scene& s) {
+    Object& ranking = s.create("mainob").addChild("ranking");
+    Object& rows = ranking.addChild("edp").addChild("rows");
+    Object& row0 = rows.addChild("row0");
+    auto& picks = row0.add<counter>();
+    picks.shows = row0.addChild("name").add<Label>("Ana");
+    Ref<counter> rp(picks);
+    row0.add<Button>([rp] { rp->add(); });
+    Object& mark = row0.addChild("mark");
+    mark.addChild("text").add<Label>("Mark");
+    mark.add<Button>([rp] { rp->holds++; });
+    rows.addChild("row1").add<Button>([rp] { rp->add(); });
+    Object& wait = ranking.addChild("wait");
+    wait.add<Label>("Loading...");
+    wait.setBlocking(true);
+    wait.setActive(false);
+}
+
+TEST(TestWorld, TapsOnlyWhatTheFrontEndsOffer) {
+    TestWorldOptions o;
+    o.scene = buildList;
+    TestWorld w(o);
+    const std::string rows = "mainob/ranking/edp/rows/";
+    // A control inside another is reached on its own.
+    w.tap(rows + "row0/mark");
+    w.tap(rows + "row0");
+    EXPECT_EQ(w.get<counter>(rows + "row0")->holds, 1);
+    EXPECT_EQ(w.get<counter>(rows + "row0")->taps, 1);
+    EXPECT_TRUE(w.reachable(rows + "row0/mark"));
+    // An empty row is on no screen.
+    EXPECT_FALSE(w.reachable(rows + "row1"));
+    EXPECT_NONFATAL_FAILURE(w.tap(rows + "row1"), "it is not on the screen");
+    // A shown wait panel covers the rows.
+    w.find("mainob/ranking/wait")->setActive(true);
+    EXPECT_NONFATAL_FAILURE(w.tap(rows + "row0/mark"), "it is covered by 'mainob/ranking/wait'");
+    EXPECT_EQ(w.get<counter>(rows + "row0")->taps, 1);
+    EXPECT_EQ(w.get<counter>(rows + "row0")->holds, 1);
+}
+
 TEST(TestWorld, AMalformedSceneFailsTheBuildWithItsMessage) {
     TestWorldOptions o;
     o.scene = [](Scene& s) {

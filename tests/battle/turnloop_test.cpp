@@ -461,25 +461,25 @@ TEST_F(TurnLoop, PortraitTextsFollowEveryChangeOfTheBar) {
 
 TEST_F(TurnLoop, PortraitPressFiresAndHoldShowsTheText) {
     underway({21});
-    Button& b = *bm->rhero[0]->object().get<Button>();
+    const std::string portrait = bm->rhero[0]->object().path();
     const std::string text = w.comp<skillsdisc>("mainob/skillsdisc").skill2(21);
     // Held 1.2 s: the text shows and nothing fires.
     unit(0).skillbar = 100;
-    b.press();
+    w.press(portrait);
     w.engine.advanceSeconds(1.2);
     EXPECT_TRUE(bm->skilldisc->activeSelf());
     EXPECT_EQ(bm->showskilldisc->text(), text);
     EXPECT_EQ(bm->tick->plays(), 1);
     float bar = unit(0).skillbar;
-    b.release();
+    w.release(portrait);
     EXPECT_FALSE(bm->skilldisc->activeSelf());
     EXPECT_EQ(unit(0).skilltimes, 0);
     EXPECT_EQ(unit(0).skillbar, bar);
     // Released after 0.5 s: it fires and the text never shows.
-    b.press();
+    w.press(portrait);
     w.engine.advanceSeconds(0.5);
     bar = unit(0).skillbar;
-    b.release();
+    w.release(portrait);
     EXPECT_EQ(unit(0).skilltimes, 1);
     EXPECT_EQ(unit(0).skillbar, bar - 100);
     w.engine.advanceSeconds(1);

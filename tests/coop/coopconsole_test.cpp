@@ -51,7 +51,7 @@ TEST(CoopConsole, TheHubControlsReachEveryCoopScreen) {
                   "tap mainob/guildshop/screen/lair1/buy0\n"
                   "expect \"Not enough Ancient stones\"\n"
                   "tap mainob/guildshop/screen/close\n"
-                  "tap mainob/klair/screen/close\n"
+                  "tap \"BACK\"\n"
                   "tap \"World Boss\"\n"
                   "expect \"BATTLE \"\n"
                   "tap mainob/worldboss/screen/close\n"

@@ -7,7 +7,7 @@
 #include "battle/hero.h"
 #include "coop/klair.h"
 #include "coop/raidshow.h"
-#include "core/raidsmall.h"
+#include "coop/raidsmall.h"
 #include "coop/raidsmsm.h"
 #include "coop/worldbattle.h"
 #include "core/herochoice.h"

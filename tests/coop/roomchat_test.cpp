@@ -38,9 +38,20 @@ protected:
             p(0).w->put("worldraid/rooms/" + room + "/chat/" + key, Json{{"uid", "x"}, {"msg", "line" + std::to_string(i)}, {"pic", 1}});
         }
     }
+    // Opens the room's chat from the chat window when it is closed, types the line into its
+    // field and taps its send.
+    void say(test::Phone& ph, const std::string& text) {
+        const std::string field = ph.chat().sendtochat->object().path();
+        const std::string panel = field.substr(0, field.rfind('/'));
+        if (!ph.w->shown(panel)) {
+            if (!ph.w->shown("mainob/chats/mainz")) ph.w->tap("mainob/chats/open");
+            ph.w->tap(panel.substr(0, panel.rfind('/')) + "/room");
+        }
+        ph.w->type(field, text);
+        ph.w->tap(field.substr(0, field.rfind('/')) + "/send");
+    }
     void type(test::Phone& ph, const std::string& text) {
-        ph.chat().sendtochat->setText(text);
-        ph.chat().sendmessage();
+        say(ph, text);
         frames();
     }
 };
@@ -76,10 +87,8 @@ TEST_F(RoomChat, TwoLinesInOneSecondKeepBothUnderDistinctKeys) {
     frames();
     p(1).wb().joinroomas("player1");
     seconds(1);
-    p(0).chat().sendtochat->setText("one");
-    p(0).chat().sendmessage();
-    p(1).chat().sendtochat->setText("two");
-    p(1).chat().sendmessage();
+    say(p(0), "one");
+    say(p(1), "two");
     frames();
     std::vector<std::string> msgs;
     for (const Snapshot& l : node("worldraid/rooms/player1/chat").children()) msgs.push_back(l.child("msg").text());

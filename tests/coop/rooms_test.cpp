@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "battle/battlesys.h"
-#include "core/raidsmall.h"
+#include "coop/raidsmall.h"
 #include "coopworld.h"
 #include "platform/db_embedded.h"
 

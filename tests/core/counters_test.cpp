@@ -67,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
               [](test::HubWorld& w) { w.comp<chestcap>("mainob/chestcap").claim1(); }, "diamonds"},
         Grant{"shop_sale", {{"diamonds", 150}, {"gold", kTop - 100}},
               [](test::HubWorld& w) {
-                  w.comp<Button>("mainob/shop/enter").tap();
-                  w.comp<Button>("mainob/shop/screen/items/offer0").tap();
+                  w.tap("mainob/shop/enter");
+                  w.tap("mainob/shop/screen/items/offer0");
               },
               "gold"},
         Grant{"gold_bars_bought", {{"opgold", kTop - 5}, {"vv", 2}},

@@ -209,15 +209,22 @@ public:
 
     // Input as a player gives it: each fails the test on a control no front end lets a
     // player use now (hidden, disabled, covered or off the screen) and then does nothing.
-    void tap(std::string_view path, std::source_location at = std::source_location::current()) {
+    void tap(std::string_view path, std::source_location at = std::source_location::current()) const {
         if (Button* b = usable<Button>(path, "tapped", at)) b->tap();
     }
-    void press(std::string_view path, std::source_location at = std::source_location::current()) {
+    void press(std::string_view path, std::source_location at = std::source_location::current()) const {
         if (Button* b = usable<Button>(path, "pressed", at)) b->press();
+    }
+    void release(std::string_view path, std::source_location at = std::source_location::current()) const {
+        Object* o = find(path);
+        Button* b = o ? o->get<Button>() : nullptr;
+        // A finger lifts from a control whose hold has already ended, too.
+        if (!b) ADD_FAILURE_AT(at.file_name(), at.line()) << "'" << path << "' is not a button";
+        else if (b->held()) b->release();
     }
     // Puts the text into the field (its character limit applies) and ends editing.
     void type(std::string_view path, const std::string& text,
-              std::source_location at = std::source_location::current()) {
+              std::source_location at = std::source_location::current()) const {
         InputField* f = usable<InputField>(path, "typed into", at);
         if (!f) return;
         f->setText(text);
@@ -249,6 +256,23 @@ private:
 
     mutable Reach reach_{engine};
     std::string signedin_ = "serverXs/server3/users/uid1";   // the signed-in player's record
+};
+
+// A control named by its path, used as a player uses it (HubWorld::tap and the others).
+class PlayerControl {
+public:
+    PlayerControl(const HubWorld& w, std::string path) : w_(w), path_(std::move(path)) {}
+    void tap(std::source_location at = std::source_location::current()) const { w_.tap(path_, at); }
+    void press(std::source_location at = std::source_location::current()) const { w_.press(path_, at); }
+    void release(std::source_location at = std::source_location::current()) const { w_.release(path_, at); }
+    bool held() const {
+        Object* o = w_.find(path_);
+        return o && o->get<Button>() && o->get<Button>()->held();
+    }
+
+private:
+    const HubWorld& w_;
+    std::string path_;
 };
 
 }  // namespace gm::test

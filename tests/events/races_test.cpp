@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/raidsmall.h"
+#include "coop/raidsmall.h"
 #include "heroes/power.h"
 #include "modes/idle/idlebattle.h"
 #include "raceworld.h"

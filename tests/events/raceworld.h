@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/raidsmall.h"
+#include "coop/raidsmall.h"
 #include "events/zeventz.h"
 #include "eventsworld.h"
 

@@ -58,7 +58,7 @@ protected:
     }
 
     std::string label(const std::string& path) { return w.comp<Label>(path).text(); }
-    Button& button(const std::string& path) { return w.comp<Button>(path); }
+    PlayerControl button(const std::string& path) const { return {w, path}; }
     double stored(const std::string& path) { return w.get(path).toFloat(); }
 
     HubWorld w;

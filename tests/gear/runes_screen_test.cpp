@@ -34,7 +34,7 @@ protected:
         ASSERT_TRUE(w.shown(std::string(R) + "details"));
     }
     std::string d(const char* name) { return label(std::string(D) + name); }
-    Button& upgrade() { return button(std::string(D) + "upgrade"); }
+    test::PlayerControl upgrade() { return button(std::string(D) + "upgrade"); }
 };
 
 TEST_F(RuneScreen, PanelByHeroLevelAndRuneLevel) {

@@ -65,7 +65,7 @@ protected:
     std::string label(const std::string& path) const { return w.comp<Label>(at(path)).text(); }
     std::string stat(int i) const { return label("dfs/showstats/" + std::to_string(i)); }
     bool shown(const std::string& path) const { return w.shown(at(path)); }
-    Button& button(int i) const { return w.comp<Button>(at("dfs/buttonso/" + std::to_string(i))); }
+    PlayerControl button(int i) const { return {w, at("dfs/buttonso/" + std::to_string(i))}; }
     bool buttonshown(int i) const { return shown("dfs/buttonso/" + std::to_string(i)); }
     std::string caption(int i) const { return label("dfs/buttonso/" + std::to_string(i) + "/text"); }
     bool errorshown() const { return w.shown("mainob/mainhero/error"); }

@@ -19,7 +19,7 @@ using strings = std::vector<std::string>;
 class LevelUp : public HeroScreenTest {
 protected:
     int lvl(int slot = 0) const { return roster().heroeslvl[static_cast<size_t>(slot)]; }
-    Button& levelbutton() const { return button(0); }
+    test::PlayerControl levelbutton() const { return button(0); }
 };
 
 TEST_F(LevelUp, ATapLevelsOnceAndSavesLevelAndGold) {

@@ -52,6 +52,8 @@ protected:
         o.rulesText = R"({"rules": []})";
         o.log = [](const std::string&) {};
         o.auth.minimalCost = true;
+        // One connection signs in many times here, faster than a player may.
+        o.signIn.connBurst = o.signIn.addrBurst = 1000;
         server = Server::create(o, &err);
         ASSERT_TRUE(server) << err;
         server->start();
@@ -126,14 +128,18 @@ TEST_P(SharedAuthTest, AccountLifecycle) {
 
     // Changes apply to the signed-in account.
     ASSERT_TRUE(signIn("ayla@example.com", "first-secret").ok);
-    EXPECT_FALSE(ask([&](AuthFn f) { auth->changeEmail("BRYN@example.com", f); }).ok) << "taken by another";
-    EXPECT_TRUE(ask([&](AuthFn f) { auth->changeEmail("ayla@new.example", f); }).ok);
-    EXPECT_TRUE(ask([&](AuthFn f) { auth->changePassword("second-secret", f); }).ok);
-    EXPECT_FALSE(ask([&](AuthFn f) { auth->changePassword("short", f); }).ok);
+    EXPECT_FALSE(ask([&](AuthFn f) { auth->changeEmail("BRYN@example.com", "first-secret", f); }).ok) << "taken by another";
+    EXPECT_FALSE(ask([&](AuthFn f) { auth->changeEmail("ayla@new.example", "wrong-secret", f); }).ok)
+        << "the current password is needed";
+    EXPECT_FALSE(ask([&](AuthFn f) { auth->changePassword("wrong-secret", "second-secret", f); }).ok)
+        << "the current password is needed";
+    EXPECT_TRUE(ask([&](AuthFn f) { auth->changeEmail("ayla@new.example", "first-secret", f); }).ok);
+    EXPECT_TRUE(ask([&](AuthFn f) { auth->changePassword("first-secret", "second-secret", f); }).ok);
+    EXPECT_FALSE(ask([&](AuthFn f) { auth->changePassword("second-secret", "short", f); }).ok);
     auth->signOut();
     EXPECT_FALSE(signIn("ayla@example.com", "first-secret").ok);
     EXPECT_FALSE(signIn("ayla@new.example", "first-secret").ok);
-    EXPECT_FALSE(ask([&](AuthFn f) { auth->changePassword("third-secret", f); }).ok) << "signed out";
+    EXPECT_FALSE(ask([&](AuthFn f) { auth->changePassword("second-secret", "third-secret", f); }).ok) << "signed out";
 
     // Accounts survive a restart.
     reopen();
@@ -165,7 +171,7 @@ TEST_F(AuthTest, FaultsByOperation) {
 
     store->injectFault("", {DbFault::Kind::Delay, 2.0, 1});
     int calls = 0;
-    auth->changePassword("secret2", [&](const AuthResult& x) { calls += x.ok; });
+    auth->changePassword("secret1", "secret2", [&](const AuthResult& x) { calls += x.ok; });
     loop.advanceSeconds(1.9);
     EXPECT_EQ(calls, 0);
     loop.advanceSeconds(0.2);
@@ -187,7 +193,7 @@ TEST_F(AuthTest, SecondOpenerIsRefused) {
 TEST_F(AuthTest, PasswordsAreStoredOnlyAsArgon2idHashes) {
     const std::string passwords[] = {"Pa55-word-one", "Pa55-word-two"};
     ASSERT_TRUE(create("a@x.com", passwords[0]).ok);
-    ASSERT_TRUE(ask([&](AuthFn f) { auth->changePassword(passwords[1], f); }).ok);
+    ASSERT_TRUE(ask([&](AuthFn f) { auth->changePassword(passwords[0], passwords[1], f); }).ok);
     ASSERT_TRUE(create("b@x.com", passwords[0]).ok);
     // The game keeps the e-mail in the database of the same folder.
     std::string err;

@@ -255,6 +255,21 @@ TEST_P(DbUpdateTest, StoreFailureKeepsWritesQueuedInOrderUntilStored) {
     EXPECT_EQ(answered, (std::vector<std::string>{"update", "later set"}));
 }
 
+TEST_P(DbUpdateTest, OthersSeeAChangeOnlyOnceItIsStored) {
+    if (!db->faults()) GTEST_SKIP() << "fault injection reaches one store; the server pair has two processes";
+    std::vector<std::string> theirs;
+    auto l = b.root.child("P/gems").listen([&](const DbResult&, const Snapshot& s) { theirs.push_back(s.text()); });
+    b.frames(3);
+    db->failStore("P/gems", 3);
+    a.root.child("P/gems").set(10);
+    a.frames(3);
+    b.frames(3);
+    EXPECT_EQ(theirs, std::vector<std::string>{""}) << "nothing of a change the store did not take";
+    a.seconds(2);
+    b.seconds(2);
+    EXPECT_EQ(theirs, (std::vector<std::string>{"", "10"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DbUpdateTest, ::testing::ValuesIn(test::sharedBackends()), test::backendName);
 
 }  // namespace

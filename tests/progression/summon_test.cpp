@@ -105,9 +105,7 @@ protected:
     // Under a shown reveal panel the control is greyed and the tap does nothing.
     double summonnow(const std::string& control) {
         if (w.shown(S + "ban")) {
-            Button& b = w.comp<Button>(S + control);
-            EXPECT_FALSE(b.usable()) << control;
-            b.tap();
+            EXPECT_FALSE(w.reachable(S + control)) << control;
         } else {
             tap(S + control);
         }

@@ -295,12 +295,16 @@ TEST_F(PgPairTest, AnAccountMadeOnOneProcessSignsInOnTheOther) {
     }
     EXPECT_EQ(one.ask({{"id", 20}, {"op", "signIn"}, {"email", "ayla@example.com"}, {"password", "secret1"}})["code"],
               "locked");
-    auto changed = two.ask({{"id", 21}, {"op", "changePassword"}, {"password", "secret2"}});
+    auto changed = two.ask({{"id", 21}, {"op", "changePassword"}, {"current", "secret1"}, {"password", "secret2"}});
     ASSERT_EQ(changed["ok"], true) << changed.dump();
     test::WsClient three(servers[0].port());
     three.hello();
     EXPECT_EQ(three.ask({{"id", 22}, {"op", "resume"}, {"token", made["token"]}})["code"], "auth")
         << "a password change ends the sessions on every process";
+    auto told = one.read();
+    ASSERT_TRUE(told) << "the other process tells its connection of the account";
+    EXPECT_EQ((*told)["notice"], "signed-out") << told->dump();
+    EXPECT_FALSE(one.read(2)) << "and closes it";
 }
 
 TEST_F(PgPairTest, AnOrderRegisteredByOneProcessIsKeptByTheOtherAndUsedByANewOne) {

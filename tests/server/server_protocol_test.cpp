@@ -100,22 +100,27 @@ TEST_F(ServerProtocol, ListenersAndRequestsInFlightAreLimitedPerConnection) {
     EXPECT_EQ(code(d.ask({{"id", 9000}, {"op", "ping"}})), "too-many-requests");
 }
 
-TEST_F(ServerProtocol, FailedSignInsForOneEmailAreRefusedForTheRestOfTheWindow) {
+TEST_F(ServerProtocol, FailedSignInsForOneEmailFromOneAddressWait) {
     WsClient c(server->port());
     c.hello();
     ASSERT_EQ(signUp(c, "Slow@X.io")["ok"], true);
+    // Each attempt on a connection of its own, as a guesser that holds no session would.
+    auto attempt = [&](int id, const std::string& email, const std::string& password) {
+        WsClient g(server->port());
+        g.hello();
+        return g.ask({{"id", id}, {"op", "signIn"}, {"email", email}, {"password", password}});
+    };
     for (int i = 1; i <= 6; ++i) {
-        json a = c.ask({{"id", i}, {"op", "signIn"}, {"email", "slow@x.io"}, {"password", "wrong-one"}});
+        json a = attempt(i, "slow@x.io", "wrong-one");
         EXPECT_EQ(a["ok"], false) << i;
         EXPECT_EQ(code(a), i < 6 ? "auth" : "locked") << i << a.dump();
     }
-    EXPECT_EQ(code(c.ask({{"id", 7}, {"op", "signIn"}, {"email", "slow@x.io"}, {"password", "secret1"}})), "locked")
-        << "not even the right password within the window";
-    // Another e-mail is not slowed; after ten minutes the e-mail may try again.
+    EXPECT_EQ(code(attempt(7, "slow@x.io", "secret1")), "locked") << "not even the right password meanwhile";
+    // Another e-mail is not slowed; after the wait the e-mail may try again.
     signUp(c, "other@x.io");
-    EXPECT_EQ(c.ask({{"id", 8}, {"op", "signIn"}, {"email", "other@x.io"}, {"password", "secret1"}})["ok"], true);
-    now += 601;
-    EXPECT_EQ(c.ask({{"id", 9}, {"op", "signIn"}, {"email", "SLOW@x.io"}, {"password", "secret1"}})["ok"], true);
+    EXPECT_EQ(attempt(8, "other@x.io", "secret1")["ok"], true);
+    now += 15;
+    EXPECT_EQ(attempt(9, "SLOW@x.io", "secret1")["ok"], true);
 }
 
 TEST_F(ServerProtocol, SessionTokensResumeUntilExpiryOrPasswordChange) {
@@ -134,7 +139,7 @@ TEST_F(ServerProtocol, SessionTokensResumeUntilExpiryOrPasswordChange) {
     EXPECT_EQ(code(d.ask({{"id", 3}, {"op", "resume"}, {"token", token + "x"}})), "auth");
 
     // A password change ends every other session; the new token works.
-    json changed = c.ask({{"id", 4}, {"op", "changePassword"}, {"password", "secret2"}});
+    json changed = c.ask({{"id", 4}, {"op", "changePassword"}, {"current", "secret1"}, {"password", "secret2"}});
     ASSERT_EQ(changed["ok"], true);
     WsClient e(server->port());
     e.hello();

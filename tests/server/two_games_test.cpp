@@ -75,6 +75,7 @@ TEST(TwoGames, AGlobalChatLineTypedInOneGameShowsOnTheOthersScreen) {
                                      "expect \"Ann: hello Bob\"\n");
     });
     const int annStatus = ann.play("chat", "expect \"Login successful...\"\ntap \"TAP TO START\"\nexpect \"VIP 0\"\n"
+                                           "expect \"New update packs are on offer\"\ntap \"Close\"\n"
                                            "wait 1\ntap \"Chat\"\ntype \"Message\" \"hello Bob\"\ntap \"Send\"\nwait 2\n");
     watching.join();
     EXPECT_EQ(annStatus, 0) << ann.out("chat");

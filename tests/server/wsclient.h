@@ -14,15 +14,27 @@ namespace gm::test {
 
 class WsClient {
 public:
-    explicit WsClient(uint16_t port) : ws_(ioc_) {
+    // `from`: the loopback address to connect from (127.0.0.0/8), as another machine would.
+    explicit WsClient(uint16_t port, const char* from = nullptr) : ws_(ioc_) {
         boost::asio::ip::tcp::endpoint ep(boost::asio::ip::make_address("127.0.0.1"), port);
-        boost::beast::get_lowest_layer(ws_).connect(ep);
+        if (from) {
+            auto& sock = boost::beast::get_lowest_layer(ws_).socket();
+            sock.open(boost::asio::ip::tcp::v4());
+            sock.bind({boost::asio::ip::make_address(from), 0});
+            sock.connect(ep);
+        } else {
+            boost::beast::get_lowest_layer(ws_).connect(ep);
+        }
         ws_.handshake("127.0.0.1:" + std::to_string(port), "/");
         ws_.read_message_max(uint64_t(64) << 20);
     }
     void sendText(const std::string& text) {
         ws_.text(true);
         ws_.write(boost::asio::buffer(text));
+    }
+    void sendBinary(const std::string& bytes) {
+        ws_.binary(true);
+        ws_.write(boost::asio::buffer(bytes));
     }
     void send(const nlohmann::json& j) { sendText(j.dump()); }
     // The next message, or nothing within `seconds` (the connection is then unusable).

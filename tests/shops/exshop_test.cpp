@@ -50,7 +50,7 @@ TEST_F(Exchange, BookHoldEndsAtAShortPurseWithItsWrites) {
     EXPECT_EQ(message(X), "Not enough resources");
     EXPECT_EQ(writes(at), (std::vector<std::string>{"lava", "book1"}));
     const size_t rel = w.sets.size();
-    w.comp<Button>(X + "exchange0").release();
+    w.release(X + "exchange0");
     EXPECT_EQ(writes(rel), (std::vector<std::string>{"lava", "book1"}));
     EXPECT_EQ(stored("lava"), "240");
     EXPECT_EQ(stored("book1"), "50");
@@ -70,7 +70,7 @@ TEST_F(Exchange, MedalHoldSavesEachRepeatAndKeepsTryingWhenShort) {
     EXPECT_TRUE(w.comp<Animation>(X + "error").isPlaying());
     EXPECT_EQ(w.comp<AudioSource>(X + "buyaud").plays(), 2);
     const size_t rel = w.sets.size();
-    w.comp<Button>(X + "exchange7").release();
+    w.release(X + "exchange7");
     EXPECT_EQ(writes(rel), (std::vector<std::string>{"quartz", "medals"}));
     EXPECT_EQ(stored("quartz"), "5000");
     EXPECT_EQ(stored("medals"), "200");

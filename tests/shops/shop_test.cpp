@@ -31,7 +31,7 @@ protected:
         tap("mainob/shop/enter");
     }
     shop& sh() { return w.comp<shop>("mainob/shop"); }
-    Button& button(const std::string& path) { return w.comp<Button>(P + path); }
+    test::PlayerControl button(const std::string& path) const { return {w, P + path}; }
     void frames(int n) { w.engine.advanceFrames(n, kFrame); }
     // The message of an error panel on view, empty when none shows.
     std::string message(const std::string& panel) {

@@ -72,6 +72,34 @@ TEST(WindowLayout, ChildrenFlowInRowsInScenOrder) {
     EXPECT_EQ(f.frame().find(f.world->scene().find("panel/empty")), nullptr);
 }
 
+TEST(WindowLayout, AControlInsideAControlStandsInItsParentsBoxBelowTheCaption) {
+    Fixture f([](Scene& s) {
+        Object& p = s.create("panel");
+        Object& tile = button(p, "tile", "Ana");
+        button(tile, "mark", "Mark for break");   // 280 + 48 wide
+        button(p, "next", "N");
+    });
+    const Frame fr = f.frame();
+    const Placed* tile = fr.find(f.world->scene().find("panel/tile"));
+    const Placed* mark = fr.find(f.world->scene().find("panel/tile/mark"));
+    ASSERT_NE(tile, nullptr);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(tile->text, "Ana");   // the inner control speaks for itself
+    EXPECT_EQ(mark->look, Look::Button);
+    // Inside the tile, which grew to hold it; the caption keeps the top part.
+    EXPECT_GE(mark->box.x, tile->box.x);
+    EXPECT_LE(mark->box.x + mark->box.w, tile->box.x + tile->box.w);
+    EXPECT_GE(mark->box.y, tile->box.y + tile->textH);
+    EXPECT_LE(mark->box.y + mark->box.h, tile->box.y + tile->box.h);
+    EXPECT_GE(tile->box.w, 328 + 32);
+    // A pointer at either control's middle reaches that control.
+    EXPECT_EQ(fr.controlAt(mark->box.cx(), mark->box.cy())->object, mark->object);
+    EXPECT_EQ(fr.controlAt(tile->box.cx(), tile->box.cy())->object, tile->object);
+    // What follows flows after the grown tile.
+    const Box next = f.box("panel/next");
+    EXPECT_GE(next.x, tile->box.x + tile->box.w);
+}
+
 TEST(WindowLayout, GroupsTakeARowAndAuthoredRectanglesStandInTheirParent) {
     Fixture f([](Scene& s) {
         Object& p = s.create("panel");

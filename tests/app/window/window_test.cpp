@@ -158,7 +158,8 @@ TEST(GameWindow, AClickOnTheStartButtonLeadsToTheNextPanel) {
 
 TEST(GameWindow, ALabelChangeShowsInTheNextFrame) {
     MainWindow m;
-    m.world.advanceFrames(2);
+    // Past the device check, whose wait panel dims the start screen.
+    ASSERT_TRUE(m.world.advanceUntil([&] { return !m.world.shown("start/blocker"); }));
     const SDL_Rect title = m.pixels("start/title");
     Picture before(m.shot("before.png"));
     m.world.get<Label>("start/title")->setText("<color=#FF0000>CHANGED</color>");
@@ -359,14 +360,14 @@ TEST(GameWindow, AScriptPlaysThroughTheWindowAndTakesScreenshots) {
                             lines, &error))
         << error;
     std::ostringstream out, err;
-    EXPECT_EQ(runScriptInWindow(world.engine(), layout, lines, "s", out, err), 0) << err.str() << out.str();
+    EXPECT_EQ(runScriptInWindow(world.engine(), layout, nullptr, lines, "s", out, err), 0) << err.str() << out.str();
     EXPECT_TRUE(fs::exists(dir / "start.png"));
     EXPECT_TRUE(fs::exists(dir / "hub.png"));
 
     lines.clear();
     ASSERT_TRUE(parseScript("screenshot " + (dir / "no/such/folder.png").string() + "\n", lines, &error));
     std::ostringstream out2, err2;
-    EXPECT_EQ(runScriptInWindow(world.engine(), layout, lines, "s", out2, err2), 1);
+    EXPECT_EQ(runScriptInWindow(world.engine(), layout, nullptr, lines, "s", out2, err2), 1);
     EXPECT_NE(err2.str().find("cannot write"), std::string::npos) << err2.str();
     fs::remove_all(dir);
 }
@@ -388,7 +389,7 @@ TEST(GameWindow, AScriptedTapFailsWhereThePointerReachesAnotherControl) {
     std::string error;
     ASSERT_TRUE(parseScript("tap under/go\n", lines, &error));
     std::ostringstream out, err;
-    EXPECT_EQ(runScriptInWindow(world.engine(), layout, lines, "s", out, err), 1);
+    EXPECT_EQ(runScriptInWindow(world.engine(), layout, nullptr, lines, "s", out, err), 1);
     EXPECT_NE(err.str().find("the pointer reaches over/ok"), std::string::npos) << err.str();
 }
 

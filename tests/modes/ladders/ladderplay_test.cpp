@@ -34,6 +34,8 @@ TEST_F(LadderPlay, EveryLadderFromTheHubWinsItsFirstStageAndClearedOnesOfferNoBa
     EXPECT_EQ(script("play",
         "expect \"Login successful...\"\n"
         "tap \"TAP TO START\"\n"
+        "expect \"New update packs are on offer\"\n"
+        "tap \"Close\"\n"
         "tap \"EXPLORE\"\n"
         "tap \"Tower\"\n"
         "expect \"STAGE 1\"\n"

@@ -1,4 +1,4 @@
-#include "core/raidsmall.h"
+#include "coop/raidsmall.h"
 
 #include "coop/klair.h"
 #include "coop/worldbattle.h"

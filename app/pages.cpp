@@ -1,0 +1,208 @@
+#include "app/pages.h"
+
+#include <algorithm>
+
+#include "platform/widgets.h"
+
+namespace gm {
+
+namespace {
+
+std::string pathIn(const DataReader& r) {
+    std::string p = r.text();
+    if (p.empty() || p.front() == '/' || p.back() == '/' || p.find("//") != std::string::npos)
+        r.fail("\"" + p + "\" is not an object path");
+    return p;
+}
+
+bool within(const Object& o, const Object& ancestor) {
+    for (const Object* p = &o; p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
+}
+
+const Object& topLevel(const Object& o) {
+    const Object* p = &o;
+    while (p->parent() && p->parent()->parent()) p = p->parent();
+    return *p;
+}
+
+// Something under it is drawn: a shown panel that holds nothing visible covers nothing.
+bool showsSomething(const Object& o) {
+    if (!o.activeSelf()) return false;
+    for (auto& c : o.components())
+        if (c->enabled && (dynamic_cast<const Label*>(c.get()) || dynamic_cast<const Image*>(c.get()) ||
+                           dynamic_cast<const Button*>(c.get()) || dynamic_cast<const InputField*>(c.get())))
+            return true;
+    for (auto& ch : o.children())
+        if (showsSomething(*ch)) return true;
+    return false;
+}
+
+int depth(const Object& o) {
+    int d = 0;
+    for (const Object* p = o.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+}  // namespace
+
+PageModel PageModel::read(const DataReader& root) {
+    PageModel m;
+    if (root.has("pages")) {
+        DataReader pages = root.at("pages");
+        if (!pages.raw().is_object()) pages.fail("must be an object of paths");
+        for (auto& [path, v] : pages.raw().items()) {
+            DataReader e = pages.at(path);
+            PageEntry p;
+            p.path = path;
+            if (p.path.empty() || p.path.front() == '/' || p.path.back() == '/') e.fail("not an object path");
+            if (!e.raw().is_object()) e.fail("must be an object with a \"look\"");
+            for (auto& [k, x] : e.raw().items())
+                if (k != "look" && k != "tabs" && k != "with") e.fail("unknown entry \"" + k + "\"");
+            p.look = e.at("look").text();
+            if (p.look != "list" && p.look != "grid" && p.look != "card" && p.look != "battlefield")
+                e.at("look").fail("one of list, grid, card, battlefield");
+            if (e.has("tabs")) p.tabs = e.at("tabs").boolean();
+            if (e.has("with")) {
+                DataReader w = e.at("with");
+                if (!w.raw().is_array()) w.fail("must be a list of paths");
+                for (size_t i = 0; i < w.size(); ++i) p.with.push_back(pathIn(w.at(i)));
+            }
+            m.entries.push_back(std::move(p));
+        }
+    }
+    if (root.has("dialogs")) {
+        DataReader d = root.at("dialogs");
+        if (!d.raw().is_array()) d.fail("must be a list of paths");
+        for (size_t i = 0; i < d.size(); ++i) {
+            PageEntry p;
+            p.path = pathIn(d.at(i));
+            p.dialog = true;
+            p.look = "card";
+            m.entries.push_back(std::move(p));
+        }
+    }
+    for (size_t i = 0; i < m.entries.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (m.entries[i].path == m.entries[j].path) root.fail(m.entries[i].path + " is both a page and a dialog, or twice one");
+    if (root.has("tabs")) {
+        DataReader t = root.at("tabs");
+        if (!t.raw().is_array()) t.fail("must be a list of paths");
+        for (size_t i = 0; i < t.size(); ++i) m.tabs.push_back(pathIn(t.at(i)));
+    }
+    return m;
+}
+
+PageModel PageModel::load(DataFiles& files) {
+    DataReader root(kFile, files.load(kFile));
+    return read(root);
+}
+
+std::vector<std::string> PageModel::missing(const Scene& scene) const {
+    std::vector<std::string> out;
+    for (const PageEntry& e : entries) {
+        const Object* o = scene.find(e.path);
+        if (!o || o == &scene.root()) out.push_back((e.dialog ? "dialogs: " : "pages: ") + e.path);
+        for (const std::string& w : e.with) {
+            const Object* x = scene.find(w);
+            if (!x || x == &scene.root()) out.push_back("pages: " + e.path + ": with: " + w);
+        }
+    }
+    for (const std::string& t : tabs) {
+        const Object* o = scene.find(t);
+        if (!o || o == &scene.root()) out.push_back("tabs: " + t);
+    }
+    return out;
+}
+
+const std::vector<PageStack::Shown>& PageStack::update(const Scene& scene) {
+    const size_t n = model_->entries.size();
+    if (scene_ != &scene || root_ != &scene.root() || resolved_.size() != n) {
+        scene_ = &scene;
+        root_ = &scene.root();
+        resolved_.assign(n, {});
+        tabObjects_.assign(model_->tabs.size(), {});
+        order_.clear();
+    }
+    auto resolve = [&](std::weak_ptr<Object>& slot, const std::string& path) -> Object* {
+        if (auto o = slot.lock()) return o.get();
+        Object* o = scene.find(path);
+        if (!o || o == &scene.root()) return nullptr;
+        slot = o->weak_from_this();
+        return o;
+    };
+    for (size_t i = 0; i < tabObjects_.size(); ++i) resolve(tabObjects_[i], model_->tabs[i]);
+    std::erase_if(order_, [](const Seen& s) {
+        auto o = s.object.lock();
+        return !o || !o->activeInHierarchy() || !showsSomething(*o);
+    });
+    std::vector<Seen> fresh;
+    for (size_t i = 0; i < n; ++i) {
+        Object* o = resolve(resolved_[i], model_->entries[i].path);
+        if (!o || !o->activeInHierarchy() || !showsSomething(*o)) continue;
+        const bool known = std::any_of(order_.begin(), order_.end(), [&](const Seen& s) { return s.object.lock().get() == o; });
+        if (!known) fresh.push_back({o->weak_from_this(), &model_->entries[i]});
+    }
+    // Shown together: the outer ones beneath.
+    std::stable_sort(fresh.begin(), fresh.end(),
+                     [](const Seen& a, const Seen& b) { return depth(*a.object.lock()) < depth(*b.object.lock()); });
+    order_.insert(order_.end(), fresh.begin(), fresh.end());
+    shown_.clear();
+    for (const Seen& s : order_) {
+        Shown sh{s.object.lock().get(), s.entry, {}};
+        for (const std::string& w : s.entry->with)
+            if (Object* x = scene.find(w); x && x != &scene.root() && x->activeInHierarchy()) sh.parts.push_back(x);
+        shown_.push_back(std::move(sh));
+    }
+    // A dialog of its own that comes with a shown page stands in that page.
+    std::erase_if(shown_, [&](const Shown& s) {
+        return std::any_of(shown_.begin(), shown_.end(), [&](const Shown& o) {
+            return std::find(o.parts.begin(), o.parts.end(), s.object) != o.parts.end();
+        });
+    });
+    return shown_;
+}
+
+int PageStack::coverIndex() const {
+    for (int i = static_cast<int>(shown_.size()); i-- > 0;)
+        if (!shown_[static_cast<size_t>(i)].entry->dialog) return i;
+    return -1;
+}
+
+const PageStack::Shown* PageStack::holderOf(const Object& o) const {
+    const Shown* best = nullptr;
+    int bestDepth = -1;
+    for (const Shown& s : shown_) {
+        const Object* in = within(o, *s.object) ? s.object : nullptr;
+        for (const Object* p : s.parts)
+            if (!in && within(o, *p)) in = p;
+        if (!in) continue;
+        const int d = depth(*in);
+        if (d > bestDepth) best = &s, bestDepth = d;
+    }
+    return best;
+}
+
+bool PageStack::inTab(const Object& o) const {
+    for (auto& w : tabObjects_)
+        if (auto t = w.lock(); t && within(o, *t)) return true;
+    return false;
+}
+
+const Object* PageStack::coveredBy(const Object& o) const {
+    const Shown* top = this->top();
+    if (!top) return nullptr;
+    const Shown* holder = holderOf(o);
+    if (holder == top) return nullptr;
+    if (holder == nullptr) {
+        // A piece drawn on its own above the top one's panel (a chat opener over a battle).
+        if (&topLevel(o) != &topLevel(*top->object) &&
+            Scene::panelOf(o).sortingOrder > Scene::panelOf(*top->object).sortingOrder)
+            return nullptr;
+        if (!top->entry->dialog && top->entry->tabs && inTab(o)) return nullptr;
+    }
+    return top->object;
+}
+
+}  // namespace gm

@@ -1,0 +1,35 @@
+#pragma once
+// Password hashing on a few threads of its own, from two bounded queues: the requests of a
+// device or session that the account knows go first, so that a flood of sign-ins from
+// elsewhere delays a returning player's by little and never refuses it for a full queue.
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace gm {
+
+class HashPool {
+public:
+    HashPool(int threads, size_t bound);
+    ~HashPool();   // what waits is dropped; running jobs end first
+    HashPool(const HashPool&) = delete;
+    HashPool& operator=(const HashPool&) = delete;
+
+    // False when the job's queue already holds `bound` jobs.
+    bool post(bool first, std::function<void()> job);
+
+private:
+    void work();
+    std::mutex m_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> first_, rest_;
+    size_t bound_;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace gm

@@ -1,0 +1,87 @@
+// The roster's own controls as a player reaches them in the terminal: marking heroes for a
+// break and breaking them, and emptying a lineup position.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "scriptedgame.h"
+
+namespace gm {
+namespace {
+
+class RosterPlay : public test::ScriptedGame {
+protected:
+    // Past the tutorial with Galahad and Leah at level 10 in roster slots 5 and 6, given by
+    // the operator.
+    std::string withTwoHeroes() {
+        std::string out;
+        const std::string uid = newPlayer();
+        EXPECT_FALSE(uid.empty());
+        nlohmann::json give;
+        for (auto [slot, kind] : {std::pair{5, 11}, {6, 12}}) {
+            const std::string at = "playerdata/" + uid + "/hero/" + std::to_string(slot) + "/";
+            give[at + "heroesindex"] = kind;
+            give[at + "heroeslvl"] = 10;
+            for (const char* eq : {"eq1", "eq2", "eq3", "eq4"}) give[at + eq] = 1;
+        }
+        EXPECT_EQ(tool("update serverXs/server1 '" + give.dump() + "'", out), 0) << out;
+        return uid;
+    }
+    std::string stored(const std::string& path) {
+        std::string out;
+        EXPECT_EQ(tool("get serverXs/server1/" + path, out), 0) << out;
+        while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+        return out;
+    }
+};
+
+TEST_F(RosterPlay, TwoMarkedHeroesBreakForTheirLavaAndGold) {
+    const std::string uid = withTwoHeroes();
+    ASSERT_FALSE(uid.empty());
+    const int gold = std::stoi(stored("users/" + uid + "/gold"));
+    const std::string lava = stored("users/" + uid + "/lava");
+    std::string out;
+    EXPECT_EQ(script("break",
+                     backInPastOffer() +
+                     "tap \"Break\"\n"
+                     "tap \"Galahad Lv. 10: Mark for break\"\n"
+                     "expect \"Galahad Lv. 10 marked for break\"\n"
+                     "tap \"Leah Lv. 10: Mark for break\"\n"
+                     "expect \"GOLD 720\"\n"
+                     "expect \"Lava Bars 20\"\n"
+                     "tap \"Marked heroes: Break\"\n"
+                     "wait 1\n"
+                     "expect-not \"Galahad Lv. 10\"\n"
+                     "expect-not \"Leah Lv. 10\"\n"
+                     "quit\n",
+                     out),
+              0)
+        << out;
+    EXPECT_EQ(stored("playerdata/" + uid + "/hero/5"), "null") << out;
+    EXPECT_EQ(stored("playerdata/" + uid + "/hero/6"), "null");
+    EXPECT_EQ(stored("users/" + uid + "/gold"), std::to_string(gold + 720));
+    EXPECT_EQ(stored("users/" + uid + "/lava"), std::to_string((lava == "null" ? 0 : std::stoi(lava)) + 20));
+    EXPECT_EQ(stored("playerdata/" + uid + "/hero/0/heroesindex"), "10");   // King Arthur stays
+}
+
+TEST_F(RosterPlay, ALineupPositionIsEmptiedByItsRemoveControl) {
+    const std::string uid = newPlayer();
+    ASSERT_FALSE(uid.empty());
+    std::string out;
+    EXPECT_EQ(script("remove",
+                     backInPastOffer() +
+                     "tap \"Lineup\"\n"
+                     "expect \"Position 5: Igraine\"\n"
+                     "tap \"Remove from position 5\"\n"
+                     "expect \"Position 5: empty\"\n"
+                     "expect-not \"Igraine Lv. 150 in the lineup\"\n"
+                     "wait 1\n"
+                     "quit\n",
+                     out),
+              0)
+        << out;
+    EXPECT_EQ(stored("playerdata/" + uid + "/forshow/lineupindex4"), "-1") << out;
+}
+
+}  // namespace
+}  // namespace gm
