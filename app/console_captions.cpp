@@ -210,14 +210,14 @@ Captions Captions::load(DataFiles& files) {
         for (size_t f = 0; f < models.size(); ++f) c.pictures_.try_emplace(models.at(f).text(), plain(name));
     }
 
-    // Artifact kind k: stat k mod 4, level k div 4 (shown from 1).
+    // Artifact kind k: stat k mod 4, level k div 4, counted from 0 as the artifact tables count it.
     DataReader stats = cfg.at("voidstats");
     if (stats.size() != 4) stats.fail("needs the four stats: health, attack, defence, speed");
     const Text voidTmpl = texts.read(cfg.at("templates").at("void"));
     auto voidName = [&, stats](int k) {
         if (k < 0 || k >= 32) stats.fail("artifact kind " + std::to_string(k) + " is not 0..31");
         return fill(voidTmpl, {{"stat", texts.read(stats.at(static_cast<size_t>(k % 4)))},
-                               {"level", plain(std::to_string(k / 4 + 1))}});
+                               {"level", plain(std::to_string(k / 4))}});
     };
     DataReader voidpics = DataReader("gear.json", files.load("gear.json")).at("voidz").at("voidpics");
     for (size_t k = 0; k < voidpics.size() && k < 32; ++k)

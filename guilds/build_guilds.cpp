@@ -9,6 +9,7 @@
 #include "core/build_start.h"
 #include "core/database.h"
 #include "core/messagepanel.h"
+#include "core/ygettconstant.h"
 #include "gear/inventory.h"
 #include "gear/smallhero.h"
 #include "guilds/guild.h"
@@ -294,6 +295,9 @@ void buildChatTab(Object& mainob, const StartScene& start, database& db, guildch
     if (db.chats) db.chats->guildchat = cr;
 }
 
+// The guild panel's label list names and captions the first eight offers.
+constexpr size_t kLabelledOffers = 8;
+
 void buildShopOffers(Object& mainob, const StartScene& start, database& db, const DataReader& offers, Object& gp) {
     Object* so = mainob.find("guildshop");
     guildshop* shop = so ? so->get<guildshop>() : nullptr;
@@ -317,12 +321,23 @@ void buildShopOffers(Object& mainob, const StartScene& start, database& db, cons
         of.price = o.at("price").integer();
         of.goods = o.at("goods").text();
         of.amount = o.at("amount").integer();
-        bool known = false;
-        for (int n = 0; n < inventory::kIndexed; ++n) known = known || inventory::keyof(n) == of.goods;
-        if (!known) o.at("goods").fail("no counter named " + of.goods);
-        button(page, "buy" + std::to_string(i + 1),
-               of.goods + " x" + std::to_string(of.amount) + " for " + std::to_string(of.price) + " Guild stones",
-               tapto(sr, [op = ops[i]](guildshop& x) { (x.*op)(); }));
+        int counter = -1;
+        for (int n = 0; n < inventory::kIndexed; ++n)
+            if (inventory::keyof(n) == of.goods) counter = n;
+        if (counter < 0) o.at("goods").fail("no counter named " + of.goods);
+        // The row reads like the other shops' rows: the goods and amount, "Price:", the price
+        // and what pays, then "BUY". The panel's label list names and captions the first
+        // rows; the others show the goods' icon.
+        Object& row = page.addChild("buy" + std::to_string(i + 1));
+        row.add<Button>(tapto(sr, [op = ops[i]](guildshop& x) { (x.*op)(); }));
+        const bool labelled = i < kLabelledOffers;
+        if (labelled) label(row, "name", shop->yget ? shop->yget->gettext(counter, ygettconstant::kEnglish) : of.goods);
+        else row.addChild("icon").add<Image>("icon-" + of.goods);
+        label(row, "amount", "x" + std::to_string(of.amount));
+        if (labelled) label(row, "pricetag", "Price:");
+        label(row, "price", std::to_string(of.price));
+        row.addChild("pays").add<Image>("icon-guildstone");
+        if (labelled) label(row, "buy", "BUY");
         shop->offers.push_back(of);
     }
     const ObjRef scr(*screen), pg(page);

@@ -22,6 +22,12 @@ namespace gm {
 namespace {
 constexpr int kPowerLabel = 1069;    // "Power: "
 constexpr int kPowerChange = 1090;   // "Power"
+
+// An empty lineup has power 0, which the whole-number format leaves out.
+std::string whole(float v) {
+    const std::string s = fmtWhole(v);
+    return s.empty() ? "0" : s;
+}
 }  // namespace
 
 float power::lineuppower(std::span<const int> lineupindex, const gm::heroinv& roster,
@@ -64,7 +70,7 @@ float power::compute() const {
 void power::start() {
     reference = engine().db();
     powerval = compute();
-    if (showpower) showpower->setText(text(kPowerLabel) + fmtWhole(powerval));
+    if (showpower) showpower->setText(text(kPowerLabel) + whole(powerval));
 }
 
 void power::calcpower() {
@@ -83,7 +89,7 @@ void power::calcpower() {
     }
     if (awakenstuff) awakenstuff->checktitles();
     if (data) data->sendlvl("power", p);
-    if (showpower) showpower->setText(text(kPowerLabel) + fmtWhole(powerval));
+    if (showpower) showpower->setText(text(kPowerLabel) + whole(powerval));
     if (data && data->checko) data->checko->sendpower();
     if (data) data->notices.post(PowerChanged{});
 }

@@ -68,7 +68,10 @@ void transskills::open() {
         show(parent, false);
         return;
     }
-    show(parent);
+    // The rows belong to the hero screen: a selection made elsewhere (a roster tile on the
+    // hub) draws them without showing them.
+    const Object* screen = main ? main->object().child("heroob") : nullptr;
+    show(parent, screen && screen->activeInHierarchy());
     drawskill(0, *value(0));
     for (int s = 1; s < skills; ++s) {
         const int gate = gates[static_cast<size_t>(s)];

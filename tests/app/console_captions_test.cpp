@@ -231,11 +231,11 @@ TEST(ConsoleCaptions, InventoryAndShopEntriesSayWhatTheyAreInThePlayersLanguage)
     // the medal exchange from its caption.
     for (const Case& k : {
              Case{false, "GEMS ", "GOLD ", "GOLD x400 Price: 150 GEMS BUY", "GOLD x20000 Price: 3000 Quartz BUY",
-                  "Music: Medal Hall for 5000 Medals", "Health artifact, level 7 for 6000 Medals",
+                  "Music: Medal Hall for 5000 Medals", "Health artifact, level 6 for 6000 Medals",
                   "Lava Bars x120 Price: 100 Common Book BUY", "Medals x100 for 10000 Quartz"},
              Case{true, "mücevher ", "altın ", "altın x400 Fiyat: 150 mücevher SATIN AL",
                   "altın x20000 Fiyat: 3000 kuvars SATIN AL", "Müzik: Medal Hall, 5000 Madalya ile",
-                  "Sağlık eseri, seviye 7, 6000 Madalya ile", "lav çubuğu x120 Fiyat: 100 Normal Kitap SATIN AL",
+                  "Sağlık eseri, seviye 6, 6000 Madalya ile", "lav çubuğu x120 Fiyat: 100 Normal Kitap SATIN AL",
                   "Madalya x100, 10000 kuvars ile"},
          }) {
         SCOPED_TRACE(k.turkish ? "Turkish" : "English");
@@ -282,7 +282,7 @@ TEST(ConsoleCaptions, PicturesNameHeroesResourcesAndStates) {
     const Captions captions = Captions::forMainScene(w.engine());
     EXPECT_EQ(captions.picture("icon-gold"), "GOLD");
     EXPECT_EQ(captions.picture("king_arthur_form1"), "King Arthur");
-    EXPECT_EQ(captions.picture("void_5"), "Attack artifact, level 2");
+    EXPECT_EQ(captions.picture("void_5"), "Attack artifact, level 1");
     EXPECT_EQ(captions.picture("item_speed_13"), "Speed item");
     EXPECT_EQ(captions.picture("a sprite nobody named"), "");
     // The chosen hero's roster cell shows its name, level and state.

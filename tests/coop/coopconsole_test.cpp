@@ -63,5 +63,33 @@ TEST(CoopConsole, TheHubControlsReachEveryCoopScreen) {
     EXPECT_EQ(w.get<inventory>("mainob/inventory")->ancrunes, 0);
 }
 
+// The lair shop's artifacts read their level as the artifact tables count it, from 0:
+// each page sells the four stats of one even level.
+TEST(CoopConsole, LairShopRowsNameTheArtifactsLevelFromZero) {
+    struct Case {
+        bool turkish;
+        std::vector<std::string> rows;
+    };
+    for (const Case& k : {
+             Case{false,
+                  {"Health artifact, level 0 1000 Ancient stones", "Speed artifact, level 0 1000 Ancient stones",
+                   "Attack artifact, level 2 5000 Ancient stones", "Defense artifact, level 4 20000 Ancient stones",
+                   "Health artifact, level 6 80000 Ancient stones"}},
+             Case{true, {"seviye 0 1000", "seviye 2 5000", "seviye 4 20000", "seviye 6 80000"}},
+         }) {
+        SCOPED_TRACE(k.turkish ? "Turkish" : "English");
+        TestWorld w;
+        toHub(w, k.turkish);
+        w.get<inventory>("mainob/inventory")->ancrunes = 1000;
+        std::string script = k.turkish ? "tap \"Lair\"\ntap \"Lair Shop\"\n" : "tap \"Lair\"\ntap \"Lair Shop\"\n";
+        for (const std::string& row : k.rows) script += "expect \"" + row + "\"\n";
+        script += "expect-not \"level 1 \"\nexpect-not \"level 8\"\n";
+        if (!k.turkish) script += "tap \"Speed artifact, level 0 1000 Ancient stones\"\n";
+        std::string out;
+        ASSERT_EQ(run(w, script, out), 0) << out;
+        EXPECT_EQ(w.get<inventory>("mainob/inventory")->ancrunes, k.turkish ? 1000 : 0);
+    }
+}
+
 }  // namespace
 }  // namespace gm

@@ -82,5 +82,44 @@ TEST(GuildConsole, TheGuildTabReachesEveryScreen) {
     EXPECT_EQ(w.get<inventory>("mainob/inventory")->diamonds, 0);
 }
 
+// The guild shop's rows say what they sell and for what, as the other shops' rows do, in
+// the player's language; a row is tapped by what it says.
+TEST(GuildConsole, ShopRowsSayWhatTheySellAndForWhat) {
+    struct Case {
+        bool turkish;
+        std::string guilds, create, confirm, shop, gold, quartz, switchbook, refusal;
+    };
+    for (const Case& k : {
+             Case{false, "GUILDS", "CREATE GUILD", "Create x100", "Guild Shop", "Gold x10000 Price: 800 Guild stones BUY", "Quartz x3000 Price: 1200 Guild stones BUY",
+                  "Magic Book x1 15000 Guild stones", "Not enough Guild stones"},
+             Case{true, "LONCALAR", "LONCA KUR", "x100 Kur", "Lonca Mağazası", "Altın x10000 Fiyat: 800 Klan Taşı SATIN AL", "Kuvars x3000 Fiyat: 1200 Klan Taşı SATIN AL",
+                  "sihir kitabı x1 15000 Klan Taşı", ""},
+         }) {
+        SCOPED_TRACE(k.turkish ? "Turkish" : "English");
+        TestWorld w;
+        toHub(w, k.turkish);
+        w.get<inventory>("mainob/inventory")->diamonds = 100;
+        w.get<inventory>("mainob/inventory")->guildstone = 1200;
+        std::string out;
+        ASSERT_EQ(run(w,
+                      "tap \"" + k.guilds + "\"\n"
+                      "tap \"" + k.create + "\"\n"
+                      "type mainob/guild/screen/directory/createdialog/createname \"Wolves\"\n"
+                      "type mainob/guild/screen/directory/createdialog/createdisc \"A fine guild\"\n"
+                      "tap \"" + k.confirm + "\"\n"
+                      "wait 2\n"
+                      "tap \"" + k.shop + "\"\n"
+                      "expect \"" + k.gold + "\"\n"
+                      "expect \"" + k.switchbook + "\"\n"
+                      "tap \"" + k.quartz + "\"\n"
+                      "tap \"" + k.gold + "\"\n" +
+                      (k.refusal.empty() ? std::string() : "expect \"" + k.refusal + "\"\n"),
+                      out),
+                  0)
+            << out;
+        EXPECT_EQ(w.get<inventory>("mainob/inventory")->guildstone, 0);
+    }
+}
+
 }  // namespace
 }  // namespace gm

@@ -71,7 +71,7 @@ TEST_F(PowerBoard, ChangesWithinOnePopupAddUp) {
     EXPECT_EQ(change(), "Power -100");
     EXPECT_EQ(icon(), "power_down");
     EXPECT_EQ(colour(), Color::rgba8(235, 64, 52));
-    EXPECT_EQ(shownpower(), "Power: ");
+    EXPECT_EQ(shownpower(), "Power: 0");
 }
 
 TEST_F(PowerBoard, UnchangedPowerWritesNothing) {

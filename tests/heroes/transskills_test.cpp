@@ -23,6 +23,9 @@ protected:
         w.put(w.user("tutorailstate"), 3);
         ASSERT_TRUE(w.load());
         hero(2, 30, 2);
+        // The rows are the hero screen's.
+        w.tap("mainob/openheroes");
+        w.engine.advanceFrames(1);
         main.heroindex = 2;
         heroc.level = 300;
         writes();   // those of the load
