@@ -11,6 +11,7 @@
 #include <set>
 
 #include "app/testworld.h"
+#include "app/window/window.h"
 #include "gear/inventory.h"
 #include "heroes/heroinv.h"
 #include "heroes/mainhero.h"
@@ -247,6 +248,46 @@ TEST(SpriteArt, WithoutTheIconSetAnIconAloneIsLeftToThePlaceholderAndShapesStill
     EXPECT_TRUE(art.draw("badge", {0, 0, 100, 100}, 1, {255, 255, 255, 255}));
     EXPECT_TRUE(near(c.at(50, 50), {0, 255, 0, 255}));
     EXPECT_TRUE(near(c.at(2, 2), {0, 0, 0, 255}));   // outside the circle
+}
+
+// The window draws a sprite as its look from the shipped sprites.json; a name nothing maps
+// stays the placeholder.
+TEST(SpriteArt, TheWindowDrawsTheShippedLookOfASprite) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    TestWorldOptions o;
+    o.scene = [](Scene& s) {
+        Object& panel = s.create("panel");
+        Object& badge = panel.addChild("badge");
+        badge.rect = {100, 100, 400, 400};
+        badge.add<Image>("grade_u");   // a shape alone: drawn with the icon set or without
+        Object& other = panel.addChild("other");
+        other.rect = {600, 100, 400, 400};
+        other.add<Image>("a sprite nobody drew");
+    };
+    TestWorld world(o);
+    LayoutData layout;
+    layout.apply(world.scene());
+    GameWindow window(world.engine(), layout);
+    window.draw();
+    const fs::path file = fs::temp_directory_path() / ("gravenmoor-sprite-window" + std::to_string(getpid()) + ".png");
+    ASSERT_EQ(window.saveScreenshot(file.string()), "");
+    SDL_Surface* raw = IMG_Load(file.c_str());
+    ASSERT_NE(raw, nullptr);
+    SDL_Surface* pic = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    fs::remove(file);
+    auto at = [&](float x, float y) {
+        const SDL_Point p = window.toWindow(x, y);
+        const Uint32 v = static_cast<const Uint32*>(pic->pixels)[p.y * pic->pitch / 4 + p.x];
+        return Rgba{static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v), 255};
+    };
+    const SpriteLook* look = SpriteBook::load(world.engine().data()).find("grade_u");
+    ASSERT_NE(look, nullptr);
+    EXPECT_TRUE(near(at(300, 140), look->top)) << "the gradient's top";
+    EXPECT_TRUE(near(at(300, 460), look->bottom)) << "its bottom";
+    EXPECT_FALSE(near(at(800, 140), look->top));
+    EXPECT_FALSE(near(at(800, 140), {20, 22, 31, 255})) << "the placeholder is drawn";
+    SDL_FreeSurface(pic);
 }
 
 TEST(IconSet, GravenmoorIconsNoneRunsWithoutTheSet) {
