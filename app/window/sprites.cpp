@@ -311,8 +311,9 @@ SpriteArt::~SpriteArt() {
 SpriteArt::Tex SpriteArt::make(const SpriteLook& look, int w, int h) {
     Tex t;
     const IconSet::Icon* icon = icons_ && !look.icon.empty() ? icons_->find(look.icon) : nullptr;
-    // Without its icon a look that is only an icon is left to the placeholder.
-    if (!icon && look.shape == Shape::None) return t;
+    // Without its icon a look is left to the placeholder, which names the sprite: a hero's
+    // tile without its icon would not tell it from another of its grade.
+    if (!icon && !look.icon.empty()) return t;
     const std::string svg = svgOf(look, icon, w, h);
     SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
     SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;

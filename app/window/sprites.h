@@ -2,8 +2,8 @@
 // The window's pictures. data/sprites.json gives every sprite name the scene shows a look: an
 // icon of the game icon set (an SVG body) in a colour, on a drawn shape (a gradient, a
 // badge, a frame), or the shape alone. Looks are drawn as SVG at the size shown and kept
-// per (sprite, size). Without the icon set (or with GRAVENMOOR_ICONS=none) the icons are
-// left out: an entry that is only an icon falls back to the painter's placeholder.
+// per (sprite, size). Without the icon set (or with GRAVENMOOR_ICONS=none) only the looks
+// that are shapes alone are drawn; the others fall back to the painter's placeholder.
 #include <SDL.h>
 
 #include <cstdint>

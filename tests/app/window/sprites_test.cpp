@@ -238,13 +238,15 @@ TEST(SpriteArt, AFilledShareDrawsOnlyThatShareAndATintDarkens) {
     EXPECT_TRUE(near(c.at(150, 70), {128, 128, 128, 255}));
 }
 
-TEST(SpriteArt, WithoutTheIconSetAnIconAloneIsLeftToThePlaceholderAndShapesStillDraw) {
+TEST(SpriteArt, WithoutTheIconSetLooksWithAnIconAreLeftToThePlaceholderAndShapesStillDraw) {
     Canvas c;
     SpriteArt art(c.r,
                   bookOf(R"({"sprites": {"coin": {"icon": "block"},
-                                         "badge": {"icon": "block", "shape": "circle", "fill": "#00ff00"}}})"),
+                                         "hero": {"icon": "block", "shape": "round", "fill": "#0000ff"},
+                                         "badge": {"shape": "circle", "fill": "#00ff00"}}})"),
                   nullptr);
     EXPECT_FALSE(art.draw("coin", {0, 0, 100, 100}, 1, {255, 255, 255, 255}));
+    EXPECT_FALSE(art.draw("hero", {0, 0, 100, 100}, 1, {255, 255, 255, 255}));
     EXPECT_TRUE(art.draw("badge", {0, 0, 100, 100}, 1, {255, 255, 255, 255}));
     EXPECT_TRUE(near(c.at(50, 50), {0, 255, 0, 255}));
     EXPECT_TRUE(near(c.at(2, 2), {0, 0, 0, 255}));   // outside the circle
