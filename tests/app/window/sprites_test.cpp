@@ -11,12 +11,15 @@
 #include <set>
 
 #include "app/testworld.h"
+#include "core/scenetransition.h"
 #include "app/window/window.h"
 #include "gear/inventory.h"
 #include "heroes/heroinv.h"
 #include "heroes/mainhero.h"
 #include "heroes/transskills.h"
 #include "platform/widgets.h"
+#include "shops/battlepass.h"
+#include "shops/funds.h"
 #include "testpaths.h"
 
 namespace gm::window {
@@ -55,6 +58,9 @@ std::map<std::string, std::string> sceneSprites(TestWorld& w) {
             out.emplace(t->empty, path);
         }
         if (const auto* inv = o.get<inventory>()) add(inv->pics), add(inv->bgs);
+        if (const auto* b = o.get<battlepass>()) add({b->claimed, b->unclaimed, b->claimed2, b->unclaimed2});
+        if (const auto* f = o.get<funds>()) add({f->claimed, f->unclaimed, f->claimed2, f->unclaimed2});
+        if (const auto* t = o.get<scenetransition>()) out.emplace(t->pic, path);
         for (const auto& c : o.children()) walk(*c, path + "/" + c->name());
     };
     for (const auto& c : w.scene().root().children()) walk(*c, c->name());
