@@ -344,11 +344,10 @@ bool SpriteArt::draw(const std::string& sprite, const SDL_Rect& dst, float fill,
     const SpriteLook* look = book_.find(sprite);
     if (!look) return false;
     key_.clear();
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, dst.w);
-    *r.ptr++ = 'x';
-    r = std::to_chars(r.ptr, buf + sizeof buf, dst.h);
-    key_.append(buf, r.ptr);
+    char buf[16];
+    key_.append(buf, std::to_chars(buf, buf + sizeof buf, dst.w).ptr);
+    key_ += 'x';
+    key_.append(buf, std::to_chars(buf, buf + sizeof buf, dst.h).ptr);
     key_ += '|';
     key_ += sprite;
     auto it = textures_.find(key_);
