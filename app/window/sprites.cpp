@@ -340,9 +340,7 @@ SpriteArt::Tex SpriteArt::make(const SpriteLook& look, int w, int h) {
 }
 
 bool SpriteArt::draw(const std::string& sprite, const SDL_Rect& dst, float fill, SDL_Color tint) {
-    if (dst.w <= 0 || dst.h <= 0 || dst.w > 8192 || dst.h > 8192) return false;
-    const SpriteLook* look = book_.find(sprite);
-    if (!look) return false;
+    if (dst.w <= 0 || dst.h <= 0 || dst.w > 8192 || dst.h > 8192 || sprite.empty()) return false;
     key_.clear();
     char buf[16];
     key_.append(buf, std::to_chars(buf, buf + sizeof buf, dst.w).ptr);
@@ -351,7 +349,11 @@ bool SpriteArt::draw(const std::string& sprite, const SDL_Rect& dst, float fill,
     key_ += '|';
     key_ += sprite;
     auto it = textures_.find(key_);
-    if (it == textures_.end()) it = textures_.emplace(key_, make(*look, dst.w, dst.h)).first;
+    if (it == textures_.end()) {
+        // Looked up once a size: a sprite without a look is kept as nothing to draw.
+        const SpriteLook* look = book_.find(sprite);
+        it = textures_.emplace(key_, look ? make(*look, dst.w, dst.h) : Tex{}).first;
+    }
     Tex& t = it->second;
     t.used = tick_;
     if (!t.tex) return false;

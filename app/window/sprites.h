@@ -40,8 +40,8 @@ public:
     // Reads `sprites.json` from the scene data; throws DataError naming the entry.
     static SpriteBook load(DataFiles& files);
 
-    // The look of a sprite: its own entry, else the first pattern it matches ("#" stands for
-    // a number); null when nothing maps it.
+    // The look of a sprite: its own entry, else a pattern it matches ("#" stands for a
+    // number; patterns are tried in name order); null when nothing maps it.
     const SpriteLook* find(const std::string& sprite) const;
     // Every icon an entry names, and the entry naming it.
     std::vector<std::pair<std::string, std::string>> icons() const;
