@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <ostream>
 
+#include "platform/labeltext.h"
+
 namespace gm {
 
 namespace {
@@ -192,10 +194,12 @@ int Console::runScript(const std::vector<ScriptLine>& lines, const std::string& 
         if (stopped()) break;
         const Screen s = readScreen(engine_.scene(), captions_);
         if (s.text != shown_) printScreen(s);
-        out_ << "> " << l.command.source << "\n" << std::flush;
+        // What was typed is echoed without its control characters, as every text shown.
+        out_ << "> " << withoutControls(l.command.source) << "\n" << std::flush;
         const Outcome o = execute(l.command, true);
         if (!o.ok) {
-            err_ << name << ":" << l.line << ": " << l.command.source << ": " << o.message << "\n" << std::flush;
+            err_ << name << ":" << l.line << ": " << withoutControls(l.command.source) << ": "
+                 << withoutControls(o.message) << "\n" << std::flush;
             printScreen(readScreen(engine_.scene(), captions_));
             return 1;
         }
@@ -212,7 +216,7 @@ int Console::runInteractive(int fd, bool tty, Engine::FramePacer pacer) {
     auto draw = [&](const Screen& s) {
         if (tty) out_ << "\x1b[H\x1b[2J";
         out_ << s.text;
-        if (!message.empty()) out_ << "\n" << message << "\n";
+        if (!message.empty()) out_ << "\n" << withoutControls(message) << "\n";
         if (tty) out_ << "> ";
         out_ << std::flush;
         shown_ = s.text;

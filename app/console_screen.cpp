@@ -3,23 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/labeltext.h"
+
 namespace gm {
 
 namespace {
-
-constexpr std::array<std::string_view, 13> kTags = {"color", "b", "i", "u", "s", "size", "alpha", "mark",
-                                                    "sup", "sub", "font", "align", "nobr"};
-
-// Length of a rich-text tag at the start of `s` ("<color=#FF0000>", "</b>"), 0 if none.
-size_t tagLength(std::string_view s) {
-    const size_t close = s.find('>');
-    if (s.size() < 3 || s[0] != '<' || close == std::string_view::npos) return 0;
-    std::string_view inner = s.substr(1, close - 1);
-    if (!inner.empty() && inner[0] == '/') inner.remove_prefix(1);
-    const size_t end = inner.find_first_of("= ");
-    const std::string_view name = inner.substr(0, end);
-    return std::find(kTags.begin(), kTags.end(), name) != kTags.end() ? close + 1 : 0;
-}
 
 std::string oneLine(std::string s) {
     std::replace(s.begin(), s.end(), '\n', ' ');
@@ -55,16 +43,28 @@ struct Reader {
         if (std::string pic = pictureOf(o); !pic.empty()) out.push_back(std::move(pic));
         for (auto& c : o.components())
             if (auto* l = dynamic_cast<const Label*>(c.get()); l && l->enabled) {
-                std::string t = visibleText(l->text());
+                std::string t = visibleText(l->rich());
                 if (!t.empty()) out.push_back(std::move(t));
             }
     }
 
-    // Shown texts of a subtree, in scene order.
+    static bool isControl(const Object& o) { return o.get<Button>() || o.get<InputField>(); }
+
+    // Shown texts of a control's subtree, in scene order; a control inside it speaks for itself.
     void textsOf(const Object& o, std::vector<std::string>& out) const {
         if (!o.activeSelf()) return;
         ownTexts(o, out);
-        for (auto& ch : o.children()) textsOf(*ch, out);
+        for (auto& ch : o.children())
+            if (!isControl(*ch)) textsOf(*ch, out);
+    }
+
+    // The shown controls inside a control, outermost first, in scene order.
+    void nestedControls(Object& o) {
+        for (auto& ch : o.children()) {
+            if (!ch->activeSelf() || ch->overrideSorting) continue;
+            if (isControl(*ch)) control(*ch, ch->get<Button>(), ch->get<InputField>());
+            else nestedControls(*ch);
+        }
     }
 
     void control(Object& o, Button* b, InputField* f) {
@@ -75,7 +75,7 @@ struct Reader {
         }
         textsOf(o, texts);
         if (texts.empty() && captions) {
-            if (captions->unlistedWhenEmpty(path)) return;
+            if (captions->unlistedWhenEmpty(path)) return nestedControls(o);
             if (std::string none = captions->empty(path); !none.empty()) texts.push_back(std::move(none));
         }
         Control c;
@@ -92,9 +92,10 @@ struct Reader {
         const bool usable = b ? b->usable() : f->usable();
         if (usable) c.number = next++;
         std::string line = "  " + (usable ? "[" + std::to_string(c.number) + "] " : std::string("[-] ")) + c.caption;
-        if (f) line += ": " + (f->text().empty() ? "____" : f->shown());
+        if (f) line += ": " + (f->text().empty() ? "____" : withoutControls(f->shown()));
         body += line + "\n";
         screen.controls.push_back(std::move(c));
+        nestedControls(o);
     }
 
     const Object* panel = nullptr;   // the panel being read; panels of their own inside it wait
@@ -125,10 +126,21 @@ struct Reader {
 
 }  // namespace
 
-std::string visibleText(std::string_view rich) {
+std::string visibleText(std::string_view text) {
+    // No control character reaches the terminal, whoever wrote the text.
+    const std::string clean = withoutControls(text, true);
+    const std::string_view rich = clean;
     std::string out;
     out.reserve(rich.size());
     for (size_t i = 0; i < rich.size();) {
+        if (rich[i] == '<' && rich.substr(i).starts_with("<noparse>")) {
+            // Player text: as it stands up to the closing tag.
+            const std::string_view rest = rich.substr(i + 9);
+            const size_t end = rest.find("</noparse>");
+            out += rest.substr(0, end);
+            i += 9 + (end == std::string_view::npos ? rest.size() : end + 10);
+            continue;
+        }
         if (rich[i] == '<') {
             const std::string_view rest = rich.substr(i);
             if (rest.starts_with("<br>") || rest.starts_with("<br/>") || rest.starts_with("<br />")) {

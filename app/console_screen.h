@@ -33,7 +33,8 @@ struct Screen {
 
 Screen readScreen(const Scene& scene, const Captions* captions = nullptr);
 
-// A label's text as the player sees it: colour, size and style tags removed, <br> a line break.
+// A label's text as the player sees it: colour, size and style tags removed, <br> a line break,
+// a <noparse> run (player text) as it stands, control characters other than '\n' left out.
 std::string visibleText(std::string_view rich);
 
 }  // namespace gm

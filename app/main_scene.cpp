@@ -1,7 +1,7 @@
 #include "app/main_scene.h"
 
-#include "core/build_hub.h"
-#include "core/build_start.h"
+#include "app/build_hub.h"
+#include "app/build_start.h"
 #include "core/checko.h"
 #include "core/records.h"
 #include "core/scenetransition.h"

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/main_scene.h"
+#include "app/reach.h"
 
 namespace gm {
 
@@ -75,6 +76,7 @@ TestWorld::TestWorld(TestWorldOptions options) : opts_(std::move(options)) {
     eo.start = opts_.start;
     eo.virtualTime = true;
     engine_ = std::make_unique<Engine>(eo);
+    reach_ = std::make_unique<Reach>(*engine_);
     engine_->setDatabase(db_->connect(engine_->loop()));
     if (auth_) engine_->setAuth(auth_->connect(engine_->loop()));
     engine_->setSceneBuilder(opts_.scene ? opts_.scene : std::function<void(Scene&)>(buildMainScene));
@@ -83,6 +85,7 @@ TestWorld::TestWorld(TestWorldOptions options) : opts_(std::move(options)) {
 }
 
 TestWorld::~TestWorld() {
+    reach_.reset();
     // The scene goes first: components may still talk to the database while destroyed.
     engine_.reset();
     db_.reset();
@@ -163,27 +166,19 @@ std::vector<std::string> TestWorld::shownLabels() const {
     return out;
 }
 
-static std::string hiddenBy(const Object& o) {
-    for (const Object* a = &o; a; a = a->parent())
-        if (!a->activeSelf()) return a == &o ? "is hidden" : "is hidden (by '" + a->path() + "')";
-    return "is hidden";
-}
-
 Button* TestWorld::usableButton(std::string_view path, std::string_view action, std::source_location at) const {
     Button* b = get<Button>(path, at);
     if (!b) return nullptr;
-    std::string why;
-    if (!b->object().activeInHierarchy())
-        why = hiddenBy(b->object());
-    else if (!b->enabled)
-        why = "has its button disabled";
-    else if (!b->interactable)
-        why = "is not interactable";
-    else if (const Object* by = b->scene().coveredBy(b->object()))
-        why = "is covered by '" + by->path() + "'";
-    if (why.empty()) return b;
-    fail(at, path, "cannot be " + std::string(action) + ": it " + why);
-    return nullptr;
+    if (const std::string why = reach_->whyNot(b->object()); !why.empty()) {
+        fail(at, path, "cannot be " + std::string(action) + ": it " + why);
+        return nullptr;
+    }
+    return b;
+}
+
+bool TestWorld::reachable(std::string_view path) const {
+    const Object* o = find(path);
+    return o && reach_->whyNot(*o).empty();
 }
 
 void TestWorld::tap(std::string_view path, std::source_location at) {
@@ -204,10 +199,8 @@ void TestWorld::release(std::string_view path, std::source_location at) {
 void TestWorld::type(std::string_view path, const std::string& text, std::source_location at) {
     InputField* f = get<InputField>(path, at);
     if (!f) return;
-    if (!f->object().activeInHierarchy()) return fail(at, path, "cannot be typed into: it " + hiddenBy(f->object()));
-    if (!f->enabled) return fail(at, path, "cannot be typed into: it is disabled");
-    if (const Object* by = f->scene().coveredBy(f->object()))
-        return fail(at, path, "cannot be typed into: it is covered by '" + by->path() + "'");
+    if (const std::string why = reach_->whyNot(f->object()); !why.empty())
+        return fail(at, path, "cannot be typed into: it " + why);
     f->setText(text);
     for (auto handlers = f->onEndEdit; auto& h : handlers)
         if (h) h();

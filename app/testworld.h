@@ -86,7 +86,11 @@ public:
     // Every label shown anywhere, in scene order.
     std::vector<std::string> shownLabels() const;
 
-    // --- input, as a player gives it: each fails on a hidden or non-interactable control ---
+    // Whether a player could tap or type into the control now (see input below).
+    bool reachable(std::string_view path) const;
+
+    // --- input, as a player gives it: each fails on a control a front end would not let a
+    // player use (hidden, disabled, covered by a blocking panel, or left off the screen) ---
     void tap(std::string_view path, std::source_location at = std::source_location::current());
     void press(std::string_view path, std::source_location at = std::source_location::current());
     void release(std::string_view path, std::source_location at = std::source_location::current());
@@ -104,6 +108,7 @@ private:
     std::shared_ptr<EmbeddedAuthStore> auth_;
     std::shared_ptr<void> folder_;     // the temporary folder, removed with its last user
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<class Reach> reach_;
 };
 
 }  // namespace gm

@@ -26,6 +26,10 @@ public:
     virtual bool bossstage() const { return false; }
     // The battle is past the mode's first wave: a loss then ends as the row's `laterloss`.
     virtual bool laterwave() const { return false; }
+    // The boss phase or wave the mode's boss scripts scale with.
+    virtual int bossphase() const { return 0; }
+    // The new player's first battle is still to be fought (asked of every plugged mode).
+    virtual bool firstbattle() const { return false; }
 
     // The enemy team is beaten.
     virtual wave refill(battlesys&) { return wave::none; }

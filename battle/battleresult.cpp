@@ -1,11 +1,10 @@
+#include <algorithm>
 #include <string>
 
 #include "battle/battlepieces.h"
 #include "battle/battlesys.h"
 #include "core/database.h"
-#include "events/newevents.h"
-#include "modes/idle/hiring.h"
-#include "modes/idle/idlebattle.h"
+#include "core/gamenotices.h"
 #include "platform/engine.h"
 
 namespace gm {
@@ -23,6 +22,12 @@ bool anyliving(const std::vector<Ref<hero>>& list) {
 battlemode* battlesys::mode() const {
     const auto it = plugged_.find(battletype);
     return it != plugged_.end() && it->second.owner ? it->second.mode : nullptr;
+}
+
+bool battlesys::firstbattle() const {
+    for (const auto& [n, p] : plugged_)
+        if (p.owner && p.mode && p.mode->firstbattle()) return true;
+    return false;
 }
 
 int battlesys::checkresult() {
@@ -58,9 +63,7 @@ int battlesys::checkresult() {
 
 void battlesys::eventkey(int percent, bool notice) {
     if (engine().random().rangeInclusive(1, 100) > percent) return;
-    if (!newevents) return;
-    ++newevents->keys;
-    if (data) data->sendnormaldata("keys", newevents->keys);
+    if (!data || !data->notices.post(EventKeyDropped{})) return;
     if (notice) show(rew5);
 }
 
@@ -75,7 +78,7 @@ bool battlesys::bossfell() const {
 void battlesys::finish(bool won) {
     const moderow* r = row();
     battlemode* m = mode();
-    if (won && hiring && m && m->hires()) hiring->endhire();
+    if (data) data->notices.post(BattleEnding{won, m && m->hires()});
     started = false;
     show(normamenu);
     show(battlemenu, false);
@@ -102,31 +105,56 @@ void battlesys::winf() {
 }
 
 void battlesys::losef() {
+    if (quitpending_) return endquit();
     if (started) finish(false);
 }
 
 void battlesys::quitbattle() {
     // The first battle of a new player cannot be left.
-    if (idle && idle->stage < 2) return;
+    if (firstbattle()) return;
     if (battlemode* m = mode()) m->quit(*this);
     if (!started) {
         started = true;
         cancelInvoke("startbat");
     }
     waiting = true;
-    invoke("losef", 0.1, [this] { losef(); });
-    invoke("clear", 0.2, [this] { clear(); });
+    quitpending_ = true;
+    quittype_ = battletype;
+    quitunits_ = heroes;
+    quitunits_.insert(quitunits_.end(), enemies.begin(), enemies.end());
+    quitbegun_ = begun_;
+    invoke("losef", 0.1, [this] { endquit(); });
+    invoke("clear", 0.2, [this] {
+        if (begun_ == quitbegun_) clear();
+    });
     checkresult();
+}
+
+void battlesys::endquit() {
+    if (!quitpending_) return;
+    cancelInvoke("losef");
+    const int type = battletype;
+    battletype = quittype_;
+    if (started) finish(false);
+    battletype = type;
+    quitpending_ = false;
+    quitunits_.clear();
 }
 
 void battlesys::clear() {
     if (bosshp && bosshp->ani) show(ObjRef(bosshp->ani->object()), false);
-    for (const Ref<hero>& u : heroes)
-        if (u) scene().destroy(&u->object());
-    heroes.clear();
-    for (const Ref<hero>& u : enemies)
-        if (u) scene().destroy(&u->object());
-    enemies.clear();
+    // While a quit is pending only the quit battle's units go.
+    const auto gone = [this](const Ref<hero>& u) {
+        return !quitpending_ || std::any_of(quitunits_.begin(), quitunits_.end(),
+                                            [&](const Ref<hero>& q) { return q.get() == u.get(); });
+    };
+    for (std::vector<Ref<hero>>* side : {&heroes, &enemies}) {
+        std::vector<Ref<hero>> kept;
+        for (const Ref<hero>& u : *side)
+            if (!gone(u)) kept.push_back(u);
+            else if (u) scene().destroy(&u->object());
+        *side = std::move(kept);
+    }
     heroesspeed_.clear();
     enemiesspeed_.clear();
     loop().setTimeScale(1);

@@ -3,6 +3,8 @@
 
 #include "battle/battlepieces.h"
 #include "battle/passive.h"
+#include "core/database.h"
+#include "core/gamenotices.h"
 #include "core/herochoice.h"
 #include "core/settings.h"
 #include "core/ygettconstant.h"
@@ -11,9 +13,6 @@
 #include "heroes/heroinv.h"
 #include "heroes/lineup.h"
 #include "heroes/mainhero.h"
-#include "modes/idle/hiring.h"
-#include "modes/idle/idlebattle.h"
-#include "modes/ladders/trial.h"
 
 namespace gm {
 
@@ -82,12 +81,11 @@ void battlesys::readynormal() {
         if (L > 300) u.dmgignore += inv.herorunes2[s] * 0.25f / 100;
     }
     const battlemode* m = mode();
-    if (m && m->hires() && hiring && hiring->choosenone >= 0) hiresum();
-    if (m && m->trialbonus() && trial) trial->buffz();
+    if (data) data->notices.post(BattleLineup{*this, m && m->hires(), m && m->trialbonus()});
 }
 
-void battlesys::hiresum() {
-    if (!hiring || !lineup || !heroinv) return;
+void battlesys::hiresum(int chosen) {
+    if (chosen < 0 || !lineup || !heroinv) return;
     const moderow* r = row();
     const int minkind = r ? r->minkind : 0;
     // The first position without a hero, or with one this mode leaves out.
@@ -118,7 +116,7 @@ void battlesys::hiresum() {
             g = &x;
             break;
         }
-    const hero* tmpl = gettemplate(hiring->choosenone + g->offset);
+    const hero* tmpl = gettemplate(chosen + g->offset);
     if (!tmpl) return;
     Object& obj = scene().instantiate(tmpl->object(), parentzo.get());
     obj.setActive(true);
@@ -149,6 +147,8 @@ void battlesys::hiresum() {
 }
 
 void battlesys::startbattle() {
+    endquit();
+    ++begun_;
     if (!started) {
         show(rew5, false);
         show(skilldisc, false);
@@ -179,7 +179,7 @@ void battlesys::startbattle() {
     show(normamenu, false);
     show(battlemenu);
     if (const moderow* r = row(); r && r->bindboss && bosshp && !enemies.empty()) bosshp->setoz(enemies[0]);
-    if (!idle || idle->stage != 1) {
+    if (!firstbattle()) {
         if (starts) {
             starts->play();
             if (AudioSource* a = starts->object().get<AudioSource>()) a->play();

@@ -21,17 +21,12 @@ class database;
 class heroinv;
 class heromini;
 class herochoice;
-class hiring;
 class idlebattle;
 class items;
 class lineup;
 class mainhero;
-class klair;
-class newevents;
 class settings;
 class skillsdisc;
-class trial;
-class worldbattle;
 class ygettconstant;
 
 class battlesys : public Comp<battlesys> {
@@ -128,11 +123,6 @@ public:
     Ref<skillsdisc> skilldis;
     Ref<ygettconstant> yget;
     Ref<idlebattle> idle;                   // its stage: a new player's first battle
-    Ref<gm::hiring> hiring;
-    Ref<gm::trial> trial;                   // the cleared trials' bonuses
-    Ref<worldbattle> raid;                  // counters the boss scripts read
-    Ref<gm::klair> klair;
-    Ref<gm::newevents> newevents;
 
     // Told of the battle's course when set (the headless runner's log).
     battlewatch* watch = nullptr;
@@ -146,6 +136,9 @@ public:
     }
     // The registered mode of the current `battletype`, null when none (or it is gone).
     battlemode* mode() const;
+    // A plugged mode holds the new player's first battle: its turns wait for the tutorial
+    // and it cannot be left.
+    bool firstbattle() const;
 
     // --- set-up ---
     void readynormal();
@@ -179,7 +172,8 @@ public:
     void clear();
     // The hired mercenary joins the team at the first free lineup place, graded by the
     // account level.
-    void hiresum();
+    // A hired mercenary of kind offset `chosen` joins the player's side.
+    void hiresum(int chosen);
 
     bool bossbattle() const;
     // The factor on hits taken by units named "... Slime" in this mode.
@@ -215,6 +209,13 @@ private:
     // The last speed seen of the unit of each list entry, for entries emptied since.
     std::vector<float> heroesspeed_, enemiesspeed_;
     void notespeeds();
+    // A quit's end, due 0.1 s and 0.2 s after it, concerns the battle quit: a battle begun
+    // before it ends the quit first, and keeps its own units and speed.
+    void endquit();
+    bool quitpending_ = false;
+    int quittype_ = 0;
+    std::vector<Ref<hero>> quitunits_;
+    int begun_ = 0, quitbegun_ = 0;   // battles begun, and when the quit was
 };
 
 }  // namespace gm

@@ -309,11 +309,6 @@ void linkBattle(battlesys& bm, const battlelinks& l) {
     bm.skilldis = l.skilldis;
     bm.yget = l.yget;
     bm.idle = l.idle;
-    bm.hiring = l.hiring;
-    bm.trial = l.trial;
-    bm.raid = l.raid;
-    bm.klair = l.klair;
-    bm.newevents = l.newevents;
 }
 
 }  // namespace gm

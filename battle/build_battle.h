@@ -34,11 +34,6 @@ struct battlelinks {
     Ref<class skillsdisc> skilldis;
     Ref<class ygettconstant> yget;
     Ref<class idlebattle> idle;
-    Ref<class hiring> hiring;
-    Ref<class trial> trial;
-    Ref<class worldbattle> raid;
-    Ref<class klair> klair;
-    Ref<class newevents> newevents;
 };
 void linkBattle(battlesys& bm, const battlelinks& l);
 

@@ -6,7 +6,6 @@
 #include "battle/passive.h"
 #include "battle/passive_scripts.h"
 #include "battle/scripts/scriptshape.h"
-#include "coop/worldbattle.h"
 #include "platform/widgets.h"
 
 namespace gm {
@@ -123,7 +122,8 @@ void passive::onstartbattle() {
         }
     } else if (name == "Raid") {
         // The world raid's late phases open with the player's skill bars emptied.
-        if (!bm || !bm->raid || bm->raid->phasez < 10) return;
+        const battlemode* m = bm ? bm->mode() : nullptr;
+        if (!m || m->bossphase() < 10) return;
         for (const Ref<gm::hero>& p : shape::everyliving(bm->heroes)) {
             p->skillbar = 0;
             if (p->showskillbar) p->showskillbar->setFill(0);

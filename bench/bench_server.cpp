@@ -1,9 +1,12 @@
 // The database through gravenmoor-server on loopback, beside the embedded backend: durable
-// acknowledged writes per second from 1 and 32 clients, the time from a write to its event
-// at 100 listening clients, and the memory the server holds per open connection.
+// acknowledged writes per second from 1, 32 and 256 clients, the time from a write to its
+// event at 100 and 1,000 listening clients with and without one client that never reads,
+// and the memory the server holds per connection with 20,000 idle connections open (or as
+// many as the open-file limit allows).
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +56,7 @@ struct Backend {
             o.listen = "127.0.0.1:0";
             o.rulesText = R"({"rules": []})";
             o.log = [](const std::string&) {};
+            o.maxPerAddress = 0;   // every bench client comes from loopback
             server = Server::create(o, &err);
             if (!server) throw std::runtime_error(err);
             server->start();
@@ -109,19 +113,54 @@ void BM_AckedWrites(benchmark::State& state) {
     state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(acked), benchmark::Counter::kIsRate);
     state.SetLabel(std::string(remote ? "remote" : "embedded") + ", " + std::to_string(n) + " clients");
 }
-BENCHMARK(BM_AckedWrites)->Args({0, 1})->Args({0, 32})->Args({1, 1})->Args({1, 32})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AckedWrites)
+    ->Args({0, 1})
+    ->Args({0, 32})
+    ->Args({0, 256})
+    ->Args({1, 1})
+    ->Args({1, 32})
+    ->Args({1, 256})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-// From a write to its event at each of 100 listening clients: median and 99th percentile.
+namespace asio = boost::asio;
+namespace websocket = boost::beast::websocket;
+using RawWs = websocket::stream<boost::beast::tcp_stream>;
+
+// A client on its own socket, signed in as the operator, that listens on `path` with
+// `listeners` listeners and then never reads; its receive buffer is small.
+std::unique_ptr<RawWs> stalledReader(asio::io_context& ioc, uint16_t port, const std::string& key,
+                                     const std::string& path, int listeners) {
+    auto c = std::make_unique<RawWs>(ioc);
+    auto& sock = boost::beast::get_lowest_layer(*c).socket();
+    sock.open(asio::ip::tcp::v4());
+    sock.set_option(asio::socket_base::receive_buffer_size(4096));
+    sock.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+    c->handshake("127.0.0.1", "/");
+    c->write(asio::buffer(Json{{"id", 1}, {"op", "hello"}, {"version", 1}}.dump()));
+    c->write(asio::buffer(Json{{"id", 2}, {"op", "operator"}, {"key", key}}.dump()));
+    for (int l = 1; l <= listeners; ++l)
+        c->write(asio::buffer(Json{{"id", 2 + l}, {"op", "listen"}, {"listener", l}, {"path", path}}.dump()));
+    return c;
+}
+
+// From a write to its event at each of 100 or 1,000 listening clients: median and 99th
+// percentile; with a stalled reader, one more client holds 1,000 listeners on the node and
+// never reads.
 void BM_WriteToEvent(benchmark::State& state) {
     const bool remote = state.range(0) != 0;
-    constexpr int kListeners = 100;
-    Backend b(remote, kListeners + 1);
+    const int listeners = static_cast<int>(state.range(1));
+    const bool stalled = state.range(2) != 0;
+    Backend b(remote, listeners + 1);
+    asio::io_context ioc;
+    std::unique_ptr<RawWs> stall;
+    if (stalled) stall = stalledReader(ioc, b.server->port(), b.server->operatorKey(), "bench/hot", 1000);
     std::vector<DbListener> handles;
     std::vector<double> delays;
     Clock::time_point sent;
     int64_t expect = -1;
     int got = 0;
-    for (int i = 1; i <= kListeners; ++i) {
+    for (int i = 1; i <= listeners; ++i) {
         handles.push_back(DbRef(b.clients[static_cast<size_t>(i)]).child("bench/hot").listen(
             [&](const DbResult& r, const Snapshot& s) {
                 if (!r.completed() || s.toInt() != expect) return;
@@ -137,17 +176,26 @@ void BM_WriteToEvent(benchmark::State& state) {
         sent = Clock::now();
         DbRef(b.clients[0]).child("bench/hot").set(value);
         const auto end = Clock::now() + std::chrono::seconds(10);
-        while (got < kListeners && Clock::now() < end) b.frame();
-        if (got < kListeners) state.SkipWithError("an event did not arrive");
+        while (got < listeners && Clock::now() < end) b.frame();
+        if (got < listeners) state.SkipWithError("an event did not arrive");
     }
     std::sort(delays.begin(), delays.end());
     if (!delays.empty()) {
         state.counters["median_us"] = delays[delays.size() / 2];
         state.counters["p99_us"] = delays[std::min(delays.size() - 1, delays.size() * 99 / 100)];
     }
-    state.SetLabel(std::string(remote ? "remote" : "embedded") + ", 100 listeners");
+    state.SetLabel(std::string(remote ? "remote" : "embedded") + ", " + std::to_string(listeners) + " listeners" +
+                   (stalled ? ", one stalled reader" : ""));
 }
-BENCHMARK(BM_WriteToEvent)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+BENCHMARK(BM_WriteToEvent)
+    ->Args({0, 100, 0})
+    ->Args({1, 100, 0})
+    ->Args({1, 100, 1})
+    ->Args({1, 1000, 0})
+    ->Args({1, 1000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(200);
 
 long rssKb(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -157,12 +205,20 @@ long rssKb(pid_t pid) {
     return -1;
 }
 
-// 1,000 connections held by one server process, each after the handshake and one listener;
-// the counter is the server's resident memory per connection.
+// 20,000 connections (or what the open-file limit allows) held by one server process, each
+// after the handshake and one listener; the counter is the server's resident memory per
+// connection.
 void BM_HeldConnections(benchmark::State& state) {
-    namespace asio = boost::asio;
     namespace ws = boost::beast::websocket;
-    constexpr int kConnections = 1000;
+    // Both ends of every connection are on this machine, each end in its own process:
+    // each process may open what its hard limit allows, short of room for its own files.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+    const int kConnections =
+        static_cast<int>(std::min<rlim_t>(20000, files.rlim_cur > 64 ? files.rlim_cur - 64 : 0));
+    if (kConnections < 1000) return state.SkipWithError("the open-file limit cannot be raised");
     for (auto _ : state) {
         Scratch dir;
         int out[2];
@@ -176,7 +232,7 @@ void BM_HeldConnections(benchmark::State& state) {
             const std::string rules = (dir.path / "rules.json").string();
             std::ofstream(rules) << R"({"rules": [{"path": "bench", "read": "operator", "write": "operator"}]})";
             execl(bin.c_str(), bin.c_str(), "--data", (dir.path / "srv").c_str(), "--listen", "127.0.0.1:0", "--rules",
-                  rules.c_str(), nullptr);
+                  rules.c_str(), "--max-per-address", "0", "--hello-timeout", "600", nullptr);
             _exit(127);
         }
         close(out[1]);
@@ -198,7 +254,11 @@ void BM_HeldConnections(benchmark::State& state) {
         std::vector<std::unique_ptr<ws::stream<boost::beast::tcp_stream>>> conns;
         for (int i = 0; i < kConnections; ++i) {
             auto c = std::make_unique<ws::stream<boost::beast::tcp_stream>>(ioc);
-            boost::beast::get_lowest_layer(*c).connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+            auto& sock = boost::beast::get_lowest_layer(*c).socket();
+            sock.open(asio::ip::tcp::v4());
+            // Spread over loopback addresses, so that ports of one address do not run out.
+            sock.bind(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.1." + std::to_string(1 + i / 5000)), 0));
+            sock.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
             c->handshake("127.0.0.1", "/");
             for (const Json& m : {Json{{"id", 1}, {"op", "hello"}, {"version", 1}}, Json{{"id", 2}, {"op", "operator"}, {"key", key}},
                                   Json{{"id", 3}, {"op", "listen"}, {"listener", 1}, {"path", "bench/c" + std::to_string(i)}}})
@@ -216,6 +276,7 @@ void BM_HeldConnections(benchmark::State& state) {
         const long after = rssKb(pid);
         state.counters["server_kb_per_connection"] = static_cast<double>(after - before) / kConnections;
         state.counters["server_rss_mb"] = static_cast<double>(after) / 1024;
+        state.counters["connections"] = kConnections;
         conns.clear();
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);

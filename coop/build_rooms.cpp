@@ -3,6 +3,7 @@
 
 #include "battle/battlesys.h"
 #include "coop/build_coop.h"
+#include "core/playertext.h"
 #include "coop/klair.h"
 #include "coop/raidchat.h"
 #include "coop/raidshow.h"
@@ -71,6 +72,7 @@ raidchat& buildRoomChat(Object& mainob, const StartScene& start, database& db) {
         row.cancelo = frame;
     }
     rc.sendtochat = panel.addChild("sendtochat").add<InputField>();
+    rc.sendtochat->characterLimit = static_cast<int>(playertext::kChatLimit);
     control(panel, "send", "Send", rr, [](raidchat& c) { c.sendmessage(); });
     const ObjRef pr(panel);
     Object& mini = hidden(host, "room");

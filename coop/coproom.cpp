@@ -118,7 +118,7 @@ void coproom::showrooms() {
             raidsmall* row = listrows[k++].get();
             if (!row) continue;
             row->uid = room.key();
-            if (row->showroomname) row->showroomname->setText(room.child(room.key()).child("name").text());
+            if (row->showroomname) row->showroomname->setPlayerText(room.child(room.key()).child("name").text());
             const int n = members(room.value());
             if (row->showmemcount) row->showmemcount->setText(std::to_string(n) + rules().countsuffix);
             const bool full = n >= rules().capacity;
@@ -370,7 +370,7 @@ void coproom::HandleValueChanged(const DbResult& r, const Snapshot& room) {
         if (n < chars.size()) show(chars[n]);
         storeuids[n] = m.key();
         if (n < showplayernmaes.size() && showplayernmaes[n] && m.hasChild("name"))
-            showplayernmaes[n]->setText(m.child("name").text());
+            showplayernmaes[n]->setPlayerText(m.child("name").text());
         const bool own = m.key() == me;
         mine = mine || own;
         fillrow(n, m, own);

@@ -86,6 +86,7 @@ public:
 
     // Its battles on the battle screen.
     wave refill(battlesys& bm) override;
+    int bossphase() const override { return phasez; }
     void won(battlesys&) override { won(); }
     void lost(battlesys&) override { won(); }
 

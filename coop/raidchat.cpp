@@ -3,11 +3,13 @@
 #include "core/chatkey.h"
 #include "core/herochoice.h"
 #include "core/pathseg.h"
+#include "core/playertext.h"
 #include "core/records.h"
 #include "events/events.h"
 #include "gear/inventory.h"
 #include "gear/smallhero.h"
 #include "platform/engine.h"
+#include "platform/labeltext.h"
 #include "social/chatrows.h"
 
 namespace gm {
@@ -53,9 +55,9 @@ void raidchat::getchat(const Snapshot& change) {
     const size_t n = lines.size();
     if (n > 0 && n <= static_cast<size_t>(kRows) && preivew) {
         const std::string upper = n >= 2 ? lines[n - 2].child("msg").text() : std::string();
-        preivew->setText(upper + "<br>" + lines[n - 1].child("msg").text());
+        preivew->setText(literalRich(upper) + "<br>" + literalRich(lines[n - 1].child("msg").text()));
     }
-    if (n > 0 && preivew && preivew2) preivew2->setText(preivew->text());
+    if (n > 0 && preivew && preivew2) preivew2->copyText(*preivew);
 }
 
 void raidchat::sendmessage() {
@@ -64,9 +66,9 @@ void raidchat::sendmessage() {
     msg.uid = me;
     msg.server = inventory ? inventory->servername : std::string();
     msg.frame = heroc ? heroc->framespic : 0;
-    msg.msg = (heroc ? heroc->playername : std::string()) + ": " + typed;
+    msg.msg = playertext::chatline((heroc ? heroc->playername : std::string()) + ": ", typed);
     msg.pic = heroc ? heroc->profilepic : 0;
-    if (!typed.empty() && !savedkey.empty() && !rname.empty() && !me.empty()) {
+    if (!msg.msg.empty() && !savedkey.empty() && !rname.empty() && !me.empty()) {
         const std::string key = linekey();
         const Json line = Json::parse(msg.json());
         childseg(engine().db().child(savedkey).child("rooms"), rname)

@@ -62,6 +62,7 @@ public:
 
     // Its battles on the battle screen.
     wave refill(battlesys& bm) override;
+    int bossphase() const override { return phasez; }
     void won(battlesys& bm) override;
     void lost(battlesys& bm) override { won(bm); }
 

@@ -100,28 +100,45 @@ void accounts::asksignin(const std::string& note, const std::string& mail) {
 }
 
 void accounts::guestquicklogin() {
-    // A guest would take the place of the account whose password is stored.
-    if (!local->storedpassword(engine().credentials()).empty()) return;
+    // A guest would take the place of the account whose password is stored (not a guest's
+    // still being made).
+    const std::string stored = local->storedpassword(engine().credentials());
+    if (!stored.empty() && (pass.empty() || stored != pass)) return;
     // The last entry of the list is never drawn.
     const std::string alphabet = lista.empty() ? std::string() : lista.substr(0, lista.size() - 1);
     if (alphabet.empty()) return;   // the settings file is checked for this at start
     const size_t n = 6 + secure::uniform(14);   // 6..19
     email = secure::text(alphabet, n) + "@" + guestdomain;
     pass = secure::text(alphabet, n);
+    // Kept before the account is made: an account whose password the phone cannot keep
+    // could never be signed into again.
+    if (!engine().hasAuth()) return;   // no sign-in service: nothing answers
+    CredentialStore& creds = engine().credentials();
+    if (!local->storepassword(creds, pass) || !data1::storeemail(creds, email)) {
+        forgetguest(email, pass);
+        settext(warning, notice("refused"));
+        server->into[0] = 0;
+        if (sce) sce->blockerstate("signin");
+        return;
+    }
     createacc();
+}
+
+void accounts::forgetguest(const std::string& mail, const std::string& password) {
+    CredentialStore& creds = engine().credentials();
+    if (local->storedpassword(creds) == password) creds.remove(data1::kPasswordKey);
+    if (data1::storedemail(creds) == mail) creds.remove(data1::kEmailKey);
 }
 
 void accounts::createacc() {
     if (!engine().hasAuth()) return;   // no sign-in service: nothing answers
-    engine().auth().createAccount(email, pass, safe([this](const AuthResult& r) {
-        if (!r.ok) return;
+    engine().auth().createAccount(email, pass, safe([this, mail = email, password = pass](const AuthResult& r) {
+        if (!r.ok) return forgetguest(mail, password);
         Engine& e = engine();
         // The storage may have taken an account's password meanwhile: keep that one.
-        if (!local->storedpassword(e.credentials()).empty()) return;
+        if (local->storedpassword(e.credentials()) != password) return;
         server->stringo[0] = r.uid;
-        local->s(0) = email;
-        local->storepassword(e.credentials(), pass);
-        data1::storeemail(e.credentials(), email);
+        local->s(0) = mail;
         pass.clear();
         // Saved at once: a guest account that the phone forgets cannot be reached again.
         writer();
@@ -211,6 +228,8 @@ bool accounts::covered() const { return shown(preventoverlap) || shown(banlogin)
 void accounts::loginn() {
     if (covered()) return;
     once = 1;
+    // Nothing stored (a guest the phone refused to keep): Login tries the guest again.
+    if (local->s(0).empty() && local->storedpassword(engine().credentials()).empty()) return guestquicklogin();
     login();
 }
 

@@ -68,6 +68,8 @@ public:
 private:
     std::string text(int n) const;
     std::string notice(const std::string& name) const;
+    // Takes a guest's details back out of the credential storage.
+    void forgetguest(const std::string& mail, const std::string& password);
     // The outcomes of a sign-in, shared by the stored account and the sign-in fields.
     void signedin(const AuthResult& r);
     void signinfailed();

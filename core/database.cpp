@@ -3,7 +3,6 @@
 #include <string>
 
 #include "battle/battlesys.h"
-#include "coop/worldboss.h"
 #include "core/checko.h"
 #include "core/copy.h"
 #include "core/debuglog.h"
@@ -11,26 +10,11 @@
 #include "core/playerrecord.h"
 #include "core/records.h"
 #include "core/time.h"
-#include "events/chestcap.h"
-#include "events/newevents.h"
-#include "events/zeventz.h"
 #include "gear/inventory.h"
 #include "gear/voidz.h"
 #include "heroes/heroinv.h"
 #include "heroes/lineup.h"
-#include "modes/idle/hiring.h"
-#include "modes/idle/idlebattle.h"
-#include "modes/ladders/trial.h"
 #include "platform/engine.h"
-#include "progression/milestone.h"
-#include "progression/missions.h"
-#include "progression/newuserchallenges.h"
-#include "progression/signin.h"
-#include "progression/update.h"
-#include "shops/Purchaser.h"
-#include "shops/battlepass.h"
-#include "shops/funds.h"
-#include "social/chats.h"
 
 namespace gm {
 
@@ -162,18 +146,16 @@ void database::getdata() {
 }
 
 void database::recordloaded(const Snapshot& s) {
-    if (s.exists()) loadkeys(*this, playerrecord(), s);
+    if (s.exists()) loadkeys(*this, recordkeys, s);
     if (heroc && heroc->banned > 0) show(heroc->bannedob);
-    if (time) step("time::go", [&] { time->go(); });
-    if (update) step("update::open", [&] { update->open(); });
-    if (signin) step("signin::openzz", [&] { signin->openzz(); });
-    step("database::getmoredata", [&] { getmoredata(); });
-    if (funds) step("funds::notfi", [&] { funds->notfi(); });
-    if (newuserchallenges) step("newuserchallenges::notf", [&] { newuserchallenges->notf(); });
-    if (battlepass) step("battlepass::notfi", [&] { battlepass->notfi(); });
-    if (chats) step("chats::open", [&] { chats->open(); });
-    if (trial) step("trial::transaltorf", [&] { trial->transaltorf(); });
-    if (milestone) step("milestone::stater", [&] { milestone->stater(); });
+    runsteps(recordsteps);
+}
+
+void database::runsteps(const std::vector<loadstep>& steps) {
+    // A step may show a screen that ends the load (a scene reload): keep a copy.
+    const std::vector<loadstep> list = steps;
+    for (const loadstep& s : list)
+        if (!s.when || s.when()) step(s.name, s.run);
 }
 
 void database::getmoredata() {
@@ -186,22 +168,10 @@ void database::getmoredata() {
 void database::profileloaded(const Snapshot& s) {
     if (heroinv) heroinv->init();
     if (s.exists()) {
-        loadkeys(*this, publicprofile(), s.child("forshow"));
+        loadkeys(*this, profilekeys, s.child("forshow"));
         if (heroinv) loadslots(s);
     }
-    if (worldboss) step("worldboss::updtwb", [&] { worldboss->updtwb(); });
-    if (newevents) step("newevents::open", [&] { newevents->open(); });
-    if (voidz) step("voidz::dvfrvrs", [&] { voidz->dvfrvrs(); });
-    if (chestcap) step("chestcap::showui", [&] { chestcap->showui(); });
-    if (newevents) step("newevents::updtad", [&] { newevents->updtad(); });
-    if (newevents) step("newevents::updtcollz", [&] { newevents->updtcollz(); });
-    if (hiring) step("hiring::saver", [&] { hiring->saver(); });
-    if (Purchaser) step("Purchaser::rdy", [&] { Purchaser->rdy(); });
-    if (idlebattle && idlebattle->bm) step("battlesys::goz", [&] { idlebattle->bm->goz(); });
-    if (heroinv) step("heroinv::setui", [&] { heroinv->setui(); });
-    if (missions) step("missions::goes", [&] { missions->goes(); });
-    if (zeventz) step("zeventz::master", [&] { zeventz->master(); });
-    if (lineup) step("lineup::pofs", [&] { lineup->pofs(); });
+    runsteps(profilesteps);
 
     show(startob, false);
     show(mainob);

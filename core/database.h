@@ -2,11 +2,14 @@
 // The hub component: references to every feature component and the session record;
 // loads the player's data after sign-in and carries every value write.
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/copy.h"
+#include "core/notices.h"
+#include "core/playerrecord.h"
 #include "platform/db.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
@@ -68,6 +71,7 @@ class battlepass;
 class database : public Comp<database> {
 public:
     Ref<data> server;                 // the session record
+    NoticeBoard notices;              // what features tell the progress trackers
     ObjRef startob, mainob, batob;    // start screen, hub, battle view
     ObjRef ban;                       // load panel shown while the load runs
     ObjRef error;                     // load-error panel; also shown at once when a step fails
@@ -160,6 +164,18 @@ public:
         database* hub_ = nullptr;
     };
 
+    // Set when the scene is assembled: the keys of the player record and of the public
+    // profile, and the load's hooks in order, those that run once the record is read (the
+    // profile's read, `getmoredata`, among them) and those once the profile and the hero
+    // slots are in. A hook runs only while its `when` holds (none: always).
+    struct loadstep {
+        std::string_view name;
+        std::function<void()> run;
+        std::function<bool()> when;
+    };
+    std::span<const recordkey> recordkeys, profilekeys;
+    std::vector<loadstep> recordsteps, profilesteps;
+
     // Observer of the load's steps, by operation name ("time::go", "update::open", ...),
     // called just before each runs. Unset in the game.
     std::function<void(std::string_view)> onstep;
@@ -178,6 +194,7 @@ private:
     void profileloaded(const Snapshot& s);
     void loadslots(const Snapshot& s);
     void step(std::string_view name, const std::function<void()>& fn);
+    void runsteps(const std::vector<loadstep>& steps);
     std::string uid() const;
     DbRef serverref() const;     // serverXs/<server>
 };

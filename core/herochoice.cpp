@@ -114,7 +114,7 @@ void herochoice::writedeviceid() {
 }
 
 void herochoice::shownamelabel() {
-    if (showname) showname->setText(playername);
+    if (showname) showname->setPlayerText(playername);
 }
 
 void herochoice::showpicture() {
@@ -222,6 +222,7 @@ void herochoice::open() {
         if (i < allshows.size() && allshows[i]) allshows[i]->setText(t);
     };
     put(0, playername);
+    if (!allshows.empty() && allshows[0]) allshows[0]->setPlayerText(playername);
     put(1, "Lv. " + std::to_string(static_cast<int>(level)));
     put(2, fmtWhole(power ? power->powerval : 0.0f));
     put(3, "Server-" + std::to_string(local ? local->i(4) : 0));

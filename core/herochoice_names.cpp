@@ -6,12 +6,14 @@
 #include "core/checko.h"
 #include "core/database.h"
 #include "core/herochoice.h"
+#include "core/playertext.h"
 #include "gear/inventory.h"
 #include "gear/skillsdisc.h"
 #include "heroes/heroinv.h"
 #include "heroes/mainhero.h"
 #include "modes/idle/idlebattle.h"
 #include "platform/engine.h"
+#include "platform/labeltext.h"
 
 namespace gm {
 
@@ -69,6 +71,10 @@ void herochoice::changename() {
     const std::string name = input ? input->text() : std::string();
     if (blank(name)) {
         message(text(1189));
+        return;
+    }
+    if (hasControls(name)) {
+        message(playertext::kControlsRefused);
         return;
     }
     namepending_ = true;
@@ -169,6 +175,10 @@ void herochoice::changename2() {
         message(text(1189));
         return;
     }
+    if (hasControls(name)) {
+        message(playertext::kControlsRefused);
+        return;
+    }
     namepending_ = true;
     playerref().child("forshow").child("name").set(Json(name), safe([this, name](const DbResult& r) {
         namepending_ = false;
@@ -187,7 +197,7 @@ void herochoice::changename2() {
         playername = name;
         show(namechange, false);
         shownamelabel();
-        if (!allshows.empty() && allshows[0]) allshows[0]->setText(name);
+        if (!allshows.empty() && allshows[0]) allshows[0]->setPlayerText(name);
         if (checko) checko->sendnewname(name);
         message(text(1190));
     }));

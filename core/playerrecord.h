@@ -1,6 +1,7 @@
 #pragma once
-// The player record and the public profile as the hub load reads them: one table row per
-// key (or per series `name<i>`), naming the receiving component field and its load rule.
+// How the hub load reads the player record and the public profile: tables of one row per
+// key (or per series `name<i>`), naming the receiving component field and its load rule
+// (the tables themselves are the scene's: app/playerrecord_table.h).
 #include <span>
 #include <string>
 #include <variant>
@@ -27,11 +28,6 @@ struct recordkey {
     loadrule rule;
     fieldref (*field)(database&);     // empty when the owning component is absent
 };
-
-// Load order of the player record `serverXs/<server>/users/<uid>`.
-std::span<const recordkey> playerrecord();
-// Load order of the public profile `serverXs/<server>/playerdata/<uid>/forshow`.
-std::span<const recordkey> publicprofile();
 
 // A stored number read back as a whole 32-bit value; false (and `out` unchanged) otherwise.
 bool wholeint(const Snapshot& s, int& out);

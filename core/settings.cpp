@@ -65,6 +65,24 @@ void settings::sfxoff() {
     writer();
 }
 
+bool settings::keep(const std::string* mail, const std::string* password) {
+    CredentialStore& creds = engine().credentials();
+    oldmail_ = data1::storedemail(creds);
+    oldpassword_ = local->storedpassword(creds);
+    if ((!mail || data1::storeemail(creds, *mail)) && (!password || local->storepassword(creds, *password))) return true;
+    undo();
+    showmessage(error, refused);
+    return false;
+}
+
+void settings::undo() {
+    CredentialStore& creds = engine().credentials();
+    if (oldmail_.empty()) creds.remove(data1::kEmailKey);
+    else data1::storeemail(creds, oldmail_);
+    if (oldpassword_.empty()) creds.remove(data1::kPasswordKey);
+    else local->storepassword(creds, oldpassword_);
+}
+
 void settings::bind() {
     if (covered()) return;
     if (server->into[0] != 1) {
@@ -78,6 +96,8 @@ void settings::bind() {
         return;
     }
     if (!engine().hasAuth()) return;
+    if (!keep(&mail, &password)) return;
+    undo();   // checked: each is stored once its change is made
     show(preventoverlap);
     engine().auth().changeEmail(mail, safe([this, mail](const AuthResult& r) {
         if (!r.ok) {
@@ -101,14 +121,17 @@ void settings::updtpass() {
     if (covered()) return;
     const std::string password = passlogin ? passlogin->text() : std::string();
     if (!engine().hasAuth()) return;
+    // The next start signs in with the stored password: a new one the phone does not keep
+    // would lock the player out.
+    if (!keep(nullptr, &password)) return;
     show(preventoverlap);
     engine().auth().changePassword(password, safe([this, password](const AuthResult& r) {
         show(preventoverlap, false);
         if (!r.ok) {
+            undo();
             showmessage(error, text(1081));
             return;
         }
-        local->storepassword(engine().credentials(), password);
         showmessage(error, text(1082));
         show(binds, false);
         writer();
@@ -127,9 +150,11 @@ void settings::switchacc() {
         return;
     }
     if (!engine().hasAuth()) return;
+    if (!keep(&mail, &password)) return;
     show(preventoverlap);
     engine().auth().signIn(mail, password, safe([this, mail, password](const AuthResult& r) {
         if (!r.ok) {
+            undo();
             show(preventoverlap, false);
             showmessage(error, text(1079));
             accounts::countfailure(engine(), *local, banlogin);
@@ -142,8 +167,6 @@ void settings::switchacc() {
         show(preventoverlap, false);
         local->s(0) = mail;
         server->stringo[0] = r.uid;
-        local->storepassword(engine().credentials(), password);
-        data1::storeemail(engine().credentials(), mail);
         writer();
         showmessage(error, text(1080));
         engine().reloadScene();

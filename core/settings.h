@@ -33,6 +33,7 @@ public:
     Ref<ygettconstant> yget;
     // Outside links (settings data).
     std::string communityurl, tosurl, storeurl;
+    std::string refused;   // the phone did not keep a new e-mail or password
 
     void start() override;
     void update(float dt) override;
@@ -55,6 +56,11 @@ private:
     std::string text(int n) const;
     bool covered() const { return shown(preventoverlap) || shown(banlogin); }
     void setmix(Mixer* m, const char* name, float db);
+    // Puts the new sign-in details in the credential storage before the account changes:
+    // false (storage as it was) when the phone refuses them; `undo` puts the old ones back.
+    bool keep(const std::string* mail, const std::string* password);
+    void undo();
+    std::string oldmail_, oldpassword_;
 };
 
 }  // namespace gm

@@ -4,30 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "coop/klair.h"
-#include "coop/worldbattle.h"
-#include "coop/worldboss.h"
 #include "core/database.h"
 #include "core/ygettconstant.h"
-#include "events/ads.h"
-#include "events/newevents.h"
-#include "guilds/guildboss.h"
-#include "guilds/guildwar.h"
-#include "guilds/war2.h"
-#include "modes/idle/darkrift.h"
-#include "modes/idle/dungeon.h"
-#include "modes/idle/hiring.h"
-#include "modes/idle/journey.h"
-#include "modes/idle/mines.h"
-#include "modes/ladders/ascentower.h"
-#include "modes/ladders/oneheroarmy.h"
 #include "platform/engine.h"
-#include "progression/missions.h"
-#include "progression/signin.h"
-#include "progression/update.h"
-#include "shops/Purchaser.h"
-#include "shops/battlepass.h"
-#include "social/sarena.h"
 
 namespace gm {
 
@@ -55,106 +34,27 @@ int time::minechances(int vip) {
 
 void time::go() {
     const UtcTime now = engine().clock().now();
-    const int today = daycode(now.year, now.month, now.day);
-    if (today == fulltime) return;
-
-    // The other components' steps, reported to the load's observer.
-    auto hook = [this](std::string_view name, const auto& fn) {
-        if (data && data->onstep) data->onstep(name);
-        fn();
-    };
-    auto save = [this](const std::string& key, double value) {
-        if (data) data->sendnormaldata(key, value);
-    };
-
+    today_ = daycode(now.year, now.month, now.day);
+    if (today_ == fulltime) return;
     const int month = monthcode(now.year, now.month);
     if (month != currentseason) {
-        if (currentseason != 0) {
-            if (ascentower) hook("ascentower::resetz", [&] { ascentower->resetz(); });
-            if (battlepass) hook("battlepass::reset", [&] { battlepass->reset(); });
-            if (war2) hook("war2::seasonrewards", [&] { war2->seasonrewards(currentseason); });
-        }
+        if (currentseason != 0) run(monthsteps);
         currentseason = month;
-        save("arenaseason", currentseason);
+        if (data) data->sendnormaldata("arenaseason", currentseason);
     }
+    run(daysteps);
+}
 
-    const int vippoints = Purchaser ? Purchaser->vip : 0;
-    if (signin) {
-        signin->claimedz = 0;
-        save("signinclaimed", 0);
-    }
-    if (war2) hook("war2::giverew", [&] { war2->giverew(fulltime); });   // the day before this reset
-    if (ads) {
-        ads->adsch = 5;
-        save("adsch", 5);
-    }
-    if (newevents) {
-        newevents->roulads = 3;
-        save("roulads", 3);
-        newevents->superclaimedz = 0;
-        save("superclaimedz", 0);
-    }
-    if (darkrift) {
-        darkrift->riftchances = 1;
-        save("riftchances", 1);
-    }
-    if (signin) {
-        signin->claimedzvip = 0;
-        save("claimedzvip", 0);
-        hook("signin::open", [&] { signin->open(); });
-    }
-    fulltime = today;
-    save("fulltime", fulltime);
-    if (missions)
-        for (size_t i = 0; i < missions->states.size(); ++i) {
-            missions->states[i] = 0;
-            save("mission" + std::to_string(i), 0);
-        }
-    if (dungeon) dungeon->dungchances = dungeonchances(vippoints);
-    if (hiring) {
-        hiring->hiringchance = 3;
-        save("hiringchance", 3);
-        hiring->choosenone = -1;
-        save("choosenone", -1);
-    }
-    if (sarena) hook("sarena::giverew", [&] { sarena->giverew(); });
-    if (dungeon) save("dungchances", dungeon->dungchances);
-    if (worldboss && worldboss->attackchance <= 4) {
-        worldboss->attackchance += 1;
-        save("attackchance", worldboss->attackchance);
-    }
-    if (klair) {
-        klair->klairchance = 3;
-        save("klairchance", klair->klairchance);
-    }
-    if (update) {
-        update->claimedz = 0;
-        save("updatecl", 0);
-    }
-    if (worldbattle) {
-        worldbattle->chances = 4;
-        save("raid", worldbattle->chances);
-    }
-    if (guildboss) {
-        guildboss->gbosschance = 2;
-        save("gbosschance", 2);
-    }
-    if (guildwar) {
-        guildwar->warchance = 1;
-        save("warchance", 1);
-    }
-    if (journey) {
-        journey->freejchance = journeychances(vippoints);
-        save("freejchance", journey->freejchance);
-    }
-    if (mines) {
-        mines->minechances = minechances(vippoints);
-        save("minechances", mines->minechances);
-    }
-    if (oneheroarmy) {
-        oneheroarmy->timeoha = std::min(oneheroarmy->timeoha, 2) - 1;
-        save("timeoha", oneheroarmy->timeoha);
-        hook("oneheroarmy::resetmode", [&] { oneheroarmy->resetmode(); });
+void time::markday() {
+    fulltime = today_;
+    if (data) data->sendnormaldata("fulltime", fulltime);
+}
+
+void time::run(const std::vector<step>& steps) {
+    const std::vector<step> list = steps;
+    for (const step& s : list) {
+        if (!s.name.empty() && data && data->onstep) data->onstep(s.name);
+        if (s.run) s.run();
     }
 }
 

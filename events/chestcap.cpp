@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/counters.h"
 #include "core/database.h"
 #include "core/messagepanel.h"
 #include "core/ygettconstant.h"
@@ -67,7 +68,7 @@ void chestcap::open(int x) {
     }
     if (showamount) showamount->setText(std::to_string(g.amount));
     if (int* c = inv ? walletcounter(*inv, g.key) : nullptr) {
-        *c += g.amount;
+        addto(*c, g.amount);
         if (data) data->sendnormaldata(g.key, *c);
     }
 }
@@ -84,7 +85,7 @@ void chestcap::transfer() {
     newevents->updtkeys();
     if (data) data->sendnormaldata("keys", newevents->keys);
     if (inv) {
-        inv->diamonds += transferdiamonds;
+        addto(inv->diamonds, transferdiamonds);
         if (data) data->sendnormaldata("diamonds", inv->diamonds);
     }
 }
@@ -173,7 +174,7 @@ void chestcap::claim7() {
         showui();
     }
     checker();
-    newevents->keys += cyclekeys;
+    addto(newevents->keys, cyclekeys);
     newevents->updtkeys();
     if (data) {
         data->sendnormaldata("madmissiontiers6", madmissiontiers[kCycle]);

@@ -1,5 +1,6 @@
 #include "events/goods.h"
 
+#include "core/counters.h"
 #include "core/database.h"
 #include "core/ygettconstant.h"
 #include "gear/inventory.h"
@@ -39,10 +40,10 @@ bool addgoods(inventory& inv, Purchaser* purch, const goodslist& goods) {
     bool vip = false;
     for (const good& g : goods) {
         if (g.key == "vip") {
-            if (purch) purch->vip += g.amount;
+            if (purch) addto(purch->vip, g.amount);
             vip = vip || purch != nullptr;
         } else if (int* c = walletcounter(inv, g.key)) {
-            *c += g.amount;
+            addto(*c, g.amount);
         }
     }
     return vip;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/notices.h"
 #include "events/goods.h"
 #include "platform/media.h"
 #include "platform/scene.h"
@@ -52,6 +53,7 @@ public:
     int superclaimedz = 0;    // today's super sign-in claimed
     ObjRef claimob, claimedob, notfi, notfi2;
     Ref<database> data;
+    Hearing heard;                         // its notice-board subscriptions
     std::vector<ObjRef> locked;            // taken mark of each sign-in day
     Ref<inventory> inv;
     Ref<gm::heroinv> heroinv;

@@ -187,8 +187,8 @@ void zeventz::gettop5() {
                 if (k < 0) break;
                 raidsmall* row = list[static_cast<size_t>(k--)];
                 if (!row) continue;
-                if (c.hasChild("value") && row->showmemcount) row->showmemcount->setText(rowtext(r) + c.child("value").text());
-                if (c.hasChild("name") && row->showroomname) row->showroomname->setText(c.child("name").text());
+                if (c.hasChild("value") && row->showmemcount) row->showmemcount->setPlayerText(rowtext(r) + c.child("value").text());
+                if (c.hasChild("name") && row->showroomname) row->showroomname->setPlayerText(c.child("name").text());
                 if (c.hasChild("prof"))
                     if (Image* pic = row->picture()) {
                         const int64_t n = c.child("prof").toInt();
@@ -203,8 +203,8 @@ void zeventz::gettop5() {
                     raidsmall* up = list[i];
                     raidsmall* down = list[i + 1];
                     if (!up || !scored(down) || scored(up)) continue;
-                    if (up->showmemcount) up->showmemcount->setText(down->showmemcount->text());
-                    if (up->showroomname) up->showroomname->setText(down->showroomname ? down->showroomname->text() : "");
+                    if (up->showmemcount) up->showmemcount->copyText(*down->showmemcount);
+                    if (up->showroomname) up->showroomname->setPlayerText(down->showroomname ? down->showroomname->text() : "");
                     if (Image* pic = up->picture()) pic->sprite = down->picture() ? down->picture()->sprite : empty;
                     clear(*down);
                 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/notices.h"
 #include "events/goods.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -41,6 +42,7 @@ public:
 
     Ref<inventory> inv;
     Ref<database> data;
+    Hearing heard;                         // its notice-board subscriptions
     Ref<gm::ranking> ranking;
     ObjRef ban;                            // the race page's wait panel
     std::optional<DbRef> reference;

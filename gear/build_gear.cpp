@@ -86,7 +86,6 @@ void builditems(Object& mainob, const gearrefs& refs, const DataReader& cfg, gea
     it.inv = refs.inv;
     it.data = refs.data;
     it.power = refs.power;
-    it.newuser = refs.newuser;
     it.yget = refs.yget;
 
     it.bgs = sprites(cfg.at("bgs"), 14);
@@ -142,7 +141,6 @@ void buildrunes(Object& mainob, const gearrefs& refs, const DataReader& cfg, gea
     ru.heroinv = refs.roster;
     ru.inv = refs.inv;
     ru.data = refs.data;
-    ru.newuser = refs.newuser;
     ru.yget = refs.yget;
 
     ru.bgs = sprites(cfg.at("bgs"), 9);

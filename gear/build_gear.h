@@ -29,7 +29,6 @@ class herochoice;
 class inventory;
 class items;
 class mainhero;
-class newuserchallenges;
 class power;
 class runes;
 class voidz;
@@ -41,7 +40,6 @@ struct gearrefs {
     Ref<inventory> inv;
     Ref<mainhero> main;
     Ref<gm::power> power;
-    Ref<newuserchallenges> newuser;
     Ref<herochoice> heroc;
     Ref<ygettconstant> yget;
     Ref<gm::voidz> voidz;     // built on its object

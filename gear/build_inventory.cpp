@@ -12,7 +12,6 @@
 #include "gear/smallhero.h"
 #include "heroes/mainhero.h"
 #include "heroes/power.h"
-#include "coop/raidshow.h"
 #include "platform/build.h"
 #include "platform/engine.h"
 #include "platform/media.h"
@@ -39,7 +38,6 @@ skillsdisc& buildCatalogue(Scene& scene, const StartScene& start, Object& mainob
     c.heroinv = db.heroinv;
     c.data = db;
     c.power = pw;
-    c.newevents = db.newevents;
     Ref<skillsdisc> cr(c);
 
     Object& shows = hidden(o, "shows");
@@ -89,8 +87,7 @@ skillsdisc& buildCatalogue(Scene& scene, const StartScene& start, Object& mainob
 
 }  // namespace
 
-void buildInventory(Scene& scene, const StartScene& start, Object& mainob, database& db, mainhero& main, power& pw,
-                    raidshow& pick) {
+void buildInventory(Scene& scene, const StartScene& start, Object& mainob, database& db, mainhero& main, power& pw) {
     errorpanel(main);
     skillsdisc& cat = buildCatalogue(scene, start, mainob, db, main, pw);
     inventory& inv = *db.inventory;
@@ -99,12 +96,8 @@ void buildInventory(Scene& scene, const StartScene& start, Object& mainob, datab
 
     inv.skilld = cat;
     inv.main = main;
-    inv.idles = db.idlestuff;
-    inv.jour = db.journey;
-    inv.newuser = db.newuserchallenges;
     inv.heroinv = db.heroinv;
     inv.ygettconstant = start.yget;
-    inv.raidshow = pick;
     inv.aud = o.addChild("aud").add<AudioSource>();
     inv.aud2 = o.addChild("aud2").add<AudioSource>();
 

@@ -25,9 +25,7 @@ struct StartScene;
 class database;
 class mainhero;
 class power;
-class raidshow;
 
-void buildInventory(Scene& scene, const StartScene& start, Object& mainob, database& db, mainhero& main, power& pw,
-                    raidshow& pick);
+void buildInventory(Scene& scene, const StartScene& start, Object& mainob, database& db, mainhero& main, power& pw);
 
 }  // namespace gm

@@ -5,7 +5,7 @@
 
 #include "battle/battlesys.h"
 #include "core/database.h"
-#include "events/newevents.h"
+#include "core/gamenotices.h"
 #include "gear/inventory.h"
 #include "gear/skillsdisc.h"
 #include "heroes/heroinv.h"
@@ -153,7 +153,7 @@ void skillsdisc::delz1sp() {
         anis->rebind();
         anis->play("sum");
     }
-    if (newevents) newevents->checkheroes();
+    if (data) data->notices.post(HeroesGained{});
 }
 
 void skillsdisc::finish() { show(close); }
@@ -184,7 +184,7 @@ void skillsdisc::switchonfirm() {
     heroinv->updtpic(slot);
     if (data) data->sendherodata(std::to_string(slot), "heroesindex", s);
     if (power) power->calcpower();
-    if (newevents) newevents->checkheroes();
+    if (data) data->notices.post(HeroesGained{});
 }
 
 }  // namespace gm

@@ -6,6 +6,8 @@
 // It also runs the inventory screen: a grid of the counters 0..30 with the name, source
 // and use of the chosen one, and the open buttons of the consumables (gems books, idle
 // scrolls, hero tickets, the magic book).
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,11 +20,7 @@ namespace gm {
 
 class database;
 class heroinv;
-class idlestuff;
-class journey;
 class mainhero;
-class newuserchallenges;
-class raidshow;
 class skillsdisc;
 class smallhero;
 class ygettconstant;
@@ -61,17 +59,17 @@ public:
     ObjRef shows;                         // the catalogue panel
     Ref<gm::mainhero> main;               // its error panel shows refusals
     ObjRef invob;                         // the inventory panel
-    Ref<gm::idlestuff> idles;
-    Ref<gm::journey> jour;
-    Ref<gm::newuserchallenges> newuser;
     Ref<gm::heroinv> heroinv;
     Ref<AudioSource> aud2;                // the catalogue or the hero pick opened
     Ref<gm::ygettconstant> ygettconstant;
     ObjRef changeob, sumob;               // the catalogue's switch and summon confirms
-    Ref<gm::raidshow> raidshow;           // hero pick dialog
-    // Replaces idlestuff::Upd for the scrolls when set, so tests see the stamp the
-    // accrual starts from.
+    // Set when the scene is assembled: what scrolls take from the idle campaign (its hour
+    // energy, then its accrual: tests replace it to see the stamp the accrual starts from)
+    // and from the journey's time, and the hero pick dialog a magic book opens.
+    std::function<void(int hours)> spendidle;
     Fn accrual;
+    std::function<void(int64_t units)> spendjourney;
+    Fn pickhero;
 
     void open();
     void choose(int N);
@@ -89,7 +87,8 @@ private:
     void ticket(int N);
     void magicbook();
     void refuse(int textnumber);
-    void challengehook(int step);
+    template <class N>
+    void notice(const N& n);
     void showcount(int N);
 };
 

@@ -6,18 +6,15 @@
 #include <limits>
 
 #include "core/database.h"
+#include "core/gamenotices.h"
 #include "core/messagepanel.h"
 #include "core/ygettconstant.h"
-#include "coop/raidshow.h"
 #include "gear/inventory.h"
 #include "gear/skillsdisc.h"
 #include "gear/smallhero.h"
 #include "heroes/heroinv.h"
 #include "heroes/mainhero.h"
-#include "modes/idle/idlestuff.h"
-#include "modes/idle/journey.h"
 #include "platform/engine.h"
-#include "progression/newuserchallenges.h"
 
 namespace gm {
 
@@ -29,10 +26,9 @@ constexpr std::array<int, 10> kUsable = {2, 11, 12, 13, 18, 20, 22, 23, 27, 28};
 constexpr int kGemsBook = 2, kMagicBook = 28;
 
 struct scrollkind {
-    int N, hours, step;   // counter index, idle hours, new-player step
+    int N, hours;   // counter index, idle hours
 };
-constexpr std::array<scrollkind, 3> kScrolls = {{{11, 4, 10}, {12, 12, 18}, {13, 24, 29}}};
-constexpr int kTranscendStep = 4;
+constexpr std::array<scrollkind, 3> kScrolls = {{{11, 4}, {12, 12}, {13, 24}}};
 
 struct ticketkind {
     int N, first;   // counter index, first hero kind of its grade
@@ -125,30 +121,29 @@ void inventory::gems(bool all) {
 }
 
 void inventory::scroll(int N, bool all) {
-    const scrollkind& s = *std::find_if(kScrolls.begin(), kScrolls.end(), [N](const scrollkind& k) { return k.N == N; });
+    const auto at = std::find_if(kScrolls.begin(), kScrolls.end(), [N](const scrollkind& k) { return k.N == N; });
+    const scrollkind& s = *at;
+    const int which = static_cast<int>(at - kScrolls.begin());
     int& count = *counterat(N);
     if (count < 1) return;
     auto accrue = [this, &s] {
-        if (idles) idles->hourenergy -= static_cast<float>(s.hours);
-        if (accrual)
-            accrual();
-        else if (idles)
-            idles->Upd();
+        if (spendidle) spendidle(s.hours);
+        if (accrual) accrual();
     };
     // The journey loses the scroll's units here because the accrual adds every unit it
     // counts to a running journey: a scroll does not advance the journey.
     if (!all) {
-        challengehook(s.step);
+        notice(ScrollsOpening{which});
         count -= 1;
-        if (jour) jour->jtime = clampint(int64_t{jour->jtime} - 6 * s.hours);
+        if (spendjourney) spendjourney(6 * s.hours);
         accrue();
         // A single Normal Scroll also meets the transcend step once it is used.
-        if (N == kScrolls[0].N) challengehook(kTranscendStep);
+        notice(ScrollUsed{which});
     } else {
         const int n = count;
-        if (jour) jour->jtime = clampint(int64_t{jour->jtime} - int64_t{n} * 6 * s.hours);
+        if (spendjourney) spendjourney(int64_t{n} * 6 * s.hours);
         for (int i = 0; i < n; ++i) accrue();
-        challengehook(s.step);
+        notice(ScrollsOpening{which});
         count = 0;
     }
     showcount(N);
@@ -172,7 +167,7 @@ void inventory::ticket(int N) {
 
 void inventory::magicbook() {
     if (switchbook < 1 || !heroinv || heroinv->getcount() > gm::heroinv::slots - 1) return refuse(kHeroesFull);
-    if (raidshow) raidshow->opencharchoice();
+    if (pickhero) pickhero();
     if (aud2) aud2->play();
 }
 
@@ -196,11 +191,9 @@ void inventory::refuse(int textnumber) {
     if (main) showmessage(main->error, text(textnumber));
 }
 
-void inventory::challengehook(int step) {
-    if (!newuser || newuser->currentvalue != static_cast<float>(step) || newuser->condition != 0) return;
-    newuser->condition = 1;
-    if (data) data->sendnormaldata("condition", 1);
-    newuser->notf();
+template <class N>
+void inventory::notice(const N& n) {
+    if (data) data->notices.post(n);
 }
 
 }  // namespace gm

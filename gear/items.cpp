@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 
+#include "core/gamenotices.h"
 #include "core/database.h"
 #include "core/messagepanel.h"
 #include "core/ygettconstant.h"
@@ -12,7 +13,6 @@
 #include "heroes/mainhero.h"
 #include "heroes/power.h"
 #include "platform/format.h"
-#include "progression/newuserchallenges.h"
 
 namespace gm {
 
@@ -23,7 +23,6 @@ constexpr const char* kItemKeys[4] = {"eq1", "eq2", "eq3", "eq4"};
 constexpr int kBonusText[4] = {999, 1121, 1122, 1123};
 constexpr int kShortText[4] = {1124, 1125, 1126, 1127};
 constexpr int kLvText = 1006;
-constexpr int kChallengeStep = 13;
 
 bool validkind(int k) { return k >= 0 && k < 4; }
 
@@ -194,7 +193,7 @@ void items::upgradeitem() {
         showmessage(error, yget ? yget->gettext(kShortText[k]) : std::string());
         return;
     }
-    if (newuser) newuser->challengehook(kChallengeStep);
+    if (data) data->notices.post(ItemUpgraded{});
     if (upaud) upaud->play();
     // Single taps restart the effect; a hold lets it run on.
     if (uppar && !(hold.held() && uppar->isPlaying())) uppar->play();

@@ -18,7 +18,6 @@ class database;
 class heroinv;
 class inventory;
 class mainhero;
-class newuserchallenges;
 class power;
 class ygettconstant;
 
@@ -46,7 +45,6 @@ public:
     Ref<inventory> inv;
     Ref<database> data;
     Ref<gm::power> power;
-    Ref<newuserchallenges> newuser;
     Ref<ygettconstant> yget;
 
     // Scene data: frame sprites by item step, icon sprites by step for kinds 0..3.

@@ -1,5 +1,6 @@
 #include "gear/runes.h"
 
+#include "core/gamenotices.h"
 #include "core/database.h"
 #include "core/messagepanel.h"
 #include "core/ygettconstant.h"
@@ -7,7 +8,6 @@
 #include "gear/inventory.h"
 #include "heroes/heroinv.h"
 #include "platform/format.h"
-#include "progression/newuserchallenges.h"
 
 namespace gm {
 
@@ -16,7 +16,6 @@ namespace {
 constexpr const char* kRuneKeys[2] = {"herorunes1", "herorunes2"};
 constexpr int kNameText[2] = {1174, 1175};
 constexpr int kShortText = 1173;
-constexpr int kChallengeStep = 19;
 // The rune labels read the same in every language.
 constexpr const char* kLv = "Lv. ";
 
@@ -178,7 +177,7 @@ void runes::upgradeitem() {
         endhold();
         return;
     }
-    if (newuser) newuser->challengehook(kChallengeStep);
+    if (data) data->notices.post(RuneUpgraded{});
     if (upaud) upaud->play();
     if (uppar && !(hold.held() && uppar->isPlaying())) uppar->play();
     inv->ores -= c;

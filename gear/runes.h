@@ -17,7 +17,6 @@ namespace gm {
 class database;
 class heroinv;
 class inventory;
-class newuserchallenges;
 class ygettconstant;
 
 class runes : public Comp<runes> {
@@ -42,7 +41,6 @@ public:
     Ref<gm::heroinv> heroinv;
     Ref<inventory> inv;
     Ref<database> data;
-    Ref<newuserchallenges> newuser;
     Ref<ygettconstant> yget;
 
     // Scene data: frame sprites by rune step (both runes), icon sprites by step per rune.

@@ -23,7 +23,6 @@ class database;
 class heroinv;
 class inventory;
 class mainhero;
-class newevents;
 class power;
 
 class skillsdisc : public Comp<skillsdisc> {
@@ -59,7 +58,6 @@ public:
     int counter = 0;                     // 1 while a reveal is pending
     ObjRef effectz, tempobz;             // running effect and revealed model
     Ref<gm::power> power;
-    Ref<gm::newevents> newevents;
 
     // Shows kind `savedindex`: name, base stats, skill texts and icons, model.
     void choose();

@@ -1,14 +1,12 @@
 #pragma once
 // A small cell many screens reuse: a counter of the inventory grid, a marker cell, or a
 // row of a chat list. The owner sets its index and uses its label and markers.
+#include <functional>
+
 #include "platform/scene.h"
 #include "platform/widgets.h"
 
 namespace gm {
-
-class chats;
-class globalchat;
-class guildchat;
 
 class smallhero : public Comp<smallhero> {
 public:
@@ -16,10 +14,8 @@ public:
     Ref<Label> showlevel;     // the cell's text: a count, a level or a number
     ObjRef heroob;            // marker (the inventory's selection highlight)
     ObjRef cancelo;           // second marker
-    // A chat row carries at most one of these.
-    Ref<gm::chats> chat;
-    Ref<gm::globalchat> gchat;
-    Ref<gm::guildchat> guildchat;
+    // A chat row: what its list does with a tap on row `index`.
+    std::function<void(int index)> chatrow;
 
     // A tap on a chat row: opens the profile of the row's sender.
     void gocjhat();

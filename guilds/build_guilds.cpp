@@ -275,7 +275,9 @@ void buildChatTab(Object& mainob, const StartScene& start, database& db, guildch
         Object& cell = list.addChild("row" + std::to_string(i));
         smallhero& row = cell.add<smallhero>();
         row.index = i;
-        row.guildchat = cr;
+        row.chatrow = [cr](int n) {
+            if (cr) cr->sendgchat(n);
+        };
         Object& c = hidden(cell, "content");
         row.showlevel = label(c, "showlevel");
         c.addChild("heroob").add<Image>();

@@ -6,11 +6,13 @@
 #include "core/database.h"
 #include "core/herochoice.h"
 #include "core/messagepanel.h"
+#include "core/playertext.h"
 #include "core/time.h"
 #include "gear/inventory.h"
 #include "guilds/guildchat.h"
 #include "guilds/guildnhandler.h"
 #include "platform/engine.h"
+#include "platform/labeltext.h"
 #include "platform/random.h"
 #include "social/globalchat.h"
 
@@ -140,8 +142,8 @@ void guild::showpull(const std::vector<size_t>& picks, const std::vector<Snapsho
         if (!row) continue;
         if (i < picks.size()) {
             const Snapshot& g = all[picks[i]];
-            if (row->showname) row->showname->setText(g.key());
-            if (row->showmemcount) row->showmemcount->setText(g.text() + "/20");
+            if (row->showname) row->showname->setPlayerText(g.key());
+            if (row->showmemcount) row->showmemcount->setPlayerText(g.text() + "/20");
             row->object().setActive(true);
         } else {
             row->object().setActive(false);
@@ -211,6 +213,14 @@ void guild::createguild() {
     const int t = ban.raise(*this);
     const std::string name = createname ? createname->text() : std::string();
     const std::string disc = createdisc ? createdisc->text() : std::string();
+    if (hasControls(name) || hasControls(disc)) {
+        ban.lower();
+        return message(playertext::kControlsRefused);
+    }
+    if (!playertext::guildnamechars(name)) {
+        ban.lower();
+        return message(playertext::kGuildNameRefused);
+    }
     if (!longenough(name) || !validkey(name)) {
         ban.lower();
         return message(links.text(1064));
@@ -368,7 +378,7 @@ void guild::getrequests() {
             row->pic = static_cast<int>(q.child("prof").toInt());
             row->power = q.child("power").toInt();
             row->name = q.child("name").text();
-            if (row->showname) row->showname->setText(row->name);
+            if (row->showname) row->showname->setPlayerText(row->name);
             if (row->showpower) row->showpower->setText(links.text(1069) + std::to_string(row->power));
             row->object().setActive(true);
         }
@@ -464,6 +474,7 @@ void guild::declineplayer(int index) {
 
 void guild::changeinfo() {
     const std::string typed = createdisc2 ? createdisc2->text() : std::string();
+    if (hasControls(typed)) return message(playertext::kControlsRefused);
     if (!longenough(typed)) message(links.text(1063));
     const std::string disc = typed.empty() && choosenshowdiscr4 ? choosenshowdiscr4->text() : typed;
     const int t2v = type2;
@@ -491,7 +502,7 @@ void guild::changeinfo() {
                 return openo();
             }
             if (t2v == 0 || t2v == 1) requests(root, g).remove();
-            if (choosenshowdiscr4) choosenshowdiscr4->setText(disc);
+            if (choosenshowdiscr4) choosenshowdiscr4->setPlayerText(disc);
             if (choosenshowtype4) choosenshowtype4->setText(links.text(1060 + t2v));
             show(infodialog, false);
         }));
@@ -512,7 +523,7 @@ void guild::fillrow(smallguild& row, const Snapshot& m) {
     row.uidk = m.key();
     row.server = m.child("server").text();
     row.uid = m.child("uid").text();
-    if (row.showname) row.showname->setText(m.child("name").text());
+    if (row.showname) row.showname->setPlayerText(m.child("name").text());
     if (row.showpower) row.showpower->setText(std::to_string(m.child("power").toInt()));
     if (row.pic && links.heroc) row.pic->sprite = picture(links.heroc->pics, m.child("prof").toInt());
     const Snapshot tm = m.child("time");
@@ -570,7 +581,7 @@ void guild::viewownguild() {
             ban.lower();
             return leftguild(g, true);
         }
-        if (choosenshowname4) choosenshowname4->setText(g);
+        if (choosenshowname4) choosenshowname4->setPlayerText(g);
         if (choosenshowmemcount4) choosenshowmemcount4->setText(std::to_string(s.child("members").childCount()) + "/20");
         const std::string word = typeword(type2);
         if (!word.empty()) {
@@ -578,7 +589,7 @@ void guild::viewownguild() {
             if (showtype2) showtype2->setText(word);
         }
         const std::string disc = s.child("disc").text();
-        if (choosenshowdiscr4) choosenshowdiscr4->setText(disc);
+        if (choosenshowdiscr4) choosenshowdiscr4->setPlayerText(disc);
         if (createdisc2) createdisc2->setText(disc);
         show(ownview);
         ban.lower();
@@ -635,10 +646,10 @@ void guild::viewcertainguild(int index) {
         if (!ban.current(t)) return;
         if (!r.completed()) return ban.lower();
         for (const ObjRef& o : {fullmark, joinbtn, closedmark, requestbtn, appliedmark}) show(o, false);
-        if (choosenshowname) choosenshowname->setText(g);
-        if (choosenshowmemcount) choosenshowmemcount->setText(count);
+        if (choosenshowname) choosenshowname->setPlayerText(g);
+        if (choosenshowmemcount) choosenshowmemcount->setPlayerText(count);
         show(fullmark, count == "20/20");
-        if (choosenshowdiscr) choosenshowdiscr->setText(s.child("disc").text());
+        if (choosenshowdiscr) choosenshowdiscr->setPlayerText(s.child("disc").text());
         if (choosenshowtype3) choosenshowtype3->setText("");
         const int gt = s.exists() ? static_cast<int>(s.child("type").toInt()) : -1;
         bool waiting = false;

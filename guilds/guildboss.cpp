@@ -211,7 +211,7 @@ void guildboss::showattackmenu() {
                     row.swords[k]->object().setActive(true);
                     row.swords[k]->color = static_cast<int64_t>(k) < std::min<int64_t>(v, 4) ? lit : faded;
                 }
-            if (row.showname && rec.hasChild("name")) row.showname->setText(rec.child("name").text());
+            if (row.showname && rec.hasChild("name")) row.showname->setPlayerText(rec.child("name").text());
             if (row.pic && rec.hasChild("prof") && links.heroc) {
                 const int64_t n = rec.child("prof").toInt();
                 row.pic->sprite = n >= 0 && static_cast<size_t>(n) < links.heroc->pics.size() ? links.heroc->pics[static_cast<size_t>(n)] : emptypic;

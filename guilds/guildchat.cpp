@@ -3,6 +3,7 @@
 #include "core/chatkey.h"
 #include "core/herochoice.h"
 #include "core/messagepanel.h"
+#include "core/playertext.h"
 #include "events/events.h"
 #include "gear/smallhero.h"
 #include "platform/engine.h"
@@ -101,12 +102,12 @@ void guildchat::sendmessage() {
     }
     const std::string typed = sendtochat ? sendtochat->text() : std::string();
     if (sendtochat) sendtochat->setText("");
-    if (typed.empty()) return;
     gchat msg;
+    msg.msg = playertext::chatline(hc->playername + ": ", typed);
+    if (msg.msg.empty()) return;
     msg.uid = links.uid();
     msg.server = links.serverkey();
     msg.frame = hc->framespic;
-    msg.msg = hc->playername + ": " + typed;
     msg.pic = hc->profilepic;
     const std::string g = gname;
     const std::string time = ev ? ev->gettime() : events::timekey(engine().clock().now());

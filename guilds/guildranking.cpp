@@ -52,7 +52,7 @@ void guildranking::guildwar() {
 
 void guildranking::shows(const Snapshot& result) {
     const std::string own = guild ? guild->guildname : std::string();
-    if (showname) showname->setText(own);
+    if (showname) showname->setPlayerText(own);
     std::vector<std::pair<std::string, std::string>> rows(sm.size());
     int p = static_cast<int>(sm.size()) - 1;
     for (const Snapshot& e : result.children()) {
@@ -64,7 +64,7 @@ void guildranking::shows(const Snapshot& result) {
     std::stable_partition(rows.begin(), rows.end(), [](const auto& r) { return !r.first.empty(); });
     std::string rank = "??", score = "??";
     for (size_t j = 0; j < sm.size(); ++j) {
-        if (sm[j].showname) sm[j].showname->setText(rows[j].first);
+        if (sm[j].showname) sm[j].showname->setPlayerText(rows[j].first);
         if (sm[j].showscore) sm[j].showscore->setText(rows[j].second);
         if (!own.empty() && rows[j].first == own) {
             rank = std::to_string(j + 1);

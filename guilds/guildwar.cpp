@@ -83,7 +83,7 @@ void guildwar::opened() {
     // Later showings only check the day again.
     if (opened_) return checker();
     opened_ = true;
-    if (showname) showname->setText(gname());
+    if (showname) showname->setPlayerText(gname());
     show(battleob, warchance > 0);
     show(attacksleftob, warchance > 0);
     counterzz = 0;
@@ -145,7 +145,7 @@ void guildwar::checker() {
 
 void guildwar::showday(const Snapshot& day) {
     enemyname = day.child("opponame").text();
-    if (showoppo) showoppo->setText(enemyname);
+    if (showoppo) showoppo->setPlayerText(enemyname);
     const int64_t d = static_cast<int64_t>(day.child("defenses").childCount());
     const int64_t n = day.child("enemycount").toInt();
     const int64_t w = day.child("winperc").toInt();
@@ -160,7 +160,7 @@ void guildwar::markrows() {
     for (const Snapshot& c : temps.child("defenses").children())
         for (const Ref<gm::warobs>& row : defenders)
             if (row && !row->uidk.empty() && row->uidk == c.key()) {
-                if (row->defeater) row->defeater->setText(links.text(1046) + c.text());
+                if (row->defeater) row->defeater->setPlayerText(links.text(1046) + c.text());
                 show(row->defeated);
             }
 }
@@ -287,10 +287,10 @@ void guildwar::getneemyguilddata() {
                     row.uidk = m.key();
                     row.server = m.child("server").text();
                     row.uid = m.child("uid").text();
-                    if (row.showname) row.showname->setText(m.child("name").text());
+                    if (row.showname) row.showname->setPlayerText(m.child("name").text());
                     const Snapshot beaten = temps.child("defenses").child(m.key());
                     if (beaten.exists()) {
-                        if (row.defeater) row.defeater->setText(links.text(1046) + beaten.text());
+                        if (row.defeater) row.defeater->setPlayerText(links.text(1046) + beaten.text());
                         show(row.defeated);
                     }
                     if (row.hero) {
@@ -347,15 +347,15 @@ void guildwar::showui() {
     const size_t i = static_cast<size_t>(saveduidk);
     if (i >= datasnaps.size()) return;
     const herochoice* hc = links.heroc.get();
-    if (ownname && hc) ownname->setText(hc->playername);
+    if (ownname && hc) ownname->setPlayerText(hc->playername);
     if (ownpower) ownpower->setText(std::to_string(roundHalfEven(power ? power->powerval : 0)));
     if (ownlevel && hc) ownlevel->setText(std::to_string(static_cast<int>(hc->level)));
     if (ownpic && hc) ownpic->sprite = at(hc->pics, hc->profilepic);
     if (ownframe && hc) ownframe->sprite = at(hc->framepics, hc->framespic);
     const Snapshot& prof = datasnaps[i];
-    if (enemyshowname) enemyshowname->setText(prof.hasChild("name") ? prof.child("name").text() : "");
-    if (enemypower) enemypower->setText(prof.hasChild("power") ? "Power " + prof.child("power").text() : "");
-    if (enemylevel) enemylevel->setText(prof.hasChild("level") ? prof.child("level").text() : "");
+    if (enemyshowname) enemyshowname->setPlayerText(prof.hasChild("name") ? prof.child("name").text() : "");
+    if (enemypower) enemypower->setPlayerText(prof.hasChild("power") ? "Power " + prof.child("power").text() : "");
+    if (enemylevel) enemylevel->setPlayerText(prof.hasChild("level") ? prof.child("level").text() : "");
     if (enemypic && hc) enemypic->sprite = at(hc->pics, prof.child("pic").toInt());
     if (enemyframe && hc) enemyframe->sprite = at(hc->framepics, prof.child("frame").toInt());
     const heroinv* roster = links.hub && links.hub->heroinv ? links.hub->heroinv.get() : nullptr;
@@ -502,7 +502,7 @@ void guildwar::attacklist() {
                         const Snapshot& rec = records[i];
                         listrow& row = warlist[m - 1 - i];
                         row.uidk = rec.key();
-                        if (row.showname && rec.hasChild("name")) row.showname->setText(rec.child("name").text());
+                        if (row.showname && rec.hasChild("name")) row.showname->setPlayerText(rec.child("name").text());
                         if (row.showvalue && rec.hasChild("value")) row.showvalue->setText(rec.child("value").text());
                         if (row.pic && rec.hasChild("prof") && links.heroc)
                             row.pic->sprite = at(links.heroc->pics, rec.child("prof").toInt());

@@ -120,8 +120,8 @@ void war2::log() {
             for (const Snapshot& d : days.children()) {
                 if (j >= logs.size() || !d.hasChild("result")) break;
                 logmini& row = logs[j++];
-                if (row.guildname) row.guildname->setText(g);
-                if (row.enename) row.enename->setText(d.child("opponame").text());
+                if (row.guildname) row.guildname->setPlayerText(g);
+                if (row.enename) row.enename->setPlayerText(d.child("opponame").text());
                 const std::string k = d.key();
                 if (row.showdate && k.size() > 5) row.showdate->setText(k.substr(2, 2) + "/" + k.substr(4, 2));
                 const int64_t w = d.child("winperc").toInt(), n = d.child("enemycount").toInt();

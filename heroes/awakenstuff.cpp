@@ -9,10 +9,7 @@
 #include "heroes/heroinv.h"
 #include "heroes/mainhero.h"
 #include "heroes/power.h"
-#include "modes/idle/idlebattle.h"
 #include "platform/widgets.h"
-#include "progression/summon.h"
-#include "shops/Purchaser.h"
 
 namespace gm {
 
@@ -128,9 +125,10 @@ void awakenstuff::checktitles() {
     if (pw >= 250000.0f) grant(1);
     if (pw >= 1500000.0f) grant(2);
     if (heroc && heroc->level >= 300.0f) grant(3);
-    if (data && data->Purchaser && data->Purchaser->vip >= 10000) grant(4);
-    if (data && data->summon && data->summon->totalsum >= 1000) grant(7);
-    if (data && data->idlebattle && data->idlebattle->stage >= 2801) grant(9);
+    const titlemarks m = marks ? marks() : titlemarks{};
+    if (m.vip >= 10000) grant(4);
+    if (m.summons >= 1000) grant(7);
+    if (m.stage >= 2801) grant(9);
 }
 
 }  // namespace gm

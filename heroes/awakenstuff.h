@@ -1,6 +1,8 @@
 #pragma once
 // Awakening of SS and higher heroes up to form 9, the grade swap of two heroes' kinds,
 // and the profile titles granted by power, level, VIP points, summons and idle stage.
+#include <functional>
+
 #include "platform/media.h"
 #include "platform/scene.h"
 
@@ -28,6 +30,12 @@ public:
     Ref<inventory> inv;
     Ref<mainhero> main;
     Ref<database> data;
+    // Set when the scene is assembled: the VIP points, summons and idle stage the titles
+    // look at.
+    struct titlemarks {
+        int vip = 0, summons = 0, stage = 0;
+    };
+    std::function<titlemarks()> marks;
     Ref<gm::power> power;
     Ref<herochoice> heroc;
 

@@ -134,7 +134,6 @@ void buildLineup(Scene& scene, database& hub, power& pw, const StartScene& start
 
     pw.heroinv = hub.heroinv;
     pw.lineup = hub.lineup;
-    pw.funds = hub.funds;
     pw.bm = start.bm;
     pw.heroc = hub.heroc;
     pw.data = hub;

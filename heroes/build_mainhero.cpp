@@ -25,8 +25,6 @@
 #include "platform/build.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
-#include "progression/missions.h"
-#include "progression/newuserchallenges.h"
 
 namespace gm {
 
@@ -70,8 +68,6 @@ void buildHeroScreen(const StartScene& start, Object& mainob, mainhero& main, co
     main.yget = start.yget;
     main.inv = links.inv;
     main.power = links.pw;
-    main.mission = links.mission;
-    main.newuser = links.newuser;
     main.voidz = links.vz;
     main.lineup = links.lu;
 

@@ -29,8 +29,6 @@ class heroinv;
 class inventory;
 class lineup;
 class mainhero;
-class missions;
-class newuserchallenges;
 class power;
 class voidz;
 
@@ -42,8 +40,6 @@ struct heroscreenlinks {
     power& pw;
     lineup& lu;
     voidz& vz;
-    missions& mission;
-    newuserchallenges& newuser;
 };
 
 // Builds the screen's objects under `main`'s object and the opener under mainob.

@@ -25,8 +25,6 @@ class heroinv;
 class inventory;
 class items;
 class lineup;
-class missions;
-class newuserchallenges;
 class power;
 class runes;
 class skillsdisc;
@@ -82,8 +80,6 @@ public:
     Ref<gm::power> power;
     Ref<skillsdisc> skilld;
     Ref<gm::items> items;
-    Ref<missions> mission;
-    Ref<newuserchallenges> newuser;
     Ref<gm::runes> runes;
     Ref<gm::voidz> voidz;
     Ref<transskills> trans;
@@ -156,9 +152,8 @@ private:
     void showerror(int text);
     void saveslot(const char* key, int value);
     void save(const char* key, int value);
-    void challengehook(int step);
-    void dailyhook(int i);
-    void weeklyhook(int i);
+    template <class N>
+    void notice(const N& n);   // to the hub's notice board
     std::string text(int n) const;
     void setpowerlabel();
 

@@ -1,5 +1,6 @@
 // Level-up (tap and hold), upstar and transcend of the slot selected on the hero screen.
 #include "core/database.h"
+#include "core/gamenotices.h"
 #include "core/herochoice.h"
 #include "gear/inventory.h"
 #include "gear/runes.h"
@@ -8,8 +9,6 @@
 #include "heroes/mainhero.h"
 #include "heroes/power.h"
 #include "heroes/smhero.h"
-#include "progression/missions.h"
-#include "progression/newuserchallenges.h"
 
 namespace gm {
 
@@ -29,29 +28,9 @@ void mainhero::saveslot(const char* key, int value) {
     if (data) data->sendherodata(std::to_string(heroindex), key, value);
 }
 
-void mainhero::challengehook(int step) {
-    if (!newuser || newuser->currentvalue != static_cast<float>(step) || newuser->condition != 0) return;
-    newuser->condition = 1;
-    save("condition", 1);
-    newuser->notf();
-}
-
-void mainhero::dailyhook(int i) {
-    if (!mission || i >= static_cast<int>(mission->states.size())) return;
-    int& state = mission->states[static_cast<size_t>(i)];
-    if (state != 0) return;
-    state = 1;
-    mission->checknotfi();
-    save(("mission" + std::to_string(i)).c_str(), state);
-}
-
-void mainhero::weeklyhook(int i) {
-    if (!mission || i >= static_cast<int>(mission->weekly.size())) return;
-    int& left = mission->weekly[static_cast<size_t>(i)];
-    if (left <= 0) return;
-    --left;
-    mission->checknotfi2();
-    save(("weekly" + std::to_string(i)).c_str(), left);
+template <class N>
+void mainhero::notice(const N& n) {
+    if (data) data->notices.post(n);
 }
 
 // --- level-up ---
@@ -96,11 +75,7 @@ void mainhero::levelup() {
         showerror(1197);
         return;
     }
-    if (tutorialover()) {
-        challengehook(1);
-        dailyhook(1);
-        weeklyhook(0);
-    }
+    if (tutorialover()) notice(HeroLevelled{});
     if (Animator* a = animatorof(tempob))
         if ((a->normalizedTime() >= 1 && !a->inTransition()) || a->state() == "idle") a->play("attack");
     inv->gold -= cost;
@@ -143,10 +118,7 @@ void mainhero::upstarhero() {
         showerror(1196);
         return;
     }
-    if (tutorialover()) {
-        weeklyhook(2);
-        challengehook(3);
-    }
+    if (tutorialover()) notice(HeroUpstarred{});
     if (Animator* a = animatorof(tempob)) {
         a->rebind();
         a->play("attack");
@@ -190,10 +162,7 @@ void mainhero::transcendhero() {
         showerror(1195);
         return;
     }
-    if (tutorialover()) {
-        challengehook(4);
-        weeklyhook(3);
-    }
+    if (tutorialover()) notice(HeroTranscended{});
     inv->upform -= cost;
     ++form;
     if (tutorialover()) saveslot("heroesform", form);

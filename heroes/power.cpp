@@ -3,11 +3,11 @@
 #include "battle/battlesys.h"
 #include "core/checko.h"
 #include "core/database.h"
+#include "core/gamenotices.h"
 #include "core/herochoice.h"
 #include "core/pathseg.h"
 #include "core/records.h"
 #include "core/ygettconstant.h"
-#include "events/zeventz.h"
 #include "gear/inventory.h"
 #include "gear/items.h"
 #include "heroes/awakenstuff.h"
@@ -16,7 +16,6 @@
 #include "heroes/mainhero.h"
 #include "platform/engine.h"
 #include "platform/format.h"
-#include "shops/funds.h"
 
 namespace gm {
 
@@ -80,13 +79,13 @@ void power::calcpower() {
     const int p = roundHalfEven(powerval);
     if (heroc && heroc->tutorailstate >= 3) {
         sendboard(p);
-        if (data && data->zeventz) data->zeventz->sendpowerdata();
+        if (data) data->notices.post(PowerRanked{p});
     }
     if (awakenstuff) awakenstuff->checktitles();
     if (data) data->sendlvl("power", p);
     if (showpower) showpower->setText(text(kPowerLabel) + fmtWhole(powerval));
     if (data && data->checko) data->checko->sendpower();
-    if (funds) funds->notfi();
+    if (data) data->notices.post(PowerChanged{});
 }
 
 void power::showchange() {

@@ -19,7 +19,6 @@ namespace gm {
 class awakenstuff;
 class battlesys;
 class database;
-class funds;
 class herochoice;
 class heroinv;
 class lineup;
@@ -47,7 +46,6 @@ public:
     Ref<gm::heroinv> heroinv;
     Ref<gm::lineup> lineup;
     Ref<gm::awakenstuff> awakenstuff;
-    Ref<gm::funds> funds;
     Ref<battlesys> bm;
     Ref<herochoice> heroc;
     Ref<database> data;

@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include "platform/labeltext.h"
+
 namespace gm {
 
 std::string lowerAscii(std::string s) {
@@ -19,6 +21,7 @@ std::optional<std::string> emailError(const std::string& email) {
         const auto u = static_cast<unsigned char>(c);
         if (u <= 0x20 || u == 0x7F) return std::string("the e-mail is invalid");
     }
+    if (hasControls(email)) return std::string("the e-mail is invalid");
     return std::nullopt;
 }
 

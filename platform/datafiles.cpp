@@ -1,21 +1,40 @@
 #include "platform/datafiles.h"
 
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 namespace gm {
 
+namespace {
+
+// A text parsed before is not parsed again: a process that builds many scenes reads the same
+// tables each time, often from copies of the data folder.
+std::mutex parsedlock;
+std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> parsedtexts;
+
+}  // namespace
+
 const nlohmann::json& DataFiles::load(const std::string& name) {
     auto it = cache_.find(name);
-    if (it != cache_.end()) return it->second;
-    std::ifstream in(dir_ / name);
-    if (!in) throw DataError(name + ": cannot be read from " + (dir_ / name).string());
+    if (it != cache_.end()) return *it->second;
+    const std::filesystem::path path = dir_ / name;
+    std::ifstream in(path);
+    if (!in) throw DataError(name + ": cannot be read from " + path.string());
     std::stringstream ss;
     ss << in.rdbuf();
+    std::string text = std::move(ss).str();
+    {
+        std::lock_guard<std::mutex> hold(parsedlock);
+        auto p = parsedtexts.find(text);
+        if (p != parsedtexts.end()) return *cache_.emplace(name, p->second).first->second;
+    }
     try {
         // Comments are allowed so that tables can say how their numbers were chosen.
-        auto j = nlohmann::json::parse(ss.str(), nullptr, true, true);
-        return cache_.emplace(name, std::move(j)).first->second;
+        auto j = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text, nullptr, true, true));
+        std::lock_guard<std::mutex> hold(parsedlock);
+        parsedtexts.emplace(std::move(text), j);
+        return *cache_.emplace(name, std::move(j)).first->second;
     } catch (const nlohmann::json::parse_error& e) {
         throw DataError(name + ": malformed JSON: " + e.what());
     }

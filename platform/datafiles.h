@@ -4,6 +4,7 @@
 // and the entry.
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -25,7 +26,7 @@ public:
 
 private:
     std::filesystem::path dir_;
-    std::map<std::string, nlohmann::json> cache_;
+    std::map<std::string, std::shared_ptr<const nlohmann::json>> cache_;
 };
 
 // Typed access with messages "<file>: <entry>: <problem>".

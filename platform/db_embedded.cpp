@@ -88,6 +88,8 @@ public:
     // Answers `done` once the change numbered `seq` is durable, trying the store again
     // while it fails.
     void answerDurable(uint64_t seq, DoneFn done, double delay);
+    // Runs `fn` once the change numbered `seq` is durable, in order with the answers.
+    void whenDurable(uint64_t seq, DoneFn fn);
     void pump();
 
 private:
@@ -136,6 +138,7 @@ public:
         storeFaults_.clear();
     }
     size_t listenerCount() const override { return live_; }
+    void onStoreState(StoreStateFn fn) override { storeState_ = std::move(fn); }
 
     void failListeners(const std::string& prefix, const std::string& reason) override {
         for (auto& [path, list] : byPath_) {
@@ -211,7 +214,7 @@ public:
         }
         if (upto > 0) {
             const size_t ops = groups_[upto - 1].end;
-            if (store_ && !store_->commit(pendingOps_, ops, error)) return false;
+            if (store_ && !store_->commit(pendingOps_, ops, error)) return storing(false, error);
             durable_ = groups_[upto - 1].seq;
             pendingOps_.erase(pendingOps_.begin(), pendingOps_.begin() + static_cast<long>(ops));
             groups_.erase(groups_.begin(), groups_.begin() + static_cast<long>(upto));
@@ -221,17 +224,26 @@ public:
             if (error) *error = fault->reason;
             if (fault->count > 0 && --fault->count == 0)
                 std::erase_if(storeFaults_, [](const StoreFault& f) { return f.count == 0; });
-            return false;
+            return storing(false, error);
         }
         durable_ = issued_;
-        return true;
+        return storing(true, nullptr);
+    }
+
+    // Tells a change between storing and failing once; returns `ok`.
+    bool storing(bool ok, const std::string* error) {
+        if (ok != storing_) {
+            storing_ = ok;
+            if (storeState_) storeState_(ok, ok || !error ? std::string() : *error);
+        }
+        return ok;
     }
 
     void attach(const std::shared_ptr<Listener>& l) {
         if (!l->active || l->attached) return;
         l->attached = true;
         byPath_[l->joined].push_back(l);
-        deliver(l, viewOf(l->path, l->query ? &*l->query : nullptr, *l->client, &l->child));
+        deliver(l, sharedView(*l));
     }
 
     void detach(const std::shared_ptr<Listener>& l) {
@@ -300,12 +312,47 @@ private:
                 std::make_shared<const std::vector<std::string>>(std::move(order))};
     }
 
+    // What `l` sees; listeners on one node with the same query share one copy until the
+    // tree changes, unless their client is shown writes of its own.
+    View sharedView(const Listener& l) {
+        if (!l.client->refused_.empty()) return viewOf(l.path, l.query ? &*l.query : nullptr, *l.client, &l.child);
+        if (viewsSeq_ != issued_) {
+            views_.clear();
+            viewsSeq_ = issued_;
+        }
+        auto& slot = views_[l.query ? l.joined + '\n' + queryKey(*l.query) : l.joined];
+        auto value = slot.value.lock();
+        auto order = slot.order.lock();
+        if (value && (order || !l.query)) return {value, order};
+        View v = viewOf(l.path, l.query ? &*l.query : nullptr, *l.client, &l.child);
+        slot = {v.value, v.order};
+        return v;
+    }
+
+    static std::string queryKey(const QuerySpec& q) {
+        std::string k = std::to_string(static_cast<int>(q.order)) + q.child;
+        auto num = [&](const std::optional<int>& n) { k += n ? "/" + std::to_string(*n) : "/-"; };
+        auto bound = [&](const std::optional<Bound>& b) {
+            k += b ? "/" + b->value.dump() + (b->key ? "," + Json(*b->key).dump() : "") : "/-";
+        };
+        num(q.limitFirst);
+        num(q.limitLast);
+        bound(q.start);
+        bound(q.end);
+        bound(q.equal);
+        return k;
+    }
+
+    // The event goes out once every change it shows is durable.
     void deliver(const std::shared_ptr<Listener>& l, View v) {
         l->last = v.value;
         l->lastOrder = v.order;
         Snapshot snap(l->path.empty() ? std::string() : l->path.back(), v.value, v.order);
-        l->client->later([l, snap] {
-            if (l->active) l->fn(DbResult::ok(), snap);
+        l->client->later([l, snap, seq = issued_] {
+            if (!l->active) return;
+            l->client->whenDurable(seq, [l, snap](const DbResult&) {
+                if (l->active) l->fn(DbResult::ok(), snap);
+            });
         });
     }
 
@@ -339,6 +386,14 @@ private:
     std::map<std::string, std::vector<std::shared_ptr<Listener>>> byPath_;
     ListenerId nextListener_ = 1;
     size_t live_ = 0;
+    struct SharedView {
+        std::weak_ptr<const Json> value;
+        std::weak_ptr<const std::vector<std::string>> order;
+    };
+    std::unordered_map<std::string, SharedView> views_;   // valid while the tree is at viewsSeq_
+    uint64_t viewsSeq_ = 0;
+    StoreStateFn storeState_;
+    bool storing_ = true;
 };
 
 // Re-delivers, once, to each listener whose view the changes at `paths` altered.
@@ -347,19 +402,21 @@ void Db::notify(const std::vector<const std::vector<std::string>*>& paths) {
     std::vector<std::shared_ptr<Listener>> hit;
     for (const auto* p : paths) collect(*p, seen, hit);
 
-    // Listeners on one node share the copy of what they see, unless their client is shown
-    // writes of its own.
-    std::unordered_map<std::string, std::shared_ptr<const Json>> plain;
+    // Listeners on one node with the same query share the copy of what they see, and
+    // whether it changed is decided once for them all.
+    std::map<std::pair<const void*, const void*>, bool> sameAs;
     for (auto& l : hit) {
-        View v;
-        if (!l->query && l->client->refused_.empty()) {
-            auto& shared = plain[l->joined];
-            if (!shared) shared = std::make_shared<const Json>(valueAt(l->path));
-            v.value = shared;
-        } else {
-            v = viewOf(l->path, l->query ? &*l->query : nullptr, *l->client, &l->child);
+        View v = sharedView(*l);
+        bool same = false;
+        if (l->last && l->last == v.value) {
+            same = true;
+        } else if (l->last && (!l->query || (l->lastOrder && v.order))) {
+            const auto key = std::make_pair<const void*, const void*>(l->last.get(), v.value.get());
+            auto it = sameAs.find(key);
+            if (it == sameAs.end())
+                it = sameAs.emplace(key, *l->last == *v.value && (!l->query || *l->lastOrder == *v.order)).first;
+            same = it->second;
         }
-        const bool same = l->last && *l->last == *v.value && (!l->query || *l->lastOrder == *v.order);
         if (!same) deliver(l, std::move(v));
     }
 }
@@ -371,16 +428,18 @@ Client::~Client() {
 
 void Client::answerDurable(uint64_t seq, DoneFn done, double delay) {
     auto queue = [self = weak_from_this(), seq, done = std::move(done)]() mutable {
-        auto c = self.lock();
-        if (!c) return;
-        // Delayed answers may come after later writes; the queue stays in issue order.
-        auto at = std::upper_bound(c->waiting_.begin(), c->waiting_.end(), seq,
-                                   [](uint64_t s, const Waiting& w) { return s < w.seq; });
-        c->waiting_.insert(at, Waiting{seq, std::move(done)});
-        c->pump();
+        if (auto c = self.lock()) c->whenDurable(seq, std::move(done));
     };
     if (delay > 0) after(delay, std::move(queue));
     else later(std::move(queue));
+}
+
+// Delayed answers may come after later writes; the queue stays in issue order.
+void Client::whenDurable(uint64_t seq, DoneFn fn) {
+    auto at = std::upper_bound(waiting_.begin(), waiting_.end(), seq,
+                               [](uint64_t s, const Waiting& w) { return s < w.seq; });
+    waiting_.insert(at, Waiting{seq, std::move(fn)});
+    pump();
 }
 
 // Answers waiting writes in issue order, each once durable; the first answer of a frame

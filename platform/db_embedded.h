@@ -2,9 +2,11 @@
 // The embedded database: the tree in memory for reads, every change stored durably in
 // SQLite (WAL) in the app data folder. One EmbeddedDb per data folder and process; each
 // game instance connects with its own loop, so several instances can share one database.
+// Listener events carry only changes that are stored durably; a read sees what is applied.
 // Single-threaded: every instance's loop runs on the thread that opened it. Files in the
 // data folder: database.sqlite (+ -wal, -shm) and database.lock.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -58,6 +60,11 @@ public:
     // Delivers an error event to every listener at or under `pathPrefix` ("" for all); the
     // listeners stay attached.
     virtual void failListeners(const std::string& pathPrefix, const std::string& reason) = 0;
+
+    // Called when storing starts failing (with the store's error) and again when a commit
+    // succeeds after that (storing true, error empty); on the thread that runs the loops.
+    using StoreStateFn = std::function<void(bool storing, const std::string& error)>;
+    virtual void onStoreState(StoreStateFn fn) = 0;
 };
 
 }  // namespace gm

@@ -1,5 +1,7 @@
 #include "platform/widgets.h"
 
+#include "platform/labeltext.h"
+
 namespace gm {
 
 static void fire(const std::vector<Fn>& list) {
@@ -40,17 +42,14 @@ size_t utf8Length(const std::string& s) {
     return n;
 }
 
+void Label::setPlayerText(std::string t) {
+    literal_ = literalRich(t);
+    text_ = std::move(t);
+    player_ = true;
+}
+
 void InputField::setText(std::string t) {
-    if (characterLimit > 0 && utf8Length(t) > static_cast<size_t>(characterLimit)) {
-        size_t n = 0, i = 0;
-        for (; i < t.size(); ++i) {
-            if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80) {
-                if (n == static_cast<size_t>(characterLimit)) break;
-                ++n;
-            }
-        }
-        t.resize(i);
-    }
+    if (characterLimit > 0) t.resize(cutPoint(t, static_cast<size_t>(characterLimit)));
     text_ = std::move(t);
 }
 

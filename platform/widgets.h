@@ -13,11 +13,30 @@ public:
     explicit Label(std::string t) : text_(std::move(t)) {}
     // Kept exactly as set: colour tags like <color=#FF0000>..</color> and <br> included.
     const std::string& text() const { return text_; }
-    void setText(std::string t) { text_ = std::move(t); }
+    // The game's own text: the front ends read its tags.
+    void setText(std::string t) {
+        text_ = std::move(t);
+        player_ = false;
+        literal_.clear();
+    }
+    // Text a player wrote (a name, a chat line, as read from the database): the front ends
+    // show it as it stands, tags as text, control characters left out.
+    void setPlayerText(std::string t);
+    bool playerText() const { return player_; }
+    // Takes over another label's text, as game or player text as that label holds it.
+    void copyText(const Label& o) {
+        text_ = o.text_;
+        player_ = o.player_;
+        literal_ = o.literal_;
+    }
+    // What the front ends read: the text, or the player's text made literal.
+    const std::string& rich() const { return player_ ? literal_ : text_; }
     Color color;
 
 private:
     std::string text_;
+    bool player_ = false;
+    std::string literal_;   // the player's text as rich text
 };
 
 class Image : public Comp<Image> {
@@ -62,7 +81,8 @@ private:
 class InputField : public Comp<InputField> {
 public:
     const std::string& text() const { return text_; }
-    void setText(std::string t);        // truncated to the character limit (in code points)
+    // Cut to the character limit at a whole character, never inside a tag.
+    void setText(std::string t);
     int characterLimit = 0;             // 0: no limit
     bool password = false;              // shown masked
     std::string shown() const;          // what the screen shows

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/notices.h"
 #include "platform/media.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
@@ -39,6 +40,7 @@ public:
     int diamondspertoken = 0;
 
     Ref<database> data;
+    Hearing heard;                         // its notice-board subscriptions
     Ref<inventory> inv;
     Ref<battlepass> bp;
     Ref<gm::tower> tower;

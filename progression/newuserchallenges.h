@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/notices.h"
 #include "platform/media.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
@@ -44,6 +45,7 @@ public:
     std::vector<step> steps;
 
     Ref<database> data;
+    Hearing heard;                         // its notice-board subscriptions
     Ref<AudioSource> claimaud;
     ObjRef notfi, notfi2;                 // red dots
     Ref<inventory> inv;

@@ -12,7 +12,9 @@ sanitize=${GM_SANITIZE:-OFF}
 default_dir=build-test
 [ "$sanitize" = ON ] && default_dir=build-asan
 dir=${GM_BUILD_DIR:-$default_dir}
-scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Debug -DGM_WERROR="$werror" -DGM_SANITIZE="$sanitize"
+# Assertions and debug information stay; -O1 runs the suite several times faster than -O0.
+scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" -DGM_WERROR="$werror" \
+  -DGM_SANITIZE="$sanitize"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$dir" -j"$(nproc)" --output-on-failure --no-tests=error

@@ -1,55 +1,29 @@
 #include "server/server.h"
 
 #include <sodium.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <boost/asio.hpp>
-#include <boost/asio/ssl.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
-#include <chrono>
-#include <deque>
 #include <fstream>
 #include <future>
-#include <iostream>
-#include <list>
-#include <mutex>
-#include <thread>
-#include <unordered_map>
-#include <unordered_set>
 
-#include "platform/db_values.h"
-#include "platform/loop.h"
-#include "platform/wire.h"
-#include "server/accounts.h"
+#include "server/conn.h"
 #include "server/pg_conn.h"
-#include "server/pg_world.h"
-#include "server/rules.h"
+#include "server/server_impl.h"
 
 namespace gm {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace ws = beast::websocket;
-using tcp = asio::ip::tcp;
+using srv::Conn;
 
-namespace {
-
-// A connection whose peer reads slower than this much queued output is dropped.
-constexpr size_t kMaxQueuedOutput = size_t(256) << 20;
-// Past this a message breaks the stream; between kMaxMessage and it, the message is read
-// to its end, dropped and answered with an error.
-constexpr uint64_t kHardMessageLimit = uint64_t(64) << 20;
-// Transaction ids remembered, so that a compare-and-set sent again after a lost
-// connection is not applied twice.
-constexpr size_t kRememberedTx = 8192;
-
-int64_t systemSeconds() {
+int64_t srv::systemSeconds() {
     using namespace std::chrono;
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
+
+namespace {
 
 std::string readOrCreateKey(const std::filesystem::path& file, std::string* error) {
     std::ifstream in(file);
@@ -81,546 +55,102 @@ std::string readOrCreateKey(const std::filesystem::path& file, std::string* erro
     return hex;
 }
 
-class Conn;
-
 }  // namespace
-
-struct Server::Impl {
-    ServerOptions opts;
-    asio::io_context ioc{1};
-    asio::io_context authCtx{1};
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> authWork;
-    std::thread authThread, ioThread;
-    std::optional<asio::ssl::context> tls;
-    tcp::acceptor acceptor{ioc};
-    asio::steady_timer frameTimer{ioc}, stopTimer{ioc};
-    std::shared_ptr<EmbeddedDb> db;
-    std::unique_ptr<AccountStore> accounts;
-    std::unique_ptr<Rules> rules;
-    std::string opKey;
-    Loop loop;
-    // After the loop: its tree and clients go first.
-    std::shared_ptr<PgWorld> pg;
-    uint64_t nextConn = 1;
-    std::unordered_map<uint64_t, std::weak_ptr<Conn>> conns;
-    std::list<std::string> txOrder;
-    std::unordered_set<std::string> txDone;
-    bool frameQueued = false, timerSet = false, stopping = false;
-    int quickFrames = 0;
-    std::chrono::steady_clock::time_point lastFrame = std::chrono::steady_clock::now();
-    std::thread::id ioThreadId;
-
-    void log(const std::string& line) const {
-        if (opts.log) opts.log(line);
-        else std::cerr << "gravenmoor-server: " << line << std::endl;
-    }
-    int64_t now() const { return opts.clock ? opts.clock() : systemSeconds(); }
-
-    void accept();
-    void closeAll();
-    void kick();
-    void runFrame();
-    void shutdown();
-    void waitClosed(int left);
-    void waitStored(int left);
-    void rememberTx(const std::string& tx) {
-        if (tx.empty() || !txDone.insert(tx).second) return;
-        txOrder.push_back(tx);
-        if (txOrder.size() > kRememberedTx) {
-            txDone.erase(txOrder.front());
-            txOrder.pop_front();
-        }
-    }
-};
 
 namespace {
 
-// The protocol side of one connection; the stream side is WsConn below.
-class Conn : public std::enable_shared_from_this<Conn> {
-public:
-    Conn(Server::Impl& s, uint64_t n, std::string peer) : s_(s), n_(n), peer_(std::move(peer)) {}
-    virtual ~Conn() = default;
-    virtual void start() = 0;
-    virtual void send(std::string text) = 0;
-    virtual void close(ws::close_code code, const std::string& why) = 0;
-
-    uint64_t number() const { return n_; }
-
-    void opened() {
-        client_ = s_.pg ? s_.pg->connect(s_.loop) : s_.db->connect(s_.loop);
-        s_.log("conn " + std::to_string(n_) + " open from " + peer_);
-    }
-
-    void closed(const std::string& why) {
-        if (gone_) return;
-        gone_ = true;
-        listeners_.clear();
-        client_.reset();
-        s_.conns.erase(n_);
-        s_.log("conn " + std::to_string(n_) + " closed: " + why);
-    }
-
-    void onMessage(std::string_view text, bool oversize) {
-        if (gone_) return;
-        wire::Request req;
-        if (oversize) {
-            refuse(std::nullopt, "message",
-                   {wire::code::kTooLarge,
-                    "the message is larger than " + std::to_string(wire::kMaxMessage) + " bytes"},
-                   false);
-            return;
-        }
-        if (auto e = wire::parseRequest(text, req)) {
-            refuse(req.id, req.op.empty() ? "message" : req.op, *e, false);
-            return;
-        }
-        // With PostgreSQL a write is in the tree only once stored: what follows it waits
-        // (writes excepted: they are stored in order), so a read sent after it sees it.
-        if (paused_ || !queued_.empty() || (writesOpen_ > 0 && !isWrite(req.op))) {
-            queued_.push_back(std::move(req));
-            return;
-        }
-        handle(std::move(req));
-    }
-
-private:
-    static bool isWrite(const std::string& op) { return op == "set" || op == "update" || op == "cas"; }
-
-    // The answer of a stored write goes out on the next frame, after the listener events
-    // of the change; what waited for the write may go on at once.
-    template <class F>
-    void later(F f) {
-        s_.loop.post(guard(std::move(f)));
-        s_.kick();
-    }
-
-    void written() {
-        if (writesOpen_ > 0) --writesOpen_;
-        drain();
-    }
-
-    void drain() {
-        while (!paused_ && !queued_.empty() && !gone_) {
-            if (writesOpen_ > 0 && !isWrite(queued_.front().op)) break;
-            wire::Request next = std::move(queued_.front());
-            queued_.pop_front();
-            handle(std::move(next));
-        }
-        s_.kick();
-    }
-
-    void sendJson(const Json& j) {
-        if (!gone_) send(wire::dump(j));
-    }
-
-    void refuse(const std::optional<int64_t>& id, const std::string& what, const wire::Error& e, bool counted) {
-        if (counted) --inflight_;
-        s_.log("conn " + std::to_string(n_) + " refused " + what + (id ? " #" + std::to_string(*id) : "") + ": " +
-               e.code + ": " + e.message);
-        sendJson(wire::answerError(id, e));
-    }
-    void reply(int64_t id, Json body = Json::object()) {
-        --inflight_;
-        body["re"] = id;
-        body["ok"] = true;
-        sendJson(body);
-    }
-    void answer(const wire::Request& req, const DbResult& r, Json body = Json::object()) {
-        if (r.completed()) return reply(*req.id, std::move(body));
-        refuse(req.id, req.op + " " + joinPath(req.path),
-               {r.failed() ? wire::code::kFailed : wire::code::kUnfinished, r.failed() ? r.reason : "cancelled"},
-               true);
-    }
-
-    // Answers run later on the database's loop: they find the connection through this.
-    template <class F>
-    auto guard(F f) {
-        return [w = weak_from_this(), f = std::move(f)](auto&&... args) {
-            if (auto c = w.lock(); c && !c->gone_) f(*c, std::forward<decltype(args)>(args)...);
-        };
-    }
-
-    static Json withOrder(Json body, const Snapshot& s, bool query) {
-        body["value"] = s.value();
-        if (query) {
-            Json order = Json::array();
-            for (const auto& c : s.children()) order.push_back(c.key());
-            body["order"] = std::move(order);
-        }
-        return body;
-    }
-
-    void handle(wire::Request req) {
-        const std::string what = req.op + (req.path.empty() && req.op != "get" ? "" : " " + joinPath(req.path));
-        if (!hello_ && req.op != "hello")
-            return refuse(req.id, what, {wire::code::kHandshake, "the first message must be hello"}, false);
-        if (inflight_ >= wire::kMaxInFlight)
-            return refuse(req.id, what,
-                          {wire::code::kTooManyRequests,
-                           "more than " + std::to_string(wire::kMaxInFlight) + " requests are waiting for answers"},
-                          false);
-        ++inflight_;
-        const int64_t id = *req.id;
-        const std::string& op = req.op;
-        auto denied = [&](const std::string& why) { refuse(req.id, what, {wire::code::kDenied, why}, true); };
-
-        if (op == "hello") {
-            if (req.version != wire::kVersion)
-                return refuse(req.id, what,
-                              {wire::code::kHandshake,
-                               "this server speaks protocol version " + std::to_string(wire::kVersion)},
-                              true);
-            hello_ = true;
-            return reply(id, Json{{"version", wire::kVersion}, {"server", "gravenmoor-server"}});
-        }
-        if (op == "ping") return reply(id);
-        if (op == "get") {
-            if (auto e = s_.rules->checkRead(req.path, caller_)) return denied(*e);
-            const bool query = req.query.has_value();
-            client_->get(req.path, query ? &*req.query : nullptr,
-                         guard([req, query](Conn& c, const DbResult& r, const Snapshot& snap) {
-                             c.answer(req, r, r.completed() ? withOrder(Json::object(), snap, query) : Json::object());
-                         }));
-            return;
-        }
-        if (op == "listen") {
-            if (listeners_.count(req.listener))
-                return refuse(req.id, what,
-                              {wire::code::kMalformed, "listener " + std::to_string(req.listener) + " is in use"}, true);
-            if (listeners_.size() >= wire::kMaxListeners)
-                return refuse(req.id, what,
-                              {wire::code::kTooManyListeners,
-                               "a connection may hold " + std::to_string(wire::kMaxListeners) + " listeners"},
-                              true);
-            if (auto e = s_.rules->checkRead(req.path, caller_)) return denied(*e);
-            const bool query = req.query.has_value();
-            const uint64_t l = req.listener;
-            const ListenerId lid = client_->listen(req.path, query ? &*req.query : nullptr,
-                                                   guard([l, query](Conn& c, const DbResult& r, const Snapshot& snap) {
-                                                       Json ev = wire::eventJson(l, r, snap);
-                                                       if (r.completed()) ev = withOrder(std::move(ev), snap, query);
-                                                       c.sendJson(ev);
-                                                   }));
-            listeners_.emplace(l, Listening{DbListener(client_, lid), req.path});
-            return reply(id);
-        }
-        if (op == "unlisten") {
-            listeners_.erase(req.listener);
-            return reply(id);
-        }
-        if (op == "set" || op == "update") {
-            if (op == "set") req.writes.push_back(DbWrite{req.path, req.value});
-            if (s_.pg) {
-                PgChange ch;
-                if (auto e = checkStored(req.writes, ch)) return denied(*e);
-                // Answered once in this process's tree, without waiting for a frame.
-                ch.writes = std::move(req.writes);
-                ++writesOpen_;
-                s_.pg->submit(std::move(ch), guard([req, what](Conn& c, const PgChange& ch, const DbResult& r) {
-                                  c.later([req, r, what, refused = ch.refused](Conn& c) {
-                                      if (!refused.empty()) c.refuse(req.id, what, {wire::code::kDenied, refused}, true);
-                                      else c.answer(req, r);
-                                  });
-                                  c.written();
-                              }));
-                return;
-            }
-            for (const auto& w : req.writes)
-                if (auto e = s_.rules->checkWrite(w.path, w.value, [&] { return s_.db->valueNow(w.path); }, caller_))
-                    return denied(*e);
-            auto done = guard([req](Conn& c, const DbResult& r) { c.answer(req, r); });
-            if (op == "set") client_->set(req.path, req.value, std::move(done));
-            else client_->update(std::move(req.writes), std::move(done));
-            return;
-        }
-        if (op == "cas") {
-            if (s_.pg) {
-                PgChange ch;
-                if (auto e = checkStored({DbWrite{req.path, req.value}}, ch)) return denied(*e);
-                return casStored(std::move(req), std::move(ch), what);
-            }
-            if (auto e = s_.rules->checkWrite(req.path, req.value, [&] { return s_.db->valueNow(req.path); }, caller_))
-                return denied(*e);
-            if (!req.tx.empty() && s_.txDone.count(req.tx)) return reply(id, Json{{"committed", true}});
-            Json current = s_.db->valueNow(req.path);
-            if (current != req.expect) return reply(id, Json{{"committed", false}, {"value", std::move(current)}});
-            client_->set(req.path, req.value, guard([req](Conn& c, const DbResult& r) {
-                             if (r.completed()) c.s_.rememberTx(req.tx);
-                             c.answer(req, r, Json{{"committed", true}});
-                         }));
-            return;
-        }
-        if (op == "operator") {
-            const bool match = !s_.opKey.empty() && req.key.size() == s_.opKey.size() &&
-                               sodium_memcmp(req.key.data(), s_.opKey.data(), req.key.size()) == 0;
-            if (!match) return denied("wrong operator key");
-            caller_.operatorKey = true;
-            s_.log("conn " + std::to_string(n_) + " is the operator");
-            return reply(id);
-        }
-        if (op == "signOut") {
-            if (!token_.empty())
-                asio::post(s_.authCtx, [&s = s_, t = token_] { s.accounts->signOut(t); });
-            token_.clear();
-            setUid({});
-            return reply(id);
-        }
-        // The sign-in operations run on the accounts' thread; the connection's later
-        // requests wait for them, since they may depend on who is signed in.
-        paused_ = true;
-        const int64_t now = s_.now();
-        asio::post(s_.authCtx, [self = shared_from_this(), req = std::move(req), uid = caller_.uid, now]() mutable {
-            AccountStore& a = *self->s_.accounts;
-            AccountStore::Result r;
-            if (req.op == "createAccount") r = a.create(req.email, req.password, now);
-            else if (req.op == "signIn") r = a.signIn(req.email, req.password, now);
-            else if (req.op == "resume") r = a.resume(req.token, now);
-            else if (req.op == "changeEmail") r = a.changeEmail(uid, req.email);
-            else r = a.changePassword(uid, req.password, now);
-            req.password.clear();
-            asio::post(self->s_.ioc, [self, req = std::move(req), r = std::move(r)] { self->authDone(req, r); });
-        });
-    }
-
-    // PostgreSQL: a rule that looks at the values a write replaces is decided in the commit,
-    // against the committed tree (this process's copy may not hold another process's latest
-    // write yet); the others are decided here. The reason when refused at once.
-    std::optional<std::string> checkStored(const std::vector<DbWrite>& writes, PgChange& ch) {
-        bool later = false;
-        for (const auto& w : writes) {
-            bool looked = false;
-            auto e = s_.rules->checkWrite(w.path, w.value, [&] {
-                looked = true;
-                return Json();
-            }, caller_);
-            if (looked) later = true;
-            else if (e) return e;
-        }
-        if (!later) return std::nullopt;
-        ch.check = [rules = s_.rules.get(), who = caller_, writes](const PgChange::Read& read) {
-            for (const auto& w : writes)
-                if (auto e = rules->checkWrite(w.path, w.value, [&] { return read(w.path); }, who)) return e;
-            return std::optional<std::string>();
-        };
-        return std::nullopt;
-    }
-
-    // The compare and the write in one PostgreSQL transaction; the tx id is remembered there.
-    void casStored(wire::Request req, PgChange ch, const std::string& what) {
-        ch.kind = PgChange::Kind::Cas;
-        ch.path = req.path;
-        ch.expect = req.expect;
-        ch.value = req.value;
-        ch.tx = req.tx;
-        ++writesOpen_;
-        s_.pg->submit(std::move(ch), guard([req, what](Conn& c, const PgChange& ch, const DbResult& r) {
-                          c.later([req, r, what, committed = ch.committed, current = ch.current,
-                                   refused = ch.refused](Conn& c) {
-                              if (!refused.empty()) c.refuse(req.id, what, {wire::code::kDenied, refused}, true);
-                              else if (!r.completed()) c.answer(req, r);
-                              else if (committed) c.reply(*req.id, Json{{"committed", true}});
-                              else c.reply(*req.id, Json{{"committed", false}, {"value", current}});
-                          });
-                          c.written();
-                      }));
-    }
-
-    void authDone(const wire::Request& req, const AccountStore::Result& r) {
-        paused_ = false;
-        if (!gone_) {
-            const std::string what = req.op;
-            if (!r.ok) {
-                refuse(req.id, what, {r.code.empty() ? wire::code::kAuth : r.code, r.reason}, true);
-            } else {
-                Json body{{"uid", r.uid}};
-                if (!r.token.empty()) {
-                    token_ = r.token;
-                    body["token"] = r.token;
-                }
-                if (req.op == "resume") token_ = req.token;
-                if (req.op != "changeEmail") {
-                    if (r.uid != caller_.uid) s_.log("conn " + std::to_string(n_) + " signed in as " + r.uid);
-                    setUid(r.uid);
-                }
-                reply(*req.id, std::move(body));
-            }
-        }
-        drain();
-    }
-
-    // Listeners that the new caller may not read end with an error event.
-    void setUid(const std::string& uid) {
-        caller_.uid = uid;
-        for (auto it = listeners_.begin(); it != listeners_.end();) {
-            if (auto e = s_.rules->checkRead(it->second.path, caller_)) {
-                sendJson(wire::eventJson(it->first, DbResult::fail(*e), Snapshot()));
-                it = listeners_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-
-    struct Listening {
-        DbListener handle;
-        std::vector<std::string> path;
-    };
-
-protected:
-    Server::Impl& s_;
-
-private:
-    uint64_t n_;
-    std::string peer_;
-    std::shared_ptr<DbClient> client_;
-    std::unordered_map<uint64_t, Listening> listeners_;
-    Caller caller_;
-    std::string token_;
-    bool hello_ = false, paused_ = false;
-    std::deque<wire::Request> queued_;
-    size_t inflight_ = 0;
-    size_t writesOpen_ = 0;   // PostgreSQL: writes sent to the store and not answered
-
-protected:
-    bool gone_ = false;
-};
-
-template <class Stream>
-class WsConn : public Conn {
-public:
-    WsConn(Server::Impl& s, uint64_t n, std::string peer, Stream stream)
-        : Conn(s, n, std::move(peer)), ws_(std::move(stream)) {}
-
-    void start() override {
-        auto self = std::static_pointer_cast<WsConn>(shared_from_this());
-        if constexpr (std::is_same_v<Stream, beast::ssl_stream<beast::tcp_stream>>) {
-            beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(30));
-            ws_.next_layer().async_handshake(asio::ssl::stream_base::server, [self](beast::error_code ec) {
-                if (ec) return self->closed("TLS handshake failed: " + ec.message());
-                self->acceptWs();
-            });
-        } else {
-            acceptWs();
-        }
-    }
-
-    void send(std::string text) override {
-        if (gone_) return;
-        queuedBytes_ += text.size();
-        out_.push_back(std::move(text));
-        if (queuedBytes_ > kMaxQueuedOutput) {
-            close(ws::close_code::policy_error, "the peer does not read its answers");
-            return;
-        }
-        if (!writing_ && accepted_) writeNext();
-    }
-
-    void close(ws::close_code code, const std::string& why) override {
-        if (gone_ || closing_) return;
-        closing_ = true;
-        closeCode_ = code;
-        closeWhy_ = why;
-        if (!writing_ && accepted_) finishClose();
-        if (!accepted_) {
-            beast::error_code ec;
-            beast::get_lowest_layer(ws_).socket().close(ec);
-        }
-    }
-
-private:
-    void acceptWs() {
-        auto self = std::static_pointer_cast<WsConn>(shared_from_this());
-        beast::get_lowest_layer(ws_).expires_never();
-        ws_.set_option(ws::stream_base::timeout::suggested(beast::role_type::server));
-        ws_.read_message_max(kHardMessageLimit);
-        ws_.async_accept([self](beast::error_code ec) {
-            if (ec) return self->closed("WebSocket handshake failed: " + ec.message());
-            self->accepted_ = true;
-            self->opened();
-            if (self->closing_) return self->finishClose();
-            if (!self->out_.empty()) self->writeNext();
-            self->readNext();
-        });
-    }
-
-    void readNext() {
-        auto self = std::static_pointer_cast<WsConn>(shared_from_this());
-        ws_.async_read_some(buf_, 64 * 1024, [self](beast::error_code ec, size_t) {
-            if (ec) return self->closed(ec == ws::error::closed ? "closed by the peer" : ec.message());
-            if (self->buf_.size() > wire::kMaxMessage) self->oversize_ = true;
-            if (self->oversize_) self->buf_.consume(self->buf_.size());
-            if (self->ws_.is_message_done()) {
-                const std::string text = beast::buffers_to_string(self->buf_.data());
-                self->buf_.consume(self->buf_.size());
-                const bool over = self->oversize_;
-                self->oversize_ = false;
-                self->onMessage(text, over);
-                self->s_.kick();
-            }
-            if (!self->gone_) self->readNext();
-        });
-    }
-
-    void writeNext() {
-        if (out_.empty()) {
-            if (closing_) finishClose();
-            return;
-        }
-        writing_ = true;
-        auto self = std::static_pointer_cast<WsConn>(shared_from_this());
-        ws_.text(true);
-        ws_.async_write(asio::buffer(out_.front()), [self](beast::error_code ec, size_t) {
-            self->writing_ = false;
-            self->queuedBytes_ -= self->out_.front().size();
-            self->out_.pop_front();
-            if (ec) return self->closed("cannot send: " + ec.message());
-            self->writeNext();
-        });
-    }
-
-    void finishClose() {
-        if (closeSent_) return;
-        closeSent_ = true;
-        auto self = std::static_pointer_cast<WsConn>(shared_from_this());
-        ws_.async_close(ws::close_reason(closeCode_, closeWhy_), [self](beast::error_code) {
-            self->closed(self->closeWhy_);
-        });
-    }
-
-    ws::stream<Stream> ws_;
-    beast::flat_buffer buf_;
-    std::deque<std::string> out_;
-    size_t queuedBytes_ = 0;
-    bool writing_ = false, accepted_ = false, oversize_ = false, closing_ = false, closeSent_ = false;
-    ws::close_code closeCode_ = ws::close_code::normal;
-    std::string closeWhy_;
-};
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 }  // namespace
 
+void Server::Impl::log(const std::string& line, bool always) {
+    std::lock_guard<std::mutex> lock(logMutex);
+    logLimit.line(line, steadySeconds(), always);
+    if (logTimerSet || !logLimit.flush(steadySeconds())) return;
+    logTimerSet = true;
+    asio::post(ioc, [this] {
+        logTimer.expires_after(std::chrono::seconds(static_cast<int>(srv::LogLimiter::kWindow)));
+        logTimer.async_wait([this](beast::error_code ec) {
+            if (!ec) flushLog();
+        });
+    });
+}
+
+// The count of what was held back goes out once its window is over.
+void Server::Impl::flushLog() {
+    std::lock_guard<std::mutex> lock(logMutex);
+    logTimerSet = false;
+    if (!logLimit.flush(steadySeconds())) return;
+    logTimerSet = true;
+    logTimer.expires_after(std::chrono::seconds(static_cast<int>(srv::LogLimiter::kWindow)));
+    logTimer.async_wait([this](beast::error_code ec) {
+        if (!ec) flushLog();
+    });
+}
+
 void Server::Impl::accept() {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
-        if (stopping) return;
+        if (stopping || ec == asio::error::operation_aborted) return;
         if (!ec) {
-            beast::error_code pec;
-            // Small answers go out at once instead of waiting for the peer's acknowledgement.
-            socket.set_option(tcp::no_delay(true), pec);
-            const auto ep = socket.remote_endpoint(pec);
-            const std::string peer = pec ? std::string("?") : ep.address().to_string() + ":" + std::to_string(ep.port());
-            const uint64_t n = nextConn++;
-            std::shared_ptr<Conn> c;
-            if (tls)
-                c = std::make_shared<WsConn<beast::ssl_stream<beast::tcp_stream>>>(
-                    *this, n, peer, beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *tls));
-            else
-                c = std::make_shared<WsConn<beast::tcp_stream>>(*this, n, peer, beast::tcp_stream(std::move(socket)));
-            conns[n] = c;
-            c->start();
-        } else if (ec != asio::error::operation_aborted) {
-            log("accept failed: " + ec.message());
+            acceptPauseMs = 0;
+            admit(std::move(socket));
+            return accept();
         }
-        accept();
+        log("accept failed: " + ec.message());
+        // Out of descriptors: the one waiting longest is answered and closed through the
+        // reserve, and the next tried at once; other failures wait a little longer each time.
+        if ((ec == asio::error::no_descriptors || ec.value() == ENFILE) && shedOne()) return accept();
+        acceptPauseMs = std::min(std::max(acceptPauseMs * 2, 10), 1000);
+        acceptTimer.expires_after(std::chrono::milliseconds(acceptPauseMs));
+        acceptTimer.async_wait([this](beast::error_code e) {
+            if (!e && !stopping) accept();
+        });
     });
+}
+
+namespace {
+
+constexpr std::string_view kBusy = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+
+// A short answer where there is room for it, then the connection ends.
+void refuseFd(int fd) {
+    [[maybe_unused]] const ssize_t sent = ::send(fd, kBusy.data(), kBusy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool Server::Impl::shedOne() {
+    if (reserveFd >= 0) ::close(reserveFd);
+    const int fd = ::accept4(acceptor.native_handle(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd >= 0) refuseFd(fd);
+    reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    return fd >= 0;
+}
+
+void Server::Impl::admit(tcp::socket socket) {
+    beast::error_code pec;
+    const auto ep = socket.remote_endpoint(pec);
+    const std::string addr = pec ? std::string("?") : ep.address().to_string();
+    const std::string peer = pec ? addr : addr + ":" + std::to_string(ep.port());
+    const bool full = conns.size() >= connectionCap;
+    if (full || (opts.maxPerAddress > 0 && perAddress[addr] >= opts.maxPerAddress)) {
+        log("refused a connection from " + peer + ": " +
+            (full ? std::to_string(conns.size()) + " connections are open"
+                  : std::to_string(perAddress[addr]) + " connections from its address are open"));
+        if (perAddress[addr] == 0) perAddress.erase(addr);
+        refuseFd(socket.release(pec));
+        return;
+    }
+    // Small answers go out at once instead of waiting for the peer's acknowledgement.
+    socket.set_option(tcp::no_delay(true), pec);
+    ++perAddress[addr];
+    const uint64_t n = nextConn++;
+    auto c = srv::openConn(*this, n, addr, peer, std::move(socket));
+    conns[n] = c;
+    c->start();
 }
 
 // Every connection lets go of its database client while the loop and the database still
@@ -647,6 +177,7 @@ void Server::Impl::runFrame() {
     const auto us = std::chrono::duration_cast<std::chrono::microseconds>(t - lastFrame).count();
     lastFrame = t;
     loop.frameMicros(us);
+    eventTexts.clear();
     if (loop.postedCount() == 0 && loop.pendingCount() == 0) {
         quickFrames = 0;
         return;
@@ -669,7 +200,7 @@ void Server::Impl::runFrame() {
 void Server::Impl::shutdown() {
     if (stopping) return;
     stopping = true;
-    log("stopping");
+    log("stopping", true);
     beast::error_code ec;
     acceptor.close(ec);
     // Answers for the writes already applied: each is durable before it goes out.
@@ -713,6 +244,8 @@ Server::~Server() {
     impl_->authCtx.stop();
     if (impl_->authThread.joinable()) impl_->authThread.join();
     impl_->closeAll();
+    if (!impl_->pg) impl_->db->onStoreState(nullptr);
+    if (impl_->reserveFd >= 0) ::close(impl_->reserveFd);
 }
 
 std::unique_ptr<Server> Server::create(ServerOptions o, std::string* error) {
@@ -815,7 +348,24 @@ std::unique_ptr<Server> Server::create(ServerOptions o, std::string* error) {
     if (!ec) impl->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) impl->acceptor.bind(ep, ec);
     if (!ec) impl->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (!ec) impl->acceptor.non_blocking(true, ec);
     if (ec) return fail("cannot listen on " + l + ": " + ec.message());
+    impl->reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    impl->connectionCap = o.maxConnections;
+    if (impl->connectionCap == 0) {
+        // Room for the store, the accounts, the reserve and the PostgreSQL connections.
+        rlimit files{};
+        getrlimit(RLIMIT_NOFILE, &files);
+        const rlim_t room = files.rlim_cur == RLIM_INFINITY ? 1'000'000 : files.rlim_cur;
+        impl->connectionCap = room > 128 ? static_cast<size_t>(room - 64) : static_cast<size_t>(room / 2);
+    }
+    if (!pg) {
+        Impl* i = impl.get();
+        impl->db->onStoreState([i](bool storing, const std::string& error) {
+            if (storing) i->log("the store is storing again", true);
+            else i->log("the store cannot store changes: " + error + "; writes wait until it can", true);
+        });
+    }
     impl->authWork.emplace(impl->authCtx.get_executor());
     impl->authThread = std::thread([c = &impl->authCtx] { c->run(); });
     auto s = std::unique_ptr<Server>(new Server(std::move(impl)));
@@ -840,7 +390,9 @@ void Server::run() {
     });
     impl_->ioThreadId = std::this_thread::get_id();
     impl_->log("listening on " + impl_->acceptor.local_endpoint().address().to_string() + ":" +
-               std::to_string(port()) + (impl_->tls ? " (TLS)" : "") + (impl_->pg ? ", store PostgreSQL" : ""));
+                   std::to_string(port()) + (impl_->tls ? " (TLS)" : "") + (impl_->pg ? ", store PostgreSQL" : "") +
+                   ", at most " + std::to_string(impl_->connectionCap) + " connections",
+               true);
     impl_->ioc.run();
     impl_->closeAll();
 }

@@ -25,6 +25,9 @@ struct ServerOptions {
     std::string rulesFile;            // the access rules
     std::string rulesText;            // tests: rules given as text instead of a file
     AuthSettings auth;
+    size_t maxConnections = 0;        // open at once; 0: as many as the open-file limit leaves room for
+    size_t maxPerAddress = 64;        // open at once from one address; 0: no limit
+    double helloSeconds = 10;         // a connection that has not said hello by then is closed
     bool manualFrames = false;        // tests: the database runs a frame only on step()
     std::function<int64_t()> clock;   // seconds since the epoch (default: the system clock)
     std::function<void(const std::string&)> log;   // one line per event (default: stderr)

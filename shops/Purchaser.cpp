@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/counters.h"
 #include "core/database.h"
 #include "core/herochoice.h"
 #include "core/guide.h"
@@ -45,7 +46,7 @@ void Purchaser::save(const std::string& key, double value) {
 void Purchaser::raise(const std::vector<std::pair<std::string, int>>& goods) {
     if (!inv) return;
     for (const auto& [key, amount] : goods)
-        if (int* c = walletcounter(*inv, key)) *c += amount;
+        if (int* c = walletcounter(*inv, key)) addto(*c, amount);
 }
 
 // The message goes to the offer page the player is on.
@@ -78,8 +79,16 @@ bool Purchaser::onsale(const offer& o) const {
 
 // --- buying ---
 
+bool Purchaser::ordered(const std::string& product) const {
+    if (busy_ && current_.productid == product) return true;
+    if (held_.count(product)) return true;
+    return std::any_of(queue_.begin(), queue_.end(), [&](const StoreOrder& q) { return q.productid == product; });
+}
+
 void Purchaser::startbuy(const offer& o) {
     if (!loaded_ || uid().empty()) return;
+    // An order of the offer not delivered yet could pass the offer's limit with this one.
+    if (ordered(o.product)) return message(kLater);
     xox = o.product;
     show(bandupe);
     engine().store().buy(o.product, uid(), servername(), safe([this](const StoreAnswer& a) {
@@ -136,6 +145,7 @@ void Purchaser::next() {
 }
 
 void Purchaser::later() {
+    if (!current_.productid.empty()) held_.insert(current_.productid);
     show(bandupe, false);
     message(kLater);
     next();
@@ -166,27 +176,28 @@ void Purchaser::buyer() {
 void Purchaser::deliver(offer::family kind, int number) {
     const offer* o = offerof(kind, number);
     if (!o || !busy_) return;
-    const std::string key = events::timekey(engine().clock().now());
-    // Logged before anything is granted; nothing goes on until the log is stored.
-    purchases().child(key).set(Json(o->log), safe([this, o](const DbResult& r) {
-        if (!r.completed()) return later();
-        checkorder(*o);
-    }));
-}
-
-void Purchaser::checkorder(const offer& o) {
     const std::string id = current_.orderid;
-    if (id.empty()) return later();
+    if (id.empty()) return writelog(*o, [this] { later(); });
     const auto done = [this, id] {
         engine().store().finish(id);
         show(bandupe, false);
         next();
     };
+    // An order delivered before is only finished with the store: not logged or granted again.
     if (granted_.count(id)) return done();
-    purchases().child(id).get(safe([this, &o, done](const DbResult& r, const Snapshot& s) {
+    purchases().child(id).get(safe([this, o, done](const DbResult& r, const Snapshot& s) {
         if (!r.completed()) return later();
         if (s.exists()) return done();
-        grant(o);
+        writelog(*o, [this, o] { grant(*o); });
+    }));
+}
+
+void Purchaser::writelog(const offer& o, std::function<void()> then) {
+    const std::string key = events::timekey(engine().clock().now());
+    // Logged before anything is granted; nothing goes on until the log is stored.
+    purchases().child(key).set(Json(o.log), safe([this, then = std::move(then)](const DbResult& r) {
+        if (!r.completed()) return later();
+        then();
     }));
 }
 
@@ -206,11 +217,8 @@ void Purchaser::checkaz() {
 }
 
 void Purchaser::grant(const offer& o) {
-    // Refused orders are not finished: a paid offer is never dropped.
-    if (!onsale(o)) {
-        show(bandupe, false);
-        return next();
-    }
+    // A paid order is delivered even when its offer reached the limit meanwhile: the limit
+    // stops new purchases, and the counter stays at it.
     const bool hero = o.hero >= 0 || o.built >= 0;
     if (hero && heroinv && heroinv->getcount() >= heroinv::slots) {
         show(bandupe, false);
@@ -237,11 +245,11 @@ void Purchaser::grant(const offer& o) {
         if (o.built >= 0 && o.built < 4) (heroinv.get()->*built[o.built])();
     }
     rechargevalue += static_cast<float>(o.recharge);
-    vip += o.vip;
+    addto(vip, o.vip);
     const bool bonus = o.bonus > 0 && utf8Length(contentcode) >= kMinCode && !segmentError(contentcode);
     if (o.vip > 0 && heroc && (o.updtvipbefore || !bonus)) heroc->updtvip();
     if (bonus) {
-        vip += o.bonus;
+        addto(vip, o.bonus);
         addtocode(o.recharge);
         if (!o.updtvipbefore && heroc) heroc->updtvip();
     }
@@ -251,12 +259,12 @@ void Purchaser::grant(const offer& o) {
     if (o.kind == offer::family::pack) {
         auto& list = o.list == 1 ? pack : pack2;
         float& c = list[static_cast<size_t>(o.counter)];
-        c += 1;
+        c = std::min(c + 1, static_cast<float>(o.list == 1 ? kLimit1 : kLimit2));
         counterkey = (o.list == 1 ? "pack" : "pack2") + std::to_string(o.counter);
         countervalue = c;
     } else if (o.kind == offer::family::tier) {
         if (o.number > 0) updtpackint = std::max(updtpackint, 3 * o.number);
-        updtpackint += 1;
+        updtpackint = std::min(updtpackint + 1, 3 * (kTiers - 1) + 3);
         counterkey = "updtpackint";
         countervalue = updtpackint;
     }

@@ -10,6 +10,7 @@
 // store once that update is stored; anything short of it leaves the order pending, to be
 // delivered at the next start.
 #include <deque>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -153,7 +154,8 @@ public:
 
 private:
     void deliver(offer::family kind, int number);
-    void checkorder(const offer& o);
+    void writelog(const offer& o, std::function<void()> then);
+    bool ordered(const std::string& product) const;   // an order of it waits for delivery
     void grant(const offer& o);
     void next();                          // the delivery is over: on to the next order
     void pump();
@@ -172,6 +174,7 @@ private:
     std::deque<StoreOrder> queue_;
     StoreOrder current_;
     std::set<std::string> granted_;       // orders granted since this start
+    std::set<std::string> held_;          // products of orders left for the next start
 };
 
 }  // namespace gm

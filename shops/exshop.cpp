@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "core/counters.h"
 #include "core/database.h"
 #include "core/messagepanel.h"
 #include "gear/inventory.h"
@@ -37,7 +38,7 @@ void exshop::exchange(int index) {
     if (buyaud) buyaud->play();
     database::group together(data.get());
     *pays -= t->price;
-    *gives += t->amount;
+    addto(*gives, t->amount);
     if (!lvlupspambool && data) {
         data->sendnormaldata(t->pays, *pays);
         data->sendnormaldata(t->gives, *gives);
@@ -59,7 +60,7 @@ void exshop::buymedals() {
     if (buyaud) buyaud->play();
     database::group together(data.get());
     *pays -= t->price;
-    *gives += t->amount;
+    addto(*gives, t->amount);
     if (data) {
         data->sendnormaldata(t->gives, *gives);
         data->sendnormaldata(t->pays, *pays);
@@ -80,7 +81,7 @@ void exshop::ticket(int n) {
     if (buyaud) buyaud->play();
     database::group together(data.get());
     *pays -= t.price;
-    *gives += t.amount;
+    addto(*gives, t.amount);
     if (data) {
         data->sendnormaldata(t.pays, *pays);
         data->sendnormaldata(t.gives, *gives);

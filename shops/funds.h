@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/notices.h"
 #include "platform/media.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
@@ -25,6 +26,7 @@ public:
 
     Ref<AudioSource> aud;
     Ref<database> data;
+    Hearing heard;                         // its notice-board subscriptions
     std::string claimed, unclaimed, claimed2, unclaimed2;   // tile pictures
     Ref<gm::inventory> inv;
     Ref<Image> showfill, showfill2, showfill3;

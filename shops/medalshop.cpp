@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/counters.h"
 #include "core/database.h"
 #include "core/herochoice.h"
 #include "core/messagepanel.h"
@@ -46,7 +47,7 @@ void medalshop::sell(int k) {
     if (buyaud) buyaud->play();
     database::group together(data.get());
     inv->medals -= it.price;
-    if (gives) *gives += it.amount;
+    if (gives) addto(*gives, it.amount);
     if (it.music >= 0) heroc->music[static_cast<size_t>(it.music)] = 1;
     if (it.voidkind >= 0) voidz->addvoid(it.voidkind);   // writes its own stock key
     if (data) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/counters.h"
 #include "core/database.h"
 #include "core/messagepanel.h"
 #include "core/ygettconstant.h"
@@ -36,7 +37,7 @@ void shop::buy(int index) {
         if (buyaud) buyaud->play();
         database::group together(data.get());
         *pays -= t->price;
-        *gives += t->amount;
+        addto(*gives, t->amount);
         if (!lvlupspambool && data) {
             data->sendnormaldata(t->pays, *pays);
             data->sendnormaldata(t->gives, *gives);

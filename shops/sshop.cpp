@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/counters.h"
 #include "core/database.h"
 #include "core/herochoice.h"
 #include "core/messagepanel.h"
@@ -49,14 +50,14 @@ void sshop::sell(int k) {
     database::group together(data.get());
     inv->quartz -= it.price;
     if (vip) {
-        purch->vip += it.amount;
+        addto(purch->vip, it.amount);
         if (heroc) heroc->updtvip();
         if (data) {
             data->sendnormaldata("vip", purch->vip);
             data->sendnormaldata("quartz", inv->quartz);
         }
     } else {
-        *gives += it.amount;
+        addto(*gives, it.amount);
         if (data) {
             data->sendnormaldata("quartz", inv->quartz);
             data->sendnormaldata(it.gives, *gives);

@@ -1,5 +1,6 @@
 #include "shops/vip.h"
 
+#include "core/counters.h"
 #include "core/database.h"
 #include "core/herochoice.h"
 #include "gear/inventory.h"
@@ -45,7 +46,7 @@ void vip::claim(int k) {
     database::group together(data.get());
     if (inv && at < packgoods.size()) {
         for (const auto& [key, amount] : packgoods[at])
-            if (int* c = walletcounter(*inv, key)) *c += amount;
+            if (int* c = walletcounter(*inv, key)) addto(*c, amount);
         for (const auto& [key, amount] : packgoods[at])
             if (int* c = walletcounter(*inv, key)) save(key, *c);
     }

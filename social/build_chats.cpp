@@ -8,6 +8,7 @@
 #include "core/database.h"
 #include "core/herochoice.h"
 #include "core/messagepanel.h"
+#include "core/playertext.h"
 #include "gear/smallhero.h"
 #include "platform/build.h"
 #include "platform/datafiles.h"
@@ -131,7 +132,11 @@ void buildChats(Object& mainob, const StartScene& start, database& db) {
     feed.subbedob = subbedob;
     Object& list = window.addChild("feed");
     feed.feedlist = list;
-    rows(list, [fr](smallhero& r) { r.chat = fr; });
+    rows(list, [fr](smallhero& r) {
+        r.chatrow = [fr](int i) {
+            if (fr) fr->senddatachat(i);
+        };
+    });
 
     gc.heroc = db.heroc;
     gc.ev = start.ev;
@@ -143,8 +148,13 @@ void buildChats(Object& mainob, const StartScene& start, database& db) {
     Object& gpanel = window.addChild("global");
     Object& glist = gpanel.addChild("list");
     gc.chatlist = glist;
-    rows(glist, [gr](smallhero& r) { r.gchat = gr; });
+    rows(glist, [gr](smallhero& r) {
+        r.chatrow = [gr](int i) {
+            if (gr) gr->senddatachat(i);
+        };
+    });
     gc.sendtochat = gpanel.addChild("sendtochat").add<InputField>();
+    gc.sendtochat->characterLimit = static_cast<int>(playertext::kChatLimit);
     gpanel.addChild("send").add<Button>(tapto(gr, [](globalchat& g) { g.sendmessage(); }));
     gc.showpreview = label(go, "showpreview");
 

@@ -26,7 +26,7 @@ std::string text(const Ref<smallhero>& row) {
 }
 
 void settext(const Ref<smallhero>& row, const std::string& t) {
-    if (row && row->showlevel) row->showlevel->setText(t);
+    if (row && row->showlevel) row->showlevel->setPlayerText(t);
 }
 
 std::string picture(const Ref<smallhero>& row) {

@@ -8,6 +8,7 @@
 #include "core/database.h"
 #include "core/messagepanel.h"
 #include "core/pathseg.h"
+#include "core/playertext.h"
 #include "core/herochoice.h"
 #include "core/records.h"
 #include "events/events.h"
@@ -15,6 +16,7 @@
 #include "gear/smallhero.h"
 #include "guilds/guildchat.h"
 #include "platform/engine.h"
+#include "platform/labeltext.h"
 #include "social/chatrows.h"
 #include "social/globalchat.h"
 #include "social/profileview.h"
@@ -57,7 +59,7 @@ void chats::makequery() {
 void chats::sendmessage(const std::string& text) {
     if (!heroc || heroc->tutorailstate < 3 || heroc->level < 10) return;
     msg.uid = uid();
-    msg.msg = "Player " + heroc->playername + " has" + text;
+    msg.msg = playertext::cut(withoutControls("Player " + heroc->playername + " has" + text), playertext::kChatLimit);
     msg.pic = heroc->profilepic;
     msg.frame = heroc->framespic;
     const std::string key = chatkey ? chatkey->next(timekey(), msg.uid) : timekey();

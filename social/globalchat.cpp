@@ -4,6 +4,7 @@
 #include "battle/battlesys.h"
 #include "core/herochoice.h"
 #include "core/messagepanel.h"
+#include "core/playertext.h"
 #include "core/pathseg.h"
 #include "core/records.h"
 #include "events/events.h"
@@ -73,10 +74,10 @@ void globalchat::sendmessage() {
     msg.uid = server ? server->stringo[0] : std::string();
     msg.server = inventory ? inventory->servername : std::string();
     msg.frame = heroc->framespic;
-    msg.msg = heroc->playername + ": " + typed + " <" + serverlabel(msg.server) + ">";
+    msg.msg = playertext::chatline(heroc->playername + ": ", typed, " <" + serverlabel(msg.server) + ">");
     msg.pic = heroc->profilepic;
     const std::string ch = mychannel();
-    if (!typed.empty() && !ch.empty()) {
+    if (!msg.msg.empty() && !ch.empty()) {
         const std::string key = chatkey ? chatkey->next(timekey(), msg.uid) : timekey();
         childseg(engine().db().child("globalchat").child(ch), key).setJson(msg.json());
     }
@@ -93,8 +94,8 @@ void globalchat::getchat(const Snapshot& change) {
     chatrows::fill(sm, lines, heroc.get(), storeuids, storeservers);
     if (!lines.empty() && lines.size() <= static_cast<size_t>(kRows)) {
         const std::string newest = lines.back().child("msg").text();
-        if (showpreview) showpreview->setText(newest);
-        if (showpreiveuw2) showpreiveuw2->setText(newest);
+        if (showpreview) showpreview->setPlayerText(newest);
+        if (showpreiveuw2) showpreiveuw2->setPlayerText(newest);
     }
 }
 

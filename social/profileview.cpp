@@ -19,8 +19,8 @@ std::string pictureat(const std::vector<std::string>& list, long long n) {
 }
 
 void fill(const fields& f, const Snapshot& forshow, const herochoice* heroc) {
-    if (forshow.hasChild("name") && f.showname) f.showname->setText(forshow.child("name").text());
-    if (forshow.hasChild("power") && f.showpower) f.showpower->setText("Power " + forshow.child("power").text());
+    if (forshow.hasChild("name") && f.showname) f.showname->setPlayerText(forshow.child("name").text());
+    if (forshow.hasChild("power") && f.showpower) f.showpower->setPlayerText("Power " + forshow.child("power").text());
     const long long pic = forshow.hasChild("pic") ? forshow.child("pic").toInt() : 0;
     if (f.profpic && heroc) f.profpic->sprite = pictureat(heroc->pics, pic);
     const long long frame = forshow.hasChild("frame") ? forshow.child("frame").toInt() : 0;
@@ -31,7 +31,7 @@ void fill(const fields& f, const Snapshot& forshow, const herochoice* heroc) {
         const long long t = forshow.child("title").toInt();
         if (t >= 0 && t < static_cast<long long>(f.titleobs.size())) show(f.titleobs[static_cast<size_t>(t)]);
     }
-    if (forshow.hasChild("level") && f.showlvl) f.showlvl->setText("Lv. " + forshow.child("level").text());
+    if (forshow.hasChild("level") && f.showlvl) f.showlvl->setPlayerText("Lv. " + forshow.child("level").text());
 }
 
 }  // namespace gm::profileview

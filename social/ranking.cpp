@@ -72,7 +72,7 @@ void ranking::clearrow(rankingsmall& row) const {
 
 void ranking::shows(const Snapshot& snapshot) {
     if (heroc) {
-        if (showname) showname->setText(heroc->playername);
+        if (showname) showname->setPlayerText(heroc->playername);
         if (showprof) showprof->sprite = picture(heroc->profilepic);
     }
     std::vector<rankingsmall*> rows;
@@ -88,7 +88,7 @@ void ranking::shows(const Snapshot& snapshot) {
         row.uid = entry.key();
         if (entry.hasChild("value") && row.showscore)
             row.showscore->setText(fmtUpTo(static_cast<float>(entry.child("value").toFloat()), 1));
-        if (entry.hasChild("name") && row.showname) row.showname->setText(entry.child("name").text());
+        if (entry.hasChild("name") && row.showname) row.showname->setPlayerText(entry.child("name").text());
         if (entry.hasChild("prof") && row.pic)
             row.pic->sprite = picture(static_cast<int>(entry.child("prof").toInt()));
     }
@@ -100,7 +100,7 @@ void ranking::shows(const Snapshot& snapshot) {
             rankingsmall& up = *rows[i];
             rankingsmall& down = *rows[i + 1];
             if (named(&up) || !named(&down)) continue;
-            if (up.showname) up.showname->setText(down.showname->text());
+            if (up.showname) up.showname->copyText(*down.showname);
             up.uid = down.uid;
             if (up.showscore) up.showscore->setText(down.showscore ? down.showscore->text() : std::string());
             if (up.pic) up.pic->sprite = down.pic ? down.pic->sprite : ddeful;

@@ -13,6 +13,7 @@
 #include "gear/inventory.h"
 #include "modes/idle/idlebattle.h"
 #include "platform/engine.h"
+#include "platform/labeltext.h"
 #include "progression/rewardcounter.h"
 #include "shops/Purchaser.h"
 
@@ -30,7 +31,7 @@ int added(int counter, int amount) {
 }  // namespace
 
 bool referral::usable(const std::string& code) {
-    return code.find('/') == std::string::npos && !segmentError(code);
+    return code.find('/') == std::string::npos && !segmentError(code) && !hasControls(code);
 }
 
 void referral::update(float dt) {
@@ -63,7 +64,7 @@ void referral::open() {
         show(choosecode);
         return;
     }
-    if (showonwcode) showonwcode->setText((yget ? yget->gettext(1097) : std::string()) + owncode);
+    if (showonwcode) showonwcode->setPlayerText((yget ? yget->gettext(1097) : std::string()) + owncode);
     const int t = wait(true);
     counter = kGuard;
     node(owncode).get(safe([this, t](const DbResult& r, const Snapshot& s) {
@@ -84,7 +85,7 @@ void referral::open() {
             datas[static_cast<size_t>(n)] = static_cast<int>(f.child("score").toInt());
             if (n < static_cast<int>(obs.size())) show(obs[static_cast<size_t>(n)]);
             if (n < static_cast<int>(obnames.size()) && obnames[static_cast<size_t>(n)])
-                obnames[static_cast<size_t>(n)]->setText(f.child("name").text());
+                obnames[static_cast<size_t>(n)]->setPlayerText(f.child("name").text());
             if (n < static_cast<int>(showipic.size()) && showipic[static_cast<size_t>(n)] && heroc) {
                 const int pic = static_cast<int>(f.child("pic").toInt());
                 if (pic >= 0 && pic < static_cast<int>(heroc->pics.size()))
@@ -129,7 +130,7 @@ void referral::confirmowncode() {
 
 void referral::open2() {
     const bool joined = !codesubbedto.empty();
-    if (joined && showchoosen) showchoosen->setText(codesubbedto);
+    if (joined && showchoosen) showchoosen->setPlayerText(codesubbedto);
     show(choosen, joined);
     show(notchoosen, !joined);
 }

@@ -14,6 +14,7 @@
 #include "core/ygettconstant.h"
 #include "gear/inventory.h"
 #include "platform/engine.h"
+#include "platform/labeltext.h"
 #include "progression/missions.h"
 #include "progression/newuserchallenges.h"
 #include "progression/rewardcounter.h"
@@ -150,7 +151,7 @@ void sarena::fillrows(const Snapshot& ladder, bool always) {
         row.charob = {};
         if (place.hasChild("uid")) row.uid = place.child("uid").text();
         if (Button* b = row.object().get<Button>()) b->interactable = !row.uid.empty();
-        if (place.hasChild("name") && row.showname) row.showname->setText(place.child("name").text());
+        if (place.hasChild("name") && row.showname) row.showname->setPlayerText(place.child("name").text());
         if (place.hasChild("server")) row.server = place.child("server").text();
         if (place.hasChild("prof")) showmodel(row, place.child("prof").toInt());
     }
@@ -311,7 +312,8 @@ void sarena::announce(int place, const Snapshot& loser, const std::string& loser
     const std::string line = text(1010) + (heroc ? heroc->playername : std::string()) + text(1011) +
                              servernumber(serverkey()) + text(1012) + losername + text(1011) +
                              servernumber(loserserver) + text(1013) + std::to_string(place);
-    childseg(reference.child("serverXs"), sserver).child("sarenanew").set(Json(line));
+    // The names are players' own texts: what they hold of control characters stays out.
+    childseg(reference.child("serverXs"), sserver).child("sarenanew").set(Json(withoutControls(line)));
 }
 
 void sarena::giverew() {

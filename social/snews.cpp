@@ -34,7 +34,7 @@ void snews::update(float dt) {
     Object& line = scene().instantiate(*shownews, parent ? parent.get() : &object());
     line.position = shownews->position;
     line.setActive(true);
-    if (Label* l = line.get<Label>()) l->setText(msgs.back());
+    if (Label* l = line.get<Label>()) l->setPlayerText(msgs.back());
     msgs.pop_back();
     line.add<newsd>();
 }

@@ -1,4 +1,6 @@
 // The database and sign-in server that game instances on several machines share.
+#include <sys/resource.h>
+
 #include <csignal>
 #include <iostream>
 #include <string>
@@ -10,6 +12,7 @@ namespace {
 
 constexpr const char* kUsage = R"(Usage: gravenmoor-server --data DIR [--store STORE] [--listen HOST:PORT]
                          [--tls-cert FILE --tls-key FILE] [--rules FILE]
+                         [--max-connections N] [--max-per-address N] [--hello-timeout SECONDS]
 
   --data DIR        folder of the database and the accounts; the server holds it alone and
                     creates the operator key DIR/operator.key (mode 0600) on first start.
@@ -23,6 +26,13 @@ constexpr const char* kUsage = R"(Usage: gravenmoor-server --data DIR [--store S
   --tls-cert FILE   certificate chain (PEM) for wss://
   --tls-key FILE    private key (PEM)
   --rules FILE      access rules (default: the shipped data/rules.json)
+  --max-connections N
+                    connections open at once (default: as many as the open-file limit,
+                    raised to its hard limit at start, leaves room for)
+  --max-per-address N
+                    connections open at once from one address (default 64; 0: no limit)
+  --hello-timeout SECONDS
+                    a connection that has not said hello by then is closed (default 10)
 
 Prints "listening on HOST:PORT" once ready; SIGTERM or SIGINT stops it cleanly.
 )";
@@ -45,7 +55,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (arg != "--data" && arg != "--listen" && arg != "--tls-cert" && arg != "--tls-key" && arg != "--rules" &&
-            arg != "--store")
+            arg != "--store" && arg != "--max-connections" && arg != "--max-per-address" && arg != "--hello-timeout")
             return usage("unknown option " + arg);
         if (i + 1 >= argc) return usage(arg + " needs a value");
         const std::string value = argv[++i];
@@ -59,6 +69,27 @@ int main(int argc, char** argv) {
             o.listen = value;
         } else if (arg == "--tls-cert") {
             o.tlsCert = value;
+        } else if (arg == "--max-connections" || arg == "--max-per-address") {
+            size_t used = 0;
+            unsigned long n = 0;
+            try {
+                n = std::stoul(value, &used);
+            } catch (...) {
+                used = 0;
+            }
+            if (used != value.size() || value[0] == '-' || n > 10'000'000)
+                return usage(arg + " needs a whole number, not " + value);
+            (arg == "--max-connections" ? o.maxConnections : o.maxPerAddress) = n;
+        } else if (arg == "--hello-timeout") {
+            size_t used = 0;
+            double s = 0;
+            try {
+                s = std::stod(value, &used);
+            } catch (...) {
+                used = 0;
+            }
+            if (used != value.size() || !(s > 0) || s > 3600) return usage("--hello-timeout needs seconds, not " + value);
+            o.helloSeconds = s;
         } else if (arg == "--tls-key") {
             o.tlsKey = value;
         } else {
@@ -67,6 +98,12 @@ int main(int argc, char** argv) {
     }
     if (!haveData) return usage("--data DIR is required");
     std::signal(SIGPIPE, SIG_IGN);
+    // Each connection holds a descriptor: take what the system allows.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     std::string error;
     auto server = gm::Server::create(o, &error);
     if (!server) {

@@ -83,7 +83,7 @@ bool isControl(const Parts& p) { return p.button || p.input; }
 bool isModel(const Parts& p) { return p.renderer && (p.renderer->skinned || p.animator); }
 const Label* shownLabel(const Parts& p) {
     const Label* l = p.label;
-    return l && l->enabled && showsText(l->text()) ? l : nullptr;
+    return l && l->enabled && showsText(l->rich()) ? l : nullptr;
 }
 const Image* shownImage(const Parts& p) {
     const Image* i = p.image;
@@ -200,12 +200,22 @@ void addCaption(const Object& o, std::string& out) {
     for (auto& c : o.components())
         if (kindsOf(*c) & kLabel) {
             const Label* l = static_cast<const Label*>(c.get());
-            if (l->enabled && showsText(l->text())) {
+            if (l->enabled && showsText(l->rich())) {
                 if (!out.empty()) out += "<br>";
-                out += l->text();
+                out += l->rich();
             }
         }
-    for (auto& ch : o.children()) addCaption(*ch, out);
+    for (auto& ch : o.children())
+        if (!isControl(partsOf(*ch))) addCaption(*ch, out);   // a control inside speaks for itself
+}
+
+// The shown controls inside a control (a tile's own buttons), outermost first, in scene order.
+void nestedControls(Object& o, std::vector<Object*>& out) {
+    for (auto& ch : o.children()) {
+        if (!ch->activeSelf() || ch->overrideSorting) continue;
+        if (isControl(partsOf(*ch))) out.push_back(ch.get());
+        else nestedControls(*ch, out);
+    }
 }
 
 }  // namespace
@@ -222,6 +232,59 @@ struct Layout::Ctx {
     int scroll = -1;
     std::vector<const Object*> tabs;   // shown tabs of the panel being laid out
 };
+
+void Layout::controlSize(Object& c, float maxW, float& w, float& h) {
+    std::string cap = caption(c);
+    if (cap.empty()) cap = c.name();
+    float tw = 0, th = 0;
+    sizer_(cap, data_->sizeOf(c), maxW - 48, tw, th);
+    if (!partsOf(c).button) {
+        w = std::min(maxW, 720.0f);
+        h = std::max(120.0f, th + 72);
+    } else {
+        w = std::max(200.0f, tw + 48);
+        h = std::max(96.0f, th + 32);
+    }
+    std::vector<Object*> nested;
+    nestedControls(c, nested);
+    if (nested.empty()) return;
+    // The controls inside flow in a strip below the caption; the caption keeps the middle,
+    // where a pointer aimed at the control lands.
+    float strip = 0;
+    for (Object* n : nested) {
+        float nw = 0, nh = 0;
+        controlSize(*n, maxW - 2 * kPad, nw, nh);
+        strip += nw + kPad;
+    }
+    w = std::min(maxW, std::max(w, strip + kPad));
+    const float rows = nestedStrip(c, w - 2 * kPad, nullptr);
+    h = std::max(h, rows + kPad) + rows + kPad;
+}
+
+float Layout::nestedStrip(Object& c, float width, std::vector<std::pair<Object*, Box>>* out) {
+    std::vector<Object*> nested;
+    nestedControls(c, nested);
+    Flow flow({0, 0, width, 0});
+    for (Object* n : nested) {
+        float nw = 0, nh = 0;
+        controlSize(*n, width, nw, nh);
+        const Box b = flow.add(nw, nh);
+        if (out) out->push_back({n, b});
+    }
+    return flow.bottom();
+}
+
+void Layout::placeNested(Object& c, const Box& box, Placed& parent, Ctx& ctx) {
+    std::vector<std::pair<Object*, Box>> nested;
+    const float rows = nestedStrip(c, box.w - 2 * kPad, &nested);
+    if (nested.empty()) return;
+    const float top = box.y + box.h - rows - kPad;
+    parent.textH = top - box.y;
+    for (auto& [n, b] : nested) {
+        if (n->rect.w > 0 && n->rect.h > 0) placeObject(*n, {box.x + n->rect.x, box.y + n->rect.y, n->rect.w, n->rect.h}, ctx);
+        else placeObject(*n, {box.x + kPad + b.x, top + b.y, b.w, b.h}, ctx);
+    }
+}
 
 float& Layout::offsetRef(Object& o) {
     Offset& off = offsets_[&o];
@@ -251,11 +314,13 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
         p.text = caption(o);
         if (p.text.empty()) p.text = o.name();
         p.usable = b->usable();
+        placeNested(o, box, items[first], ctx);
     } else if (InputField* f = parts.input) {
         Placed& p = item(Look::Input);
         p.input = f;
         p.text = caption(o);
         p.usable = fieldUsable(*f);
+        placeNested(o, box, items[first], ctx);
     } else if (isModel(parts)) {
         Placed& p = item(Look::Model);
         p.animator = parts.animator;
@@ -268,16 +333,16 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
         if (l && !childrenHaveContent(o)) {
             Placed& p = item(Look::Label);
             p.label = l;
-            p.text = l->text();
+            p.text = l->rich();
             p.center = o.rect.w > 0;
         } else {
             Box inner{box.x + kPad, box.y + kPad, box.w - 2 * kPad, box.h - 2 * kPad};
             if (l) {   // a label over a group: its first row
                 float w = 0, h = 0;
-                sizer_(l->text(), data_->sizeOf(o), inner.w, w, h);
+                sizer_(l->rich(), data_->sizeOf(o), inner.w, w, h);
                 Placed& p = item(Look::Label);
                 p.label = l;
-                p.text = l->text();
+                p.text = l->rich();
                 p.box = {inner.x, inner.y, w, h};
                 p.wrap = inner.w;
                 inner.y += h + kPad;
@@ -317,13 +382,9 @@ void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow
         const float size = data_->sizeOf(c);
         const Parts parts = partsOf(c);
         if (isControl(parts)) {
-            const bool field = parts.button == nullptr;
-            std::string cap = caption(c);
-            if (cap.empty()) cap = c.name();
             float w = 0, h = 0;
-            sizer_(cap, size, flow.width() - 48, w, h);
-            if (field) placeObject(c, flow.add(std::min(flow.width(), 720.0f), std::max(120.0f, h + 72)), ctx);
-            else placeObject(c, flow.add(std::max(200.0f, w + 48), std::max(96.0f, h + 32)), ctx);
+            controlSize(c, flow.width(), w, h);
+            placeObject(c, flow.add(w, h), ctx);
         } else if (isModel(parts)) {
             placeObject(c, flow.add(200, 280), ctx);
         } else if (parts.scroll) {
@@ -339,7 +400,7 @@ void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow
         } else if (!childrenHaveContent(c)) {
             if (const Label* l = shownLabel(parts)) {
                 float w = 0, h = 0;
-                sizer_(l->text(), size, flow.width(), w, h);
+                sizer_(l->rich(), size, flow.width(), w, h);
                 // In an authored box a label takes the row and stands in its middle.
                 const bool middle = parent.rect.w > 0;
                 const size_t at = items.size();
@@ -434,10 +495,9 @@ void Layout::placePanel(Object& panel, Ctx& ctx) {
     if (isControl(partsOf(panel))) {
         // A control on its own at the top level stands in the canvas's flow.
         Flow flow({kMargin, kMargin, kCanvasW - 2 * kMargin, kCanvasH});
-        std::string cap = caption(panel);
         float w = 0, h = 0;
-        sizer_(cap.empty() ? panel.name() : cap, data_->sizeOf(panel), flow.width() - 48, w, h);
-        placeObject(panel, flow.add(std::max(200.0f, w + 48), std::max(96.0f, h + 32)), ctx);
+        controlSize(panel, flow.width(), w, h);
+        placeObject(panel, flow.add(w, h), ctx);
     } else {
         placeObject(panel, area, ctx);
     }

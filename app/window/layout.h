@@ -10,6 +10,7 @@
 //     when its name holds "fill" or "bar"), a hero model as a tall silhouette;
 //   - an object that only groups others starts a row of its own, its children flowing in it
 //     (an image on it is the group's background); objects with nothing to show take no room;
+//   - a control inside a control stands in its parent's box, in a strip below the caption;
 //   - a scroll view is a row at most 640 high whose content scrolls inside it;
 //   - a panel whose rows pass its bottom scrolls (wheel or drag);
 //   - the hub's tab menu (`tabs` in layout.json) stands in one row along the panel's bottom.
@@ -54,6 +55,7 @@ struct Placed {
     bool usable = false;               // controls
     bool center = false;               // a label centred in its box
     float wrap = 0;                    // the width its text wraps at (0: the box's)
+    float textH = 0;                   // a control's caption stands in this top part of its box (0: all)
     int scroll = -1;                   // the innermost scrollable it moves with
 };
 
@@ -100,6 +102,11 @@ private:
     void placeObject(Object& o, const Box& box, Ctx& ctx);
     void placeScroll(Object& o, ScrollView& sv, const Box& box, Ctx& ctx);
     void placePanel(Object& panel, Ctx& ctx);
+    // The size a control takes in a flow at most `maxW` wide, with the controls inside it.
+    void controlSize(Object& c, float maxW, float& w, float& h);
+    // The controls inside `c` flowed in `width` from (0, 0); returns their height.
+    float nestedStrip(Object& c, float width, std::vector<std::pair<Object*, Box>>* out);
+    void placeNested(Object& c, const Box& box, Placed& parent, Ctx& ctx);
     float& offsetRef(Object& o);
 
     const LayoutData* data_;

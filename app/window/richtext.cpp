@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "platform/labeltext.h"
+
 namespace gm::window {
 
 namespace {
@@ -28,6 +30,8 @@ constexpr std::array<Named, 12> kNamed = {{{"white", 0xFFFFFF},
                                            {"magenta", 0xFF00FF},
                                            {"grey", 0x808080},
                                            {"gray", 0x808080}}};
+
+constexpr std::string_view kOpen = "<noparse>", kClose = "</noparse>";
 
 bool hexByte(std::string_view s, int& v) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + 2, v, 16);
@@ -56,7 +60,10 @@ bool parseColor(std::string_view value, Color& out) {
     return false;
 }
 
-std::vector<RichLine> parseRich(std::string_view rich, Color base, float size) {
+std::vector<RichLine> parseRich(std::string_view source, Color base, float size) {
+    // No control character is drawn, whoever wrote the text.
+    const std::string clean = withoutControls(source, true);
+    const std::string_view rich = clean;
     std::vector<RichLine> lines(1);
     std::vector<Color> colors{base};
     std::vector<float> sizes{size};
@@ -77,6 +84,21 @@ std::vector<RichLine> parseRich(std::string_view rich, Color base, float size) {
         }
         if (c == '\r') {
             ++i;
+            continue;
+        }
+        if (c == '<' && rich.substr(i).starts_with(kOpen)) {
+            // Player text: shown as it stands up to the closing tag.
+            const std::string_view rest = rich.substr(i + kOpen.size());
+            const size_t end = rest.find(kClose);
+            for (const char ch : rest.substr(0, end)) {
+                if (ch == '\n') {
+                    flush();
+                    lines.emplace_back();
+                } else {
+                    text += ch;
+                }
+            }
+            i += kOpen.size() + (end == std::string_view::npos ? rest.size() : end + kClose.size());
             continue;
         }
         if (c == '<') {

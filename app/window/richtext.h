@@ -1,6 +1,7 @@
 #pragma once
 // Label texts as the window draws them: <br> and line breaks split lines, <color>, <b> and
 // <size> style runs, other known tags are dropped, and lines wrap at word boundaries.
+// A <noparse> run (player text) is drawn as it stands; control characters never are.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -5,7 +5,6 @@
 
 #include "battle/battlesys.h"
 #include "battle/scripts/scriptshape.h"
-#include "coop/klair.h"
 #include "core/ygettconstant.h"
 #include "platform/engine.h"
 #include "platform/format.h"
@@ -235,7 +234,8 @@ void bomb::explode(const Ref<gm::hero>& target) {
     shape::play(skillpar);
     playattack(*hero);
     gm::hero& k = *target;
-    const float wave = hero->bm && hero->bm->klair ? static_cast<float>(hero->bm->klair->phasez) : 0;
+    const battlemode* m = hero->bm ? hero->bm->mode() : nullptr;
+    const float wave = m ? static_cast<float>(m->bossphase()) : 0;
     const float blast = wave * wave * 5000 * static_cast<float>(formof(*hero) + 1);
     if (k.health > k.maxhealth) k.health = k.maxhealth;
     k.health -= 0.15f * k.maxhealth;

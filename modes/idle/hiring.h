@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/notices.h"
 #include "core/records.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
@@ -26,6 +27,7 @@ public:
     Ref<herochoice> heroc;
     Ref<battlesys> bm;
     Ref<database> data;
+    Hearing heard;                         // its notice-board subscriptions
     std::vector<Ref<Label>> shownames;         // the offers' names
     std::vector<ObjRef> parents;               // where each offer's model stands
     std::vector<Ref<Label>> showhiringchance;  // each offer's hire button

@@ -102,6 +102,7 @@ public:
     bool hires() const override { return true; }
     bool trialbonus() const override { return true; }
     bool bossstage() const override { return stage % 50 == 0; }
+    bool firstbattle() const override { return stage == 1; }
     void won(battlesys&) override;
     void lost(battlesys&) override;
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/counters.h"
 #include "core/database.h"
 #include "core/herochoice.h"
 #include "core/ygettconstant.h"
@@ -25,12 +26,6 @@ constexpr int64_t kDay = 24 * 60 * 60;
 constexpr const char* kTargets[idlestuff::kCounters] = {
     "diamonds", "gold",   "exp",    "book1",  "bdiamonds", "upstar", "benergy", "bookattk", "bookhp",
     "bookdef",  "bookspd", "quartz", "ores", "book2",     "upform", "lava",    "magma"};
-
-int clampadd(int a, int b) {
-    const int64_t v = int64_t{a} + b;
-    if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    return static_cast<int>(v);
-}
 
 int fl(int x, int k) { return static_cast<int>(std::floor(static_cast<double>(x) / k)); }
 
@@ -69,7 +64,7 @@ void idlestuff::collect() {
             heroc->exp += static_cast<float>(c);
             writes.emplace_back("exp", heroc->exp);
         } else if (int* t = targetcounter(i)) {
-            *t = clampadd(*t, c);
+            addto(*t, c);
             writes.emplace_back(kTargets[i], *t);
         }
     }

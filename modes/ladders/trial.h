@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/notices.h"
 #include "battle/battlemode.h"
 #include "modes/ladders/ladderparts.h"
 #include "platform/db.h"
@@ -44,6 +45,7 @@ public:
 
     Ref<inventory> inv;
     Ref<database> data;
+    Hearing heard;                         // its notice-board subscriptions
     Ref<battlesys> bm;
     Ref<newuserchallenges> newuser;
     Ref<milestone> miles;

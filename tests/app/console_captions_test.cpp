@@ -12,7 +12,9 @@
 #include "app/testworld.h"
 #include "consolehub.h"
 #include "core/records.h"
+#include "battle/battlesys.h"
 #include "heroes/heroinv.h"
+#include "heroes/transskills.h"
 
 namespace gm {
 namespace {
@@ -190,6 +192,34 @@ TEST(ConsoleCaptions, TheHubAndItsPanelsShowReadableCaptions) {
         w.advanceFrames(2);
     }
     EXPECT_GT(opened, 20);
+}
+
+// Numbered captions say what their control does: each speed indicator the speed it applies,
+// each transcend-skill row the skill it opens.
+TEST(ConsoleCaptions, SpeedAndTranscendSkillCaptionsSayWhatTheControlDoes) {
+    TestWorld w;
+    toHub(w);
+    const Captions captions = Captions::forMainScene(w.engine());
+    battlesys& bm = *w.get<battlesys>("battle");
+    bm.battletype = 3;
+    for (size_t i = 0; i < bm.spds.size(); ++i) {
+        for (size_t j = 0; j < bm.spds.size(); ++j) bm.spds[j]->setActive(i == j);
+        bm.updt();
+        const std::string scale = std::to_string(static_cast<int>(w.engine().loop().timeScale()));
+        EXPECT_EQ(captions.control(bm.spds[i]->path()), "Speed x" + scale) << i;
+    }
+    w.engine().loop().setTimeScale(1);
+    transskills& ts = *w.get<transskills>("mainob/transskills");
+    for (int n = 1; n <= transskills::skills; ++n) {
+        const std::string path = "mainob/transskills/parent/skill" + std::to_string(n);
+        EXPECT_EQ(captions.control(path), "Transcend skill " + std::to_string(n) + ":");
+        // The row opens the skill its caption names (the first is open at every level).
+        if (n == 1) {
+            ts.temps = 5;
+            w.find(path)->get<Button>()->onClick.front()();
+            EXPECT_EQ(ts.temps, 0);
+        }
+    }
 }
 
 TEST(ConsoleCaptions, InventoryAndShopEntriesSayWhatTheyAreInThePlayersLanguage) {

@@ -66,10 +66,10 @@ std::vector<Case> cases() {
         {"gift code", {{"tutorailstate", 3}, {"gold", 5}},
          [](HubWorld& w) {
              w.put("giftcodes/codes/GIFT", Json{{"gold", 5000}, {"guildstones", 300}});
-             w.comp<Button>("mainob/giftcodes/open").tap();
+             w.tap("mainob/giftcodes/open");
              w.engine.advanceFrames(2);
-             w.comp<InputField>("mainob/giftcodes/screen/input").setText("GIFT");
-             w.comp<Button>("mainob/giftcodes/screen/claim").tap();
+             w.type("mainob/giftcodes/screen/input", "GIFT");
+             w.tap("mainob/giftcodes/screen/claim");
          },
          U + "guildstone"},
         {"summon", {{"tutorailstate", 3}, {"book1", 10}},
@@ -77,7 +77,7 @@ std::vector<Case> cases() {
         {"hero break", {{"tutorailstate", 3}, {"gold", 5}},
          [](HubWorld& w) {
              w.comp<mainhero>("mainob/mainhero").openbreak();
-             w.comp<Button>("mainob/heroinv/heroparent/cell2/breakhnadler").tap();
+             w.tap("mainob/heroinv/heroparent/cell2/breakhnadler");
              w.comp<mainhero>("mainob/mainhero").breakheroes();
          },
          H, [](HubWorld& w) {

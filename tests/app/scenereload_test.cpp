@@ -34,10 +34,10 @@ Leftovers play(HubWorld& w) {
     auto& heroc = w.comp<herochoice>("mainob/herochoice");
     heroc.tutorailstate = 3;
     heroc.level = 40;
-    w.comp<Button>("mainob/chats/open").tap();
+    w.tap("mainob/chats/open");
     w.comp<globalchat>("mainob/globalchat").pol();
-    w.comp<InputField>("mainob/chats/mainz/global/sendtochat").setText("hi");
-    w.comp<Button>("mainob/chats/mainz/global/send").tap();
+    w.type("mainob/chats/mainz/global/sendtochat", "hi");
+    w.tap("mainob/chats/mainz/global/send");
     w.hub().sendnormaldata("gold", 5);
     w.engine.advanceSeconds(3);   // every writer answered and removed
     size_t writers = 0;

@@ -59,15 +59,15 @@ TEST_F(TwoPlayers, RaceForTheLastPlaceOfAFriendListHasOneWinner) {
         a.put("referral/CODE/refs/" + std::to_string(i), Json{{"name", "F"}, {"pic", 0}, {"score", 0}});
     const std::string screen = "mainob/referral/screen";
     for (HubWorld* w : {&a, &b}) {
-        w->comp<Button>("mainob/referral/open").tap();
+        w->tap("mainob/referral/open");
         w->engine.advanceFrames(3);
-        w->comp<Button>(screen + "/friends").tap();
+        w->tap(screen + "/friends");
         w->engine.advanceFrames(3);
-        w->comp<InputField>(screen + "/friend/notchoosen/referal").setText("CODE");
+        w->type(screen + "/friend/notchoosen/referal", "CODE");
     }
     // Both read the list with one place left, then both take it.
-    a.comp<Button>(screen + "/friend/notchoosen/join").tap();
-    b.comp<Button>(screen + "/friend/notchoosen/join").tap();
+    a.tap(screen + "/friend/notchoosen/join");
+    b.tap(screen + "/friend/notchoosen/join");
     frames(10);
 
     const referral& ra = a.comp<referral>("mainob/referral");

@@ -326,6 +326,33 @@ TEST_F(BattleResult, QuittingBeforeTheLoopStartsCancelsItAndLoses) {
     EXPECT_EQ(bm->winaud->plays(), 0);
 }
 
+// A battle begun before the quit's end (due 0.1 s, its clear 0.2 s after the quit) ends the
+// quit first; neither end touches the new battle's units or its speed.
+TEST_F(BattleResult, ABattleBegunSoonAfterAQuitKeepsItsUnits) {
+    showscreen();
+    for (const double after : {0.05, 0.12, 0.19, 0.5}) {
+        SCOPED_TRACE(after);
+        field(3);
+        bm->startbattle();
+        w.engine.advanceSeconds(3);
+        const int losses = bm->loseaud->plays();
+        bm->quitbattle();
+        w.engine.advanceSeconds(after);
+        field(3);
+        bm->startbattle();
+        ASSERT_EQ(bm->heroes.size(), 1u);
+        ASSERT_EQ(bm->enemies.size(), 1u);
+        EXPECT_EQ(bm->loseaud->plays(), losses + 1) << "the quit ended once";
+        w.engine.advanceSeconds(0.6);
+        EXPECT_EQ(bm->heroes.size(), 1u);
+        EXPECT_EQ(bm->enemies.size(), 1u);
+        EXPECT_TRUE(bm->heroes[0] && bm->enemies[0]);
+        EXPECT_EQ(bm->loseaud->plays(), losses + 1);
+        bm->clear();
+        bm->started = false;
+    }
+}
+
 TEST_F(BattleResult, QuittingLosesWhateverTheCheckFindsAndSetsTheScaleBack) {
     showscreen();
     hero& e = field(21);
@@ -334,7 +361,7 @@ TEST_F(BattleResult, QuittingLosesWhateverTheCheckFindsAndSetsTheScaleBack) {
     EXPECT_FLOAT_EQ(w.engine.loop().timeScale(), 2);
     e.health = 0;   // the check would win 1 s later
     mode<klair>("klair").phasez = 10;
-    w.comp<Button>("battle/quit").tap();
+    w.tap("battle/quit");
     w.engine.advanceSeconds(0.06);   // 0.12 s of battle time
     EXPECT_FALSE(bm->started);
     EXPECT_FLOAT_EQ(w.engine.loop().timeScale(), 1);

@@ -252,9 +252,10 @@ TEST_F(ModeBosses, RiftCurseTakesFourFifthsOfOneStatForGood) {
 // --- the lair's bomb ---
 
 TEST_F(ModeBosses, BombBlastGrowsWithTheLairWaveAndItsForm) {
-    ASSERT_TRUE(bm->klair);
+    klair& lair = w.comp<klair>("mainob/klair");
+    bm->battletype = klair::modenumber;   // the lair's battle: its wave scales the blast
     spawn<bomb>("Bomb");
-    bm->klair->phasez = 4;
+    lair.phasez = 4;
     hero& k = unit(1);
     k.hitob->position = {3, 1, 0};
     boss->takedamage(1e9f, 3, Ref<hero>(k));
@@ -270,7 +271,7 @@ TEST_F(ModeBosses, BombBlastGrowsWithTheLairWaveAndItsForm) {
     // Health above the maximum is cut back first; a form-1 bomb doubles the blast.
     spawn<bomb>("Bomb");
     boss->passive->form = 1;
-    bm->klair->phasez = 1;
+    lair.phasez = 1;
     hero& k2 = unit(2);
     k2.health = 150000;
     boss->takedamage(1e9f, 3, Ref<hero>(k2));
@@ -279,7 +280,7 @@ TEST_F(ModeBosses, BombBlastGrowsWithTheLairWaveAndItsForm) {
 
     // A blast that empties the killer kills it, credited to the bomb.
     spawn<bomb>("Bomb");
-    bm->klair->phasez = 5;
+    lair.phasez = 5;
     boss->takedamage(1e9f, 3, Ref<hero>(unit(3)));
     EXPECT_LE(unit(3).health, 0);
     EXPECT_TRUE(unit(3).dead);

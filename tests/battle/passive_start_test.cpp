@@ -198,6 +198,7 @@ TEST_F(StartTriggers, KingOfTheSeaHalvesTheOtherSideAndReordersAtOnce) {
 TEST_F(StartTriggers, RaidEmptiesThePlayersBarsFromPhaseTenAtAnyForm) {
     hero& p = make("Light Fairy", 0);
     hero& e = make("Light Fairy");
+    bm->battletype = worldbattle::modenumber;   // the raid's battle: its phase counts
     for (int phase : {9, 10}) {
         SCOPED_TRACE(phase);
         raid().phasez = phase;

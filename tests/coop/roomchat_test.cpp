@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/console_screen.h"
 #include "coopworld.h"
 #include "gear/smallhero.h"
 #include "social/chatrows.h"
@@ -26,7 +27,9 @@ protected:
             if (filled(ph, i)) out.push_back(i);
         return out;
     }
-    std::string preview(test::Phone& ph) { return ph.chat().preivew ? ph.chat().preivew->text() : "?"; }
+    // The preview as shown: two player lines, one per row.
+    static std::string shown(const Label* l) { return l ? visibleText(l->rich()) : "?"; }
+    std::string preview(test::Phone& ph) { return shown(ph.chat().preivew.get()); }
     // Lines "line1".."line<n>" in the room, oldest first.
     void lines(const std::string& room, int n) {
         for (int i = 1; i <= n; ++i) {
@@ -59,7 +62,7 @@ TEST_F(RoomChat, ALineCarriesTheSendersNameTextAndServerAndEveryMemberSeesIt) {
     for (int i : {0, 1}) {
         EXPECT_EQ(row(p(i), 19), "Ann: hi") << i;
         EXPECT_EQ(row(p(i), 18), "System: Welcome to Raid") << i;
-        EXPECT_EQ(preview(p(i)), "System: Welcome to Raid<br>Ann: hi") << i;
+        EXPECT_EQ(preview(p(i)), "System: Welcome to Raid\nAnn: hi") << i;
     }
     // The welcome line: the system's picture and frame, the host's server.
     const Snapshot welcome = chat.children()[0];
@@ -97,9 +100,9 @@ TEST_F(RoomChat, RowsFillFromTheBottomAndThePreviewShowsTheTwoNewest) {
         return v;
     }();
     const Case cases[] = {
-        {1, {19}, "line1", "line1", "<br>line1"},
-        {3, {17, 18, 19}, "line1", "line3", "line2<br>line3"},
-        {25, all, "line6", "line25", "line24<br>line25"},
+        {1, {19}, "line1", "line1", "\nline1"},
+        {3, {17, 18, 19}, "line1", "line3", "line2\nline3"},
+        {25, all, "line6", "line25", "line24\nline25"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -113,7 +116,7 @@ TEST_F(RoomChat, RowsFillFromTheBottomAndThePreviewShowsTheTwoNewest) {
         EXPECT_EQ(row(p(0), c.rows.front()), c.first);
         EXPECT_EQ(row(p(0), 19), c.last);
         EXPECT_EQ(preview(p(0)), c.preview);
-        EXPECT_EQ(p(0).chat().preivew2->text(), c.preview);
+        EXPECT_EQ(shown(p(0).chat().preivew2.get()), c.preview);
         EXPECT_EQ(p(0).chat().storeuids[19], "x");
     }
 }

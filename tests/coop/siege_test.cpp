@@ -130,7 +130,7 @@ TEST_F(Siege, EveryFifthWavePausesForThreeDifferentBoostsAndAPickResumes) {
     EXPECT_EQ(kinds.size(), 3u);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(label("buffani/buff" + std::to_string(i) + "/text"), sg().bufflabel(sg().buffsasver[static_cast<size_t>(i)]));
-    w.comp<Button>(S + "buffani/buff1").tap();
+    w.tap(S + "buffani/buff1");
     EXPECT_FALSE(on("buffani"));
     w.engine.advanceSeconds(0.2);
     EXPECT_FALSE(bm().waiting);

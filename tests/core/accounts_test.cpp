@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <set>
 
@@ -87,6 +88,33 @@ TEST(Accounts, FailedCreationStoresNothingAndSignsNobodyIn) {
     EXPECT_EQ(w.server().into[0], 0);
     EXPECT_EQ(w.password(), "");
     EXPECT_EQ(w.stored().stringo.at(0), "");
+}
+
+// The phone refuses to keep a password: no guest is made (its password would be lost), the
+// start screen says so, and Login tries again once the phone keeps it.
+TEST(Accounts, AGuestWhosePasswordThePhoneRefusesIsNotMade) {
+    StartWorld w;
+    const auto block = w.phone() / "credentials" / (std::string(data1::kPasswordKey) + ".secret.tmp");
+    std::filesystem::create_directories(block);
+    w.open(3);
+    EXPECT_EQ(w.server().into[0], 0);
+    EXPECT_EQ(w.uid(), "");
+    EXPECT_EQ(w.password(), "");
+    EXPECT_EQ(data1::storedemail(w.engine().credentials()), "");
+    EXPECT_EQ(w.stored().stringo.at(0), "");
+    EXPECT_EQ(w.get("emailpass").childCount(), 0u);
+    EXPECT_EQ(w.label("start/warning"),
+              "This phone refused to store the password: no guest account was made. Tap Login to try again.");
+    std::filesystem::remove_all(w.folder() / "credentials" / block.filename());
+    w.tap("start/login");
+    w.run(1);
+    EXPECT_EQ(w.server().into[0], 1);
+    EXPECT_FALSE(w.uid().empty());
+    EXPECT_FALSE(w.password().empty());
+    const std::string uid = w.uid();
+    w.reopen(w.now);
+    EXPECT_EQ(w.uid(), uid);
+    EXPECT_EQ(w.server().into[0], 1);
 }
 
 // A phone whose stored account no longer signs in: every start is one failed sign-in.

@@ -68,7 +68,7 @@ TEST_P(BlockingStates, HubUnderAStopScreenCannotBeUsedAndNothingIsStored) {
         EXPECT_FALSE(w.comp<Button>(path).usable()) << path;
         EXPECT_EQ(controlline(w.engine.scene(), path).substr(0, 3), "[-]") << path;
     }
-    w.comp<Button>("mainob/shop/enter").tap();
+    EXPECT_FALSE(w.reachable("mainob/shop/enter"));
     w.engine.advanceFrames(1);
     EXPECT_FALSE(w.shown("mainob/shop/screen"));
     if (c.own) {
@@ -158,7 +158,7 @@ TEST(BlockingStart, EachStopShowsItsTextAndKeepsPlayOutOfReach) {
         EXPECT_TRUE(s.showsText(c.message)) << s.text;
         EXPECT_FALSE(w.comp<Button>("start/play").usable());
         EXPECT_EQ(controlline(w.engine().scene(), "start/play").substr(0, 3), "[-]");
-        w.comp<Button>("start/play").tap();
+        EXPECT_FALSE(w.world->reachable("start/play"));
         w.run(0.5);
         EXPECT_TRUE(w.shown("start"));
         EXPECT_FALSE(w.shown("ban"));
@@ -177,7 +177,7 @@ TEST(BlockingStart, AFailedLoadShowsTheLoadErrorWithARestart) {
     EXPECT_TRUE(readScreen(w.engine.scene()).showsText("Failed to connect")) << readScreen(w.engine.scene()).text;
     EXPECT_TRUE(w.comp<Button>("error/restart").usable());
     EXPECT_FALSE(w.shown("mainob"));
-    w.comp<Button>("error/restart").tap();
+    w.tap("error/restart");
     w.engine.advanceFrames(2);
     EXPECT_FALSE(w.shown("error"));
     EXPECT_TRUE(w.shown("start"));

@@ -45,7 +45,7 @@ TEST(Watcher, SecondSessionFreezesTheFirstAndTheSecondPlaysOn) {
     first.hub().sendnormaldata("gold", 1);
     first.engine.advanceFrames(5);
     EXPECT_EQ(count(first.sets, first.user("gold")), 0);
-    first.comp<Button>("closer/quit").tap();
+    first.tap("closer/quit");
     EXPECT_TRUE(first.engine.device().quitRequested());
 }
 

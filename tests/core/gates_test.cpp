@@ -65,10 +65,10 @@ TEST(Gates, ALockedOpenerIsHiddenBehindItsLevel) {
     EXPECT_FALSE(gw.opener("darkrift"));
     for (const char* m : {"xbattle", "ascension", "hire"}) EXPECT_TRUE(gw.opener(m)) << m;
     // The menu itself is open to all.
-    gw.w.comp<Button>("mainob/herochoice/idles/explore").tap();
+    gw.w.tap("mainob/herochoice/idles/explore");
     EXPECT_TRUE(gw.w.shown("mainob/explore"));
     EXPECT_EQ(gw.w.comp<Label>("mainob/explore/arena/locked/level").text(), "Level 5");
-    gw.w.comp<Button>("mainob/explore/close").tap();
+    gw.w.tap("mainob/explore/close");
     EXPECT_FALSE(gw.w.shown("mainob/explore"));
 }
 
@@ -117,13 +117,13 @@ TEST(Gates, ACollectToFortyOpensTheArtifactSlotWithoutAReload) {
         rec[17] = -1;
         r.addherofull(rec, 0);
         r.setui();
-        gw.w.comp<Button>("mainob/openheroes").tap();
+        gw.w.tap("mainob/openheroes");
         gw.w.comp<mainhero>("mainob/mainhero").choosehero(0);
         EXPECT_FALSE(gw.on("voidz/slot/unequipped"));
-        gw.w.comp<Button>("mainob/mainhero/heroob/close").tap();
+        gw.w.tap("mainob/mainhero/heroob/close");
 
         gw.collectto(40);
-        gw.w.comp<Button>("mainob/openheroes").tap();
+        gw.w.tap("mainob/openheroes");
         gw.w.comp<mainhero>("mainob/mainhero").choosehero(0);
         EXPECT_TRUE(gw.w.shown("mainob/voidz/slot/unequipped")) << stage;
         // The collect's level-up writes the level board only from idle stage 3 on.

@@ -94,7 +94,7 @@ TEST(Guide, ALevelUpToThirtyOpensItsGatesAndRaisesTheNotice) {
     EXPECT_FALSE(gw.w.find("mainob/guide/panel/extender/1")->activeSelf());
     EXPECT_TRUE(gw.notice());
     // Opening the level guide clears it.
-    gw.w.comp<Button>("mainob/herochoice/idles/guide").tap();
+    gw.w.tap("mainob/herochoice/idles/guide");
     EXPECT_FALSE(gw.notice());
     EXPECT_TRUE(gw.w.shown("mainob/guide/panel"));
 }

@@ -1,12 +1,16 @@
 #pragma once
 // A game instance with the Main scene on an in-memory database, in virtual time, with a
 // signed-in session: enough to drive the hub load, the writers and the watcher.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
 #include "app/main_scene.h"
+#include "app/reach.h"
 #include "battle/battlesys.h"
 #include "battle/battlewatch.h"
 #include "battle/hero.h"
@@ -203,6 +207,29 @@ public:
     // The player-record keys written since `mark`.
     std::vector<std::string> userwrites(size_t mark) { return writesBelow(mark, user() + "/"); }
 
+    // Input as a player gives it: each fails the test on a control no front end lets a
+    // player use now (hidden, disabled, covered or off the screen) and then does nothing.
+    void tap(std::string_view path, std::source_location at = std::source_location::current()) {
+        if (Button* b = usable<Button>(path, "tapped", at)) b->tap();
+    }
+    void press(std::string_view path, std::source_location at = std::source_location::current()) {
+        if (Button* b = usable<Button>(path, "pressed", at)) b->press();
+    }
+    // Puts the text into the field (its character limit applies) and ends editing.
+    void type(std::string_view path, const std::string& text,
+              std::source_location at = std::source_location::current()) {
+        InputField* f = usable<InputField>(path, "typed into", at);
+        if (!f) return;
+        f->setText(text);
+        for (auto handlers = f->onEndEdit; auto& h : handlers)
+            if (h) h();
+    }
+    // Whether a player could tap or type into the control now.
+    bool reachable(std::string_view path) const {
+        Object* o = find(path);
+        return o && reach_.whyNot(*o).empty();
+    }
+
     std::shared_ptr<EmbeddedDb> db;
     damagetally tally;                // outlives the scene, which the destructor clears
     std::vector<std::string> sets;    // every path this instance set, in order
@@ -210,6 +237,17 @@ public:
     mutable Engine engine;
 
 private:
+    template <class T>
+    T* usable(std::string_view path, const char* action, std::source_location at) const {
+        Object* o = find(path);
+        T* c = o ? o->get<T>() : nullptr;
+        std::string why = !o ? "does not exist" : !c ? "is not that kind of control" : reach_.whyNot(*o);
+        if (why.empty()) return c;
+        ADD_FAILURE_AT(at.file_name(), at.line()) << "'" << path << "' cannot be " << action << ": it " << why;
+        return nullptr;
+    }
+
+    mutable Reach reach_{engine};
     std::string signedin_ = "serverXs/server3/users/uid1";   // the signed-in player's record
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "app/playerrecord_table.h"
 #include "coop/klair.h"
 #include "core/herochoice.h"
 #include "gear/inventory.h"

@@ -30,10 +30,8 @@ protected:
     }
     herochoice& heroc() { return w.comp<herochoice>(kHc); }
     std::string error() { return w.comp<Label>(std::string(kHc) + "/error/text").text(); }
-    void tap(const std::string& path) {
-        Button& b = w.comp<Button>(std::string(kHc) + "/" + path);
-        ASSERT_TRUE(b.usable()) << path << " cannot be used";
-        b.tap();
+    void tap(const std::string& path, std::source_location at = std::source_location::current()) {
+        w.tap(std::string(kHc) + "/" + path, at);
     }
     bool wrote(const std::string& path) const {
         for (auto& s : w.sets)

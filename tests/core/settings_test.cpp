@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "startworld.h"
 
 namespace gm {
@@ -181,6 +183,47 @@ TEST_F(Settings, RefusedSwitches) {
         EXPECT_EQ(w.stored().into[2], c.failures);
         EXPECT_EQ(w.local().stringo[0], guest);
         w.server().into[0] = 1;
+    }
+}
+
+// A new password the phone refuses to store is not sent: the account and the phone stay as
+// they were, and the next start signs in as before.
+TEST(SettingsRefusal, ChangesWhosePasswordThePhoneRefusesChangeNothing) {
+    struct Case {
+        const char* name;
+        const char* email;     // the field typed, with its row's control
+        const char* password;
+        const char* control;
+    };
+    const Case cases[] = {
+        {"binding", "settings/account/email", "settings/account/password", "settings/bind/ok"},
+        {"password change", nullptr, "settings/account/password", "settings/account/changepass"},
+        {"account switch", "settings/switch/email", "settings/switch/password", "settings/switch/ok"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartWorld w;
+        w.account("other@mail.test", "other-pass");
+        w.open();
+        const std::string uid = w.uid();
+        const std::string mail = w.local().stringo[0];
+        const std::string pass = w.password();
+        ASSERT_FALSE(uid.empty());
+        std::filesystem::create_directories(w.folder() / "credentials" /
+                                            (std::string(data1::kPasswordKey) + ".secret.tmp"));
+        w.find("settings")->setActive(true);
+        if (c.email) w.type(c.email, "other@mail.test");
+        w.type(c.password, "other-pass");
+        w.tap(c.control);
+        w.run(1);
+        EXPECT_EQ(w.label("settings/error/text"), "This phone refused to store the password: nothing was changed.");
+        EXPECT_EQ(w.uid(), uid);
+        EXPECT_EQ(w.password(), pass);
+        EXPECT_EQ(data1::storedemail(w.engine().credentials()), mail);
+        EXPECT_EQ(w.local().stringo[0], mail);
+        w.reopen(w.now);
+        EXPECT_EQ(w.server().into[0], 1);
+        EXPECT_EQ(w.uid(), uid);
     }
 }
 

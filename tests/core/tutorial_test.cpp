@@ -33,12 +33,8 @@ protected:
     inventory& inv() { return w.comp<inventory>("mainob/inventory"); }
     heroinv& roster() { return w.comp<heroinv>("mainob/heroinv"); }
     std::string path(const std::string& p) const { return std::string(kHc) + "/" + p; }
-    void tap(const std::string& p) {
-        Button& b = w.comp<Button>(path(p));
-        ASSERT_TRUE(b.usable()) << p << " cannot be used";
-        b.tap();
-    }
-    void type(const std::string& p, const std::string& text) { w.comp<InputField>(path(p)).setText(text); }
+    void tap(const std::string& p, std::source_location at = std::source_location::current()) { w.tap(path(p), at); }
+    void type(const std::string& p, const std::string& text) { w.type(path(p), text); }
     std::string error() { return w.comp<Label>(path("error/text")).text(); }
     int position(const std::string& p) const {
         auto it = std::find(w.sets.begin(), w.sets.end(), p);
@@ -205,7 +201,7 @@ TEST(TutorialEnd, PaysTheStartingRewardsStampsTheDayAndUploadsTheTutorialHero) {
     w.sets.clear();
     auto& inv = w.comp<inventory>("mainob/inventory");
     for (const char* c : {"page0/next", "page1/next", "page2/next", "finish"})
-        w.comp<Button>(std::string(kHc) + "/tut/" + c).tap();
+        w.tap(std::string(kHc) + "/tut/" + c);
     auto& heroc = w.comp<herochoice>(kHc);
     EXPECT_EQ(heroc.tutorailstate, 3);
     EXPECT_TRUE(w.comp<Animation>(std::string(kHc) + "/rew").isPlaying());

@@ -53,7 +53,7 @@ std::vector<Case> cases() {
          [](HubWorld& w) { w.comp<chestcap>("mainob/chestcap").claim7(); }, U + "madmissionindex"},
         {"recharge tier", with({{"rechargevalue", 500}, {"madnessrech", 6}}),
          [](HubWorld& w) {
-             w.comp<Button>("mainob/rechmad/enter").tap();
+             w.tap("mainob/rechmad/enter");
              w.comp<rechmad>("mainob/rechmad").claim7();
          },
          U + "vip"},
@@ -61,7 +61,7 @@ std::vector<Case> cases() {
          [](HubWorld& w) {
              w.comp<ads>("mainob/ads").getz(1);
              w.engine.advanceFrames(2);
-             w.comp<Button>(std::string(TestAds::kPanel) + "/watch").tap();
+             w.tap(std::string(TestAds::kPanel) + "/watch");
          },
          U + "diamonds"},
         {"race payout", with({{"diamonds", 5}}), [](HubWorld& w) { w.comp<zeventz>("mainob/zeventz").checker(); },

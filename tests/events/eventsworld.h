@@ -42,11 +42,7 @@ protected:
         Object* o = w.find(path);
         return o && o->activeSelf();
     }
-    void tap(const std::string& path) {
-        Button& b = w.comp<Button>(path);
-        ASSERT_TRUE(b.usable()) << path;
-        b.tap();
-    }
+    void tap(const std::string& path, std::source_location at = std::source_location::current()) { w.tap(path, at); }
     // The message of a page's message panel, empty while it is hidden.
     std::string message(const std::string& panel) {
         return w.shown(panel) ? label(panel + "/text") : std::string();

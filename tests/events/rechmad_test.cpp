@@ -47,16 +47,15 @@ TEST_F(Recharge, TheTotalOpensTheTiersInOrder) {
         hub.put(hub.user("rechargevalue"), c.total);
         ASSERT_TRUE(hub.load());
         hub.engine.advanceFrames(1);
-        hub.comp<Button>("mainob/rechmad/enter").tap();
+        hub.tap("mainob/rechmad/enter");
         std::vector<int> shown;
         for (int i = 0; i < 10; ++i)
             if (hub.find(tier(i, "cl"))->activeSelf()) shown.push_back(i);
         EXPECT_EQ(shown, c.before);
         rechmad& r = hub.comp<rechmad>("mainob/rechmad");
         for (int k = 0; k < 10; ++k) {
-            Button& b = hub.comp<Button>(tier(k, "cl"));
-            if (!b.usable()) break;
-            b.tap();
+            if (!hub.reachable(tier(k, "cl"))) break;
+            hub.tap(tier(k, "cl"));
         }
         EXPECT_EQ(r.madnessrech, c.claims);
         for (int i = 0; i < 10; ++i) EXPECT_EQ(hub.find(tier(i, "cld"))->activeSelf(), i < c.claims) << i;

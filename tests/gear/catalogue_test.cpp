@@ -27,11 +27,7 @@ protected:
         w.engine.advanceSeconds(3);
         w.sets.clear();
     }
-    void tap(const std::string& path) {
-        Button& b = w.comp<Button>(path);
-        ASSERT_TRUE(b.usable()) << path;
-        b.tap();
-    }
+    void tap(const std::string& path, std::source_location at = std::source_location::current()) { w.tap(path, at); }
     bool own(const std::string& path) { return w.find(path)->activeSelf(); }
     std::string label(const std::string& path) { return w.comp<Label>(path).text(); }
     const hero& tmpl(int kind) { return *disc.bm->herotemplates[static_cast<size_t>(kind)]; }

@@ -33,11 +33,7 @@ protected:
         w.engine.advanceSeconds(3);   // the load's own writes settle
         w.sets.clear();
     }
-    void tap(const std::string& path) {
-        Button& b = w.comp<Button>(path);
-        ASSERT_TRUE(b.usable()) << path;
-        b.tap();
-    }
+    void tap(const std::string& path, std::source_location at = std::source_location::current()) { w.tap(path, at); }
     void openpanel() { tap("mainob/inventory/button"); }
     std::string label(const std::string& path) { return w.comp<Label>(path).text(); }
     std::string cell(int n) { return label("mainob/inventory/invob/cell" + std::to_string(n) + "/showlevel"); }

@@ -22,9 +22,21 @@ protected:
         GuildWorld::SetUp();
     }
     std::string row(int phone, int r) { return chatrows::text(p(phone).chat().sm[static_cast<size_t>(r)]); }
+    // Opens the guild chat as a player does (and closes it again when it was closed), then
+    // types and sends.
     void send(int phone, const std::string& text) {
+        test::HubWorld& w = *p(phone).w;
+        const bool closed = !w.shown("mainob/chats/mainz/guild");
+        if (closed) {
+            if (!w.shown("mainob/chats/mainz")) w.tap("mainob/chats/open");
+            w.tap("mainob/chats/mainz/guildtab");
+        }
         p(phone).type("mainob/chats/mainz/guild/sendtochat", text);
-        p(phone).chat().sendmessage();
+        w.tap("mainob/chats/mainz/guild/send");
+        if (closed) {
+            w.tap("mainob/chats/mainz/guild/close");
+            w.tap("mainob/chats/mainz/close");
+        }
         frames();
     }
     std::string mainerror(int phone) { return p(phone).message("mainob/mainhero/error"); }

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "core/playertext.h"
 #include "core/ygettconstant.h"
 #include "guildworld.h"
 
@@ -17,23 +18,38 @@ const std::string C = "mainob/guild/screen/directory/createdialog/";
 
 class GuildCreate : public GuildWorld {
 protected:
+    // The guild screen's create dialog, as a player without a guild opens and fills it.
     void create(int i, const std::string& name, const std::string& disc = "About us") {
+        test::HubWorld& w = *p(i).w;
+        if (!w.shown(C)) {   // a refused try leaves the dialog open
+            if (w.shown("mainob/guild/screen")) w.tap("mainob/guild/screen/close");
+            w.tap("mainob/guild/open");   // opening reads the membership afresh
+            const std::string opener = "mainob/guild/screen/directory/create";
+            w.advanceUntilFor([&] { return w.reachable(opener); }, 3);
+            w.tap(opener);
+        }
         p(i).type(C + "createname", name);
         p(i).type(C + "createdisc", disc);
-        p(i).g().createguild();
+        w.tap(C + "confirm");
     }
 };
 
 struct NameCase {
     const char* label;
     std::string name, disc;
-    int text;   // 0: created
+    int text;                    // 0: created; -1: refused with `said`
+    const char* said = nullptr;
 };
 
 TEST_F(GuildCreate, NamesAndDescriptionsAreCheckedBeforeAnythingIsWritten) {
     const NameCase cases[] = {
         {"three letters", "abc", "About us", 0},      {"three spaces", "   ", "About us", 1064},
-        {"a slash", "a/b", "About us", 1064},         {"a dot", "a.bc", "About us", 1064},
+        {"a slash", "a/b", "About us", -1, playertext::kGuildNameRefused},
+        {"a dot", "a.bc", "About us", -1, playertext::kGuildNameRefused},
+        {"a dollar", "abc$", "About us", -1, playertext::kGuildNameRefused},
+        {"a tag", "<b>Wolves", "About us", -1, playertext::kGuildNameRefused},
+        {"an escape", "Wol\x1bves", "About us", -1, playertext::kControlsRefused},
+        {"an escape in the description", "Wolves", "Ab\x07out", -1, playertext::kControlsRefused},
         {"short description", "Wolves", "ab", 1063},
     };
     int n = 0;
@@ -44,7 +60,7 @@ TEST_F(GuildCreate, NamesAndDescriptionsAreCheckedBeforeAnythingIsWritten) {
         create(0, c.name + (c.text == 0 ? std::to_string(n++) : ""), c.disc);
         seconds(0.5);
         if (c.text) {
-            EXPECT_EQ(p(0).guildmessage(), p(0).w->comp<ygettconstant>("texts").gettext(c.text));
+            EXPECT_EQ(p(0).guildmessage(), c.said ? std::string(c.said) : p(0).w->comp<ygettconstant>("texts").gettext(c.text));
             EXPECT_EQ(p(0).inv().diamonds, 100);
         } else {
             EXPECT_EQ(p(0).inv().diamonds, 0);

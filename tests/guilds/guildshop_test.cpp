@@ -18,6 +18,8 @@ class GuildOffers : public ::testing::Test {
 protected:
     void SetUp() override {
         w.pasttutorial();
+        w.put("guilds/state/uid1server3", "Wolves");   // a member: the guild panel holds the shop
+        w.put("guilds/guild/Wolves", Json{{"type", 0}, {"disc", "x"}});
         ASSERT_TRUE(w.load());
         w.engine.advanceFrames(1);
     }
@@ -30,16 +32,18 @@ protected:
 TEST_F(GuildOffers, AnOfferPaysItsPriceAndAddsItsGoodsUntilTheStonesRunOut) {
     inv().guildstone = 800;
     const int gold = inv().gold;
-    w.comp<Button>("mainob/guild/screen/guildpanel/shop").onClick[0]();
+    w.tap("mainob/guild/open");
+    w.engine.advanceFrames(10);
+    w.tap("mainob/guild/screen/guildpanel/shop");
     ASSERT_TRUE(w.shown(S + "guild"));
-    w.comp<Button>(S + "guild/buy1").tap();
+    w.tap(S + "guild/buy1");
     w.engine.advanceFrames(3);
     EXPECT_EQ(inv().guildstone, 0);
     EXPECT_EQ(inv().gold, gold + 10000);
     EXPECT_EQ(w.get(w.user("guildstone")).toInt(), 0);
     EXPECT_EQ(w.get(w.user("gold")).toInt(), gold + 10000);
     EXPECT_EQ(w.comp<Label>(S + "guild/showgstone").text(), "0");
-    w.comp<Button>(S + "guild/buy1").tap();
+    w.tap(S + "guild/buy1");
     EXPECT_EQ(message(), "Not enough Guild stones");
     EXPECT_EQ(inv().gold, gold + 10000);
 }

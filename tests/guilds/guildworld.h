@@ -44,7 +44,7 @@ struct GuildPhone {
     // The text of a message panel while it shows, else "".
     std::string message(const std::string& panel) { return on(panel) ? label(panel + "/text") : std::string(); }
     std::string guildmessage() { return message("mainob/guild/screen/error"); }
-    void type(const std::string& path, const std::string& text) { w->comp<InputField>(path).setText(text); }
+    void type(const std::string& path, const std::string& text) { w->type(path, text); }
 };
 
 class GuildWorld : public ::testing::Test {

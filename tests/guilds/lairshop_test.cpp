@@ -36,7 +36,7 @@ protected:
 TEST_F(LairShop, TheLairsShopControlOpensTheLairPagesWithTheStones) {
     inv().ancrunes = 4321;
     w.find("mainob/klair/screen")->setActive(true);
-    w.comp<Button>("mainob/klair/screen/list/shop").tap();
+    w.tap("mainob/klair/screen/list/shop");
     for (int page = 1; page <= 4; ++page) EXPECT_TRUE(w.shown(S + "lair" + std::to_string(page))) << page;
     EXPECT_EQ(w.comp<Label>(S + "stones").text(), "4321");
     EXPECT_EQ(w.comp<Image>(S + "lair2/buy1").sprite, vz().voidpics[9]);
@@ -48,7 +48,7 @@ TEST_F(LairShop, ABuyPaysThePriceAndAddsTheArtifactTogether) {
     const size_t mark = w.sets.size();
     w.find(S)->setActive(true);
     w.find(S + "lair1")->setActive(true);
-    w.comp<Button>(S + "lair1/buy2").tap();
+    w.tap(S + "lair1/buy2");
     EXPECT_EQ(inv().ancrunes, 0);
     EXPECT_EQ(vz().voidzowned[2], before + 1);
     EXPECT_EQ(w.comp<Label>(S + "stones").text(), "0");

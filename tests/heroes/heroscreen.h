@@ -47,7 +47,7 @@ protected:
         ms().states.assign(9, 1);
         ms().weekly.assign(9, 0);
         nu().currentvalue = 0;
-        w.comp<Button>("mainob/openheroes").tap();
+        w.tap("mainob/openheroes");
         w.engine.advanceFrames(1);
         w.sets.clear();
     }

@@ -177,7 +177,7 @@ TEST_F(HeroScreen, FirstSelectionPassesOverKindZeroAndMarksTheCell) {
     EXPECT_TRUE(w.shown("mainob/heroinv/heroparent/cell3/choosenone"));
     EXPECT_FALSE(w.shown("mainob/heroinv/heroparent/cell0/choosenone"));
     // A tap on a roster cell selects that slot and moves the marker.
-    w.comp<Button>("mainob/heroinv/heroparent/cell0").tap();
+    w.tap("mainob/heroinv/heroparent/cell0");
     EXPECT_EQ(m().heroindex, 0);
     EXPECT_EQ(stat(0), templ(0).heroname);
     EXPECT_TRUE(w.shown("mainob/heroinv/heroparent/cell0/choosenone"));
@@ -191,7 +191,7 @@ TEST_F(HeroScreen, TheFirstSelectionWaitsForTheFirstOpening) {
     roster().addhero(12);
     w.engine.advanceFrames(2);
     EXPECT_FALSE(w.shown(screen));
-    w.comp<Button>("mainob/openheroes").tap();
+    w.tap("mainob/openheroes");
     w.engine.advanceFrames(1);
     EXPECT_TRUE(shown("dfs"));
     EXPECT_FALSE(shown("nohero"));
@@ -199,10 +199,10 @@ TEST_F(HeroScreen, TheFirstSelectionWaitsForTheFirstOpening) {
     // Closing and opening again keeps the selection.
     roster().addhero(0);
     m().choosehero(1);
-    w.comp<Button>(at("close")).tap();
+    w.tap(at("close"));
     w.engine.advanceFrames(1);
     EXPECT_FALSE(w.shown(screen));
-    w.comp<Button>("mainob/openheroes").tap();
+    w.tap("mainob/openheroes");
     w.engine.advanceFrames(1);
     EXPECT_EQ(m().heroindex, 1);
 }

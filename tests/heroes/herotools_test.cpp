@@ -50,11 +50,7 @@ protected:
     std::string label(const std::string& path) { return w.comp<Label>(path).text(); }
     int amount(const std::string& path) { return std::stoi(label(path)); }
     std::string error() { return w.shown(M + "error") ? label(M + "error/text") : std::string(); }
-    void tap(const std::string& path) {
-        Button& b = w.comp<Button>(path);
-        ASSERT_TRUE(b.usable()) << path;
-        b.tap();
-    }
+    void tap(const std::string& path, std::source_location at = std::source_location::current()) { w.tap(path, at); }
     std::string cell(int s) { return "mainob/heroinv/heroparent/cell" + std::to_string(s) + "/"; }
 
     void put(int s, const herospec& h) {

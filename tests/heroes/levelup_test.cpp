@@ -142,7 +142,7 @@ TEST_F(LevelUp, AHoldEndsAndSavesWhenTheScreenIsClosedOrDestroyed) {
         if (destroy)
             w.engine.scene().destroy(w.find("mainob/mainhero"));
         else
-            w.comp<Button>(at("close")).tap();
+            w.tap(at("close"));
         w.engine.advanceFrames(3);
         EXPECT_EQ(lvl(), reached);
         EXPECT_EQ(writes(), (strings{"hero/0/heroeslvl", "gold"}));

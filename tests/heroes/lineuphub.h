@@ -38,12 +38,7 @@ protected:
         w.engine.advanceFrames(1);
     }
 
-    void tap(const std::string& path) {
-        Button* b = w.find(path) ? w.find(path)->get<Button>() : nullptr;
-        ASSERT_NE(b, nullptr) << path;
-        ASSERT_TRUE(b->usable()) << path;
-        b->tap();
-    }
+    void tap(const std::string& path, std::source_location at = std::source_location::current()) { w.tap(path, at); }
     void openscreen() { tap("mainob/lineup/openlineup"); }
     void pick(int slot) { tap("mainob/heroinv/heroparent/cell" + std::to_string(slot)); }
     void place(int position) { tap("mainob/lineup/panel/sm/cell" + std::to_string(position)); }

@@ -47,7 +47,7 @@ protected:
         return all[n - 1];
     }
     int& value(int n) { return (*skill(n))[2]; }
-    void tap(const std::string& path) { w.comp<Button>("mainob/transskills/" + path).tap(); }
+    void tap(const std::string& path) { w.tap("mainob/transskills/" + path); }
     std::string label(const std::string& path) { return w.comp<Label>("mainob/transskills/" + path).text(); }
     std::string errortext() { return label("error/text"); }
     // Player-record and slot keys written since the last call, in order.

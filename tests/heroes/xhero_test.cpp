@@ -44,11 +44,7 @@ protected:
     }
     std::string label(const std::string& path) { return w.comp<Label>(path).text(); }
     std::string error() { return w.shown(S + "error") ? label(S + "error/text") : std::string(); }
-    void tap(const std::string& path) {
-        Button& b = w.comp<Button>(path);
-        ASSERT_TRUE(b.usable()) << path;
-        b.tap();
-    }
+    void tap(const std::string& path, std::source_location at = std::source_location::current()) { w.tap(path, at); }
     void fill(int heroes, int freeslot = -1) {
         heroinv::slotrecord rec{};
         rec[0] = 1;
@@ -320,9 +316,9 @@ TEST_F(Forge, OverlayBlocksTheScreenWhileForging) {
     inv().ores = 5000;
     tap(S + "summonob");
     w.engine.advanceSeconds(5);
-    w.comp<Button>(S + "sacrifice1").tap();
-    w.comp<Button>(S + "next").tap();
-    w.comp<Button>(S + "close").tap();
+    w.tap(S + "sacrifice1");
+    w.tap(S + "next");
+    w.tap(S + "close");
     EXPECT_EQ(inv().ores, 5000);
     EXPECT_EQ(x().xbar, 84);
     EXPECT_EQ(x().savedindex, 0);
@@ -396,7 +392,7 @@ TEST(ForgeRestart, AForgeCutShortAddsNoHeroAndKeepsTheFullBar) {
     }
     HubWorld w(db);
     ASSERT_TRUE(w.load());
-    w.comp<Button>("mainob/xhero/enter").tap();
+    w.tap("mainob/xhero/enter");
     EXPECT_EQ(w.comp<xhero>("mainob/xhero").xbar, 100);
     EXPECT_TRUE(w.shown(S + "summonob"));
     EXPECT_EQ(w.comp<heroinv>("mainob/heroinv").getcount(), 0);

@@ -30,11 +30,7 @@ protected:
         w->sets.clear();
         return *w;
     }
-    void tap(const std::string& path) {
-        Button& b = w->comp<Button>(path);
-        ASSERT_TRUE(b.usable()) << path;
-        b.tap();
-    }
+    void tap(const std::string& path, std::source_location at = std::source_location::current()) { w->tap(path, at); }
     bool shown(const std::string& path) { return w->shown(path); }
     std::string label(const std::string& path) { return w->comp<Label>(path).text(); }
     // Player-record keys written since the last load or call, in order.

@@ -81,6 +81,7 @@ TEST(Milestone, PhaseOneCycleRunsToItsCompletion) {
     m.minercheck(1);
     EXPECT_EQ(m.milescl[3], 1);
 
+    w.tap("mainob/milestone/open");
     size_t mark = w.sets.size();
     w.tap(row(0) + "/claim");
     EXPECT_EQ(w.keyssince(mark), (std::vector<std::string>{"milescl0", "gold"}));
@@ -200,6 +201,7 @@ TEST(Milestone, PhaseTwoChecksAndRewards) {
     m.trialcheck();
     for (const c& x : cases) EXPECT_EQ(m.milescl[static_cast<size_t>(x.step)], 1) << x.step;
     EXPECT_EQ(w.stored("milescl8"), 1);
+    w.tap("mainob/milestone/open");
     for (const c& x : cases) {
         w.tap(row(x.step) + "/claim");
         EXPECT_EQ(w.stored(x.key), x.amount) << x.step;

@@ -126,6 +126,7 @@ TEST(DailyClaims, EachMissionPaysItsRewardAndTokens) {
         rec["mission" + std::to_string(x.i)] = 1;
         ASSERT_TRUE(w.loadrecord(rec));
         EXPECT_TRUE(w.on(kPanel + "daily/" + buttons[x.i] + "/claim")) << x.i;
+        w.tap("mainob/missions/open");
         const size_t mark = w.sets.size();
         w.tap(kPanel + "daily/" + buttons[x.i] + "/claim");
         EXPECT_EQ(ms(w).states[static_cast<size_t>(x.i)], 2) << x.i;
@@ -137,7 +138,7 @@ TEST(DailyClaims, EachMissionPaysItsRewardAndTokens) {
         EXPECT_TRUE(w.on(kPanel + "daily/" + std::string(buttons[x.i]) + "/claimed")) << x.i;
         EXPECT_FALSE(w.shown("mainob/missions/notf")) << x.i;
         const size_t again = w.sets.size();
-        w.tap(kPanel + "daily/" + buttons[x.i] + "/claim");   // a second press does nothing
+        EXPECT_FALSE(w.reachable(kPanel + "daily/" + buttons[x.i] + "/claim")) << x.i;   // no second press
         EXPECT_TRUE(w.keyssince(again).empty()) << x.i;
     }
 }
@@ -187,6 +188,8 @@ TEST(WeeklyClaims, ClaimPaysTokensOnceAndCapsThem) {
         for (int i = 0; i < 9; ++i) rec["weekly" + std::to_string(i)] = i == 3 ? 0 : 1;
         ASSERT_TRUE(w.loadrecord(rec));
         EXPECT_TRUE(w.shown("mainob/missions/notf2"));
+        w.tap("mainob/missions/open");
+        w.tap(kPanel + "tabs/weekly");
         const size_t mark = w.sets.size();
         w.tap(kPanel + "weekly/row3/claim");
         EXPECT_EQ(ms(w).weekly[3], -1);
@@ -201,7 +204,7 @@ TEST(WeeklyClaims, ClaimPaysTokensOnceAndCapsThem) {
         const size_t again = w.sets.size();
         ms(w).claimweekly4();   // still counting
         ms(w).claimweekly4();
-        w.tap(kPanel + "weekly/row3/claim");
+        EXPECT_FALSE(w.reachable(kPanel + "weekly/row3/claim"));
         EXPECT_TRUE(w.keyssince(again).empty());
     }
 }

@@ -64,7 +64,7 @@ TEST(NewUserChain, StateStepsAreTestedByGo2Only) {
     ASSERT_TRUE(w.loadrecord(rec));
     newuserchallenges& n = nu(w);
     EXPECT_EQ(n.condition, 0.0f);   // nothing tests the state at load
-    n.go2();
+    w.tap("mainob/newuserchallenges/icon");   // opening the panel tests it
     EXPECT_EQ(n.condition, 1.0f);
     EXPECT_EQ(w.stored("condition"), 1);
     EXPECT_TRUE(dots(w));

@@ -28,11 +28,7 @@ protected:
         tap("mainob/summon/enter");
         tap("mainob/summon/screen/help");
     }
-    void tap(const std::string& path) {
-        Button& b = w.comp<Button>(path);
-        ASSERT_TRUE(b.usable()) << path;
-        b.tap();
-    }
+    void tap(const std::string& path, std::source_location at = std::source_location::current()) { w.tap(path, at); }
     std::string label(const std::string& name) { return w.comp<Label>(P + name).text(); }
     sumhelp& help() { return w.comp<sumhelp>("mainob/summon/screen/sumhelp"); }
     const hero& tmpl(int kind) { return *w.comp<battlesys>("battle").herotemplates[static_cast<size_t>(kind)]; }

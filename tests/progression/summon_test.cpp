@@ -84,11 +84,7 @@ protected:
     herochoice& heroc() { return w.comp<herochoice>("mainob/herochoice"); }
     std::string label(const std::string& path) { return w.comp<Label>(path).text(); }
     std::string error() { return w.shown(S + "error") ? label(S + "error/text") : std::string(); }
-    void tap(const std::string& path) {
-        Button& b = w.comp<Button>(path);
-        ASSERT_TRUE(b.usable()) << path;
-        b.tap();
-    }
+    void tap(const std::string& path, std::source_location at = std::source_location::current()) { w.tap(path, at); }
     void fill(int heroes) {
         heroinv::slotrecord rec{};
         rec[0] = 1;

@@ -24,7 +24,7 @@ TEST(TrackersInPlay, ASummonShowsItsMissionClaimWhenMissionsOpens) {
     w.engine.advanceFrames(1);
     const std::string claim = "mainob/missions/panel/daily/row5/claim";
     w.tap("mainob/summon/enter");
-    w.comp<Button>("mainob/summon/screen/commmonsummonx1").tap();
+    w.tap("mainob/summon/screen/commmonsummonx1");
     for (int i = 0; i < 30 && w.comp<missions>("mainob/missions").states[5] == 0; ++i) w.engine.advanceFrames(1);
     ASSERT_EQ(w.comp<missions>("mainob/missions").states[5], 1);
     EXPECT_FALSE(w.on(claim));   // the hook refreshes only the red dots

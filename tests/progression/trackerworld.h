@@ -40,10 +40,6 @@ public:
         return o && o->activeSelf();
     }
     std::string label(const std::string& path) const { return comp<Label>(path).text(); }
-    void tap(const std::string& path) {
-        Button& b = comp<Button>(path);
-        for (auto& f : b.onClick) f();
-    }
 };
 
 }  // namespace gm::test

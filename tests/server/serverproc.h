@@ -2,6 +2,7 @@
 // gravenmoor-server as a separate process on a loopback port, for tests that kill it or
 // run game processes against it.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,10 @@ public:
             dup2(out[1], 1);
             close(out[0]);
             close(out[1]);
+            if (openFiles_ > 0) {
+                rlimit files{static_cast<rlim_t>(openFiles_), static_cast<rlim_t>(openFiles_)};
+                setrlimit(RLIMIT_NOFILE, &files);
+            }
             const std::string bin = binDir() + "/gravenmoor-server";
             const std::string listen = "127.0.0.1:" + std::to_string(port);
             const std::string log = (dir.parent_path() / (dir.filename().string() + ".log")).string();
@@ -61,11 +66,19 @@ public:
     }
     ~ServerProcess() { stop(SIGKILL); }
     uint16_t port() const { return port_; }
+    pid_t pid() const { return pid_; }
+    // Before start: the open-file limit of the process, soft and hard.
+    void limitOpenFiles(int n) { openFiles_ = n; }
+    // Where start() sends the server's log for `dir`.
+    static std::filesystem::path logOf(const std::filesystem::path& dir) {
+        return dir.parent_path() / (dir.filename().string() + ".log");
+    }
     std::string url() const { return "ws://127.0.0.1:" + std::to_string(port_); }
 
 private:
     pid_t pid_ = -1;
     uint16_t port_ = 0;
+    int openFiles_ = 0;
 };
 
 }  // namespace gm::test

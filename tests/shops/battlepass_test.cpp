@@ -36,12 +36,12 @@ protected:
         ASSERT_TRUE(w.load());
         w.engine.advanceFrames(1);
         heroc().level = level;
-        w.comp<Button>(B + "enter").tap();
+        w.tap(B + "enter");
     }
     battlepass& bp() { return w.comp<battlepass>("mainob/battlepass"); }
     inventory& inv() { return w.comp<inventory>("mainob/inventory"); }
     herochoice& heroc() { return w.comp<herochoice>("mainob/herochoice"); }
-    void tap(const std::string& name) { w.comp<Button>(S + name).tap(); }
+    void tap(const std::string& name) { w.tap(S + name); }
     bool dot() { return w.shown(B + "notifiy"); }
     smallhero& tile(int row, int i) { return w.comp<smallhero>(S + "parent" + std::to_string(row) + "/tile" + std::to_string(i)); }
     std::string stored(const std::string& key) {
@@ -152,7 +152,7 @@ TEST_F(Pass, LevelAtFirstOpenFixesMultiplierTicketAndLabels) {
         fresh.put(fresh.user(), record({{"bptokens", 3000}, {"bptier", 49}}));
         ASSERT_TRUE(fresh.load());
         fresh.comp<herochoice>("mainob/herochoice").level = x.level;
-        fresh.comp<Button>(B + "enter").tap();
+        fresh.tap(B + "enter");
         auto& pass = fresh.comp<battlepass>("mainob/battlepass");
         EXPECT_EQ(pass.multiplier, x.multiplier) << x.level;
         EXPECT_EQ(pass.ticketz, x.ticket) << x.level;
@@ -169,7 +169,7 @@ TEST_F(Pass, LevelAtFirstOpenFixesMultiplierTicketAndLabels) {
         pass.open();
         EXPECT_EQ(pass.multiplier, x.multiplier);
         EXPECT_EQ(amount(5, 0), std::to_string(300 * x.multiplier)) << x.level;
-        fresh.comp<Button>(S + "claimnormal").tap();
+        fresh.tap(S + "claimnormal");
         fresh.engine.advanceFrames(2);
         EXPECT_EQ(fresh.get(fresh.user(x.key)).text(), "1") << x.level;
     }
@@ -183,8 +183,8 @@ TEST_F(Pass, TierPurchaseCostsGoldBarsAndPaysDiamondsAboveTheCap) {
         HubWorld fresh;
         fresh.put(fresh.user(), record({{"bptokens", x.tokens}, {"opgold", x.opgold}}));
         ASSERT_TRUE(fresh.load());
-        fresh.comp<Button>(B + "enter").tap();
-        fresh.comp<Button>(S + "buytier").tap();
+        fresh.tap(B + "enter");
+        fresh.tap(S + "buytier");
         auto& pass = fresh.comp<battlepass>("mainob/battlepass");
         EXPECT_EQ(pass.bptokens, x.endtokens) << x.tokens;
         auto& wallet = fresh.comp<inventory>("mainob/inventory");
@@ -217,12 +217,12 @@ TEST(PassSeason, NewMonthClearsThePassAtLoad) {
     EXPECT_EQ(pass.boughtbp, 0);
     for (const char* k : {"bptokens", "bptier", "bptier2", "boughtbp"}) EXPECT_EQ(w.get(w.user(k)).text(), "0") << k;
     EXPECT_FALSE(w.shown(B + "notifiy"));
-    w.comp<Button>(B + "enter").tap();
+    w.tap(B + "enter");
     EXPECT_TRUE(w.shown(S + "buy1"));
     EXPECT_FALSE(w.shown(S + "parent1/tile0/cancelo"));
     // The same month again: a second load keeps what this one stores.
     pass.bptokens = 120;
-    w.comp<Button>(S + "claimnormal").tap();
+    w.tap(S + "claimnormal");
     w.engine.advanceFrames(2);
     HubWorld again(w.db);
     ASSERT_TRUE(again.load());
@@ -241,7 +241,7 @@ TEST(PassSeason, TimeLeftInTheMonth) {
         HubWorld w(EmbeddedDb::openInMemory(), x.at);
         w.put(w.user(), {{"tutorailstate", 3}});
         ASSERT_TRUE(w.load());
-        w.comp<Button>(B + "enter").tap();
+        w.tap(B + "enter");
         const Label& l = w.comp<Label>(S + "showtimeleft");
         EXPECT_EQ(l.text(), x.text);
         EXPECT_EQ(l.color == (Color{1, 0, 0, 1}), x.red) << x.text;

@@ -39,7 +39,7 @@ protected:
 TEST_F(Exchange, BookHoldEndsAtAShortPurseWithItsWrites) {
     inv().book1 = 250;
     const size_t at = w.sets.size();
-    w.comp<Button>(X + "exchange0").press();
+    w.press(X + "exchange0");
     frames(3);   // two repeats
     EXPECT_EQ(inv().lava, 240);
     EXPECT_EQ(inv().book1, 50);
@@ -59,7 +59,7 @@ TEST_F(Exchange, BookHoldEndsAtAShortPurseWithItsWrites) {
 TEST_F(Exchange, MedalHoldSavesEachRepeatAndKeepsTryingWhenShort) {
     inv().quartz = 25000;
     const size_t at = w.sets.size();
-    w.comp<Button>(X + "exchange7").press();
+    w.press(X + "exchange7");
     frames(3);
     EXPECT_EQ(inv().medals, 200);
     EXPECT_EQ(inv().quartz, 5000);

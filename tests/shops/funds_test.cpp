@@ -58,7 +58,7 @@ void loadopen(HubWorld& w, Json extra = Json::object()) {
     w.put(w.user(), r);
     ASSERT_TRUE(w.load());
     w.engine.advanceFrames(1);
-    w.comp<Button>(F + "enter").tap();
+    w.tap(F + "enter");
 }
 
 bool lit(HubWorld& w, int row, int i) {
@@ -74,7 +74,7 @@ TEST(Funds, FirstTierOpensExactlyAtItsThreshold) {
         w.comp<funds>("mainob/funds").notfi();
         EXPECT_FALSE(w.shown(F + "notifiygeneral")) << x.name;
         size_t mark = w.sets.size();
-        w.comp<Button>(S + x.free).tap();
+        w.tap(S + x.free);
         EXPECT_TRUE(keyssince(w, mark).empty()) << x.name;
 
         x.progress(w, x.at);
@@ -85,10 +85,10 @@ TEST(Funds, FirstTierOpensExactlyAtItsThreshold) {
         EXPECT_TRUE(lit(w, x.freerow, 0)) << x.name;
         EXPECT_TRUE(lit(w, x.premiumrow, 0)) << x.name;   // drawn bought or not
         mark = w.sets.size();
-        w.comp<Button>(S + x.premium).tap();               // not bought: nothing
+        w.tap(S + x.premium);               // not bought: nothing
         EXPECT_TRUE(keyssince(w, mark).empty()) << x.name;
         mark = w.sets.size();
-        w.comp<Button>(S + x.free).tap();
+        w.tap(S + x.free);
         EXPECT_EQ(keyssince(w, mark), (std::vector<std::string>{x.goods, x.freekey})) << x.name;
         EXPECT_EQ(counter(w, x.goods), before + x.amount) << x.name;
         EXPECT_EQ(w.get(w.user(x.freekey)).text(), "1") << x.name;
@@ -104,14 +104,14 @@ TEST(Funds, PremiumRowBoughtWithGoldBarsPaysTwiceAndBothRowsRunToForty) {
         HubWorld w;
         loadopen(w, {{"opgold", 60}});
         x.progress(w, x.full);
-        w.comp<Button>(S + x.buy).tap();
+        w.tap(S + x.buy);
         EXPECT_EQ(w.get(w.user(x.boughtkey)).text(), "1") << x.name;
         EXPECT_EQ(w.comp<inventory>("mainob/inventory").opgold, 10) << x.name;
         EXPECT_FALSE(w.shown(S + x.buy)) << x.name;
         const int before = counter(w, x.goods);
         for (int i = 0; i < 40; ++i) {
-            w.comp<Button>(S + x.free).tap();
-            w.comp<Button>(S + x.premium).tap();
+            w.tap(S + x.free);
+            w.tap(S + x.premium);
         }
         EXPECT_EQ(counter(w, x.goods), before + 40 * 3 * x.amount) << x.name;
         EXPECT_EQ(w.get(w.user(x.freekey)).text(), "40") << x.name;
@@ -120,8 +120,8 @@ TEST(Funds, PremiumRowBoughtWithGoldBarsPaysTwiceAndBothRowsRunToForty) {
         EXPECT_FALSE(w.shown(F + "notifiygeneral")) << x.name;
         for (int i = 0; i < 40; ++i) EXPECT_FALSE(lit(w, x.premiumrow, i)) << x.name << i;
         const size_t mark = w.sets.size();
-        w.comp<Button>(S + x.free).tap();
-        w.comp<Button>(S + x.premium).tap();
+        w.tap(S + x.free);
+        w.tap(S + x.premium);
         EXPECT_TRUE(keyssince(w, mark).empty()) << x.name;
         // A second purchase lacks the gold bars.
         w.comp<funds>("mainob/funds").buybp();

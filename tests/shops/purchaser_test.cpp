@@ -195,7 +195,7 @@ TEST(Purchaser, HeroTierWaitsForARosterPlace) {
     Shop w;
     ASSERT_TRUE(w.loadwith({{"updtpackint", 3}}));
     heroinv& roster = w.comp<heroinv>("mainob/heroinv");
-    w.comp<Button>("mainob/Purchaser/updtpack/open").tap();
+    w.tap("mainob/Purchaser/updtpack/open");
     // A full roster refuses at the control; filled after the purchase, the order waits.
     w.buy([&] {
         w.p().Buyupdatepack1();
@@ -312,7 +312,7 @@ TEST(Purchaser, PaySheetDeliveringTwiceGrantsOnce) {
     ASSERT_TRUE(w.shown("storesheet"));
     EXPECT_EQ(w.comp<Label>("storesheet/title").text(), "Test store: no real payment");
     EXPECT_EQ(w.comp<Label>("storesheet/product").text(), "15 Gold Bars US$ 0.99");
-    w.comp<Button>("storesheet/twice").tap();
+    w.tap("storesheet/twice");
     w.engine.advanceSeconds(1);
     EXPECT_EQ(w.stored("opgold"), 15);
     EXPECT_EQ(w.pending(), 0u);
@@ -321,13 +321,13 @@ TEST(Purchaser, PaySheetDeliveringTwiceGrantsOnce) {
 TEST(Purchaser, DeclinedAndCancelledPayments) {
     Shop w;
     ASSERT_TRUE(w.loadwith({}));
-    w.comp<Button>("mainob/shop/enter").tap();
-    w.comp<Button>("mainob/shop/screen/tab5").tap();
-    w.buy([&] { w.comp<Button>("mainob/shop/screen/recharge/gems2").tap(); }, Kind::Fail);
+    w.tap("mainob/shop/enter");
+    w.tap("mainob/shop/screen/tab5");
+    w.buy([&] { w.tap("mainob/shop/screen/recharge/gems2"); }, Kind::Fail);
     EXPECT_FALSE(w.shown("bandupe"));
     EXPECT_EQ(w.error("shop/screen/recharge"), "Purchase failed");
     w.comp<Label>("mainob/shop/screen/recharge/error/text").setText("");
-    w.buy([&] { w.comp<Button>("mainob/shop/screen/recharge/gems2").tap(); }, Kind::Cancel);
+    w.buy([&] { w.tap("mainob/shop/screen/recharge/gems2"); }, Kind::Cancel);
     EXPECT_FALSE(w.shown("bandupe"));
     EXPECT_EQ(w.error("shop/screen/recharge"), "");
     EXPECT_EQ(w.stored("opgold"), 0);
@@ -387,6 +387,81 @@ TEST(Purchaser, OrderArrivingBeforeTheLoadWaitsForTheLoadedCounters) {
     w.engine.advanceSeconds(1);
     EXPECT_EQ(w.stored("pack0"), 2);
     EXPECT_EQ(w.stored("gold"), 2100);
+}
+
+// An order paid in an earlier session while the offer's limit was reached meanwhile (on
+// another device): it is delivered and logged once, at this start and none after.
+struct LateOrder {
+    const char* name;
+    const char* product;
+    Json record;
+    const char* counter;
+    int counted;                      // the counter after the delivery
+    std::pair<const char*, int> goods;
+};
+
+void PrintTo(const LateOrder& c, std::ostream* os) { *os << c.name; }
+
+class LateOrders : public ::testing::TestWithParam<LateOrder> {};
+
+TEST_P(LateOrders, ArePaidDeliveredAndLoggedOnce) {
+    const LateOrder& c = GetParam();
+    Shop w;
+    w.store().queue({Kind::Pay, {}});
+    w.store().buy(c.product, "uid1", "server3", {});
+    w.engine.advanceFrames(1);
+    Json record = c.record;
+    record["tutorailstate"] = 3;
+    record["vv"] = 2;
+    w.put(w.user(), record);
+    ASSERT_TRUE(w.restart());
+    w.engine.advanceSeconds(1);
+    EXPECT_EQ(w.stored(c.goods.first), c.goods.second);
+    EXPECT_EQ(w.stored(c.counter), c.counted);
+    EXPECT_EQ(w.pending(), 0u);
+    const auto logs = [&] {
+        size_t n = 0;
+        const Json all = w.get("serverXs/server3/purchases/uid1").value();
+        for (const auto& [key, value] : all.items()) n += key[0] != 'T';
+        return n;
+    };
+    EXPECT_EQ(logs(), 1u);
+    ASSERT_TRUE(w.restart());
+    w.engine.advanceSeconds(1);
+    EXPECT_EQ(logs(), 1u);
+    EXPECT_EQ(w.stored(c.goods.first), c.goods.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Purchaser, LateOrders,
+    ::testing::Values(LateOrder{"pack1_at_its_limit", "pack0", {{"pack0", 3}}, "pack0", 3, {"gold", 2000}},
+                      LateOrder{"second_list_pack_at_its_limit", "pack5", {{"pack20", 2}}, "pack20", 2, {"gold", 80000}},
+                      LateOrder{"tier4_sold_out", "updtpack4", {{"updtpackint", 15}}, "updtpackint", 15,
+                                {"rechargevalue", 30}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Purchaser, ABuyWaitsWhileAnOrderOfTheSameOfferIsPending) {
+    Shop w;
+    ASSERT_TRUE(w.loadwith({{"pack0", 2}}));
+    w.db->injectFault("serverXs/server3/purchases/uid1", {DbFault::Kind::Fail, 0, 1});
+    w.buy([&] { w.p().buypack(1); });
+    ASSERT_EQ(w.pending(), 1u);
+    w.comp<Label>("mainob/shop/screen/packs/error/text").setText("");
+    // The second buy would pass the limit with the first: the store is not asked.
+    w.store().queue({Kind::Pay, {}});
+    w.p().buypack(1);
+    w.engine.advanceSeconds(1);
+    EXPECT_EQ(w.store().queued(), 1u);
+    EXPECT_EQ(w.error("shop/screen/packs"), "Your purchase will be delivered at the next start");
+    // Another offer sells.
+    w.p().buygold(1);
+    w.engine.advanceSeconds(1);
+    EXPECT_EQ(w.store().queued(), 0u);
+    EXPECT_EQ(w.stored("opgold"), 15);
+    ASSERT_TRUE(w.restart());
+    w.engine.advanceSeconds(1);
+    EXPECT_EQ(w.stored("pack0"), 3);
+    EXPECT_EQ(w.pending(), 0u);
 }
 
 TEST(Purchaser, OrdersOfAnotherAccountStayWithTheStore) {

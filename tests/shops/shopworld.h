@@ -25,11 +25,7 @@ protected:
     }
     inventory& inv() { return w.comp<inventory>("mainob/inventory"); }
     int& counter(const std::string& key) { return *walletcounter(inv(), key); }
-    void tap(const std::string& path) {
-        Button& b = w.comp<Button>(path);
-        ASSERT_TRUE(b.usable()) << path;
-        b.tap();
-    }
+    void tap(const std::string& path, std::source_location at = std::source_location::current()) { w.tap(path, at); }
     std::vector<std::string> writes(size_t mark) { return w.userwrites(mark); }
     std::string stored(const std::string& key) { return w.get(w.user(key)).text(); }
 

@@ -25,14 +25,12 @@ protected:
     // Stored keys to place in the record before the load.
     void start(const std::vector<std::pair<std::string, int>>& keys = {}) {
         ASSERT_NO_FATAL_FAILURE(loadwith(keys));
-        w.comp<Button>("mainob/shop/enter").tap();
-        w.comp<Button>(P + "tab2").tap();
+        w.tap("mainob/shop/enter");
+        w.tap(P + "tab2");
     }
     sshop& s() { return w.comp<sshop>("mainob/sshop"); }
     void buy(int k) {
-        Button& b = w.comp<Button>(row(k) + "buy");
-        ASSERT_TRUE(b.usable()) << "item " << k;
-        b.tap();
+        w.tap(row(k) + "buy");
     }
     std::string text(int k) { return w.comp<Label>(row(k) + "show").text(); }
     std::string quartzlabel() { return w.comp<Label>(S + "showqaurtz").text(); }

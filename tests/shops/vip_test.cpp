@@ -31,7 +31,7 @@ protected:
         w.pasttutorial();
         ASSERT_TRUE(w.load());
         w.engine.advanceFrames(1);
-        w.comp<Button>(V + "enter").tap();
+        w.tap(V + "enter");
     }
     vip& v() { return w.comp<vip>("mainob/vip"); }
     inventory& inv() { return w.comp<inventory>("mainob/inventory"); }
@@ -45,9 +45,7 @@ protected:
     bool mark(int k) { return w.shown(S + "claimed" + std::to_string(k)); }
     bool dot() { return w.shown(V + "notobf"); }
     void claim(int k) {
-        Button& b = w.comp<Button>(S + "claim" + std::to_string(k));
-        ASSERT_TRUE(b.usable()) << "pack " << k;
-        b.tap();
+        w.tap(S + "claim" + std::to_string(k));
     }
     std::string stored(const std::string& key) { return w.get(w.user(key)).text(); }
 

@@ -27,7 +27,7 @@ struct ArenaPlayer {
     std::string row(int place) { return w.comp<Label>("mainob/sarena/screen/rows/row" + std::to_string(place) + "/showname").text(); }
     std::string message() { return w.comp<Label>("mainob/sarena/screen/error/text").text(); }
     bool waiting() { return w.shown("mainob/sarena/screen/ban"); }
-    void tap(const std::string& path) { w.comp<Button>(path).tap(); }
+    void tap(const std::string& path) { w.tap(path); }
     void openarena() { tap("mainob/sarena/open"); }
     void taprow(int place) { tap("mainob/sarena/screen/rows/row" + std::to_string(place)); }
 };

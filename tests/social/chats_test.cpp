@@ -62,9 +62,9 @@ TEST_F(Feed, ALinePostedByOnePlayerReachesTheOthersFeed) {
     EXPECT_FALSE(anymark(b));
 
     // Opening the window hides the marks; a tap on the row picks its sender.
-    a.comp<Button>("mainob/chats/open").tap();
+    a.tap("mainob/chats/open");
     EXPECT_FALSE(anymark(a));
-    a.comp<Button>(kFeed + "/row19").tap();
+    a.tap(kFeed + "/row19");
     EXPECT_EQ(feed(a).saver, "uid2");
 }
 
@@ -157,18 +157,18 @@ TEST_F(FeedWithOldLines, ShowsOnlyLinesFromTheSecondItOpened) {
 
 TEST_F(Feed, TheToggleSavesTheSettingAndShowsItsState) {
     EXPECT_TRUE(a.shown("mainob/chats/open"));
-    a.comp<Button>("mainob/chats/open").tap();
+    a.tap("mainob/chats/open");
     EXPECT_TRUE(a.shown("mainob/chats/mainz/subbedob"));
     EXPECT_FALSE(a.shown("mainob/chats/mainz/subob"));
 
-    a.comp<Button>("mainob/chats/mainz/subbedob").tap();
+    a.tap("mainob/chats/mainz/subbedob");
     frames();
     EXPECT_EQ(feed(a).subbed, 1);
     EXPECT_EQ(a.get(pa.user("subbed")).toInt(), 1);
     EXPECT_TRUE(a.shown("mainob/chats/mainz/subob"));
     EXPECT_FALSE(a.shown("mainob/chats/mainz/subbedob"));
 
-    a.comp<Button>("mainob/chats/mainz/subob").tap();
+    a.tap("mainob/chats/mainz/subob");
     frames();
     EXPECT_EQ(feed(a).subbed, 0);
     EXPECT_EQ(a.get(pa.user("subbed")).toInt(), 0);

@@ -23,7 +23,7 @@ protected:
         w.pasttutorial();
         ASSERT_TRUE(w.load());
         w.put("giftcodes/codes/GIFT", Json{{"gold", 5000}, {"guildstones", 300}});
-        w.comp<Button>("mainob/giftcodes/open").tap();
+        w.tap("mainob/giftcodes/open");
         w.engine.advanceFrames(2);
         w.sets.clear();
         w.reads.clear();
@@ -31,8 +31,8 @@ protected:
 
     // Types `code` on `world`'s screen, claims and waits for the answers.
     void claim(HubWorld& world, const std::string& code) {
-        world.comp<InputField>(kScreen + "/input").setText(code);
-        world.comp<Button>(kScreen + "/claim").tap();
+        world.type(kScreen + "/input", code);
+        world.tap(kScreen + "/claim");
         world.engine.advanceFrames(5);
     }
     std::string message() { return w.comp<Label>(kScreen + "/shows/text").text(); }
@@ -106,7 +106,7 @@ TEST_F(GiftCodes, AClaimPaysEachAcceptedEntryInKeyOrderOnce) {
     other.signin("uid1", "server4");
     other.put("serverXs/server4/users/uid1/tutorailstate", 3);
     ASSERT_TRUE(other.load());
-    other.comp<Button>("mainob/giftcodes/open").tap();
+    other.tap("mainob/giftcodes/open");
     other.engine.advanceFrames(2);
     claim(other, "GIFT");
     EXPECT_EQ(other.comp<inventory>("mainob/inventory").gold, 5000);
@@ -139,7 +139,7 @@ TEST(GiftCodeKeys, MapToTheirCounters) {
 }
 
 TEST_F(GiftCodes, TheWaitPanelHoldsOffASecondClaim) {
-    w.comp<InputField>(kScreen + "/input").setText("GIFT");
+    w.type(kScreen + "/input", "GIFT");
     giftcodes& gc = w.comp<giftcodes>("mainob/giftcodes");
     gc.check();
     EXPECT_TRUE(w.shown(kScreen + "/ban"));
@@ -174,11 +174,11 @@ TEST_F(GiftCodes, AReadThatFailsOrNeverAnswersWritesNothingAndLowersTheWaitPanel
 TEST_F(GiftCodes, OneCodeClaimedAtOnceByTwoGamesOfOneAccountPaysOnce) {
     HubWorld second(shared);
     ASSERT_TRUE(second.load());
-    second.comp<Button>("mainob/giftcodes/open").tap();
+    second.tap("mainob/giftcodes/open");
     second.engine.advanceFrames(2);
     for (HubWorld* h : {&w, &second}) {
-        h->comp<InputField>(kScreen + "/input").setText("GIFT");
-        h->comp<Button>(kScreen + "/claim").tap();
+        h->type(kScreen + "/input", "GIFT");
+        h->tap(kScreen + "/claim");
     }
     for (int i = 0; i < 8; ++i) {
         w.engine.advanceFrames(1);

@@ -17,9 +17,9 @@ const std::string kList = "mainob/chats/mainz/global/list";
 
 // Sends `text` as a player does: opens the chat window, types it and presses send.
 void say(test::HubWorld& w, const std::string& text) {
-    w.comp<Button>("mainob/chats/open").tap();
-    w.comp<InputField>("mainob/chats/mainz/global/sendtochat").setText(text);
-    w.comp<Button>("mainob/chats/mainz/global/send").tap();
+    w.tap("mainob/chats/open");
+    w.type("mainob/chats/mainz/global/sendtochat", text);
+    w.tap("mainob/chats/mainz/global/send");
 }
 
 class GlobalChat : public ChatWorld {

@@ -6,6 +6,7 @@
 
 #include "chatworld.h"
 #include "core/accounts.h"
+#include "gear/smallhero.h"
 #include "social/chats.h"
 #include "social/globalchat.h"
 #include "social/ranking.h"
@@ -48,7 +49,7 @@ protected:
         }));
     }
     void tap(const std::string& control) {
-        a.comp<Button>(kPanel + "/" + control).tap();
+        a.tap(kPanel + "/" + control);
         settle();
     }
 };
@@ -110,12 +111,14 @@ TEST_F(ProfileView, NothingToViewLeavesTheViewAndItsTarget) {
     profile("player77", {{"name", "Cid"}, {"lineupdefense0", 3}});
     feed().showdata("player77");
     settle();
-    a.comp<Button>(kPanel + "/close").tap();
+    a.tap(kPanel + "/close");
 
-    // A feed row without a sender: nothing is read.
+    // A feed row without a sender: the terminal leaves it off the screen, and what the
+    // window's empty row does reads nothing.
     a.reads.clear();
-    a.comp<Button>("mainob/chats/open").tap();
-    a.comp<Button>("mainob/chats/mainz/feed/row0").tap();
+    a.tap("mainob/chats/open");
+    EXPECT_FALSE(a.reachable("mainob/chats/mainz/feed/row0"));
+    a.comp<smallhero>("mainob/chats/mainz/feed/row0").gocjhat();
     settle();
     EXPECT_EQ(message(), "Data not available");
     EXPECT_EQ(profilereads(), 0);
@@ -158,13 +161,13 @@ TEST_F(ProfileView, AReadThatFailsOrNeverAnswersLowersTheWaitPanel) {
 
 TEST_F(ProfileView, GlobalChatsViewReadsTheSendersServerAndOffersNoReport) {
     pb.heroc().playername = "Bob";
-    b.comp<Button>("mainob/chats/open").tap();
-    b.comp<InputField>("mainob/chats/mainz/global/sendtochat").setText("hi");
-    b.comp<Button>("mainob/chats/mainz/global/send").tap();
+    b.tap("mainob/chats/open");
+    b.type("mainob/chats/mainz/global/sendtochat", "hi");
+    b.tap("mainob/chats/mainz/global/send");
     frames();
     a.reads.clear();
-    a.comp<Button>("mainob/chats/open").tap();
-    a.comp<Button>("mainob/chats/mainz/global/list/row19").tap();
+    a.tap("mainob/chats/open");
+    a.tap("mainob/chats/mainz/global/list/row19");
     settle();
     EXPECT_EQ(a.reads, std::vector<std::string>{"serverXs/server7/playerdata/uid2/forshow"});
     ASSERT_TRUE(a.shown(kPanel));
@@ -179,7 +182,7 @@ TEST_F(ProfileView, GlobalChatsViewReadsTheSendersServerAndOffersNoReport) {
 
 TEST_F(ProfileView, AReportNamesTheViewedPlayerOnce) {
     // Before any view: no mark, nothing written.
-    tap("report");
+    EXPECT_FALSE(a.reachable(kPanel + "/report"));
     feed().report();
     settle();
     EXPECT_FALSE(a.shown(kPanel + "/reported"));
@@ -201,9 +204,9 @@ TEST_F(ProfileView, AReportNamesTheViewedPlayerOnce) {
     // A leaderboard row opens the same view and sets the player a report names.
     profile("boarduser", {{"name", "Eve"}});
     a.put("serverXs/server3/power/boarduser", Json{{"value", 10}, {"name", "Eve"}});
-    a.comp<Button>("mainob/ranking/power").tap();
+    a.tap("mainob/ranking/power");
     settle();
-    a.comp<Button>("mainob/ranking/edp/rows/row1").tap();
+    a.tap("mainob/ranking/edp/rows/row1");
     settle();
     EXPECT_EQ(text("showname"), "Eve");
     EXPECT_FALSE(a.shown(kPanel + "/reported"));

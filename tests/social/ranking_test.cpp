@@ -32,7 +32,7 @@ protected:
     std::string boardpath(const std::string& board) { return "serverXs/" + srv + "/" + board; }
     void entry(const std::string& board, const std::string& uid, Json e) { w.put(boardpath(board) + "/" + uid, std::move(e)); }
     void open(const std::string& board) {
-        w.comp<Button>(kRank + "/" + board).tap();
+        w.tap(kRank + "/" + board);
         w.engine.advanceFrames(5);
     }
     std::string row(int n, const char* part) {
@@ -171,7 +171,8 @@ TEST_F(Boards, HeaderShowsTheOwnPlayer) {
 
 TEST_F(Boards, TheWaitPanelBlocksTheBoardButtons) {
     w.find(kRank + "/ban")->setActive(true);
-    open("level");
+    EXPECT_FALSE(w.reachable(kRank + "/level"));
+    w.engine.advanceFrames(5);
     EXPECT_EQ(boardreads("level"), 0);
     EXPECT_FALSE(w.shown(kPanel));
 }

@@ -34,15 +34,15 @@ protected:
         w.reads.clear();
     }
     void tap(const std::string& path) {
-        w.comp<Button>(path).tap();
+        w.tap(path);
         w.engine.advanceFrames(5);
     }
     void choose(const std::string& code) {
-        w.comp<InputField>(kOwner + "/choosecode/enterowncode").setText(code);
+        w.type(kOwner + "/choosecode/enterowncode", code);
         tap(kOwner + "/choosecode/confirm");
     }
     void join(const std::string& code) {
-        w.comp<InputField>(kFriend + "/notchoosen/referal").setText(code);
+        w.type(kFriend + "/notchoosen/referal", code);
         tap(kFriend + "/notchoosen/join");
     }
     void friendsview() {
@@ -284,12 +284,12 @@ protected:
     }
     referral& rf2() { return other.comp<referral>("mainob/referral"); }
     void typeboth(const std::string& field, const std::string& code) {
-        w.comp<InputField>(field).setText(code);
-        other.comp<InputField>(field).setText(code);
+        w.type(field, code);
+        other.type(field, code);
     }
     void tapboth(const std::string& path) {
-        w.comp<Button>(path).tap();
-        other.comp<Button>(path).tap();
+        w.tap(path);
+        other.tap(path);
         for (int i = 0; i < 6; ++i) {
             w.engine.advanceFrames(1);
             other.engine.advanceFrames(1);
@@ -302,8 +302,8 @@ protected:
 TEST_F(ReferralRace, OfTwoPlayersJoiningACodeWithTwoFriendsOneIsTheThird) {
     friends("TAKEN", 2);
     for (HubWorld* h : {&w, &other}) {
-        h->comp<Button>("mainob/referral/open").tap();
-        h->comp<Button>(kScreen + "/friends").tap();
+        h->tap("mainob/referral/open");
+        h->tap(kScreen + "/friends");
     }
     typeboth(kFriend + "/notchoosen/referal", "TAKEN");
     tapboth(kFriend + "/notchoosen/join");
@@ -317,7 +317,7 @@ TEST_F(ReferralRace, OfTwoPlayersJoiningACodeWithTwoFriendsOneIsTheThird) {
 }
 
 TEST_F(ReferralRace, OfTwoPlayersChoosingOneCodeOneGetsIt) {
-    for (HubWorld* h : {&w, &other}) h->comp<Button>("mainob/referral/open").tap();
+    for (HubWorld* h : {&w, &other}) h->tap("mainob/referral/open");
     w.engine.advanceFrames(2);
     other.engine.advanceFrames(2);
     typeboth(kOwner + "/choosecode/enterowncode", "SAME");

@@ -117,7 +117,7 @@ protected:
     void settle() { w.engine.advanceFrames(5); }
     bool waiting() { return w.shown("mainob/profile/ban"); }
     void fight() {
-        w.comp<Button>("mainob/profile/show/fight").tap();
+        w.tap("mainob/profile/show/fight");
         settle();
     }
 };

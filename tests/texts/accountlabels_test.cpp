@@ -19,8 +19,8 @@ const std::string kTut = "mainob/herochoice/tut/";
 
 translation& trans(HubWorld& w) { return w.comp<translation>("texts"); }
 std::string text(HubWorld& w, const std::string& path) { return w.comp<Label>(path).text(); }
-void tap(HubWorld& w, const std::string& path) {
-    for (auto& f : w.comp<Button>(path).onClick) f();
+void tap(HubWorld& w, const std::string& path, std::source_location at = std::source_location::current()) {
+    w.tap(path, at);
 }
 
 // A new player whose tutorial runs: the hub opens on the guide's first page.

@@ -303,6 +303,7 @@ TEST(PanelTexts, TheGuildRaceAndFundScreensFollowTheLanguage) {
 TEST(PanelTexts, StartingInTurkishLabelsTheHubWhenItShows) {
     TrackerWorld w;
     w.comp<data1>("local").i(7) = 3;
+    w.put(w.player("forshow/level"), 15);   // the dungeon's gate is open
     ASSERT_TRUE(w.loadrecord(Json::object()));
     settle(w);
     EXPECT_EQ(w.label("mainob/newuserchallenges/panel/strip/markers/marker0/label"), "Boşta aşama 10'a ulaşın");

@@ -236,7 +236,7 @@ TEST_F(IdleRewards, TheRateTableFollowsStageAndVip) {
     for (const c& x : cases) {
         idle().stage = x.stage;
         w.comp<Purchaser>("mainob/Purchaser").vip = x.vip;
-        w.tap("mainob/herochoice/idles/idlerewards");
+        if (!w.shown("mainob/idlestuff/panel")) w.tap("mainob/herochoice/idles/idlerewards");
         w.tap("mainob/idlestuff/panel/ratesopen");
         EXPECT_TRUE(w.shown("mainob/idlestuff/rates"));
         EXPECT_FALSE(w.shown("mainob/idlestuff/panel"));

@@ -22,10 +22,13 @@ class ModeWorld : public TrackerWorld {
 public:
     using TrackerWorld::TrackerWorld;
 
-    // Loads `record` (idle stage 5 and the idle stamp at the start time unless given, so
-    // that the load credits no idle time) and puts hero kind 13 at lineup place 0.
+    // Loads `record` (idle stage 5, account level 120, which opens every mode of the modes
+    // menu, and the idle stamp at the start time unless given, so that the load credits no
+    // idle time) and puts hero kind 13 at lineup place 0.
     bool loadmodes(Json record = Json::object()) {
         if (!record.contains("stage")) record["stage"] = 5;
+        put(player("forshow/level"), record.contains("level") ? record["level"] : Json(120));
+        record.erase("level");
         const Json stamp = {{"yearenergy", 2026}, {"monthenergy", 3}, {"dayenergy", 7}, {"hourenergy", 9},
                             {"minuteenergy", 5}};
         for (const auto& [k, v] : stamp.items())
@@ -39,6 +42,8 @@ public:
         r.heroeslvl[0] = 1;
         r.heroesform[0] = 0;
         r.voidf[0] = -1;
+        r.updtpic(0);   // the roster cell shows it, as after a load
+        r.updattxt(0);
         l.lineupindex[0] = 0;
         return true;
     }
@@ -54,11 +59,13 @@ public:
 
     // Opens a mode from the modes menu (its opener reached past its level gate).
     void openmode(const std::string& entry) {
-        tap("mainob/herochoice/idles/explore");
+        if (!shown("mainob/explore")) tap("mainob/herochoice/idles/explore");
         tap("mainob/explore/" + entry + "/opener");
     }
     // A player's tap: nothing happens on a hidden, disabled or covered control.
-    void touch(const std::string& path) { comp<Button>(path).tap(); }
+    void touch(const std::string& path) {
+        if (reachable(path)) tap(path);
+    }
     bool usable(const std::string& path) const { return find(path) && comp<Button>(path).usable(); }
     // Runs frames until the battle counts as started (the dark rift waits 7 s).
     bool running(double seconds = 8) {

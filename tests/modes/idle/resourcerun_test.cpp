@@ -156,6 +156,34 @@ TEST_P(ResourceRun, TheRepeatWaitsOneSecondThenTwoAndAHalf) {
     EXPECT_FALSE(w.shown(panel(m) + "/ban"));
 }
 
+// The quit's end comes 0.1 s and 0.2 s later: a run started meanwhile is not wiped by it,
+// and a chance is spent only on a run that is fought.
+TEST_P(ResourceRun, ARunStartedSoonAfterAQuitIsFoughtWithItsUnits) {
+    const Mode& m = GetParam();
+    for (const double after : {0.05, 0.12, 0.19, 0.5}) {
+        SCOPED_TRACE(after);
+        ModeWorld w;
+        enter(w, m, 2, 0);
+        w.touch(m.chanceentry);
+        ASSERT_TRUE(w.running());
+        w.touch("battle/quit");
+        w.engine.advanceSeconds(after);
+        w.touch(m.chanceentry);
+        w.engine.advanceSeconds(0.5);
+        if (m.chances(w) == 1) {
+            // Refused while the quit battle was still on view: nothing spent, it starts now.
+            EXPECT_LT(after, 0.1);
+            w.touch(m.chanceentry);
+        }
+        ASSERT_EQ(m.chances(w), 0);
+        ASSERT_TRUE(w.running());
+        EXPECT_FALSE(w.bm().heroes.empty());
+        EXPECT_FALSE(w.bm().enemies.empty());
+        for (const auto& u : w.bm().heroes) EXPECT_TRUE(u);
+        EXPECT_TRUE(w.shown("battle"));
+    }
+}
+
 TEST_P(ResourceRun, AQuitPaysTheProgressTurnsAutoOffAndRepeatsNothing) {
     const Mode& m = GetParam();
     ModeWorld w;

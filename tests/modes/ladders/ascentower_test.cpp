@@ -152,7 +152,7 @@ TEST(Ascension, PicksFillThePlacesFromTheHeroPickDialog) {
     w.touch("mainob/ascentower/panel/place2");
     ASSERT_TRUE(w.shown("mainob/ascentower/panel/picker/pick"));
     // The dialog lists the roster: the second tile holds slot 1.
-    w.touch("mainob/ascentower/panel/picker/pick/tiles/tile1");
+    w.pickslot("mainob/ascentower/panel/picker/pick", 1);
     EXPECT_EQ(w.asc().choosenhero[1], 1);
     EXPECT_FALSE(w.shown("mainob/ascentower/panel/picker/pick"));
     EXPECT_EQ(w.label("mainob/ascentower/panel/place2/lvl"), "Lv. 10");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../idle/modeworld.h"
+#include "coop/raidsmsm.h"
 #include "modes/ladders/ascentower.h"
 #include "modes/ladders/duels.h"
 #include "modes/ladders/oneheroarmy.h"
@@ -26,6 +27,16 @@ public:
         r.heroeslvl[slot] = level;
         r.heroesform[slot] = form;
         r.voidf[slot] = -1;
+        r.updtpic(slot);   // the roster cell shows it, as after a load
+        r.updattxt(slot);
+    }
+    // Taps the hero-pick tile that shows roster slot `slot`, as a player picks that hero.
+    void pickslot(const std::string& pick, int slot) {
+        for (int i = 0; i < heroinv::slots; ++i) {
+            const std::string tile = pick + "/tiles/tile" + std::to_string(i);
+            if (shown(tile) && comp<raidsmsm>(tile).index == slot) return tap(tile);
+        }
+        ADD_FAILURE() << "no tile of " << pick << " shows roster slot " << slot;
     }
     // The attack lineup holds these slots at positions 0, 1, ...
     void lineup(std::initializer_list<int> slots) {

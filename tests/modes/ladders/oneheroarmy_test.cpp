@@ -53,7 +53,7 @@ TEST(OneHeroArmy, ThePeriodLabelIsWrittenAtTheFirstShowing) {
 
 TEST(OneHeroArmy, ABattleNeedsAChosenHeroAndFieldsFiveEnemies) {
     LadderWorld w;
-    ASSERT_TRUE(w.loadmodes({{"timeoha", 2}, {"oneman", 3}}));
+    ASSERT_TRUE(w.loadmodes({{"timeoha", 2}, {"oneman", 3}, {"level", 60}}));
     w.hero(4, 0, 50);
     w.openmode("oneheroarmy");
     w.touch("mainob/oneheroarmy/panel/battle");
@@ -64,7 +64,7 @@ TEST(OneHeroArmy, ABattleNeedsAChosenHeroAndFieldsFiveEnemies) {
 
     w.touch("mainob/oneheroarmy/panel/hero");
     ASSERT_TRUE(w.shown("mainob/oneheroarmy/panel/picker/pick"));
-    w.touch("mainob/oneheroarmy/panel/picker/pick/tiles/tile0");
+    w.pickslot("mainob/oneheroarmy/panel/picker/pick", 0);
     EXPECT_EQ(w.oha().choosenhero, 0);
     EXPECT_EQ(w.label("mainob/oneheroarmy/panel/hero/showlvl"), "Lv. 1");
     w.touch("mainob/oneheroarmy/panel/battle");
@@ -88,7 +88,7 @@ TEST(OneHeroArmy, ABattleNeedsAChosenHeroAndFieldsFiveEnemies) {
 
 TEST(OneHeroArmy, AWinOffersThreeRewardsOfWhichOneIsPaid) {
     LadderWorld w;
-    ASSERT_TRUE(w.loadmodes({{"timeoha", 2}, {"oneman", 10}, {"weekly1", 2},
+    ASSERT_TRUE(w.loadmodes({{"timeoha", 2}, {"oneman", 10}, {"weekly1", 2}, {"level", 60},
                              {"missionsseason", 260307}}));
     w.openmode("oneheroarmy");
     const int mad = w.comp<chestcap>("mainob/chestcap").madmissiontiers[2];

@@ -1,4 +1,4 @@
-#include "core/build_account.h"
+#include "app/build_account.h"
 
 #include <iterator>
 #include <string>

@@ -1,9 +1,10 @@
-#include "core/build_settings.h"
+#include "app/build_settings.h"
 
 #include "core/accounts.h"
 #include "core/build_helpers.h"
 #include "core/messagepanel.h"
 #include "core/records.h"
+#include "core/screentexts.h"
 #include "core/settings.h"
 #include "platform/engine.h"
 #include "platform/media.h"
@@ -44,6 +45,7 @@ Ref<settings> buildSettings(Scene& scene, const StartScene& st, const ObjRef& ba
     s.local = st.local;
     s.yget = st.yget;
     s.banlogin = banlogin;
+    s.refused = screentext(engine.data(), "credentials/refused");
     auto url = [&](const char* key) {
         std::string u = links.at(key).text();
         if (u.rfind("https://", 0) != 0 && u.rfind("http://", 0) != 0) links.at(key).fail("must be a web address");

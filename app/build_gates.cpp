@@ -1,4 +1,4 @@
-#include "core/build_gates.h"
+#include "app/build_gates.h"
 
 #include <string>
 

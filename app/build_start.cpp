@@ -1,9 +1,9 @@
-#include "core/build_start.h"
+#include "app/build_start.h"
 
 #include "battle/battlesys.h"
 #include "battle/build_battle.h"
 #include "core/accounts.h"
-#include "core/build_settings.h"
+#include "app/build_settings.h"
 #include "core/messagepanel.h"
 #include "core/build_helpers.h"
 #include "core/records.h"
@@ -136,7 +136,7 @@ StartScene buildStart(Scene& scene) {
     acc.yget = st.yget;
     acc.showserver = Ref<Label>(start.addChild("servername").add<Label>());
     acc.warning = Ref<Label>(start.addChild("warning").add<Label>());
-    for (const char* k : {"damaged", "missing", "stored", "guest", "noemail", "nopassword"})
+    for (const char* k : {"damaged", "missing", "stored", "guest", "noemail", "nopassword", "refused"})
         acc.notices[k] = screentext(files, std::string("notices/") + k);
     // The way on when the stored account cannot sign in by itself.
     Object& signin = hidden(start, "signin");

@@ -1,4 +1,4 @@
-#include "core/build_hub.h"
+#include "app/build_hub.h"
 
 #include <string>
 
@@ -10,9 +10,11 @@
 #include "coop/worldboss.h"
 #include "battle/battlesys.h"
 #include "battle/build_battle.h"
-#include "core/build_account.h"
-#include "core/build_gates.h"
+#include "app/build_account.h"
+#include "app/build_gates.h"
 #include "core/build_helpers.h"
+#include "app/build_notices.h"
+#include "app/hubsteps.h"
 #include "core/build_start.h"
 #include "core/chatkey.h"
 #include "core/checko.h"
@@ -327,39 +329,18 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildNewuser(*db.newuserchallenges, db, pw, start.trans.get());
 
     buildHeroScreen(start, mainob, main,
-                    {db, heroc, inv, roster, pw, lu, *db.voidz, *db.missions, *db.newuserchallenges});
-    const gearparts gear = buildGear(mainob, {db, roster, inv, main, pw, db.newuserchallenges, heroc, start.yget, db.voidz});
+                    {db, heroc, inv, roster, pw, lu, *db.voidz});
+    const gearparts gear = buildGear(mainob, {db, roster, inv, main, pw, heroc, start.yget, db.voidz});
     inv.data = db;
     roster.data = db;
     const awakenparts awaken = buildAwaken(mainob, db, main, pw, start.yget);
     raidshow& pick = feature<raidshow>(mainob, "raidshow");
-    buildInventory(scene, start, mainob, db, main, pw, pick);
+    buildInventory(scene, start, mainob, db, main, pw);
     buildHerotools(main, start, db, inv, roster, lu, pw);
     buildSummon(*db.summon, start, db);
 
     tm.data = db;
     tm.yget = start.yget;
-    tm.signin = db.signin;
-    tm.missions = db.missions;
-    tm.dungeon = db.dungeon;
-    tm.worldboss = db.worldboss;
-    tm.update = db.update;
-    tm.worldbattle = db.worldbattle;
-    tm.journey = db.journey;
-    tm.mines = db.mines;
-    tm.Purchaser = db.Purchaser;
-    tm.sarena = arena;
-    tm.guildboss = db.guildboss;
-    tm.guildwar = db.guildwar;
-    tm.war2 = wr;
-    tm.oneheroarmy = db.oneheroarmy;
-    tm.newevents = db.newevents;
-    tm.hiring = db.hiring;
-    tm.ads = db.ads;
-    tm.darkrift = db.darkrift;
-    tm.ascentower = db.ascentower;
-    tm.battlepass = db.battlepass;
-    tm.klair = db.klair;
 
     buildLineup(scene, db, pw, start, awaken.awaken);
     buildSignin(*db.signin, db, start.yget, start.trans.get());
@@ -392,13 +373,14 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     }
     linkHeroScreen(mainob, main);
     if (heroc.guide) bindGates(mainob, *heroc.guide);
+    wireNotices(db, pick, awaken.awaken);
+    setHubSteps(db, Ref<sarena>(arena), Ref<war2>(wr));
     if (start.bm) {
         Object* catalogue = mainob.find("skillsdisc");
         // The hub's tab menu gives way to the battle menu; the hub itself stays up, so
         // that its watchers keep running during a battle.
         linkBattle(*start.bm, {ObjRef(mainob.find("menus")), db, heroc, gear.items, roster, lu, main,
-                               catalogue ? catalogue->get<skillsdisc>() : nullptr, start.yget, db.idlebattle,
-                               db.hiring, db.trial, db.worldbattle, db.klair, db.newevents});
+                               catalogue ? catalogue->get<skillsdisc>() : nullptr, start.yget, db.idlebattle});
         plugBattleModes(*start.bm, db, sg, arena);
     }
     return {db, watcher};
