@@ -8,13 +8,39 @@ packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
           libboost-dev libssl-dev clang libclang-rt-14-dev
           postgresql libpq-dev)
 
+# The window's icon set (CC BY 3.0, see the README): an npm data package, kept in the user's
+# cache, never in the tree. The game runs without it (placeholders), so a failed install
+# only says so.
+icons_version=1.2.4
+icons_cache=${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/gravenmoor/icons
+icons() {
+  [ -f "$icons_cache/node_modules/@iconify-json/game-icons/icons.json" ] && return 0
+  if ! command -v npm >/dev/null; then
+    echo "setup: npm is missing: the window draws placeholders instead of icons" >&2
+    return 0
+  fi
+  echo "setup: installing the icon set @iconify-json/game-icons into $icons_cache"
+  mkdir -p "$icons_cache"
+  local log
+  log=$(mktemp)
+  if ! npm install --prefix "$icons_cache" --no-audit --no-fund --no-save --silent \
+       "@iconify-json/game-icons@$icons_version" >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "setup: the icon set could not be installed: the window draws placeholders" >&2
+  fi
+  rm -f "$log"
+}
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  icons
+  exit 0
+fi
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -31,3 +57,4 @@ if ! { "${sudo[@]}" apt-get update -qq &&
   exit 1
 fi
 rm -f "$log"
+icons

@@ -251,6 +251,7 @@ void Painter::dropText(std::unordered_map<std::string, Tex>::iterator it) {
 }
 
 void Painter::trim() {
+    if (art_) art_->trim();
     // Texts unused for a while go, looked for now and then; past the memory bound the ones
     // unused longest go at once (not those of this frame).
     if (tick_ % kTrimEvery == 0) {
@@ -434,6 +435,7 @@ void Painter::drawImage(const Placed& p, bool named) {
     const float f = img.fill();
     const Box full = p.box;
     const Box shown{full.x, full.y, full.w * f, full.h};
+    if (art_ && art_->draw(img.sprite, view_.pixels(full), f, {byte(c.r), byte(c.g), byte(c.b), byte(c.a)})) return;
     if (Tex* t = sprite(img.sprite)) {
         SDL_SetTextureColorMod(t->tex, byte(c.r), byte(c.g), byte(c.b));
         SDL_SetTextureAlphaMod(t->tex, byte(c.a));
@@ -460,7 +462,10 @@ void Painter::drawButton(const Placed& p) {
     if (held) body = {body.r * 0.7f, body.g * 0.7f, body.b * 0.7f, body.a};
     Tex* t = p.image ? sprite(p.image->sprite) : nullptr;
     if (!p.usable) body = {0.22f, 0.22f, 0.24f, 1};
-    if (t) {
+    const Uint8 lit = p.usable ? (held ? 180 : 255) : 110;
+    if (art_ && p.image && art_->draw(p.image->sprite, view_.pixels(b), 1, {lit, lit, lit, 255})) {
+        // the look is the button's face
+    } else if (t) {
         SDL_SetTextureColorMod(t->tex, p.usable ? 255 : 110, p.usable ? 255 : 110, p.usable ? 255 : 110);
         SDL_SetTextureAlphaMod(t->tex, 255);
         const SDL_Rect dst = view_.pixels(b);
@@ -508,6 +513,13 @@ void Painter::drawModel(const Placed& p) {
     const Color body{0.42f, 0.45f, 0.56f, 1};
     const float nameH = 44;
     const Box fig{b.x + dx, b.y, b.w, b.h - nameH};
+    // The unit's picture where its model has one, standing on the name.
+    const float side = std::min(fig.w, fig.h);
+    if (art_ && p.object && art_->draw(p.object->name(), view_.pixels({fig.cx() - side / 2, fig.y + fig.h - side, side, side}), 1,
+                                       {255, 255, 255, 255})) {
+        plainText(p.text, 28, {b.x, b.y + b.h - nameH, b.w, nameH}, {1, 1, 1, 0.9f}, true);
+        return;
+    }
     // Head, shoulders and body: a figure, not art.
     const float cx = fig.cx(), head = std::min(fig.w, fig.h) * 0.16f;
     std::vector<SDL_Vertex> v;

@@ -12,6 +12,7 @@
 
 #include "app/window/layout.h"
 #include "app/window/richtext.h"
+#include "app/window/sprites.h"
 
 namespace gm::window {
 
@@ -52,6 +53,8 @@ public:
     static std::string shownAsIs(const std::string& s);
     // Forgets texts and sprites not used for a while.
     void trim();
+    // Pictures from data/sprites.json, drawn before sprite files and placeholders.
+    void setArt(std::unique_ptr<SpriteArt> art) { art_ = std::move(art); }
 
     static constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
@@ -121,6 +124,7 @@ private:
     bool software_ = false;                        // SDL's software renderer
     SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;   // the renderer's drawing blend mode
     std::vector<SDL_Rect> columns_;
+    std::unique_ptr<SpriteArt> art_;
 };
 
 }  // namespace gm::window

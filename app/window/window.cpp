@@ -84,6 +84,7 @@ GameWindow::GameWindow(Engine& engine, LayoutData& layout, WindowOptions options
     SDL_SetWindowMinimumSize(window_, 135, 240);
     try {
         painter_ = std::make_unique<Painter>(renderer_, engine_.options().sceneData / "sprites");
+        painter_->setArt(std::make_unique<SpriteArt>(renderer_, SpriteBook::load(engine_.data()), IconSet::shared()));
     } catch (...) {
         SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);

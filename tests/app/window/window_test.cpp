@@ -133,7 +133,7 @@ TEST(GameWindow, StartScreenShowsTheTitleAndTheStartButtonWhereTheLayoutPutsThem
     const SDL_Rect button = m.pixels("start/play");
     EXPECT_EQ(button.x, 110);
     EXPECT_EQ(button.y, 620);
-    EXPECT_TRUE(near(pic.at(button.x + 6, button.y + 6), 59, 74, 122));   // the button's face
+    EXPECT_TRUE(near(pic.at(button.x + 10, button.y + button.h / 2), 59, 74, 122));   // the button's face
     EXPECT_TRUE(near(pic.at(button.x - 6, button.y + 6), 20, 22, 31));    // the canvas beside it
     EXPECT_GT(pic.bright(button), 300);                                   // its caption
     const SDL_Rect title = m.pixels("start/title");
