@@ -78,7 +78,7 @@ TEST_F(Boards, FewEntriesShowHighestFirstAndTheRestEmpty) {
 TEST_F(Boards, OnlyTheBestFiftyShowAndTiesRankInReverseKeyOrder) {
     // 60 players; k07..k09 share one value and are read in key order, so k09 ranks first.
     for (int i = 0; i < 60; ++i) {
-        char uid[8];
+        char uid[16];
         std::snprintf(uid, sizeof uid, "k%02d", i);
         const int value = i >= 7 && i <= 9 ? 930 : 1000 - i * 10;
         entry("power", uid, {{"value", value}, {"name", uid}});
