@@ -252,10 +252,14 @@ struct Layout::Ctx {
 
 bool Layout::listed(const Object& control) const { return !captions_ || controlListed(control, captions_); }
 
-std::string Layout::controlText(const Object& control, bool& plain) const {
+std::string Layout::controlText(const Object& control, bool& plain, int* marks) const {
     plain = false;
     if (captions_) {
-        std::string c = controlCaption(control, captions_);
+        // Its notices stand in a badge on it, not in its caption.
+        int n = 0;
+        std::string c = controlFace(control, captions_, n);
+        if (c.empty() && n > 0) c = controlCaption(control, captions_), n = 0;
+        if (marks) *marks = n;
         plain = true;
         return c;
     }
@@ -342,7 +346,7 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
         Placed& p = item(Look::Button);
         p.button = b;
         p.image = shownImage(parts);
-        p.text = controlText(o, p.plain);
+        p.text = controlText(o, p.plain, &p.marks);
         p.usable = b->usable() && !stack_.coveredBy(o);
         placeNested(o, box, items[first], ctx);
     } else if (InputField* f = parts.input) {

@@ -73,6 +73,7 @@ struct Placed {
     float wrap = 0;                    // the width its text wraps at (0: the box's)
     float textH = 0;                   // a control's caption stands in this top part of its box (0: all)
     int scroll = -1;                   // the innermost scrollable it moves with
+    int marks = 0;                     // a control's notices, drawn as a badge on it
 };
 
 // A box whose content can scroll: a panel whose rows pass its bottom, or a scroll view.
@@ -115,7 +116,8 @@ public:
     static std::string caption(const Object& control);
     // What a control reads in the window: its terminal caption, else its labels (rich),
     // else its name. `plain`: the text is to be shown as it stands.
-    std::string controlText(const Object& control, bool& plain) const;
+    // `marks`: the notices on it, left out of the text (a badge).
+    std::string controlText(const Object& control, bool& plain, int* marks = nullptr) const;
     // The terminal lists it (the empty rows of a list are left out of both).
     bool listed(const Object& control) const;
 
