@@ -14,6 +14,7 @@
 #include "app/build_gates.h"
 #include "core/build_helpers.h"
 #include "app/build_notices.h"
+#include "app/hubwallet.h"
 #include "app/hubsteps.h"
 #include "core/build_start.h"
 #include "core/chatkey.h"
@@ -346,6 +347,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildSignin(*db.signin, db, start.yget, start.trans.get());
     buildUpdate(*db.update, db, main, start.yget, start.trans.get());
     buildAccount(scene, start, db, main, pw);
+    buildHubWallet(*heroc.idles, inv);
     buildExplore(mainob, *heroc.idles);
     buildIdle(start, db);
     buildVip(*db.vip, db, inv, *db.Purchaser, heroc);

@@ -374,6 +374,8 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
             p.label = l;
             p.text = l->rich();
             p.center = o.rect.w > 0;
+        } else if (o.name() == "wallet" && !l) {
+            placeWallet(o, {box.x + kPad, box.y + kPad, box.w - 2 * kPad, box.h - 2 * kPad}, ctx);
         } else {
             Box inner{box.x + kPad, box.y + kPad, box.w - 2 * kPad, box.h - 2 * kPad};
             if (l) {   // a label over a group: its first row
@@ -456,6 +458,32 @@ void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow
                 continue;
             }
             if (l) {
+                // A text with its picture (a skill's icon): the picture at its left.
+                std::vector<Object*> pics = data_->besideOf(c);
+                ctx.skip.insert(ctx.skip.end(), pics.begin(), pics.end());
+                const Image* pic = !pics.empty() && pics.front()->activeInHierarchy() ? shownImage(partsOf(*pics.front())) : nullptr;
+                if (pic) {
+                    constexpr float kIcon = 100;
+                    flow.newRow();
+                    const float textW = flow.width() - kIcon - kPad;
+                    float w = 0, h = 0;
+                    sizer_(l->rich(), size, textW, w, h);
+                    const float rowH = std::max(kIcon, h);
+                    Placed p;
+                    p.look = Look::Image;
+                    p.object = pics.front();
+                    p.image = pic;
+                    p.box = {flow.left, flow.y, kIcon, kIcon};
+                    p.clip = ctx.clip;
+                    p.scroll = ctx.scroll;
+                    items.push_back(p);
+                    const size_t at = items.size();
+                    placeObject(c, {flow.left + kIcon + kPad, flow.y + std::max(0.0f, (kIcon - h) / 2), textW, h}, ctx);
+                    for (size_t i = at; i < items.size(); ++i)
+                        if (items[i].object == &c && items[i].look == Look::Label) items[i].wrap = textW;
+                    flow.y += rowH + kPad;
+                    continue;
+                }
                 float w = 0, h = 0;
                 sizer_(l->rich(), size, flow.width(), w, h);
                 // In an authored box a label takes the row and stands in its middle.
@@ -561,8 +589,11 @@ void Layout::placeHub(Object& hub, const Box& area, Ctx& ctx) {
     // The profile bar and the stage first, as they flow.
     Flow flow(inner);
     Object* first = hub.child("herochoice");
+    const size_t top = items.size();
     if (first && first->activeSelf()) flowChildren(hub, box, inner, flow, ctx, first);
-    // The features: a button each, four abreast; groups of several things after them.
+    float firstBottom = flow.bottom();
+    for (size_t i = top; i < items.size(); ++i) firstBottom = std::max(firstBottom, items[i].box.y + items[i].box.h);
+    // The features: a button each, five abreast; groups of several things after them.
     std::vector<Object*> tiles, rows;
     for (auto& sp : hub.children()) {
         Object& c = *sp;
@@ -571,15 +602,14 @@ void Layout::placeHub(Object& hub, const Box& area, Ctx& ctx) {
         if (lone && (skipped(*lone, ctx.tabs) || skipped(*lone, ctx.skip) || lone->rect.w > 0)) continue;
         (lone ? tiles : rows).push_back(lone ? lone : &c);
     }
-    flow.newRow();
-    float y = flow.bottom() + kPad;
-    constexpr int kCols = 4;
+    float y = firstBottom + kPad;
+    constexpr int kCols = 5;
     const float tileW = (inner.w - (kCols - 1) * kPad) / kCols;
     float tileH = 110;
     for (Object* t : tiles) {
         float w = 0, h = 0;
         controlSize(*t, tileW, w, h);
-        tileH = std::max(tileH, std::min(h, 140.0f));
+        tileH = std::max(tileH, std::min(h, 120.0f));
     }
     for (size_t i = 0; i < tiles.size(); ++i) {
         const float x = inner.x + static_cast<float>(i % kCols) * (tileW + kPad);
@@ -588,7 +618,6 @@ void Layout::placeHub(Object& hub, const Box& area, Ctx& ctx) {
     if (!tiles.empty()) y += static_cast<float>((tiles.size() + kCols - 1) / kCols) * (tileH + kPad) + kPad;
     Flow rest({inner.x, y, inner.w, 100000});
     for (Object* r : rows) flowChildren(hub, box, {inner.x, y, inner.w, 100000}, rest, ctx, r);
-    (void)items;
 }
 
 void Layout::placePanel(Object& panel, Ctx& ctx) {
@@ -870,6 +899,47 @@ float Layout::placeGrid(Object& parent, const Box& inner, float y, Ctx& ctx, int
     return flow.bottom();
 }
 
+float Layout::placeWallet(Object& wallet, const Box& inner, Ctx& ctx) {
+    // Each counter: its icon, then its count beside it.
+    auto& items = ctx.frame.items;
+    const size_t at = items.size();
+    Flow row(inner);
+    for (auto& sp : wallet.children()) {
+        Object& c = *sp;
+        if (!c.activeSelf() || !hasContent(c)) continue;
+        const Parts cp = partsOf(c);
+        const Image* icon = shownImage(cp);
+        const Label* count = shownLabel(cp);
+        if (!icon || !count || childrenHaveContent(c)) {
+            flowChildren(wallet, {inner.x, inner.y, inner.w, 100000}, inner, row, ctx, &c);
+            continue;
+        }
+        float w = 0, h = 0;
+        sizer_(count->text(), data_->sizeOf(c), 400, w, h);
+        const Box b = row.add(72 + 8 + w + 8, 72);
+        Placed pic;
+        pic.look = Look::Image;
+        pic.object = &c;
+        pic.image = icon;
+        pic.box = {b.x, b.y, 72, 72};
+        pic.clip = ctx.clip;
+        pic.scroll = ctx.scroll;
+        items.push_back(pic);
+        Placed text;
+        text.look = Look::Label;
+        text.object = &c;
+        text.label = count;
+        text.text = count->text();
+        text.size = data_->sizeOf(c);
+        text.box = {b.x + 80, b.y, w + 8, 72};
+        text.clip = ctx.clip;
+        text.scroll = ctx.scroll;
+        text.center = true;
+        items.push_back(text);
+    }
+    return items.size() > at ? row.bottom() : inner.y;
+}
+
 void Layout::placePage(Object& page, const PageEntry& e, const Box& area, Ctx& ctx) {
     auto& items = ctx.frame.items;
     Placed sheet;
@@ -926,42 +996,8 @@ void Layout::placePage(Object& page, const PageEntry& e, const Box& area, Ctx& c
     float top = bar.y + kBarH + kPad;
     Ctx body{ctx.frame, area, -1, ctx.tabs, skip};
     if (Object* wallet = walletOf(page, skip)) {
-        // Each counter: its icon, then its count beside it.
-        const size_t at = items.size();
-        Flow row({area.x + kMargin, top, area.w - 2 * kMargin, 100000});
-        for (auto& sp : wallet->children()) {
-            Object& c = *sp;
-            if (!c.activeSelf() || !hasContent(c)) continue;
-            const Parts cp = partsOf(c);
-            const Image* icon = shownImage(cp);
-            const Label* count = shownLabel(cp);
-            if (!icon || !count || childrenHaveContent(c)) {
-                flowChildren(*wallet, {area.x, top, area.w, 100000}, {area.x + kMargin, top, area.w - 2 * kMargin, 100000}, row,
-                             body, &c);
-                continue;
-            }
-            float w = 0, h = 0;
-            sizer_(count->text(), data_->sizeOf(c), 400, w, h);
-            const Box b = row.add(72 + 8 + w + 8, 72);
-            Placed pic;
-            pic.look = Look::Image;
-            pic.object = &c;
-            pic.image = icon;
-            pic.box = {b.x, b.y, 72, 72};
-            pic.clip = area;
-            items.push_back(pic);
-            Placed text;
-            text.look = Look::Label;
-            text.object = &c;
-            text.label = count;
-            text.text = count->text();
-            text.size = data_->sizeOf(c);
-            text.box = {b.x + 80, b.y, w + 8, 72};
-            text.clip = area;
-            text.center = true;
-            items.push_back(text);
-        }
-        if (items.size() > at) top = row.bottom() + kPad * 2;
+        const float bottom = placeWallet(*wallet, {area.x + kMargin, top, area.w - 2 * kMargin, 100000}, body);
+        if (bottom > top) top = bottom + kPad * 2;
         skip.push_back(wallet);
         body.skip = skip;
     }

@@ -16,7 +16,7 @@
 //   - a panel whose rows pass its bottom scrolls (wheel or drag);
 //   - the hub's tab menu (`tabs` in layout.json) stands in one row along the panel's bottom;
 //   - the hub (`hub`): its first group (profile bar, stage) flows, then each feature's
-//     button is a tile, four abreast, then the rest flows.
+//     button is a tile, five abreast, then the rest flows.
 // Pages and dialogs (app/pages.h) stand over that: the topmost page covers the canvas (above
 // the tab row when it keeps it), nothing beneath it is drawn; a page has a title bar with
 // its back control and title, a wallet bar for its counters (each beside its icon), its
@@ -136,6 +136,8 @@ private:
     void placePanel(Object& panel, Ctx& ctx);
     // The hub: its profile bar and stage, its features as tiles, the rest in rows.
     void placeHub(Object& hub, const Box& area, Ctx& ctx);
+    // A wallet row: each counter's icon with its count beside it; returns its bottom.
+    float placeWallet(Object& wallet, const Box& inner, Ctx& ctx);
     void placePage(Object& page, const PageEntry& e, const Box& area, Ctx& ctx);
     void placeDialog(Object& dialog, Ctx& ctx);
     void placeBattlefield(Object& page, const Box& area, Ctx& ctx);
