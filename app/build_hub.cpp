@@ -364,6 +364,18 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildSarena(arena, news, start, db);
     buildGuilds(mainob, start, db);
     exploremenu explore(mainob);
+    // The arena and the raid open from the hub's own buttons: their EXPLORE entries do the same.
+    for (auto [entry, control] : {std::pair{"arena", "sarena/open"}, std::pair{"raid", "worldbattle/enter"}}) {
+        Object* opener = mainob.find(std::string("explore/") + entry + "/opener");
+        Object* own = mainob.find(control);
+        if (!opener || !own || !own->get<Button>()) continue;
+        opener->add<Button>([menu = ObjRef(*mainob.child("explore")), b = Ref<Button>(*own->get<Button>())] {
+            show(menu, false);
+            if (!b) return;
+            const std::vector<Fn> taps = b->onClick;
+            for (const Fn& f : taps) f();
+        });
+    }
     buildResourceModes(db, start, explore);
     buildJourney(db, start, main, explore);
     buildHiring(db, start, explore);

@@ -394,9 +394,11 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
     }
     if (Particles* ps = parts.particles; ps && ps->isPlaying()) item(Look::Particles).particles = ps;
 
-    // The model's own move and scale: the drawing moves, the flow stays.
+    // The model's own move and scale: the drawing moves, the flow stays; a model that fills
+    // an authored box keeps to it.
     const float sx = std::abs(o.scale.x), sy = std::abs(o.scale.y);
-    if (o.position.x != 0 || o.position.y != 0 || sx != 1 || sy != 1) {
+    const bool fills = isModel(parts) && o.parent() && o.parent()->rect.w > 0 && contentCount(*o.parent()) == 1;
+    if (!fills && (o.position.x != 0 || o.position.y != 0 || sx != 1 || sy != 1)) {
         const float cx = box.cx(), cy = box.cy();
         for (size_t i = first; i < items.size(); ++i) {
             Box& b = items[i].box;
@@ -429,7 +431,9 @@ void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow
             controlSize(c, flow.width(), w, h);
             placeObject(c, flow.add(w, h), ctx);
         } else if (isModel(parts)) {
-            placeObject(c, flow.add(200, 280), ctx);
+            // A model alone in an authored box fills it (a summon's reveal).
+            if (parent.rect.w > 0 && contentCount(parent) == 1) placeObject(c, inner, ctx);
+            else placeObject(c, flow.add(200, 280), ctx);
         } else if (parts.scroll) {
             flow.newRow();
             placeObject(c, {inner.x, flow.y, flow.width(), 0}, ctx);
@@ -1211,6 +1215,8 @@ void Layout::placeBattlefield(Object& page, const Box& area, Ctx& ctx) {
         constexpr size_t kShown = 5;
         const size_t from = texts.size() > kShown ? texts.size() - kShown : 0;
         const float w = area.w / static_cast<float>(kShown);
+        // The few there are stand in the middle.
+        const float left = area.x + (area.w - w * static_cast<float>(texts.size() - from)) / 2;
         for (size_t i = from; i < texts.size(); ++i) {
             Placed p;
             p.look = Look::Label;
@@ -1219,7 +1225,7 @@ void Layout::placeBattlefield(Object& page, const Box& area, Ctx& ctx) {
             p.text = texts[i].second->text();
             p.size = 44;
             p.center = true;
-            p.box = {area.x + static_cast<float>(i - from) * w, enemies.y + enemies.h - 30, w, 60};
+            p.box = {left + static_cast<float>(i - from) * w, enemies.y + enemies.h - 30, w, 60};
             p.clip = canvas;
             items.push_back(p);
         }
