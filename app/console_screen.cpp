@@ -26,7 +26,7 @@ void addLines(std::string& out, const std::string& text, const std::string& inde
 
 struct Reader {
     const Captions* captions = nullptr;
-    int* marks = nullptr;   // counts the marks instead of reading them (a badge)
+    int* marks = nullptr;   // counts the notice marks instead of reading them (a badge)
     Screen screen;
     std::string body;
     int next = 1;
@@ -40,7 +40,8 @@ struct Reader {
     void ownTexts(const Object& o, std::vector<std::string>& out) const {
         if (captions && captions->mayMark(o.name())) {
             if (std::string m = captions->mark(o.path()); !m.empty()) {
-                if (marks) ++*marks;
+                // A notice dot ("notf..."): something waits inside.
+                if (marks && o.name().starts_with("notf")) ++*marks;
                 else out.push_back(std::move(m));
             }
         }
