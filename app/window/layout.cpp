@@ -396,7 +396,10 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
 
     // The model's own move and scale: the drawing moves, the flow stays; a model that fills
     // an authored box keeps to it.
-    const float sx = std::abs(o.scale.x), sy = std::abs(o.scale.y);
+    float sx = std::abs(o.scale.x), sy = std::abs(o.scale.y);
+    // A model's scale well below one is its size in the game's world, not a bump: the tile
+    // it stands in gives its size here.
+    if (isModel(parts) && sx < 0.5f && sy < 0.5f) sx = sy = 1;
     const bool fills = isModel(parts) && o.parent() && o.parent()->rect.w > 0 && contentCount(*o.parent()) == 1;
     if (!fills && (o.position.x != 0 || o.position.y != 0 || sx != 1 || sy != 1)) {
         const float cx = box.cx(), cy = box.cy();
