@@ -1250,7 +1250,10 @@ void Layout::placeBattlefield(Object& page, const Box& area, Ctx& ctx) {
             placeObject(*c, top.add(std::max(180.0f, w + 48), 96), bar);
         } else if (const Label* l = shownLabel(cp)) {
             sizer_(l->text(), data_->sizeOf(*c), 600, w, h);
+            const size_t at = items.size();
             placeObject(*c, top.add(w + 8, 96), bar);
+            for (size_t i = at; i < items.size(); ++i)
+                if (items[i].look == Look::Label) items[i].center = true;   // level with the switches
         }
     }
     // The units' skill portraits in one row under the field.
