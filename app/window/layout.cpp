@@ -248,6 +248,7 @@ struct Layout::Ctx {
     int scroll = -1;
     std::vector<const Object*> tabs;   // shown tabs of the panel being laid out
     std::vector<const Object*> skip;   // placed already, or drawn on their own
+    bool headings = false;             // a card page: a group's trailing label is its heading
 };
 
 bool Layout::listed(const Object& control) const { return !captions_ || controlListed(control, captions_); }
@@ -410,8 +411,40 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
     }
 }
 
+namespace {
+
+// A group of controls whose one label comes last (a settings group's name): its heading.
+Object* trailingHeading(Object& group) {
+    Object* last = nullptr;
+    int controls = 0;
+    for (auto& c : group.children()) {
+        if (!hasContent(*c)) continue;
+        const Parts p = partsOf(*c);
+        if (last) return nullptr;   // something after the label
+        if (isControl(p)) {
+            ++controls;
+        } else if (shownLabel(p) && !childrenHaveContent(*c) && c->rect.w <= 0) {
+            last = c.get();
+        } else {
+            return nullptr;
+        }
+    }
+    return controls > 0 ? last : nullptr;
+}
+
+}  // namespace
+
 void Layout::placeChildren(Object& parent, const Box& box, const Box& inner, Ctx& ctx) {
     Flow flow(inner);
+    if (Object* heading = !ctx.headings || parent.rect.w > 0 ? nullptr : trailingHeading(parent)) {
+        flowChildren(parent, box, inner, flow, ctx, heading);
+        flow.newRow();
+        ctx.skip.push_back(heading);
+        flowChildren(parent, box, inner, flow, ctx);
+        if (auto it = std::find(ctx.skip.rbegin(), ctx.skip.rend(), heading); it != ctx.skip.rend())
+            ctx.skip.erase(std::next(it).base());
+        return;
+    }
     flowChildren(parent, box, inner, flow, ctx);
 }
 
@@ -545,6 +578,7 @@ void Layout::placeScroll(Object& o, ScrollView& sv, const Box& box, Ctx& ctx) {
     const int index = static_cast<int>(ctx.frame.scrolls.size());
     ctx.frame.scrolls.push_back({&o, &sv, box, 0, 0, ctx.scroll});
     Ctx inner{ctx.frame, ctx.clip, index, ctx.tabs, ctx.skip};
+    inner.headings = ctx.headings;
     const size_t first = items.size();
     const Box content{box.x + kPad, box.y + kPad, box.w - 2 * kPad, 100000};
     placeChildren(o, {box.x, box.y, box.w, 100000}, content, inner);
@@ -1037,6 +1071,7 @@ void Layout::placePage(Object& page, const PageEntry& e, const Box& area, Ctx& c
     body.scroll = index;
     const size_t first = items.size();
     const float margin = e.look == "card" && !e.dialog ? 90 : kMargin;
+    body.headings = e.look == "card" && !e.dialog;
     const Box inner{view.x + margin, view.y, view.w - 2 * margin, 100000};
     if (e.look == "grid") {
         if (tileSet(page)) placeTiles(page, inner, view.y, body);

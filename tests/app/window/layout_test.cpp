@@ -326,6 +326,28 @@ TEST(WindowLayout, AnAuthoredPictureStandsAtItsLabelsLeftAndItsRepeatsAreLeftOut
     EXPECT_EQ(fr.find(s.find("panel/icons/3")), nullptr);
 }
 
+// On a card page (the settings) a group's one label after its controls is its name and
+// stands above them; on a list page it stays where the scene has it.
+TEST(WindowLayout, OnACardPageAGroupsTrailingLabelIsItsHeading) {
+    for (const char* look : {"card", "list"}) {
+        Fixture f([](Scene& s) {
+            Object& page = s.create("page");
+            page.addChild("back").add<Button>();
+            Object& group = page.addChild("bind");
+            button(group, "ok", "BIND");
+            group.addChild("name").add<Label>("Bind account");
+        });
+        PageEntry e;
+        e.path = "page";
+        e.look = look;
+        f.data.pages.entries.push_back(e);
+        f.data.apply(f.world->scene());
+        const Box name = f.box("page/bind/name"), ok = f.box("page/bind/ok");
+        if (std::string(look) == "card") EXPECT_LT(name.y + name.h, ok.y + 1) << look;
+        else EXPECT_GE(name.y, ok.y) << look;
+    }
+}
+
 // The Main scene's hub in the window, as a new player first sees it.
 struct MainHub {
     TestWorld world;
