@@ -656,7 +656,8 @@ void Layout::placeHub(Object& hub, const Box& area, Ctx& ctx) {
         const float x = inner.x + static_cast<float>(i % kCols) * (tileW + kPad);
         placeObject(*tiles[i], {x, y + static_cast<float>(i / kCols) * (tileH + kPad), tileW, tileH}, ctx);
     }
-    if (!tiles.empty()) y += static_cast<float>((tiles.size() + kCols - 1) / kCols) * (tileH + kPad) + kPad;
+    // The rest begins below the first view (a sliver of it over the tab row reads as a fault).
+    if (!tiles.empty()) y += static_cast<float>((tiles.size() + kCols - 1) / kCols) * (tileH + kPad) + 4 * kPad;
     Flow rest({inner.x, y, inner.w, 100000});
     for (Object* r : rows) flowChildren(hub, box, {inner.x, y, inner.w, 100000}, rest, ctx, r);
 }
