@@ -135,9 +135,8 @@ public:
     }
 
     Json valueNow(const std::vector<std::string>& path) override {
-        Json v = valueOf(path);
-        trim();
-        return v;
+        Busy b(*this);
+        return valueOf(path);
     }
     std::vector<std::vector<std::string>> heldPaths() const override { return res_.paths(); }
     size_t heldBytes() const override { return res_.bytes(); }
