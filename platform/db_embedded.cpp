@@ -217,7 +217,9 @@ public:
         if (!fetch(path, v, error)) return nullptr;
         if (auto* e = res_.holder(path)) return e;   // the source applied writes that hold it
         tree_.write(path, v);
-        return &res_.add(path, valueBytes(v));
+        auto& e = res_.add(path, valueBytes(v));
+        e.clearAbove = !v.is_null();
+        return &e;
     }
 
     // The value at `path`; a node read from the store is held unless it is large.
@@ -232,7 +234,7 @@ public:
         const size_t bytes = valueBytes(v);
         if (bytes <= res_.budget() / 8) {
             tree_.write(path, v);
-            res_.add(path, bytes);
+            res_.add(path, bytes).clearAbove = !v.is_null();
         }
         return v;
     }
@@ -280,8 +282,11 @@ public:
         for (const auto& w : writes) {
             if (by && !by->refused_.empty()) by->refused_.fold(w);
             DbTree::Replaced was;
+            bool clearAbove = partial_;
             if (auto* e = res_.holder(w.path)) {
                 if (!tree_.write(w.path, w.value, &was)) continue;
+                clearAbove = partial_ && !e->clearAbove;
+                e->clearAbove = true;
                 res_.touch(*e);
                 if (partial_ && res_.grew(*e, valueBytes(w.value)))
                     res_.measure(*e, nodeBytes(tree_.find(e->path)));
@@ -290,10 +295,10 @@ public:
                 was.leaf = was.tree = true;
                 if (keepWrites_ || res_.covers(w.path)) {
                     tree_.write(w.path, w.value);
-                    res_.add(w.path, valueBytes(w.value));
+                    res_.add(w.path, valueBytes(w.value)).clearAbove = true;
                 }
             }
-            pendingOps_.push_back(DbStore::Op{w.path, w.value, was.leaf, was.tree, was.leafAbove, partial_, {}, {}});
+            pendingOps_.push_back(DbStore::Op{w.path, w.value, was.leaf, was.tree, was.leafAbove, clearAbove, {}, {}});
             changed.push_back(&w.path);
         }
         const bool tagged = !nextTx_.second.empty();

@@ -24,6 +24,9 @@ public:
         size_t bytes = 0;   // estimated: grows with writes, measured again when it doubles
         size_t measured = 0;
         int pins = 0;
+        // No ancestor holds a leaf in the store (the subtree was found there, or a write
+        // under it cleared them); until then a write under it clears them.
+        bool clearAbove = false;
         std::list<std::string>::iterator lru;   // in the list while unpinned
     };
 

@@ -258,11 +258,14 @@ void leavesOf(const Json& v, const std::string& path, std::map<std::string, Json
 
 // Sets, removals and updates at every depth, the root included, leaves becoming trees and
 // trees leaves within one frame's commit and across them: after every commit the file
-// holds one row per leaf in memory and nothing else.
-TEST(DbDurable, StoredRowsMirrorTheTreeAfterEveryCommit) {
+// holds one row per leaf in memory and nothing else. With no memory to spare, every write
+// goes to a node the process does not hold.
+class DbDurableBudget : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(DbDurableBudget, StoredRowsMirrorTheTreeAfterEveryCommit) {
     TempDir dir;
     std::string err;
-    auto db = EmbeddedDb::open(dir.path, &err);
+    auto db = EmbeddedDb::open(dir.path, &err, GetParam());
     ASSERT_TRUE(db) << err;
     Loop loop;
     DbRef root(db->connect(loop));
@@ -306,6 +309,11 @@ TEST(DbDurable, StoredRowsMirrorTheTreeAfterEveryCommit) {
     }
     EXPECT_GT(checks, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Budgets, DbDurableBudget, ::testing::Values(size_t{256} << 20, size_t{1}),
+                         [](const ::testing::TestParamInfo<size_t>& p) {
+                             return std::string(p.param > 1 ? "Held" : "Dropped");
+                         });
 
 // A row the file refuses in the middle of an update's commit: none of the update is kept
 // and it is not answered; once the file takes rows again the whole update is stored.
