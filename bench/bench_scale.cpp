@@ -2,7 +2,8 @@
 // over a store of 10 k and of 5 M leaves (SQLite, and PostgreSQL), and of `gravenmoor-db
 // get` of one node; and acknowledged writes per second of one and of four server
 // processes over one durable PostgreSQL, each client writing its own player's node.
-// GM_BENCH_BIN names another folder of the two programs (such as an older build).
+// GM_BENCH_BIN names another folder of the two programs; GM_BENCH_BEFORE one more, such as
+// an older build, whose start-up figures are reported beside (before_*).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -31,8 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::string binDir() {
-    const char* e = std::getenv("GM_BENCH_BIN");
+std::string binDir(const char* var = "GM_BENCH_BIN") {
+    const char* e = std::getenv(var);
     return e && *e ? e : GM_BIN_DIR;
 }
 
@@ -108,7 +109,7 @@ double residentMb(pid_t pid) {
 }
 
 // Starts the server and times it until it says it listens; its resident memory then.
-Run startServer(const fs::path& data, const std::vector<std::string>& extra) {
+Run startServer(const fs::path& data, const std::vector<std::string>& extra, const std::string& bins = binDir()) {
     Run r;
     int out[2];
     if (pipe(out) != 0) return r;
@@ -119,7 +120,7 @@ Run startServer(const fs::path& data, const std::vector<std::string>& extra) {
         close(out[0]);
         close(out[1]);
         freopen("/dev/null", "w", stderr);
-        const std::string bin = binDir() + "/gravenmoor-server";
+        const std::string bin = bins + "/gravenmoor-server";
         std::vector<const char*> argv{bin.c_str(), "--data", data.c_str(), "--listen", "127.0.0.1:0"};
         for (const auto& e : extra) argv.push_back(e.c_str());
         argv.push_back(nullptr);
@@ -139,14 +140,14 @@ Run startServer(const fs::path& data, const std::vector<std::string>& extra) {
 }
 
 // Runs the tool to its end: its time and its peak resident memory.
-Run runTool(const std::vector<std::string>& args) {
+Run runTool(const std::vector<std::string>& args, const std::string& bins = binDir()) {
     Run r;
     const auto t0 = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         freopen("/dev/null", "w", stdout);
         freopen("/dev/null", "w", stderr);
-        const std::string bin = binDir() + "/gravenmoor-db";
+        const std::string bin = bins + "/gravenmoor-db";
         std::vector<const char*> argv{bin.c_str()};
         for (const auto& a : args) argv.push_back(a.c_str());
         argv.push_back(nullptr);
@@ -183,6 +184,14 @@ void BM_StartWithLeaves(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(server.seconds);
+    }
+    if (std::getenv("GM_BENCH_BEFORE")) {
+        const Run s = startServer(data, store, binDir("GM_BENCH_BEFORE"));
+        const Run t = runTool(get, binDir("GM_BENCH_BEFORE"));
+        state.counters["before_server_start_s"] = s.seconds;
+        state.counters["before_server_rss_MB"] = s.rssMb;
+        state.counters["before_tool_get_s"] = t.seconds;
+        state.counters["before_tool_get_rss_MB"] = t.rssMb;
     }
     std::error_code ec;
     fs::remove_all(keyDir, ec);
