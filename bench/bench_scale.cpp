@@ -46,8 +46,17 @@ struct Filled {
     std::string error;
 };
 
+// The SQLite worlds go when the run ends.
+struct Made : std::map<int64_t, Filled> {
+    ~Made() {
+        std::error_code ec;
+        for (auto& [n, f] : *this)
+            if (!f.dir.empty()) fs::remove_all(f.dir, ec);
+    }
+};
+
 Filled& sqliteWorld(int64_t leaves) {
-    static std::map<int64_t, Filled> made;
+    static Made made;
     auto [it, fresh] = made.try_emplace(leaves);
     Filled& f = it->second;
     if (!fresh) return f;
