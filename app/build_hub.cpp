@@ -49,6 +49,7 @@
 #include "heroes/build_mainhero.h"
 #include "heroes/build_xhero.h"
 #include "heroes/heroinv.h"
+#include "heroes/heroslots.h"
 #include "heroes/lineup.h"
 #include "heroes/mainhero.h"
 #include "heroes/power.h"
@@ -235,6 +236,8 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     roster.lineup = lu;
     roster.yget = start.yget;
     auto& pw = feature<power>(mainob, "power");
+    const WalletFn purse = [i = Ref<inventory>(inv)]() -> wallet* { return i.get(); };
+    const auto lineuppower = [p = Ref<power>(pw)] { return p ? p->powerval : 0.0f; };
 
     auto& watcher = feature<checko>(mainob, "checko");
     watcher.closer = closer;
@@ -243,8 +246,8 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     watcher.showm = showm;
     watcher.server = server;
     watcher.local = local;
-    watcher.inv = inv;
-    watcher.power = pw;
+    watcher.purse = purse;
+    watcher.lineuppower = lineuppower;
     control(closer, "quit", txt("closer/quit"), tapto(Ref<checko>(watcher), [](checko& c) { c.close(); }));
 
     Object& dbo = scene.create("database");
@@ -257,7 +260,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     writer.updateob = updatescreen;
     writer.banz = banned;
     writer.dupez = closer;
-    writer.inv = inv;
+    writer.purse = purse;
 
     db.server = server;
     db.startob = start.startob;
@@ -273,6 +276,13 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     db.inventory = inv;
     db.time = tm;
     db.heroinv = roster;
+    db.purse = purse;
+    db.clearroster = [r = Ref<heroinv>(roster)] {
+        if (r) r->init();
+    };
+    db.loadroster = [r = Ref<heroinv>(roster)](const Snapshot& profile) {
+        if (r) loadslots(*r, profile);
+    };
     db.lineup = lu;
     db.voidz = feature<voidz>(mainob, "voidz");
     auto& forge = feature<xhero>(mainob, "xhero");

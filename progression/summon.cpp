@@ -2,6 +2,7 @@
 
 #include "battle/battlesys.h"
 #include "core/database.h"
+#include "core/gamenotices.h"
 #include "core/herochoice.h"
 #include "core/messagepanel.h"
 #include "core/pathseg.h"
@@ -11,8 +12,6 @@
 #include "heroes/heroinv.h"
 #include "modes/idle/idlebattle.h"
 #include "platform/engine.h"
-#include "progression/missions.h"
-#include "progression/newuserchallenges.h"
 
 namespace gm {
 
@@ -30,7 +29,6 @@ constexpr int kHeroLimit = 50;          // a single summon needs a free slot
 constexpr int kMultiLimit = 40;         // a multiple one needs eleven
 constexpr int kFullText = 1071;
 constexpr int kTitleSummons = 1000;
-constexpr int kMission = 5;
 constexpr const char* kLetters[] = {"D", "C", "B", "A", "S"};
 
 }  // namespace
@@ -175,11 +173,7 @@ summon::drawn summon::next() { return shown_ < drawn_.size() ? drawn_[shown_++] 
 
 void summon::continuation(int b, int n) {
     const book& k = books[static_cast<size_t>(b)];
-    if (newuser) newuser->challengehook(k.step);
-    if (mission) {
-        mission->dailyhook(kMission);
-        for (int i = 0; i < n; ++i) mission->weeklyhook(kMission);
-    }
+    if (data) data->notices.post(HeroesSummoned{k.step, n});
     if (k.counted && totalsum < kTitleSummons) {
         totalsum += n;
         save("totalsum", totalsum);

@@ -5,9 +5,9 @@
 #include "battle/battlesys.h"
 #include "battle/hero.h"
 #include "core/database.h"
+#include "core/gamenotices.h"
 #include "core/herochoice.h"
 #include "gear/inventory.h"
-#include "progression/milestone.h"
 
 namespace gm {
 
@@ -96,7 +96,7 @@ void xbattle::won() {
         ++xbattlest;
         if (data) data->sendnormaldata("xbattlest", xbattlest);
     }
-    if (milestone) milestone->xbattlecheck();
+    if (data) data->notices.post(XbattleWon{});
     refresh();
 }
 
