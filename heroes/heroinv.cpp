@@ -30,6 +30,13 @@ int heroinv::getier(int kind) {
     return 1;
 }
 
+std::string heroinv::gradeletter(int kind) {
+    static const char* letters[] = {"D", "C", "B", "A", "S", "SS", "SSS"};
+    const int t = getier(kind);
+    if (t >= 1 && t <= 7) return letters[t - 1];
+    return kind < 40 ? "U" : "X";
+}
+
 void heroinv::init() {
     heroes.clear();
     if (!heroparent) return;

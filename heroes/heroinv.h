@@ -25,6 +25,8 @@ public:
 
     // Grade tier 1..8 of a hero kind (D .. U and X); kinds outside the grades give 1.
     static int getier(int kind);
+    // The grade letter of a hero kind: D .. SSS, U or X.
+    static std::string gradeletter(int kind);
 
     slotints heroesindex;                  // hero kind, -1 for an empty slot
     slotints heroeslvl{};
