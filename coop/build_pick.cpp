@@ -38,7 +38,8 @@ void buildPick(Object& mainob, const StartScene& start, database& db, raidshow& 
     Object* swap = awaken ? awaken->child("awakenz") : nullptr;
     if (swap)
         if (Object* choose = swap->child("choose"))
-            if (auto* b = choose->get<Button>()) b->onClick.push_back(tapto(pr, [](raidshow& x) { x.opencharchoice(); }));
+            if (auto* b = choose->get<Button>())
+                b->onClick.push_back(tapto(pr, [s = ObjRef(*swap)](raidshow& x) { x.openfor(s); }));
     for (int i = 0; i < heroinv::slots; ++i) {
         Object& t = hidden(tiles, "tile" + std::to_string(i));
         raidsmsm& tile = t.add<raidsmsm>();
