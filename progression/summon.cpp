@@ -136,7 +136,6 @@ void summon::sumz(int b, int n) {
     }
     if (n == 10) drawn_.push_back({k.top, 5 * k.top + engine().random().range(0, 5)});
     int gained = 0;
-    int slot = 0;
     for (drawn& d : drawn_) {
         const size_t g = static_cast<size_t>(d.grade);
         d.broken = d.grade < kBreakable && g < autos.size() && shown(autos[g]) && g < lava.size();
@@ -144,14 +143,16 @@ void summon::sumz(int b, int n) {
             gained += lava[g];
             continue;
         }
-        if (!heroinv) continue;
-        while (slot < heroinv::slots && heroinv->heroesindex[static_cast<size_t>(slot)] >= 0) ++slot;
-        if (slot < heroinv::slots) d.slot = slot++;
+        // Reserved until the reveal shows its hero, so that no hero granted meanwhile
+        // takes the slot this one is stored in.
+        d.slot = heroinv->reserve();
     }
     inv->lava += gained;
     // Refused for good: nothing was stored, so nothing is spent and nothing revealed.
     auto giveback = [this, b, n, gained] {
         if (!inv) return;
+        if (heroinv)
+            for (const drawn& d : drawn_) heroinv->release(d.slot);
         count(b) += n;
         inv->lava -= gained;
         drawn_.clear();
