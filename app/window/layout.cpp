@@ -388,8 +388,10 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
     }
     if (Particles* ps = parts.particles; ps && ps->isPlaying()) item(Look::Particles).particles = ps;
 
-    // The model's own move and scale: the drawing moves, the flow stays.
-    const float sx = std::abs(o.scale.x), sy = std::abs(o.scale.y);
+    // The object's own move and scale: the drawing moves, the flow stays. A model's scale is
+    // its size in the scene's world, not on the canvas: it fills its place.
+    const bool model = isModel(parts);
+    const float sx = model ? 1 : std::abs(o.scale.x), sy = model ? 1 : std::abs(o.scale.y);
     if (o.position.x != 0 || o.position.y != 0 || sx != 1 || sy != 1) {
         const float cx = box.cx(), cy = box.cy();
         for (size_t i = first; i < items.size(); ++i) {
