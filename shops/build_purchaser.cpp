@@ -216,10 +216,13 @@ void buildPurchaser(Purchaser& p, const StartScene& start, database& data) {
             const Purchaser::offer* o = k >= 0 && k < Purchaser::kTiers ? p.offerof(Purchaser::offer::family::tier, k) : nullptr;
             if (!o) ks.at(j).fail("no update-pack tier " + std::to_string(k));
             Object& row = band.addChild("tier" + std::to_string(k));
-            // A tier sold out says so here; the update panel hides its own control instead.
-            row.add<Button>(tapto(ref, [op = tiers[k], k, soldref](Purchaser& x) {
+            // A tier sold out says so here (the update panel hides its own control instead);
+            // a buy leaves the notice for the update panel, the store's sheet over it.
+            row.add<Button>(tapto(ref, [op = tiers[k], k, soldref, updtref, panelref](Purchaser& x) {
                 const Purchaser::offer* t = x.offerof(Purchaser::offer::family::tier, k);
                 if (t && !x.onsale(*t)) return show(soldref);
+                show(updtref, false);
+                show(panelref);
                 (x.*op)();
             }));
             label(row, "title", o->title);
