@@ -145,7 +145,7 @@ TEST(Gates, HubFeaturesOpenAtTheirLevelAndShowTheirLockMarkBelow) {
         {"guild", "open", 10, "GUILDS"},          {"referral", "open", 10, "Referral"},
         {"worldboss", "enter", 15, "World Boss"}, {"siege", "enter", 20, "Siege"},
         {"giftcodes", "open", 30, "Gift codes"},  {"rechmad", "enter", 30, "Event: Recharge"},
-        {"zeventz", "enter", 40, "Race"},         {"battlepass", "enter", 40, "H-Pass"},
+        {"zeventz", "enter", 40, "Race"},         {"vip", "enter", 40, "VIP"},
         {"xhero", "enter", 150, "X-Hero Forge"},  {"klair", "enter", 200, "Lair"},
     };
     for (const c& x : cases) {
