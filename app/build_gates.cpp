@@ -3,6 +3,8 @@
 #include <string>
 
 #include "core/guide.h"
+#include "core/menus.h"
+#include "heroes/lineup.h"
 #include "platform/build.h"
 #include "platform/datafiles.h"
 #include "platform/engine.h"
@@ -35,6 +37,18 @@ int index(const std::string& key, const DataReader& at, int count) {
     }
     if (used != key.size() || k < 0 || k >= count) at.fail("\"" + key + "\" is not 0 to " + std::to_string(count - 1));
     return k;
+}
+
+// A hub feature's lock mark beside its opener: the feature's name and its opening level.
+ObjRef lockmark(Object& opener, const DataReader& mark, int level) {
+    const std::string name = mark.text();
+    if (name.empty()) mark.fail("expected the feature's name");
+    Object* parent = opener.parent();
+    if (!parent || parent->child("locked")) mark.fail("no place for a lock mark beside \"" + opener.name() + "\"");
+    Object& lock = parent->addChild("locked");
+    label(lock, "name", name);
+    label(lock, "level", "Level " + std::to_string(level));
+    return ObjRef(lock);
 }
 
 }  // namespace
@@ -81,7 +95,8 @@ void bindGates(Object& mainob, guide& g) {
         const int k = index(key, gates, guide::kGates);
         const DataReader e = gates.at(key);
         const ObjRef opener = find(mainob, e.at("opener"));
-        const ObjRef lock = find(mainob, e.at("lock"));
+        const ObjRef lock = e.has("mark") ? lockmark(*opener, e.at("mark"), guide::kGateLevels[static_cast<size_t>(k)])
+                                          : find(mainob, e.at("lock"));
         // The guide's own placeholder look of this gate gives way to what it covers.
         if (Object* placeholder = g.object().child("gate" + std::to_string(k))) scene.destroy(placeholder);
         g.locks[static_cast<size_t>(k)] = lock;
@@ -123,6 +138,54 @@ void bindGates(Object& mainob, guide& g) {
         const int x = index(key, saved, 100);
         if (g.savedob.size() <= static_cast<size_t>(x)) g.savedob.resize(static_cast<size_t>(x) + 1);
         g.savedob[static_cast<size_t>(x)] = find(mainob, saved.at(key));
+    }
+
+    // The control that leaves a lineup editor opened by a shortcut, back to where it came
+    // from; the editor's second tab shows it.
+    const DataReader leave = sc.at("leave");
+    Object* editor = mainob.find(leave.at("in").text());
+    if (!editor) leave.at("in").fail("no object \"" + leave.at("in").text() + "\" on the hub");
+    Object& leaveob = hidden(*editor, "leave");
+    label(leaveob, "text", leave.at("caption").text());
+    const Ref<guide> gr(g);
+    leaveob.add<Button>([gr] {
+        if (!gr) return;
+        guide& x = *gr;
+        if (x.menus) x.menus->choose(0);
+        show(x.heroob, false);
+        show(x.avatar);
+        show(x.yourchar);
+        if (x.lineup) x.lineup->close();
+        x.closes();
+    });
+    // The lineup editor's tabs: 0 as the hub opens it, 1 as a shortcut does.
+    if (g.menus) {
+        auto objects = [&](const char* name) {
+            const DataReader l = sc.at(name);
+            std::vector<ObjRef> out;
+            for (size_t i = 0; i < l.size(); ++i) out.push_back(l.at(i).text().empty() ? ObjRef() : find(mainob, l.at(i)));
+            return out;
+        };
+        g.menus->obs1 = objects("tabs1");
+        g.menus->obs2 = objects("tabs2");
+    }
+
+    // The shortcut controls of the mode panels, each with its index.
+    const DataReader controls = sc.at("controls");
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const DataReader c = controls.at(i);
+        const int x = c.at("x").integer();
+        const int from = x == 30 ? 0 : x == 40 ? 8 : x;
+        if (from < 0 || static_cast<size_t>(from) >= g.savedob.size() || !g.savedob[static_cast<size_t>(from)])
+            c.at("x").fail("no panel saved for shortcut " + std::to_string(x));
+        Object& panel = *g.savedob[static_cast<size_t>(from)];
+        const std::string name = "lineupshortcut";
+        if (panel.child(name)) c.fail("the panel has a shortcut already");
+        Object& b = panel.addChild(name);
+        b.add<Button>([gr, x] {
+            if (gr) gr->quicklinuepshortcut(x);
+        });
+        label(b, "text", c.at("caption").text());
     }
 }
 

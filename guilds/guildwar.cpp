@@ -44,6 +44,11 @@ std::string kindname(const battlesys* bm, long long kind) {
     return t ? t->heroname : std::string();
 }
 
+// Hero models on the pre-battle stands: a kind's look for its form, small and facing the
+// other side.
+constexpr float kStandScale = 0.12f;
+constexpr float kStandTurn = 180;
+
 DbRef dayrecord(const DbRef& root, const std::string& g, int day) {
     return named(root.child("guildwar/data"), g).child(std::to_string(day));
 }
@@ -361,17 +366,37 @@ void guildwar::showui() {
     const heroinv* roster = links.hub && links.hub->heroinv ? links.hub->heroinv.get() : nullptr;
     for (Ref<Label>& s : stands)
         if (s) s->setText("");
+    for (ObjRef& m : models)
+        if (m) scene().destroy(m.get());
+    models.clear();
     for (size_t p = 0; p < 9 && lineup && p < lineup->lineupindex.size(); ++p) {
         const int slot = lineup->lineupindex[p];
-        if (slot < 0 || !roster || p >= stands.size() || !stands[p]) continue;
-        stands[p]->setText(kindname(bm.get(), roster->heroesindex[static_cast<size_t>(slot)]));
+        if (slot < 0 || !roster || static_cast<size_t>(slot) >= roster->heroesindex.size()) continue;
+        const size_t s = static_cast<size_t>(slot);
+        stand(p, roster->heroesindex[s], s < roster->heroesform.size() ? roster->heroesform[s] : 0);
     }
     const std::vector<int> theirs = profileview::lineup(prof);
-    for (size_t p = 0; p < theirs.size() && 9 + p < stands.size(); ++p) {
-        if (theirs[p] < 0 || !stands[9 + p]) continue;
-        stands[9 + p]->setText(kindname(bm.get(), battlesnaps[i].child(std::to_string(theirs[p])).child("heroesindex").toInt()));
+    for (size_t p = 0; p < theirs.size(); ++p) {
+        if (theirs[p] < 0) continue;
+        const Snapshot h = battlesnaps[i].child(std::to_string(theirs[p]));
+        if (!h.hasChild("heroesindex")) continue;
+        stand(9 + p, h.child("heroesindex").toInt(), h.hasChild("heroesform") ? h.child("heroesform").toInt() : 0);
     }
     show(prebattle);
+}
+
+void guildwar::stand(size_t at, long long kind, long long form) {
+    if (at >= stands.size() || !stands[at]) return;
+    stands[at]->setText(kindname(bm.get(), kind));
+    const hero* t = bm && kind >= 0 && kind < battlesys::herokinds ? bm->gettemplate(static_cast<int>(kind)) : nullptr;
+    if (!t || t->anis.empty()) return;
+    const size_t look = std::min(static_cast<size_t>(std::clamp(form, 0LL, 2LL)), t->anis.size() - 1);
+    if (!t->anis[look]) return;
+    Object& model = scene().instantiate(*t->anis[look], &stands[at]->object());
+    model.setActive(true);
+    model.scale = {model.scale.x * kStandScale, model.scale.y * kStandScale, model.scale.z * kStandScale};
+    model.rotation.y += kStandTurn;
+    models.emplace_back(model);
 }
 
 void guildwar::fight() {

@@ -72,6 +72,7 @@ public:
     Ref<Label> ownname, ownpower, ownlevel, enemyshowname, enemypower, enemylevel;
     Ref<Image> ownpic, ownframe, enemypic, enemyframe;
     std::vector<Ref<Label>> stands;          // 18: own positions 0..8, then the defender's
+    std::vector<ObjRef> models;              // the hero models standing on them
     waitpanel ban;
     ObjRef error, mainerror;
     std::string emptypic;
@@ -111,6 +112,8 @@ private:
     void store(const std::string& enemy, int b);
     void showday(const Snapshot& day);
     void markrows();
+    // Stand `at` shows hero kind `kind` by name and its model for `form`.
+    void stand(size_t at, long long kind, long long form);
     bool victoryshown() const { return vicob && vicob->activeSelf(); }
     int today() const;
     bool opened_ = false;

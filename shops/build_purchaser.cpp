@@ -1,11 +1,12 @@
 #include "shops/build_purchaser.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/build_helpers.h"
 #include "core/build_start.h"
 #include "core/database.h"
-#include "core/guide.h"
 #include "core/herochoice.h"
 #include "core/messagepanel.h"
 #include "core/ygettconstant.h"
@@ -39,6 +40,21 @@ std::string goodsname(const Purchaser::offer& o, const ygettconstant* yget) {
         int n = 0;
         while (n < inventory::kIndexed && inventory::keyof(n) != key) ++n;
         out += (out.empty() ? "" : " + ") + std::to_string(amount) + " " + (yget ? yget->gettext(n) : key);
+    }
+    return out;
+}
+
+// The six packs sold by level band, each on the shelf once.
+std::vector<int> bandoffers(const DataReader& r, const DataReader& shelf) {
+    if (!r.raw().is_array() || r.size() != 6) r.fail("expected the 6 packs of the level bands");
+    std::vector<int> out;
+    for (size_t i = 0; i < r.size(); ++i) {
+        const int n = r.at(i).integer();
+        bool placed = false;
+        for (size_t k = 0; k < shelf.size(); ++k) placed = placed || shelf.at(k).integer() == n;
+        if (!placed) r.at(i).fail("pack " + std::to_string(n) + " is not on the shelf");
+        if (std::find(out.begin(), out.end(), n) != out.end()) r.at(i).fail("listed twice");
+        out.push_back(n);
     }
     return out;
 }
@@ -91,11 +107,16 @@ void buildPurchaser(Purchaser& p, const StartScene& start, database& data) {
         p.packs.assign(p.pack.size(), nullptr);
         p.packs2.assign(p.pack2.size(), nullptr);
         const DataReader shelf = cfg.at("shelf");
+        const std::vector<int> band = bandoffers(cfg.at("bandoffers"), shelf);
         for (size_t i = 0; i < shelf.size(); ++i) {
             const int n = shelf.at(i).integer();
             const Purchaser::offer* o = p.offerof(Purchaser::offer::family::pack, n);
             if (!o) shelf.at(i).fail("no pack " + std::to_string(n));
-            Object& row = packs.addChild("pack" + std::to_string(n));
+            // A band's offer sits in a holder of its own: the level gates show the holder,
+            // the sold-out mark hides the row.
+            const auto b = std::find(band.begin(), band.end(), n);
+            Object& holder = b == band.end() ? packs : hidden(packs, "offer" + std::to_string(b - band.begin()));
+            Object& row = holder.addChild("pack" + std::to_string(n));
             row.add<Button>(tapto(ref, [n](Purchaser& x) { x.buypack(n); }));
             label(row, "title", o->title);
             label(row, "limit", txt(o->list == 1 ? "thrice" : "twice"));
@@ -180,13 +201,33 @@ void buildPurchaser(Purchaser& p, const StartScene& start, database& data) {
     p.updt = updt;
     const ObjRef updtref(updt);
     label(updt, "text", txt("notice"));
-    guide* g = data.heroc && data.heroc->guide ? data.heroc->guide.get() : nullptr;
-    if (g) g->packs.assign(1, nullptr);
     const DataReader bands = cap.at("bands");
+    const DataReader bandtiers = cfg.at("bandtiers");
+    if (!bandtiers.raw().is_array() || bandtiers.size() != 4) bandtiers.fail("expected the tiers of the 4 level bands");
     for (size_t b = 0; b < 4; ++b) {
         Object& band = hidden(updt, "band" + std::to_string(b + 1));
         label(band, "text", bands.at(b).text());
-        if (g) g->packs.emplace_back(band);
+        Object& sold = hidden(band, "bought");
+        label(sold, "text", txt("bought"));
+        const ObjRef soldref(sold);
+        const DataReader ks = bandtiers.at(b);
+        for (size_t j = 0; j < ks.size(); ++j) {
+            const int k = ks.at(j).integer();
+            const Purchaser::offer* o = k >= 0 && k < Purchaser::kTiers ? p.offerof(Purchaser::offer::family::tier, k) : nullptr;
+            if (!o) ks.at(j).fail("no update-pack tier " + std::to_string(k));
+            Object& row = band.addChild("tier" + std::to_string(k));
+            // A tier sold out says so here (the update panel hides its own control instead);
+            // a buy leaves the notice for the update panel, the store's sheet over it.
+            row.add<Button>(tapto(ref, [op = tiers[k], k, soldref, updtref, panelref](Purchaser& x) {
+                const Purchaser::offer* t = x.offerof(Purchaser::offer::family::tier, k);
+                if (t && !x.onsale(*t)) return show(soldref);
+                show(updtref, false);
+                show(panelref);
+                (x.*op)();
+            }));
+            label(row, "title", o->title);
+            label(row, "price", store.price(o->product));
+        }
     }
     control(updt, "open", txt("noticeopen"), [updtref, panelref] {
         show(updtref, false);

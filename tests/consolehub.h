@@ -8,6 +8,8 @@
 #include "app/console_captions.h"
 #include "app/console_commands.h"
 #include "app/testworld.h"
+#include "core/guide.h"
+#include "core/herochoice.h"
 #include "modes/idle/idlebattle.h"
 
 namespace gm::test {
@@ -33,6 +35,12 @@ inline void toHub(TestWorld& w, bool turkish = false) {
         if (w.shown(std::string("mainob/herochoice/tut/") + c)) w.tap(std::string("mainob/herochoice/tut/") + c);
     w.advanceSeconds(2);
     w.get<idlebattle>("mainob/idlebattle")->stage = 2;
+}
+
+// The account brought to `level` as a level-up does: the level gates open what it reaches.
+inline void raiseLevel(TestWorld& w, float level) {
+    w.get<herochoice>("mainob/herochoice")->level = level;
+    w.get<guide>("mainob/guide")->checklvl();
 }
 
 // Runs `script` in the terminal front end; its output (errors first) lands in `output`.

@@ -13,12 +13,12 @@ namespace {
 
 class HubPlay : public test::ScriptedGame {
 protected:
-    // Past the tutorial, then raised to level 120 by the operator.
-    void toHub() {
+    // Past the tutorial, then raised to `level` by the operator.
+    void toHub(int level = 120) {
         std::string out;
         const std::string uid = newPlayer();
         ASSERT_FALSE(uid.empty());
-        const nlohmann::json raise = {{"users/" + uid + "/stage", 10}, {"playerdata/" + uid + "/forshow/level", 120}};
+        const nlohmann::json raise = {{"users/" + uid + "/stage", 10}, {"playerdata/" + uid + "/forshow/level", level}};
         ASSERT_EQ(tool("update serverXs/server1 '" + raise.dump() + "'", out), 0) << out;
     }
 
@@ -206,12 +206,13 @@ struct CountCase {
     const char* name;
     std::vector<std::string> taps;   // from the hub to the panel
     std::string line;
+    int level = 120;                 // the account's level
 };
 
 class HubCounts : public HubPlay, public ::testing::WithParamInterface<CountCase> {};
 
 TEST_P(HubCounts, NameTheIconBesideEachCount) {
-    toHub();
+    toHub(GetParam().level);
     std::string taps, out;
     for (const std::string& t : GetParam().taps) taps += "tap \"" + t + "\"\nwait 1\n";
     EXPECT_EQ(script("counts",
@@ -230,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CountCase{"SummonBooks", {"SUMMON"}, "Rare Book 10"},
                       CountCase{"HeroWallet", {"HEROES"}, "Transcend Book 8"},
                       CountCase{"Exchange", {"SHOP", "Exchange"}, "Quartz 0"},
-                      CountCase{"Forge", {"X-Hero Forge"}, "Item books 0"},
+                      CountCase{"Forge", {"X-Hero Forge"}, "Item books 0", 150},
                       CountCase{"BreakPreview", {"Break"}, "Lava Bars 0"},
                       CountCase{"BattlePassTokens", {"H-Pass"}, "Battle pass tokens 0"},
                       CountCase{"BattlePassReward", {"H-Pass"}, "Energy Book 10"},

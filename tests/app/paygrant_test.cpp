@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../core/storefailure.h"
+#include "core/guide.h"
 #include "core/herochoice.h"
 #include "gear/inventory.h"
 #include "heroes/heroinv.h"
@@ -66,6 +67,9 @@ std::vector<Case> cases() {
         {"gift code", {{"tutorailstate", 3}, {"gold", 5}},
          [](HubWorld& w) {
              w.put("giftcodes/codes/GIFT", Json{{"gold", 5000}, {"guildstones", 300}});
+             // Gift codes open from level 30.
+             w.comp<herochoice>("mainob/herochoice").level = 30;
+             w.comp<guide>("mainob/guide").checklvl();
              w.tap("mainob/giftcodes/open");
              w.engine.advanceFrames(2);
              w.type("mainob/giftcodes/screen/input", "GIFT");

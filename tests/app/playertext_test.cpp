@@ -142,7 +142,7 @@ TEST_P(HostileText, TypedAsANameIsStoredCleanAndShownAsText) {
 TEST_P(HostileText, TypedIntoChatsAndGuildFieldsIsStoredCleanAndShownAsText) {
     TestWorld w;
     test::toHub(w);
-    w.get<herochoice>("mainob/herochoice")->level = 40;
+    test::raiseLevel(w, 40);
     w.get<inventory>("mainob/inventory")->diamonds = 1000;
     const std::string typed = quoted(GetParam().text);
     std::string out;
@@ -271,6 +271,7 @@ TEST_P(HostileText, TypedIntoTheRoomChatIsStoredCleanAndShownAsText) {
 TEST_P(HostileText, TypedAsAReferralCodeIsRefusedAndShownAsText) {
     TestWorld w;
     test::toHub(w);
+    test::raiseLevel(w, 10);   // the referral screen opens from level 10
     std::string out;
     test::runConsole(w,
                      "tap \"Referral\"\n"
@@ -292,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HostileText, testing::ValuesIn(kHostile), caseNa
 TEST(HostileDatabase, TextsWrittenByAnotherClientShowAsText) {
     TestWorld w;
     test::toHub(w);
-    w.get<herochoice>("mainob/herochoice")->level = 40;
+    test::raiseLevel(w, 40);
     TestWorldOptions o = w.sharing();
     o.build = false;
     TestWorld other(o);

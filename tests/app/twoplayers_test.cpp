@@ -50,6 +50,7 @@ TEST_F(TwoPlayers, IncrementsOfOneCounterFromBothAreAllKept) {
 TEST_F(TwoPlayers, RaceForTheLastPlaceOfAFriendListHasOneWinner) {
     for (HubWorld* w : {&a, &b}) {
         w->pasttutorial();
+        w->atlevel(10);   // the referral screen opens from level 10
         ASSERT_TRUE(w->load());
     }
     a.comp<herochoice>("mainob/herochoice").playername = "Ann";

@@ -26,6 +26,7 @@ int run(TestWorld& w, const std::string& script, std::string& output) {
 TEST(CoopConsole, TheHubControlsReachEveryCoopScreen) {
     TestWorld w;
     toHub(w);
+    test::raiseLevel(w, 200);   // every co-op screen is open
     std::string out;
     EXPECT_EQ(run(w,
                   "tap \"Raid\"\n"
@@ -80,6 +81,7 @@ TEST(CoopConsole, LairShopRowsNameTheArtifactsLevelFromZero) {
         SCOPED_TRACE(k.turkish ? "Turkish" : "English");
         TestWorld w;
         toHub(w, k.turkish);
+        test::raiseLevel(w, 200);   // the lair opens from level 200
         w.get<inventory>("mainob/inventory")->ancrunes = 1000;
         std::string script = k.turkish ? "tap \"Lair\"\ntap \"Lair Shop\"\n" : "tap \"Lair\"\ntap \"Lair Shop\"\n";
         for (const std::string& row : k.rows) script += "expect \"" + row + "\"\n";

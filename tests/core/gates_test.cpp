@@ -24,7 +24,8 @@ namespace {
 
 using test::HubWorld;
 
-const char* const kGated[] = {"arena", "tower", "dungeon", "mine", "journey", "trial", "oneheroarmy", "duels", "raid"};
+const char* const kGated[] = {"arena", "hire",   "tower",     "dungeon", "mine", "journey", "trial",
+                              "xbattle", "ascension", "oneheroarmy", "duels", "raid"};
 
 struct GateWorld {
     GateWorld(float level, int stage = 5) {
@@ -63,7 +64,6 @@ TEST(Gates, ALockedOpenerIsHiddenBehindItsLevel) {
         EXPECT_TRUE(gw.locked(m)) << m;
     }
     EXPECT_FALSE(gw.opener("darkrift"));
-    for (const char* m : {"xbattle", "ascension", "hire"}) EXPECT_TRUE(gw.opener(m)) << m;
     // The menu itself is open to all.
     gw.w.tap("mainob/herochoice/idles/explore");
     EXPECT_TRUE(gw.w.shown("mainob/explore"));
@@ -77,10 +77,12 @@ TEST(Gates, EachModeOpensAtItsLevel) {
         float level;
         std::vector<std::string> open;
     } cases[] = {
-        {5, {"arena"}},
-        {29, {"arena", "tower", "dungeon", "mine"}},
-        {30, {"arena", "tower", "dungeon", "mine", "journey"}},
-        {119, {"arena", "tower", "dungeon", "mine", "journey", "trial", "oneheroarmy", "duels", "raid"}},
+        {5, {"arena", "hire"}},
+        {29, {"arena", "hire", "tower", "dungeon", "mine"}},
+        {30, {"arena", "hire", "tower", "dungeon", "mine", "journey"}},
+        {49, {"arena", "hire", "tower", "dungeon", "mine", "journey", "trial", "xbattle"}},
+        {119, {"arena", "hire", "tower", "dungeon", "mine", "journey", "trial", "xbattle", "ascension", "oneheroarmy",
+               "duels", "raid"}},
     };
     for (const c& x : cases) {
         GateWorld gw(x.level);
@@ -131,6 +133,35 @@ TEST(Gates, ACollectToFortyOpensTheArtifactSlotWithoutAReload) {
     }
 }
 
+// A hub feature's opener gives way to its lock mark, the feature's name and level, below the
+// level of its gate.
+TEST(Gates, HubFeaturesOpenAtTheirLevelAndShowTheirLockMarkBelow) {
+    struct c {
+        const char* feature;
+        const char* opener;
+        float level;
+        const char* name;
+    } cases[] = {
+        {"guild", "open", 10, "GUILDS"},          {"referral", "open", 10, "Referral"},
+        {"worldboss", "enter", 15, "World Boss"}, {"siege", "enter", 20, "Siege"},
+        {"giftcodes", "open", 30, "Gift codes"},  {"rechmad", "enter", 30, "Event: Recharge"},
+        {"zeventz", "enter", 40, "Race"},         {"vip", "enter", 40, "VIP"},
+        {"xhero", "enter", 150, "X-Hero Forge"},  {"klair", "enter", 200, "Lair"},
+    };
+    for (const c& x : cases) {
+        SCOPED_TRACE(x.feature);
+        const std::string f = x.feature;
+        GateWorld below(x.level - 1);
+        EXPECT_FALSE(below.on(f + "/" + x.opener));
+        ASSERT_TRUE(below.on(f + "/locked"));
+        EXPECT_EQ(below.w.comp<Label>("mainob/" + f + "/locked/name").text(), x.name);
+        EXPECT_EQ(below.w.comp<Label>("mainob/" + f + "/locked/level").text(), "Level " + std::to_string(int(x.level)));
+        GateWorld at(x.level);
+        EXPECT_TRUE(at.on(f + "/" + x.opener));
+        EXPECT_FALSE(at.on(f + "/locked"));
+    }
+}
+
 // A scene data file that names what is not there stops the start, naming file and entry.
 TEST(Gates, BadGateAndCampaignDataStopTheStart) {
     struct c {
@@ -143,6 +174,14 @@ TEST(Gates, BadGateAndCampaignDataStopTheStart) {
         {"gates.json", [](nlohmann::json& j) { j["gates"]["22"] = j["gates"]["2"]; }, "gates.json: gates"},
         {"gates.json", [](nlohmann::json& j) { j["lists"]["99"] = nlohmann::json::array(); }, "gates.json: lists"},
         {"gates.json", [](nlohmann::json& j) { j["explore"]["entries"][1]["name"] = "arena"; }, "listed twice"},
+        {"gates.json", [](nlohmann::json& j) { j["gates"]["3"] = {{"opener", "explore/arena/opener"}, {"mark", "Arena"}}; },
+         "gates.json: gates.3.mark: no place for a lock mark beside \"opener\""},
+        {"gates.json", [](nlohmann::json& j) { j["shortcuts"]["controls"][0]["x"] = 5; },
+         "gates.json: shortcuts.controls[0].x: no panel saved for shortcut 5"},
+        {"gates.json", [](nlohmann::json& j) { j["shortcuts"]["tabs2"][1] = "lineup/panel/nothing"; },
+         "gates.json: shortcuts.tabs2[1]: no object"},
+        {"packs.json", [](nlohmann::json& j) { j["bandoffers"][2] = 19; }, "packs.json: bandoffers[2]: pack 19 is not on the shelf"},
+        {"packs.json", [](nlohmann::json& j) { j["bandtiers"][1] = {5}; }, "packs.json: bandtiers[1][0]: no update-pack tier 5"},
         {"idle.json", [](nlohmann::json& j) { j["bands"][3]["dps"] = {20}; }, "idle.json: bands[3].dps"},
         {"idle.json", [](nlohmann::json& j) { j["bands"].erase(6); }, "idle.json: bands: expected the 7 stage bands"},
         {"idle.json", [](nlohmann::json& j) { j["bosses"][27] = 9999; }, "idle.json: bosses[27]: no such template"},

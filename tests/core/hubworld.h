@@ -177,6 +177,8 @@ public:
     // The player has finished the tutorial: the next load opens the normal hub, whose
     // controls the first screens of a new player would otherwise cover.
     void pasttutorial() { put(signedin_ + "/tutorailstate", 3); }
+    // The stored account level, as the next load reads it.
+    void atlevel(float level) { put(player("forshow/level"), level); }
 
     // Starts the load and runs frames until the hub shows (or `seconds` pass).
     bool load(double seconds = 1) {

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "../core/storefailure.h"
+#include "core/guide.h"
+#include "core/herochoice.h"
 #include "events/ads.h"
 #include "events/chestcap.h"
 #include "events/newevents.h"
@@ -53,6 +55,9 @@ std::vector<Case> cases() {
          [](HubWorld& w) { w.comp<chestcap>("mainob/chestcap").claim7(); }, U + "madmissionindex"},
         {"recharge tier", with({{"rechargevalue", 500}, {"madnessrech", 6}}),
          [](HubWorld& w) {
+             // The recharge event opens from level 30.
+             w.comp<herochoice>("mainob/herochoice").level = 30;
+             w.comp<guide>("mainob/guide").checklvl();
              w.tap("mainob/rechmad/enter");
              w.comp<rechmad>("mainob/rechmad").claim7();
          },

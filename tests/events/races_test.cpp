@@ -170,6 +170,7 @@ TEST_F(Races, NoHookWritesBeforeTheEndDateIsRead) {
 TEST_F(Races, ATopFiftyTapWithinFifteenSecondsShowsTheListItRead) {
     enddate(3, 9);
     board("level", {{"a", 3}, {"uid1", 9}});
+    w.atlevel(40);   // the race page opens from level 40
     start();
     w.engine.advanceFrames(3);   // the load's top 5 are in
     const std::string board50 = "mainob/ranking/edp/";
@@ -198,6 +199,7 @@ TEST_F(Races, ATopFiftyTapWithinFifteenSecondsShowsTheListItRead) {
 TEST_F(Races, AFailedTopFiftyReadKeepsNothingSoTheNextTapReadsAgain) {
     enddate(3, 9);
     board("power", {{"uid1", 9}});
+    w.atlevel(40);   // the race page opens from level 40
     start();
     w.engine.advanceFrames(3);
     tap("mainob/zeventz/enter");

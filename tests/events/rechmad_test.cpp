@@ -44,6 +44,7 @@ TEST_F(Recharge, TheTotalOpensTheTiersInOrder) {
         SCOPED_TRACE(c.total);
         test::HubWorld hub;
         hub.pasttutorial();
+        hub.atlevel(30);   // the recharge event opens from level 30
         hub.put(hub.user("rechargevalue"), c.total);
         ASSERT_TRUE(hub.load());
         hub.engine.advanceFrames(1);
@@ -63,6 +64,7 @@ TEST_F(Recharge, TheTotalOpensTheTiersInOrder) {
 }
 
 TEST_F(Recharge, TierSixRaisesTheVipPointsAndSavesThemLast) {
+    w.atlevel(30);   // the recharge event opens from level 30
     start({{"rechargevalue", 400}, {"madnessrech", 6}, {"vip", 10}});
     openpage();
     const size_t at = w.sets.size();
@@ -81,6 +83,7 @@ TEST_F(Recharge, TierSixRaisesTheVipPointsAndSavesThemLast) {
 }
 
 TEST_F(Recharge, ClaimsOutsideTheCurrentTierChangeNothing) {
+    w.atlevel(30);   // the recharge event opens from level 30
     start({{"rechargevalue", 1500}, {"madnessrech", 0}});
     rm().claim1();   // before the page has been opened
     EXPECT_EQ(rm().madnessrech, 0);
@@ -97,6 +100,7 @@ TEST_F(Recharge, ClaimsOutsideTheCurrentTierChangeNothing) {
 }
 
 TEST_F(Recharge, TheTotalLabelKeepsTheFirstOpeningWhileTheButtonsFollowTheTotal) {
+    w.atlevel(30);   // the recharge event opens from level 30
     start({{"rechargevalue", 3}});
     openpage();
     EXPECT_EQ(label(T + "title"), "Recharge Madness Event");
@@ -112,6 +116,7 @@ TEST_F(Recharge, TheTotalLabelKeepsTheFirstOpeningWhileTheButtonsFollowTheTotal)
 }
 
 TEST_F(Recharge, TurkishTextsAndAnyOtherLanguageLeavesThemEmpty) {
+    w.atlevel(30);   // the recharge event opens from level 30
     start({{"rechargevalue", 25}});
     data1& local = w.comp<data1>("local");
     local.into[7] = 3;

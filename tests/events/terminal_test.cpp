@@ -46,17 +46,29 @@ protected:
         output = ss.str();
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
-    int run(const std::string& script, const std::string& options = "") {
-        std::ofstream(dir / "script.txt") << kToHub << script;
+    int run(const std::string& script, const std::string& options = "", const char* start = kToHub) {
+        std::ofstream(dir / "script.txt") << start << script;
         return sh(test::binDir() + "/gravenmoor --data " + (dir / "app").string() + " --seed 3 " + options +
                   " --script " + (dir / "script.txt").string());
+    }
+    // The new player comes back at `level` (the race page opens from 40, the recharge event
+    // from 30), past the update packs' offer; then `script`.
+    int runAtLevel(int level, const std::string& script, const std::string& options = "") {
+        if (run("quit\n") != 0) return -1;
+        const std::string tool = test::binDir() + "/gravenmoor-db --data " + (dir / "app").string();
+        if (sh(tool + " query serverXs/server1/users") != 0) return -1;
+        const std::string uid = output.substr(0, output.find('\t'));
+        if (sh(tool + " set serverXs/server1/playerdata/" + uid + "/forshow/level " + std::to_string(level)) != 0) return -1;
+        return run(script, options,
+                   "expect \"Login successful...\"\ntap \"TAP TO START\"\n"
+                   "expect \"New update packs are on offer\"\ntap \"Close\"\n");
     }
     fs::path dir;
     std::string output;
 };
 
 TEST_F(EventsInTheTerminal, EveryPageOpensFromTheHub) {
-    EXPECT_EQ(run("tap \"Events\"\n"
+    EXPECT_EQ(runAtLevel(40, "tap \"Events\"\n"
                   "expect \"Event keys:\"\n"
                   "expect \"Collect Ice Kitsune, Fire Kitsune, Wind Kitsune:\"\n"
                   "tap \"Super packs\"\n"
@@ -114,9 +126,9 @@ TEST_F(EventsInTheTerminal, TheOperatorsEndDateOpensTheRacePage) {
                  ", \"day\": " + std::to_string(now.day) + "}'"),
               0)
         << output;
-    EXPECT_EQ(run("tap \"Race\"\n"
+    EXPECT_EQ(runAtLevel(40, "tap \"Race\"\n"
                   "expect \"Hours left and \"\n"
-                  "expect \"Level: 1\"\n"
+                  "expect \"Level: 40\"\n"
                   "tap \"Top 50: Level race\"\n"
                   "expect \"??\"\n"),
               0)

@@ -25,6 +25,7 @@ int run(TestWorld& w, const std::string& script, std::string& output) {
 TEST(GuildConsole, TheGuildTabReachesEveryScreen) {
     TestWorld w;
     toHub(w);
+    test::raiseLevel(w, 10);   // guilds open from level 10
     w.get<inventory>("mainob/inventory")->diamonds = 100;
     std::string out;
     EXPECT_EQ(run(w,
@@ -98,6 +99,7 @@ TEST(GuildConsole, ShopRowsSayWhatTheySellAndForWhat) {
         SCOPED_TRACE(k.turkish ? "Turkish" : "English");
         TestWorld w;
         toHub(w, k.turkish);
+        test::raiseLevel(w, 10);
         w.get<inventory>("mainob/inventory")->diamonds = 100;
         w.get<inventory>("mainob/inventory")->guildstone = 1200;
         std::string out;

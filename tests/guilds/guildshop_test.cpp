@@ -18,6 +18,7 @@ class GuildOffers : public ::testing::Test {
 protected:
     void SetUp() override {
         w.pasttutorial();
+        w.atlevel(10);   // guilds open from level 10
         w.put("guilds/state/uid1server3", "Wolves");   // a member: the guild panel holds the shop
         w.put("guilds/guild/Wolves", Json{{"type", 0}, {"disc", "x"}});
         ASSERT_TRUE(w.load());

@@ -194,6 +194,53 @@ TEST_F(GuildWar, ADefenderIsFoughtOnTheBattleScreenThroughThePreBattlePanel) {
     EXPECT_TRUE(p(0).inv().guildstone == 302 || p(0).inv().guildstone == 150) << p(0).inv().guildstone;
 }
 
+// Each stand of the pre-battle panel holds the model of its hero's kind for the hero's form
+// (the third for forms above 2), at 0.12 of its size and turned about; its caption names it.
+TEST_F(GuildWar, ThePreBattleStandsHoldEachHeroModelByFormSmallAndTurned) {
+    put("serverXs/server9/playerdata/bear4/forshow", Json{{"name", "Bear4"}, {"lineupdefense2", 0}, {"lineupdefense8", 1}});
+    put("serverXs/server9/playerdata/bear4/hero/0", Json{{"heroesindex", 1}, {"heroesform", 1}});
+    put("serverXs/server9/playerdata/bear4/hero/1", Json{{"heroesindex", 3}});
+    heroinv& r = p(0).w->comp<heroinv>("mainob/heroinv");
+    r.heroesindex[0] = 0;
+    r.heroesform[0] = 2;
+    r.heroesindex[1] = 30;
+    r.heroesform[1] = 6;
+    p(0).w->comp<lineup>("mainob/lineup").lineupindex = {0, -1, -1, -1, 1, -1, -1, -1, -1};
+    openwar(0);
+    seconds(3);
+    ASSERT_EQ(row(0, "bear4"), 0);
+    const std::string stands = "mainob/guildwar/screen/prebattle/stands/";
+    struct Stand {
+        int at;
+        std::string name, model;   // "" for an empty stand
+    };
+    const std::string form2 = p(0).w->comp<battlesys>("battle").gettemplate(30)->anis[2]->name();
+    const Stand want[] = {{0, "Light Fairy", "light_fairy_form2"}, {4, p(0).w->comp<battlesys>("battle").gettemplate(30)->heroname, form2},
+                          {11, "Dark Fairy", "dark_fairy_form1"}, {17, "Fire Kitsune", "fire_kitsune_form0"},
+                          {1, "", ""}, {9, "", ""}};
+    // Opened twice: the second showing replaces the models of the first.
+    for (int opening = 0; opening < 2; ++opening) {
+        p(0).w->tap("mainob/guildwar/screen/defenders/row0");
+        seconds(0.5);
+        ASSERT_TRUE(p(0).on("mainob/guildwar/screen/prebattle"));
+        for (const Stand& s : want) {
+            Object* stand = p(0).w->find(stands + std::to_string(s.at));
+            ASSERT_NE(stand, nullptr);
+            EXPECT_EQ(p(0).label(stands + std::to_string(s.at)), s.name) << s.at;
+            ASSERT_EQ(stand->children().size(), s.model.empty() ? 0u : 1u) << s.at << " opening " << opening;
+            if (s.model.empty()) continue;
+            const Object& m = *stand->children().front();
+            EXPECT_EQ(m.name(), s.model) << s.at;
+            EXPECT_TRUE(m.activeSelf()) << s.at;
+            EXPECT_FLOAT_EQ(m.scale.x, 0.12f) << s.at;
+            EXPECT_FLOAT_EQ(m.scale.y, 0.12f) << s.at;
+            EXPECT_FLOAT_EQ(m.scale.z, 0.12f) << s.at;
+            EXPECT_FLOAT_EQ(m.rotation.y, 180) << s.at;
+        }
+        p(0).w->tap("mainob/guildwar/screen/prebattle/close");
+    }
+}
+
 TEST_F(GuildWar, TheLastRowPaysThreeHundredForty) {
     EXPECT_EQ(302 + 2 * 19, 340);
     openwar(0);

@@ -28,6 +28,7 @@ class Forge : public ::testing::Test {
 protected:
     void SetUp() override {
         w.pasttutorial();
+        w.atlevel(150);   // the forge opens from level 150
         ASSERT_TRUE(w.load());
         w.engine.advanceFrames(1);   // the forge starts with the hub's first frame
         heroc().tutorailstate = 3;

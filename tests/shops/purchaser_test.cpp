@@ -518,3 +518,34 @@ TEST(Purchaser, UpdateNoticeShowsOnceAfterTheTutorial) {
 
 }  // namespace
 }  // namespace gm
+
+namespace gm {
+namespace {
+
+// The update notice's pack panel of the player's band sells its tiers; one sold out says so
+// and asks the store nothing, the other leaves the notice for the update panel and sells.
+TEST(Purchaser, TheNoticesBandPanelSellsItsTiersAndSaysWhenOneIsSoldOut) {
+    Shop w;
+    w.put(w.player("forshow/level"), 90);
+    Json record = {{"tutorailstate", 3}, {"vv", 0}, {"updtpackint", 3}};
+    w.put(w.user(), record);
+    ASSERT_TRUE(w.load());
+    w.engine.advanceFrames(2);
+    const std::string band = "mainob/Purchaser/updt/band1/";
+    ASSERT_TRUE(w.shown(band + "tier0"));
+    EXPECT_FALSE(w.shown("mainob/Purchaser/updt/band2"));
+    w.store().queue({Kind::Pay, {}});
+    w.tap(band + "tier0");
+    EXPECT_TRUE(w.shown(band + "bought"));
+    EXPECT_EQ(w.store().queued(), 1u) << "the store is not asked";
+    w.tap(band + "tier1");
+    w.engine.advanceSeconds(1);
+    EXPECT_FALSE(w.shown("mainob/Purchaser/updt"));
+    EXPECT_TRUE(w.shown("mainob/Purchaser/updtpack/screen"));
+    EXPECT_EQ(w.store().queued(), 0u);
+    EXPECT_EQ(w.stored("updtpackint"), 4);
+    EXPECT_EQ(w.stored("rechargevalue"), 5);
+}
+
+}  // namespace
+}  // namespace gm

@@ -29,6 +29,7 @@ class VipPanel : public ::testing::Test {
 protected:
     void SetUp() override {
         w.pasttutorial();
+        w.atlevel(40);   // the VIP panel opens from level 40
         ASSERT_TRUE(w.load());
         w.engine.advanceFrames(1);
         w.tap(V + "enter");

@@ -21,6 +21,7 @@ class GiftCodes : public ::testing::Test {
 protected:
     void SetUp() override {
         w.pasttutorial();
+        w.atlevel(30);   // gift codes open from level 30
         ASSERT_TRUE(w.load());
         w.put("giftcodes/codes/GIFT", Json{{"gold", 5000}, {"guildstones", 300}});
         w.tap("mainob/giftcodes/open");
@@ -105,6 +106,7 @@ TEST_F(GiftCodes, AClaimPaysEachAcceptedEntryInKeyOrderOnce) {
     HubWorld other(shared);
     other.signin("uid1", "server4");
     other.put("serverXs/server4/users/uid1/tutorailstate", 3);
+    other.atlevel(30);
     ASSERT_TRUE(other.load());
     other.tap("mainob/giftcodes/open");
     other.engine.advanceFrames(2);

@@ -25,6 +25,7 @@ class Referral : public ::testing::Test {
 protected:
     void SetUp() override {
         w.pasttutorial();
+        w.atlevel(10);   // the referral screen opens from level 10
         ASSERT_TRUE(w.load());
         heroc.pics = {"pic0", "pic1", "pic2", "pic3"};
         heroc.playername = "Me";
@@ -279,6 +280,7 @@ protected:
         Referral::SetUp();
         other.signin("uid2", "server3");
         other.pasttutorial();
+        other.atlevel(10);
         ASSERT_TRUE(other.load());
         other.comp<herochoice>("mainob/herochoice").playername = "Other";
     }

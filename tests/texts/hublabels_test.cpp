@@ -129,6 +129,7 @@ TEST(PanelTexts, StartingInTurkishLabelsTheIdleRewardsWithTheHub) {
 // The terminal reads the friend-code control by its label, once, in either language.
 TEST(PanelTexts, TheReferralJoinControlReadsAsConfirm) {
     TrackerWorld w;
+    w.atlevel(10);   // the referral screen opens from level 10
     ASSERT_TRUE(w.loadrecord(Json::object()));
     settle(w);
     w.tap("mainob/referral/open");

@@ -258,6 +258,7 @@ TEST(PanelTexts, AChangeToTurkishRelabelsEachPanelWhenShownAndBack) {
 // relabels each screen, and the labels beside it that its list holds, when it first shows.
 TEST(PanelTexts, TheGuildRaceAndFundScreensFollowTheLanguage) {
     TrackerWorld w;
+    w.atlevel(40);   // guilds and the race page are open
     ASSERT_TRUE(w.loadrecord(Json::object()));
     settle(w);
     const std::string dir = "mainob/guild/screen/directory/";

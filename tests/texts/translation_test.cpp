@@ -142,7 +142,7 @@ TEST(Switcher, OtherLanguageNumberEmptiesOnlyTheEveryLanguageLabels) {
     w.showpanel("mainob/shop/screen");
     w.engine.advanceFrames(1);
     EXPECT_EQ(w.text("mainob/shop/screen/recharge/gems1/title"), "");
-    EXPECT_EQ(w.text("mainob/shop/screen/packs/pack18/title"), "") << "label 322 is every-language too";
+    EXPECT_EQ(w.text("mainob/shop/screen/packs/offer5/pack18/title"), "") << "label 322 is every-language too";
     EXPECT_EQ(w.text("mainob/shop/screen/tab4/text"), "Packs");
     EXPECT_TRUE(w.t().translted[2]);
 }

@@ -228,6 +228,9 @@ TEST(WindowLayout, TheModelsMoveAndScaleTheDrawingNotTheFlow) {
         button(p, "b", "b");
         Object& m = p.addChild("light_fairy_form2");
         m.add<Renderer>().skinned = true;
+        // Small in the scene's world, as the guild war's stands hold them.
+        m.scale = {0.12f, 0.12f, 0.12f};
+        m.rotation.y = 180;
     });
     const Box a = f.box("panel/a"), b = f.box("panel/b");
     EXPECT_EQ(a.w, 400);
@@ -240,6 +243,9 @@ TEST(WindowLayout, TheModelsMoveAndScaleTheDrawingNotTheFlow) {
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->look, Look::Model);
     EXPECT_EQ(m->text, "Light Fairy");
+    // A model fills its place whatever its size in the scene.
+    EXPECT_EQ(m->box.w, 200);
+    EXPECT_EQ(m->box.h, 280);
 }
 
 TEST(WindowLayout, GreyedControlsStillTakeTheirPlace) {

@@ -25,7 +25,7 @@ TEST(Hiring, OffersAreTheFiveKindsOfTheLevelsGrade) {
     for (const Case& c : cases) EXPECT_EQ(hiring::base(c.level), c.base) << c.level;
 
     ModeWorld w;
-    ASSERT_TRUE(w.loadmodes({{"hiringchance", 3}, {"level", 1}}));
+    ASSERT_TRUE(w.loadmodes({{"hiringchance", 3}, {"level", 5}}));
     w.openmode("hire");
     for (int i = 0; i < hiring::kOffers; ++i) {
         EXPECT_EQ(w.label(hirebutton(i) + "/name"), w.bm().gettemplate(10 + i)->heroname);
@@ -39,7 +39,7 @@ TEST(Hiring, OffersAreTheFiveKindsOfTheLevelsGrade) {
 
 TEST(Hiring, ThreeHiresADayOneAtATime) {
     ModeWorld w;
-    ASSERT_TRUE(w.loadmodes({{"hiringchance", 3}, {"level", 1}}));
+    ASSERT_TRUE(w.loadmodes({{"hiringchance", 3}, {"level", 5}}));
     w.openmode("hire");
     hiring& h = w.hr();
     for (int n = 0; n < 3; ++n) {
@@ -70,7 +70,7 @@ TEST(Hiring, ThreeHiresADayOneAtATime) {
 
 TEST(Hiring, TheLoadShowsTodaysMercenary) {
     ModeWorld w;
-    ASSERT_TRUE(w.loadmodes({{"hiringchance", 2}, {"choosenone", 3}, {"level", 1}}));
+    ASSERT_TRUE(w.loadmodes({{"hiringchance", 2}, {"choosenone", 3}, {"level", 5}}));
     EXPECT_TRUE(w.on(kPanel + "hired/tenthpic"));
     EXPECT_FALSE(w.on(kPanel + "hired/hirez"));
     EXPECT_EQ(w.comp<Image>(kPanel + "hired/tenthpic").sprite, w.heroc().pics3[13]);
@@ -102,7 +102,7 @@ bool fight(ModeWorld& w, int mode, bool win, int kind) {
 
 TEST(Hiring, TheMercenaryFightsUntilAWonWholeTeamBattle) {
     ModeWorld w;
-    ASSERT_TRUE(w.loadmodes({{"hiringchance", 3}, {"level", 1}}));
+    ASSERT_TRUE(w.loadmodes({{"hiringchance", 3}, {"level", 5}}));
     w.heroc().level = 39;
     w.openmode("hire");
     w.touch(hirebutton(2));   // kind 12 at level 39
