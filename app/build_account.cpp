@@ -427,6 +427,9 @@ void buildAccount(Scene& scene, const StartScene& start, database& db, mainhero&
     g.backtoattack = [r = db.heroinv] {
         if (r) r->backtoattack();
     };
+    g.closelineup = [lu = db.lineup] {
+        if (lu) lu->close();
+    };
     heroc.guide = g;
     buildguide(g, *heroc.idles, pd);
 }

@@ -155,7 +155,7 @@ void bindGates(Object& mainob, guide& g) {
         show(x.heroob, false);
         show(x.avatar);
         show(x.yourchar);
-        if (x.lineup) x.lineup->close();
+        if (x.closelineup) x.closelineup();
         x.closes();
     });
     // The lineup editor's tabs: 0 as the hub opens it, 1 as a shortcut does.

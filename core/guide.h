@@ -43,9 +43,9 @@ public:
     Ref<gm::menus> menus;
     // Set when the scene is assembled: the hero screen with the attack or the defence
     // lineup editor that a shortcut opens, the hero screen's back button for a shortcut,
-    // and the roster's return to the attack lineup when the shortcut closes.
+    // the roster's return to the attack lineup when the shortcut closes, and the editor's close.
     std::function<void(bool defence)> openlineup;
-    Fn lineupback, backtoattack;
+    Fn lineupback, backtoattack, closelineup;
 
     void checklvl();
     void guidecheck();

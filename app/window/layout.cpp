@@ -640,6 +640,14 @@ void Layout::placeHub(Object& hub, const Box& area, Ctx& ctx) {
         Object& c = *sp;
         if (&c == first || !c.activeSelf() || skipped(c, ctx.skip) || skipped(c, ctx.tabs) || !hasContent(c)) continue;
         Object* lone = loneControl(c);
+        // A feature still locked shows its lock mark in its tile's place.
+        Object* lock = c.child("locked");
+        if (!lone && lock && lock->activeSelf() && hasContent(*lock)) {
+            std::vector<const Object*> controls;
+            int labels = 0;
+            controlsIn(c, controls, labels);
+            if (controls.empty()) lone = lock;
+        }
         if (lone && (skipped(*lone, ctx.tabs) || skipped(*lone, ctx.skip) || lone->rect.w > 0)) continue;
         (lone ? tiles : rows).push_back(lone ? lone : &c);
     }

@@ -18,8 +18,8 @@ struct ForgeCase {
 
 class SummonPlay : public test::ScriptedGame, public ::testing::WithParamInterface<ForgeCase> {
 protected:
-    // Past the tutorial with its two heroes, then raised to `heroes` heroes and a full
-    // X-bar by the operator.
+    // Past the tutorial with its two heroes, then raised to `heroes` heroes, a full X-bar
+    // and the forge's level by the operator.
     std::string withHeroes(int heroes) {
         const std::string uid = newPlayer();
         EXPECT_FALSE(uid.empty());
@@ -31,6 +31,7 @@ protected:
             for (const char* eq : {"eq1", "eq2", "eq3", "eq4"}) give[at + eq] = 1;
         }
         give["users/" + uid + "/xbar"] = 100;
+        give["playerdata/" + uid + "/forshow/level"] = 150;
         std::string out;
         EXPECT_EQ(tool("update serverXs/server1 '" + give.dump() + "'", out), 0) << out;
         return uid;

@@ -371,7 +371,7 @@ struct MainHub {
 };
 
 // Its first view, above the tab row and unscrolled, holds the profile bar, the wallet,
-// the stage with BATTLE and the idle rewards, EXPLORE and every feature's tile.
+// the stage with BATTLE and the idle rewards, EXPLORE and every feature's tile (or its lock).
 TEST(WindowLayout, TheHubsFirstViewHoldsTheProfileWalletStageAndFeatures) {
     MainHub hub;
     const Frame fr = hub.layout.compute(hub.world.scene());
@@ -381,7 +381,7 @@ TEST(WindowLayout, TheHubsFirstViewHoldsTheProfileWalletStageAndFeatures) {
                              "mainob/herochoice/idles/profile/settings", "mainob/herochoice/idles/wallet/diamonds",
                              "mainob/herochoice/idles/wallet/gold", "mainob/herochoice/idles/stage/battle",
                              "mainob/herochoice/idles/idlerewards", "mainob/herochoice/idles/explore",
-                             "mainob/lineup/openlineup", "mainob/newevents/enter", "mainob/guild/open"}) {
+                             "mainob/lineup/openlineup", "mainob/newevents/enter", "mainob/guild/locked/name"}) {
         const Placed* p = fr.find(hub.world.find(path));
         ASSERT_NE(p, nullptr) << path;
         EXPECT_GE(p->box.y, 0) << path;
