@@ -215,6 +215,7 @@ Captions Captions::load(DataFiles& files) {
     if (stats.size() != 4) stats.fail("needs the four stats: health, attack, defence, speed");
     const Text voidTmpl = texts.read(cfg.at("templates").at("void"));
     c.unit_ = texts.read(cfg.at("templates").at("unit"));
+    c.unitnolevel_ = texts.read(cfg.at("templates").at("unitnolevel"));
     c.sides_[0] = texts.read(cfg.at("templates").at("allies"));
     c.sides_[1] = texts.read(cfg.at("templates").at("enemies"));
     auto voidName = [&, stats](int k) {
@@ -332,7 +333,9 @@ std::string Captions::picture(const std::string& sprite) const {
 
 std::string Captions::unit(const std::string& name, const std::string& level, const std::string& health,
                            const std::string& skill) const {
-    return say(fill(unit_, {{"name", plain(name)}, {"level", plain(level)}, {"health", plain(health)}, {"skill", plain(skill)}}));
+    // A unit that shows no level (a raid boss) reads without one.
+    return say(fill(level.empty() ? unitnolevel_ : unit_,
+                    {{"name", plain(name)}, {"level", plain(level)}, {"health", plain(health)}, {"skill", plain(skill)}}));
 }
 
 std::string Captions::side(int side) const { return say(sides_[side == 0 ? 0 : 1]); }

@@ -81,7 +81,7 @@ private:
     std::string find(const List& list, const std::string& path) const;
 
     List controls_, empty_, unlisted_, marks_;
-    Text unit_, sides_[2];
+    Text unit_, unitnolevel_, sides_[2];
     std::vector<Entry> pictureRules_;
     std::map<std::string, Text> pictures_;
 };

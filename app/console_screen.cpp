@@ -169,7 +169,7 @@ struct Reader {
                 const std::string level = lv ? visibleText(lv->text()) : std::string();
                 const std::string health = bar(h->showhealth.get()), skill = bar(h->showskillbar.get());
                 std::string line = captions ? captions->unit(h->heroname, level, health, skill)
-                                            : h->heroname + " Lv. " + level + "  Health " + health + "  Skill " + skill;
+                                            : h->heroname + (level.empty() ? "" : " Lv. " + level) + "  Health " + health + "  Skill " + skill;
                 body += "    " + line + "\n";
                 screen.labels.push_back(std::move(line));
             }
