@@ -15,6 +15,7 @@
 #include "core/menus.h"
 #include "gear/skillsdisc.h"
 #include "heroes/heroinv.h"
+#include "heroes/heroslots.h"
 #include "heroes/lineup.h"
 #include "heroes/mainhero.h"
 #include "heroes/power.h"
@@ -28,6 +29,22 @@ namespace gm {
 namespace {
 
 constexpr const char* kFile = "profile.json";
+
+// What the character choice shows of hero kind `kind`: the hero screen's skill icons, the
+// catalogue's skill texts and the battle template's name and stats.
+herochoice::herocard herocardof(const Ref<mainhero>& main, const Ref<skillsdisc>& catalogue,
+                                const Ref<battlesys>& bm, int kind) {
+    herochoice::herocard card;
+    if (main) {
+        const std::vector<std::string>* sets[3] = {&main->skills1, &main->skills2, &main->skills3};
+        for (size_t s = 0; s < 3; ++s)
+            if (kind >= 0 && kind < static_cast<int>(sets[s]->size())) card.icons[s] = (*sets[s])[static_cast<size_t>(kind)];
+    }
+    if (catalogue) card.skills = {catalogue->skill1(kind), catalogue->skill2(kind), catalogue->skill3(kind)};
+    if (const hero* t = bm ? bm->gettemplate(kind) : nullptr)
+        card.known = herochoice::herocard::stats{t->heroname, t->maxhealth, t->dmg, t->defence, t->speed};
+    return card;
+}
 
 
 // A control with its caption.
@@ -370,16 +387,20 @@ void buildAccount(Scene& scene, const StartScene& start, database& db, mainhero&
     heroc.data = db;
     heroc.server = start.server;
     heroc.local = start.local;
-    heroc.inventory = db.inventory;
-    heroc.heroinv = db.heroinv;
-    heroc.mainhero = main;
-    heroc.bm = start.bm;
     heroc.checko = db.checko;
-    heroc.power = pw;
     heroc.yget = start.yget;
-
+    heroc.purse = db.purse;
+    heroc.lineuppower = [p = Ref<power>(pw)] { return p ? p->powerval : 0.0f; };
     // The hero catalogue answers the skill texts of the character choice.
-    if (Object* catalogue = mainob.child("skillsdisc")) heroc.skillsdisc = catalogue->get<skillsdisc>();
+    Ref<skillsdisc> catalogue;
+    if (Object* c = mainob.child("skillsdisc")) catalogue = c->get<skillsdisc>();
+    heroc.cardof = [m = Ref<mainhero>(main), catalogue, bm = start.bm](int kind) { return herocardof(m, catalogue, bm, kind); };
+    heroc.addfirsthero = [r = db.heroinv, d = Ref<database>(db)](int kind) {
+        if (r) addfirsthero(*r, d.get(), kind);
+    };
+    heroc.savetutorialhero = [r = db.heroinv, d = Ref<database>(db)] {
+        if (r) savetutorialhero(*r, d.get());
+    };
 
     heroc.idles = ObjRef(hc.addChild("idles"));
     buildtutorial(hc, heroc, pd, start);
@@ -388,10 +409,24 @@ void buildAccount(Scene& scene, const StartScene& start, database& db, mainhero&
     menus& tabs = mainob.addChild("menus").add<menus>();
     guide& g = mainob.addChild("guide").add<guide>();
     g.heroc = heroc;
-    g.mainhero = main;
-    g.heroinv = db.heroinv;
-    g.lineup = db.lineup;
     g.menus = tabs;
+    g.openlineup = [m = Ref<mainhero>(main), r = db.heroinv, lu = db.lineup](bool defence) {
+        if (m) m->open();
+        if (defence) {
+            if (r) r->gotodefense();
+            if (lu) lu->opendefense();
+        } else if (lu) {
+            lu->open();
+        }
+    };
+    g.lineupback = [m = Ref<mainhero>(main)] {
+        if (!m) return;
+        show(m->back1, false);
+        show(m->back2);
+    };
+    g.backtoattack = [r = db.heroinv] {
+        if (r) r->backtoattack();
+    };
     heroc.guide = g;
     buildguide(g, *heroc.idles, pd);
 }

@@ -14,6 +14,7 @@
 #include "app/build_gates.h"
 #include "core/build_helpers.h"
 #include "app/build_notices.h"
+#include "app/hubwallet.h"
 #include "app/hubsteps.h"
 #include "core/build_start.h"
 #include "core/chatkey.h"
@@ -48,6 +49,7 @@
 #include "heroes/build_mainhero.h"
 #include "heroes/build_xhero.h"
 #include "heroes/heroinv.h"
+#include "heroes/heroslots.h"
 #include "heroes/lineup.h"
 #include "heroes/mainhero.h"
 #include "heroes/power.h"
@@ -234,6 +236,8 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     roster.lineup = lu;
     roster.yget = start.yget;
     auto& pw = feature<power>(mainob, "power");
+    const WalletFn purse = [i = Ref<inventory>(inv)]() -> wallet* { return i.get(); };
+    const auto lineuppower = [p = Ref<power>(pw)] { return p ? p->powerval : 0.0f; };
 
     auto& watcher = feature<checko>(mainob, "checko");
     watcher.closer = closer;
@@ -242,8 +246,8 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     watcher.showm = showm;
     watcher.server = server;
     watcher.local = local;
-    watcher.inv = inv;
-    watcher.power = pw;
+    watcher.purse = purse;
+    watcher.lineuppower = lineuppower;
     control(closer, "quit", txt("closer/quit"), tapto(Ref<checko>(watcher), [](checko& c) { c.close(); }));
 
     Object& dbo = scene.create("database");
@@ -256,7 +260,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     writer.updateob = updatescreen;
     writer.banz = banned;
     writer.dupez = closer;
-    writer.inv = inv;
+    writer.purse = purse;
 
     db.server = server;
     db.startob = start.startob;
@@ -272,6 +276,13 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     db.inventory = inv;
     db.time = tm;
     db.heroinv = roster;
+    db.purse = purse;
+    db.clearroster = [r = Ref<heroinv>(roster)] {
+        if (r) r->init();
+    };
+    db.loadroster = [r = Ref<heroinv>(roster)](const Snapshot& profile) {
+        if (r) loadslots(*r, profile);
+    };
     db.lineup = lu;
     db.voidz = feature<voidz>(mainob, "voidz");
     auto& forge = feature<xhero>(mainob, "xhero");
@@ -346,6 +357,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildSignin(*db.signin, db, start.yget, start.trans.get());
     buildUpdate(*db.update, db, main, start.yget, start.trans.get());
     buildAccount(scene, start, db, main, pw);
+    buildHubWallet(*heroc.idles, inv);
     buildExplore(mainob, *heroc.idles);
     buildIdle(start, db);
     buildVip(*db.vip, db, inv, *db.Purchaser, heroc);
@@ -362,6 +374,18 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     buildSarena(arena, news, start, db);
     buildGuilds(mainob, start, db);
     exploremenu explore(mainob);
+    // The arena and the raid open from the hub's own buttons: their EXPLORE entries do the same.
+    for (auto [entry, control] : {std::pair{"arena", "sarena/open"}, std::pair{"raid", "worldbattle/enter"}}) {
+        Object* opener = mainob.find(std::string("explore/") + entry + "/opener");
+        Object* own = mainob.find(control);
+        if (!opener || !own || !own->get<Button>()) continue;
+        opener->add<Button>([menu = ObjRef(*mainob.child("explore")), b = Ref<Button>(*own->get<Button>())] {
+            show(menu, false);
+            if (!b) return;
+            const std::vector<Fn> taps = b->onClick;
+            for (const Fn& f : taps) f();
+        });
+    }
     buildResourceModes(db, start, explore);
     buildJourney(db, start, main, explore);
     buildHiring(db, start, explore);

@@ -210,7 +210,12 @@ StartScene buildStart(Scene& scene) {
     battle.setCovering(true);
     // The end animations and the event-key notice play as the battle screen closes.
     if (Object* end = scene.find("battleend")) end->sortingOrder = kBattleScreen;
-    sce.bm = st.bm;
+    sce.standmodel = [bm = st.bm](int kind) -> Object* {
+        if (!bm || kind < 0 || kind >= static_cast<int>(bm->herotemplates.size())) return nullptr;
+        const Ref<hero>& tmpl = bm->herotemplates[static_cast<size_t>(kind)];
+        if (!tmpl || tmpl->anis.size() < 2) return nullptr;
+        return tmpl->anis[1].get();
+    };
     return st;
 }
 

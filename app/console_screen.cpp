@@ -35,6 +35,7 @@ std::string bar(const Image* img) {
 
 struct Reader {
     const Captions* captions = nullptr;
+    int* marks = nullptr;   // counts the notice marks instead of reading them (a badge)
     Screen screen;
     std::string body;
     int next = 1;
@@ -47,7 +48,11 @@ struct Reader {
     // What an object shows itself: its mark, its captioned picture, then its enabled labels.
     void ownTexts(const Object& o, std::vector<std::string>& out) const {
         if (captions && captions->mayMark(o.name())) {
-            if (std::string m = captions->mark(o.path()); !m.empty()) out.push_back(std::move(m));
+            if (std::string m = captions->mark(o.path()); !m.empty()) {
+                // A notice dot ("notf..."): something waits inside.
+                if (marks && o.name().starts_with("notf")) ++*marks;
+                else out.push_back(std::move(m));
+            }
         }
         if (std::string pic = pictureOf(o); !pic.empty()) out.push_back(std::move(pic));
         for (auto& c : o.components())
@@ -226,6 +231,18 @@ bool Screen::showsText(std::string_view needle) const {
 std::string controlCaption(const Object& control, const Captions* captions) {
     Reader r;
     r.captions = captions;
+    std::vector<std::string> texts;
+    std::string out;
+    if (!r.controlTexts(control, control.path(), texts)) return out;
+    for (auto& t : texts) out += (out.empty() ? "" : " ") + oneLine(t);
+    return out;
+}
+
+std::string controlFace(const Object& control, const Captions* captions, int& marks) {
+    Reader r;
+    r.captions = captions;
+    marks = 0;
+    r.marks = &marks;
     std::vector<std::string> texts;
     std::string out;
     if (!r.controlTexts(control, control.path(), texts)) return out;

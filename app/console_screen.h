@@ -41,6 +41,9 @@ Screen readScreen(const Scene& scene, const Captions* captions = nullptr, PageSt
 // A control's caption as the screen shows it, on one line; empty when it is left off the
 // screen (or says nothing: the screen shows its path).
 std::string controlCaption(const Object& control, const Captions* captions);
+// The same without its notice marks (objects "notf..." telling that something waits inside),
+// which it counts in `marks`: the window shows them as a badge.
+std::string controlFace(const Object& control, const Captions* captions, int& marks);
 // False for a control the screen leaves out (an empty row of a list).
 bool controlListed(const Object& control, const Captions* captions);
 

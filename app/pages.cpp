@@ -196,11 +196,13 @@ const Object* PageStack::coveredBy(const Object& o) const {
     const Shown* holder = holderOf(o);
     if (holder == top) return nullptr;
     if (holder == nullptr) {
-        // A piece drawn on its own above the top one's panel (a chat opener over a battle).
+        // The hub's tabs stay over a page that keeps them, and only there: a battle hides
+        // them all, the chat opener drawn on its own too.
+        if (inTab(o)) return !top->entry->dialog && top->entry->tabs ? nullptr : top->object;
+        // A piece drawn on its own above the top one's panel (a payment sheet).
         if (&topLevel(o) != &topLevel(*top->object) &&
             Scene::panelOf(o).sortingOrder > Scene::panelOf(*top->object).sortingOrder)
             return nullptr;
-        if (!top->entry->dialog && top->entry->tabs && inTab(o)) return nullptr;
     }
     return top->object;
 }

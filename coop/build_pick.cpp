@@ -34,6 +34,12 @@ void buildPick(Object& mainob, const StartScene& start, database& db, raidshow& 
     Object& tiles = shows.addChild("tiles");
     pick.smparent = tiles;
     Object* awaken = mainob.child("awakenstuff");
+    // The grade-swap panel asks this dialog for the other hero; its tiles then go to it.
+    Object* swap = awaken ? awaken->child("awakenz") : nullptr;
+    if (swap)
+        if (Object* choose = swap->child("choose"))
+            if (auto* b = choose->get<Button>())
+                b->onClick.push_back(tapto(pr, [s = ObjRef(*swap)](raidshow& x) { x.openfor(s); }));
     for (int i = 0; i < heroinv::slots; ++i) {
         Object& t = hidden(tiles, "tile" + std::to_string(i));
         raidsmsm& tile = t.add<raidsmsm>();
@@ -48,6 +54,7 @@ void buildPick(Object& mainob, const StartScene& start, database& db, raidshow& 
         tile.duels = db.duels;
         tile.asct = db.ascentower;
         if (awaken) tile.awa = awaken->get<awakenstuff>();
+        if (swap) tile.awakenz = *swap;
         tile.inv = db.inventory;
         tile.dialog = pick;
         const Ref<raidsmsm> tr(tile);

@@ -216,10 +216,8 @@ int templatenamed(const battlesys* bm, const DataReader& entry) {
     return id;
 }
 
-void buildRaidResult(worldbattle& wb, database& db, const DataReader& cfg) {
+void buildRaidResult(worldbattle& wb, const DataReader& cfg) {
     Object& o = wb.object();
-    wb.milestone = db.milestone;
-    wb.chestcap = db.chestcap;
     wb.enemy = templatenamed(wb.bm.get(), cfg.at("boss"));
     const std::string reward = cfg.at("reward").text();
     const char* kinds[] = {"lava", "quartz", "magma"};
@@ -250,8 +248,6 @@ void buildRaidResult(worldbattle& wb, database& db, const DataReader& cfg) {
 void buildLairResult(klair& kl, database& db, const DataReader& cfg) {
     Object& o = kl.object();
     kl.voidz = db.voidz;
-    kl.missions = db.missions;
-    kl.chestcap = db.chestcap;
     kl.enemy = templatenamed(kl.bm.get(), cfg.at("enemy"));
     const DataReader rates = cfg.at("droprates");
     if (rates.size() != static_cast<size_t>(klair::kRows) + 1) rates.fail("expected 6 chances, for 0 to 5 members");
@@ -350,7 +346,7 @@ void buildRooms(Object& mainob, const StartScene& start, database& db, raidshow&
                                 }
                             }
                         });
-        buildRaidResult(wb, db, cfg.at("worldraid"));
+        buildRaidResult(wb, cfg.at("worldraid"));
     }
     if (db.klair) {
         klair& kl = *db.klair;

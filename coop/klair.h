@@ -15,8 +15,6 @@
 
 namespace gm {
 
-class chestcap;
-class missions;
 class voidz;
 
 class klair : public Comp<klair>, public coproom, public battlemode {
@@ -64,8 +62,6 @@ public:
 
     Ref<Label> showancstones;              // the lair shop's stone label
     Ref<gm::voidz> voidz;
-    Ref<gm::missions> missions;
-    Ref<gm::chestcap> chestcap;
 
     // The two hero tiles of row `row`: tapping tile t calls settarget(t), then dfrs(row).
     void settarget(int t);

@@ -6,7 +6,8 @@
 #include "battle/hero.h"
 #include "battle/passive.h"
 #include "coop/klair.h"
-#include "progression/missions.h"
+#include "core/database.h"
+#include "core/gamenotices.h"
 
 namespace gm {
 
@@ -26,7 +27,7 @@ void klair::battle() {
     phasez = 0;
     placeheroes();
     charge();
-    if (missions) missions->weeklyhook(4);
+    if (hub) hub->notices.post(LairBattleStarted{});
     sumboss();
     bm->battletype = modenumber;
     bm->startbattle();

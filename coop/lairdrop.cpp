@@ -5,8 +5,8 @@
 
 #include "coop/klair.h"
 #include "core/database.h"
+#include "core/gamenotices.h"
 #include "core/herochoice.h"
-#include "events/chestcap.h"
 #include "gear/inventory.h"
 #include "gear/voidz.h"
 #include "platform/engine.h"
@@ -72,7 +72,7 @@ void klair::won() {
             heroc->exp += static_cast<float>(phasez * 100);
             saveint("exp", heroc->exp);
         }
-        if (chestcap) chestcap->updt(3);
+        if (hub) hub->notices.post(LairPaid{});
     }
     for (size_t j = 0; j < static_cast<size_t>(kRows); ++j) {
         if (j < wins.size()) show(wins[j], false);

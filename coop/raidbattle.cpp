@@ -8,10 +8,9 @@
 #include "battle/hero.h"
 #include "coop/worldbattle.h"
 #include "core/database.h"
+#include "core/gamenotices.h"
 #include "core/herochoice.h"
-#include "events/chestcap.h"
 #include "gear/inventory.h"
-#include "progression/milestone.h"
 
 namespace gm {
 
@@ -128,12 +127,12 @@ void worldbattle::won(bool bossfell) {
         }
         if (showham) showham->setText(marker == 2 ? "x" + std::to_string(a) : std::to_string(2 * a));
     }
-    if (milestone) milestone->raidcheck(p);
+    if (hub) hub->notices.post(RaidEnded{p});
     if (heroc) {
         heroc->exp += static_cast<float>(p * 100);
         saveint("exp", heroc->exp);
     }
-    if (chestcap) chestcap->updt(4);
+    if (hub) hub->notices.post(RaidPaid{});
     show(result);
 }
 

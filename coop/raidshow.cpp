@@ -29,7 +29,13 @@ std::vector<Ref<T>> under(const ObjRef& parent) {
 
 }  // namespace
 
+void raidshow::openfor(const ObjRef& panel) {
+    opencharchoice();
+    askedby = panel;
+}
+
 void raidshow::opencharchoice() {
+    askedby = nullptr;
     sms = under<raidsmsm>(smparent);
     smh = under<smhero>(smzparent);
     show(shows);

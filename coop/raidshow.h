@@ -32,9 +32,12 @@ public:
     ObjRef card;                         // the member card
     std::vector<Ref<Label>> showtez2;    // health, attack, defence, speed, awaken lines
     Ref<Image> pic, bg;                  // the card's portrait and grade background
+    ObjRef askedby;                      // the panel that opened the dialog when it says so
 
     // Opens the dialog with one tile per roster hero.
     void opencharchoice();
+    // The same for `panel`, to which the picks then go while it is shown.
+    void openfor(const ObjRef& panel);
     // The card of the hero on world-raid member row `x` (0..2).
     void showz(int x);
     void close();

@@ -18,7 +18,9 @@ bool open(const ObjRef& screen) { return screen && screen->activeInHierarchy(); 
 }  // namespace
 
 void raidsmsm::sendas() {
-    if (open(awakenz) && awa)
+    // The grade swap takes the pick only when its panel asked for it: a screen reached
+    // from the tab row over the swap may open the dialog for a pick of its own.
+    if (open(awakenz) && awa && (!dialog || dialog->askedby == awakenz))
         awa->choicetransfer(index);
     else if (klair && open(klair->screen))
         klair->sendherodata(index);

@@ -13,9 +13,7 @@
 
 namespace gm {
 
-class chestcap;
 class hero;
-class milestone;
 
 class worldbattle : public Comp<worldbattle>, public coproom, public battlemode {
 public:
@@ -48,8 +46,6 @@ public:
     Ref<Image> rewpic, bg;
     Ref<Label> showham;
     ObjRef phasepar;
-    Ref<gm::milestone> milestone;
-    Ref<gm::chestcap> chestcap;
 
     // The host's move controls: rows 0 and 1 (0), or 1 and 2 (1), swap places.
     void switchpol(int i);

@@ -5,8 +5,6 @@
 #include "core/debuglog.h"
 #include "core/playerrecord.h"
 #include "core/records.h"
-#include "gear/inventory.h"
-#include "heroes/power.h"
 #include "platform/engine.h"
 #include "platform/format.h"
 
@@ -28,8 +26,13 @@ const char* noticekey(int lang) {
 }
 }  // namespace
 
+std::string checko::serverkey() const {
+    const wallet* w = purse ? purse() : nullptr;
+    return w ? w->servername : std::string();
+}
+
 std::string checko::uid() const { return server ? server->stringo[0] : std::string(); }
-std::string checko::uidk() const { return uid() + (inv ? inv->servername : std::string()); }
+std::string checko::uidk() const { return uid() + serverkey(); }
 
 void checko::start() {
     invoke("del", kDel, [this] { del(); });
@@ -126,7 +129,7 @@ void setmember(const DbRef& m, const std::string& key, Json value, TransactionDo
 }  // namespace
 
 void checko::sendpower() {
-    withguild([this](const DbRef& m) { setmember(m, "power", Json(roundHalfEven(power ? power->powerval : 0))); });
+    withguild([this](const DbRef& m) { setmember(m, "power", Json(roundHalfEven(lineuppower ? lineuppower() : 0))); });
 }
 
 void checko::sendnewname(const std::string& newname) {

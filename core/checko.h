@@ -2,9 +2,11 @@
 // The session watcher: freezes this session when the account starts a hub elsewhere,
 // polls the service state for maintenance and a required update, records the language,
 // and keeps the guild member record's last-seen time, power, name and picture.
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/wallet.h"
 #include "platform/db.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
@@ -13,8 +15,6 @@ namespace gm {
 
 class data;
 class data1;
-class inventory;
-class power;
 
 class checko : public Comp<checko> {
 public:
@@ -30,8 +30,8 @@ public:
     Ref<Label> showm;             // maintenance notice
     Ref<data> server;
     Ref<data1> local;
-    Ref<inventory> inv;
-    Ref<gm::power> power;
+    WalletFn purse;               // its server key
+    std::function<float()> lineuppower;   // the attack lineup's power
     int version = 0;              // the build's version number
 
     // Attaches the listener to the session token node (the hub load).
@@ -55,6 +55,7 @@ private:
     void withguild(std::function<void(const DbRef& member)> write);
     std::string uid() const;
     std::string uidk() const;
+    std::string serverkey() const;
 
     DbListener checker_;   // ends with this component
 };

@@ -1,7 +1,6 @@
 #include "core/copy.h"
 
 #include "core/records.h"
-#include "gear/inventory.h"
 #include "platform/engine.h"
 
 namespace gm {
@@ -28,12 +27,17 @@ void copy::sendlvl(const std::string& keyname, double value) {
     send("playerdata/" + (server ? server->stringo[0] : std::string()) + "/forshow", keyname, value);
 }
 
+std::string copy::serverkey() const {
+    const wallet* w = purse ? purse() : nullptr;
+    return w ? w->servername : std::string();
+}
+
 void copy::send(const std::string& tail, const std::string& keyname, double value) {
     if (blocked()) return;
     timer = kArmed;
     const std::string uid = server ? server->stringo[0] : std::string();
     if (uid.empty() || keyname.empty()) return;   // stays armed: the mark shows 3 s later
-    const std::string srv = inv ? inv->servername : std::string();
+    const std::string srv = serverkey();
     DbRef ref = engine().db().child("serverXs").child(srv).child(tail).child(keyname);
     ref.set(Json(value), safe([this](const DbResult& r) { answered(r); }));
 }
@@ -53,7 +57,7 @@ void copy::sendall(const std::vector<entry>& entries, DoneFn done) {
         return;
     }
     timer = kArmed;
-    const std::string srv = inv ? inv->servername : std::string();
+    const std::string srv = serverkey();
     DbEntries all;
     if (segmentError(srv)) all.emplace_back(std::string(), Json());   // refuses the update
     for (const entry& e : entries) {

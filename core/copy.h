@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "core/wallet.h"
 #include "platform/db.h"
 #include "platform/scene.h"
 
 namespace gm {
 
 class data;
-class inventory;
 
 class copy : public Comp<copy> {
 public:
@@ -25,7 +25,7 @@ public:
     ObjRef updateob;          // update-required screen
     ObjRef banz;              // banned screen
     ObjRef dupez;             // second-session screen
-    Ref<inventory> inv;       // gives the server key
+    WalletFn purse;           // its server key
 
     // serverXs/<server>/users/<uid>/<keyname>
     void sendnormaldata(const std::string& keyname, double value);
@@ -51,6 +51,7 @@ public:
     void onDestroy() override;
 
 private:
+    std::string serverkey() const;
     void send(const std::string& tail, const std::string& keyname, double value);
     void answered(const DbResult& r);
     bool blocked() const;

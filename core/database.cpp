@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "battle/battlesys.h"
 #include "core/checko.h"
 #include "core/copy.h"
 #include "core/debuglog.h"
@@ -10,10 +9,6 @@
 #include "core/playerrecord.h"
 #include "core/records.h"
 #include "core/time.h"
-#include "gear/inventory.h"
-#include "gear/voidz.h"
-#include "heroes/heroinv.h"
-#include "heroes/lineup.h"
 #include "platform/engine.h"
 
 namespace gm {
@@ -22,24 +17,17 @@ namespace {
 
 constexpr double kFinalCheck = 3;
 
-// Stored slot keys and their positions in a slot record; `heroesindex` and `voidf` are
-// read on their own.
-struct slotkey {
-    const char* key;
-    int pos;
-};
-constexpr slotkey kSlotKeys[] = {
-    {"heroeslvl", 0}, {"heroesform", 2}, {"eq1", 3},      {"eq2", 4},      {"eq3", 5},
-    {"eq4", 6},       {"herorunes1", 8}, {"tskill1", 9},  {"tskill2", 10}, {"tskill3", 11},
-    {"tskill4", 12},  {"tskill5", 13},   {"tskill6", 14}, {"tskill7", 15}, {"herorunes2", 16},
-};
-
 }  // namespace
 
 std::string database::uid() const { return server ? server->stringo[0] : std::string(); }
 
+std::string database::serverkey() const {
+    const wallet* w = purse ? purse() : nullptr;
+    return w ? w->servername : std::string();
+}
+
 DbRef database::serverref() const {
-    return engine().db().child("serverXs").child(inventory ? inventory->servername : std::string());
+    return engine().db().child("serverXs").child(serverkey());
 }
 
 void database::step(std::string_view name, const std::function<void()>& fn) {
@@ -123,7 +111,7 @@ void database::sendgroup() {
 void database::getdata() {
     show(ban);
     invoke("finalcheck", kFinalCheck, [this] { finalcheck(); });
-    if (inventory && server) inventory->servername = server->stringo[1];
+    if (wallet* w = purse ? purse() : nullptr; w && server) w->servername = server->stringo[1];
 
     // Random 0..9998, then the UTC second, minute and hour, without separators.
     const UtcTime now = engine().clock().now();
@@ -166,10 +154,10 @@ void database::getmoredata() {
 }
 
 void database::profileloaded(const Snapshot& s) {
-    if (heroinv) heroinv->init();
+    if (clearroster) clearroster();
     if (s.exists()) {
         loadkeys(*this, profilekeys, s.child("forshow"));
-        if (heroinv) loadslots(s);
+        if (loadroster) loadroster(s);
     }
     runsteps(profilesteps);
 
@@ -177,21 +165,6 @@ void database::profileloaded(const Snapshot& s) {
     show(mainob);
     show(error, false);
     show(ban, false);
-}
-
-void database::loadslots(const Snapshot& s) {
-    const int slots = static_cast<int>(heroinv->heroeslvl.size());
-    for (int i = 0; i < slots; ++i) {
-        const Snapshot slot = s.child("hero/" + std::to_string(i));
-        if (!slot.exists()) continue;
-        heroinv::slotrecord rec{};
-        wholeint(slot.child("heroesindex"), rec[1]);
-        if (rec[1] < 0) continue;   // an empty slot
-        for (const slotkey& k : kSlotKeys) wholeint(slot.child(k.key), rec[static_cast<size_t>(k.pos)]);
-        rec[17] = -1;
-        wholeint(slot.child("voidf"), rec[17]);
-        heroinv->addherofull(rec, i);
-    }
 }
 
 void database::loadfailed() {

@@ -10,6 +10,7 @@
 #include "core/copy.h"
 #include "core/notices.h"
 #include "core/playerrecord.h"
+#include "core/wallet.h"
 #include "platform/db.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
@@ -175,6 +176,12 @@ public:
     };
     std::span<const recordkey> recordkeys, profilekeys;
     std::vector<loadstep> recordsteps, profilesteps;
+    // Set when the scene is assembled: the wallet, which keeps the chosen server's key, and
+    // the roster's part of the profile read: emptied before the profile's keys are read,
+    // then given the stored hero slots.
+    WalletFn purse;
+    Fn clearroster;
+    std::function<void(const Snapshot& profile)> loadroster;
 
     // Observer of the load's steps, by operation name ("time::go", "update::open", ...),
     // called just before each runs. Unset in the game.
@@ -192,10 +199,10 @@ private:
     void recordloaded(const Snapshot& s);
     void loadfailed();
     void profileloaded(const Snapshot& s);
-    void loadslots(const Snapshot& s);
     void step(std::string_view name, const std::function<void()>& fn);
     void runsteps(const std::vector<loadstep>& steps);
     std::string uid() const;
+    std::string serverkey() const;
     DbRef serverref() const;     // serverXs/<server>
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// The notices the progress trackers hear from the heroes, gear and battle folders. Each is
-// posted where the action happens, before what the action saves after it.
+// The notices the progress trackers hear from the heroes, gear and battle folders and from
+// the modes. Each is posted where the action happens, before what the action saves after it.
 namespace gm {
 
 class battlesys;
@@ -55,5 +55,62 @@ struct BattleEnding {
 };
 // A battle's result dropped an event key.
 struct EventKeyDropped {};
+
+// The modes. An idle stage's battle is set up; the idle collection credited at least one
+// unit of idle time.
+struct IdleBattleSetUp {};
+struct IdleTimeCredited {};
+// A run starts: a dungeon, a mine, a tower floor, a trial, a lair battle; the journey's
+// hour is sped up.
+struct DungeonStarted {};
+struct MineStarted {};
+struct TowerFloorStarted {};
+struct TrialStarted {};
+struct LairBattleStarted {};
+struct JourneySpedUp {};
+// A mine run ended at wave `wave`, before its ores and experience are saved.
+struct MineWon {
+    int wave;
+};
+// An idle stage was won and `stage` is the next one: `Won` at once, `Saved` once the
+// stage and its board entry are written (not for the tutorial's first win).
+struct IdleStageWon {
+    int stage;
+};
+struct IdleStageSaved {
+    int stage;
+};
+// A ladder's win, as its reward is paid: a tower floor, a cross battle, an ascension
+// tower floor, a duel, a trial.
+struct TowerFloorWon {};
+struct XbattleWon {};
+struct AscensionFloorWon {};
+struct DuelWon {};
+struct TrialWon {};
+// A resource run or co-op battle ended: `Won` (or `Ended`) as it ends, with how far it
+// went; `Paid` once its reward is in the wallet.
+struct DungeonWon {
+    int dungeon, waves;
+};
+struct DungeonPaid {};
+struct DarkRiftWon {
+    int phase;
+};
+struct DarkRiftPaid {};
+struct RaidEnded {
+    int phase;
+};
+struct RaidPaid {};
+struct LairPaid {};
+// The day's sign-in reward was claimed; an arena fight's lineups are in and it starts.
+struct SignInClaimed {};
+struct ArenaFightStarted {};
+// A one-hero-army win rolled its three rewards, before the stage count is saved.
+struct OneHeroArmyRolled {};
+// `count` heroes summoned from a book whose summon meets new-player step `chainstep`
+// (from the book table), before the summon count is saved.
+struct HeroesSummoned {
+    int chainstep, count;
+};
 
 }  // namespace gm

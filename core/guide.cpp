@@ -2,9 +2,6 @@
 
 #include "core/herochoice.h"
 #include "core/menus.h"
-#include "heroes/heroinv.h"
-#include "heroes/lineup.h"
-#include "heroes/mainhero.h"
 
 namespace gm {
 
@@ -101,26 +98,17 @@ void guide::quicklinuepshortcut(int x) {
     if (const ObjRef* o = at(savedob, saved)) show(*o, false);
     show(avatar, false);
     show(heroob);
-    if (mainhero) mainhero->open();
-    if (defence) {
-        if (heroinv) heroinv->gotodefense();
-        if (lineup) lineup->opendefense();
-    } else if (lineup) {
-        lineup->open();
-    }
+    if (openlineup) openlineup(defence);
     if (menus) menus->choose(1);
     show(yourchar, false);
-    if (mainhero) {
-        show(mainhero->back1, false);
-        show(mainhero->back2);
-    }
+    if (lineupback) lineupback();
 }
 
 void guide::closes() {
     if (const ObjRef* o = at(savedob, saved)) show(*o);
     if (saved == 0 || saved == 8) {
         show(leftz);
-        if (heroinv) heroinv->backtoattack();
+        if (backtoattack) backtoattack();
     }
 }
 

@@ -3,6 +3,7 @@
 // panel with its notice dot, objects shown from fixed levels, the shop offers and pack
 // panels by level band, and the hub's shortcuts into the lineup editor.
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "platform/scene.h"
@@ -10,9 +11,6 @@
 namespace gm {
 
 class herochoice;
-class mainhero;
-class heroinv;
-class lineup;
 class menus;
 
 class guide : public Comp<guide> {
@@ -42,10 +40,12 @@ public:
     ObjRef leftz, avatar, heroob, yourchar;
 
     Ref<herochoice> heroc;
-    Ref<gm::mainhero> mainhero;
-    Ref<gm::heroinv> heroinv;
-    Ref<gm::lineup> lineup;
     Ref<gm::menus> menus;
+    // Set when the scene is assembled: the hero screen with the attack or the defence
+    // lineup editor that a shortcut opens, the hero screen's back button for a shortcut,
+    // and the roster's return to the attack lineup when the shortcut closes.
+    std::function<void(bool defence)> openlineup;
+    Fn lineupback, backtoattack;
 
     void checklvl();
     void guidecheck();

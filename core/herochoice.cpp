@@ -9,8 +9,6 @@
 #include "core/pathseg.h"
 #include "core/records.h"
 #include "core/ygettconstant.h"
-#include "gear/inventory.h"
-#include "heroes/power.h"
 #include "platform/engine.h"
 #include "platform/format.h"
 
@@ -46,7 +44,7 @@ void herochoice::save(const std::string& key, double value) {
 std::string herochoice::uid() const { return server ? server->stringo[0] : std::string(); }
 
 DbRef herochoice::serverref() const {
-    return engine().db().child("serverXs").child(inventory ? inventory->servername : std::string());
+    return engine().db().child("serverXs").child(money() ? money()->servername : std::string());
 }
 
 DbRef herochoice::playerref() const { return childseg(serverref().child("playerdata"), uid()); }
@@ -71,10 +69,10 @@ void herochoice::start() {
         case 2:
             show(tut);
             // The tutorial's fixed wallet, again at every load during the tutorial.
-            if (inventory) {
-                inventory->book1 = 1;
-                inventory->gold = 40;
-                inventory->upform = 3;
+            if (wallet* w = money()) {
+                w->book1 = 1;
+                w->gold = 40;
+                w->upform = 3;
             }
             break;
         default:
@@ -99,8 +97,9 @@ void herochoice::start() {
 }
 
 void herochoice::update(float) {
-    if (!inventory) return;
-    const gm::inventory& w = *inventory;
+    const wallet* held = money();
+    if (!held) return;
+    const wallet& w = *held;
     if (showbooks) showbooks->setText(std::to_string(w.book1 + w.book2 + w.book3));
     if (showchests)
         showchests->setText(std::to_string(w.bdiamonds + w.ticketa + w.tickets + w.ticketss + w.ticketsss +
@@ -223,7 +222,7 @@ void herochoice::open() {
     put(0, playername);
     if (!allshows.empty() && allshows[0]) allshows[0]->setPlayerText(playername);
     put(1, "Lv. " + std::to_string(static_cast<int>(level)));
-    put(2, fmtWhole(power ? power->powerval : 0.0f));
+    put(2, fmtWhole(lineuppower ? lineuppower() : 0.0f));
     put(3, "Server-" + std::to_string(local ? local->i(4) : 0));
     const UtcTime t = engine().clock().now();
     put(4, std::to_string(t.month) + "/" + std::to_string(t.day) + "  " + std::to_string(t.hour) + ":" +

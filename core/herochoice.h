@@ -3,11 +3,14 @@
 // picture, frame, title, music and the unlock flags; decides the hub's first screen,
 // draws the profile card, the VIP label and the hub counters, and leads a new player
 // through the character choice, the name, the terms and the tutorial.
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/notices.h"
+#include "core/wallet.h"
 #include "platform/db.h"
 #include "platform/media.h"
 #include "platform/scene.h"
@@ -18,13 +21,7 @@ namespace gm {
 class data;
 class data1;
 class database;
-class inventory;
-class heroinv;
-class mainhero;
-class battlesys;
-class skillsdisc;
 class checko;
-class power;
 class guide;
 class ygettconstant;
 
@@ -68,14 +65,27 @@ public:
     Ref<database> data;
     Ref<gm::data> server;         // session record: stringo[0] user id
     Ref<data1> local;             // local record: into[4] the server number
-    Ref<gm::inventory> inventory;
-    Ref<gm::heroinv> heroinv;
-    Ref<gm::mainhero> mainhero;   // the skill icons by kind
-    Ref<battlesys> bm;            // the hero templates
-    Ref<gm::skillsdisc> skillsdisc;
     Ref<gm::checko> checko;
-    Ref<gm::power> power;
     Ref<gm::guide> guide;
+    // What the character choice shows of a hero kind: its three skill icons (unset: the
+    // icon stays) and texts, and its name and stats when its template is known.
+    struct herocard {
+        std::array<std::optional<std::string>, 3> icons;
+        std::optional<std::array<std::string, 3>> skills;
+        struct stats {
+            std::string name;
+            float health = 0, attack = 0, defence = 0, speed = 0;
+        };
+        std::optional<stats> known;
+    };
+    // Set when the scene is assembled: the wallet; the attack lineup's power; a hero kind's
+    // card; the roster's first hero, added and stored once the name is confirmed; the
+    // tutorial hero's upload and the roster's refresh at the tutorial's end.
+    WalletFn purse;
+    std::function<float()> lineuppower;
+    std::function<herocard(int kind)> cardof;
+    std::function<void(int kind)> addfirsthero;
+    Fn savetutorialhero;
     // Set when the scene is assembled: the idle campaign's stage and the VIP points.
     std::function<int()> idlestage, vippoints;
     Ref<ygettconstant> yget;
@@ -162,6 +172,7 @@ private:
     }
     NoticeBoard* board() const;
     void save(const std::string& key, int value) { save(key, static_cast<double>(value)); }
+    wallet* money() const { return purse ? purse() : nullptr; }
     std::string uid() const;
     DbRef serverref() const;    // serverXs/<server>
     DbRef playerref() const;    // serverXs/<server>/playerdata/<uid>

@@ -6,7 +6,6 @@
 #include "core/guide.h"
 #include "core/herochoice.h"
 #include "core/pathseg.h"
-#include "gear/inventory.h"
 #include "platform/format.h"
 
 namespace gm {
@@ -27,12 +26,13 @@ void herochoice::checklvlup() { levelup(true); }
 void herochoice::checklvlup2() { levelup(false); }
 
 void herochoice::payreward() {
-    if (!inventory) return;
-    inventory->gold += 500;
-    inventory->diamonds += 50;
-    inventory->opgold += 1;
-    inventory->benergy += 5;
-    inventory->quartz += 200;
+    wallet* w = money();
+    if (!w) return;
+    w->gold += 500;
+    w->diamonds += 50;
+    w->opgold += 1;
+    w->benergy += 5;
+    w->quartz += 200;
 }
 
 void herochoice::levelup(bool collect) {
@@ -61,12 +61,12 @@ void herochoice::levelup(bool collect) {
         }
         if (gained > 0) {
             if (level >= 50) show(showqaz);
-            if (inventory) {
-                save("benergy", inventory->benergy);
-                save("quartz", inventory->quartz);
-                save("gold", inventory->gold);
-                save("diamonds", inventory->diamonds);
-                save("opgold", inventory->opgold);
+            if (const wallet* w = money()) {
+                save("benergy", w->benergy);
+                save("quartz", w->quartz);
+                save("gold", w->gold);
+                save("diamonds", w->diamonds);
+                save("opgold", w->opgold);
             }
             if (data) data->sendlvl("level", level);
             save("exp", exp);

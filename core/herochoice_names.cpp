@@ -2,16 +2,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "battle/battlesys.h"
 #include "core/checko.h"
 #include "core/database.h"
 #include "core/herochoice.h"
 #include "core/playertext.h"
 #include "core/screentexts.h"
-#include "gear/inventory.h"
-#include "gear/skillsdisc.h"
-#include "heroes/heroinv.h"
-#include "heroes/mainhero.h"
 #include "platform/engine.h"
 #include "platform/labeltext.h"
 
@@ -31,10 +26,6 @@ T* at(const std::vector<Ref<T>>& v, size_t i) {
     return i < v.size() ? v[i].get() : nullptr;
 }
 
-const std::string* sprite(const std::vector<std::string>& v, int kind) {
-    return kind >= 0 && kind < static_cast<int>(v.size()) ? &v[static_cast<size_t>(kind)] : nullptr;
-}
-
 }  // namespace
 
 int herochoice::datecode(int year, int month, int day) {
@@ -47,21 +38,18 @@ void herochoice::choosechar(int q) {
     const int k = kFirstKind + q;
     savchar = k;
 
-    if (mainhero) {
-        const std::vector<std::string>* sets[3] = {&mainhero->skills1, &mainhero->skills2, &mainhero->skills3};
+    if (!cardof) return;
+    const herocard card = cardof(k);
+    for (size_t s = 0; s < 3; ++s)
+        if (Image* icon = at(skills, s))
+            if (card.icons[s]) icon->sprite = *card.icons[s];
+    if (card.skills)
         for (size_t s = 0; s < 3; ++s)
-            if (Image* icon = at(skills, s))
-                if (const std::string* name = sprite(*sets[s], k)) icon->sprite = *name;
-    }
-    if (skillsdisc) {
-        const std::string texts[3] = {skillsdisc->skill1(k), skillsdisc->skill2(k), skillsdisc->skill3(k)};
-        for (size_t s = 0; s < 3; ++s)
-            if (Label* l = at(showksills, s)) l->setText(texts[s]);
-    }
-    const hero* t = bm ? bm->gettemplate(k) : nullptr;
-    if (!t) return;
-    if (shownama) shownama->setText(t->heroname);
-    const float fills[4] = {t->maxhealth / 700, t->dmg / 150, t->defence / 150, t->speed / 200};
+            if (Label* l = at(showksills, s)) l->setText((*card.skills)[s]);
+    if (!card.known) return;
+    const herocard::stats& t = *card.known;
+    if (shownama) shownama->setText(t.name);
+    const float fills[4] = {t.health / 700, t.attack / 150, t.defence / 150, t.speed / 200};
     for (size_t s = 0; s < 4; ++s)
         if (Image* bar = at(skills12, s)) bar->setFill(fills[s]);
 }
@@ -83,23 +71,7 @@ void herochoice::changename() {
         // Unconfirmed: nothing happened, the same panel can send the name again.
         if (!r.completed()) return;
         writedeviceid();
-        int slot = -1;
-        if (heroinv) {
-            const auto& kinds = heroinv->heroesindex;
-            const auto free = std::find_if(kinds.begin(), kinds.end(), [](int k) { return k < 0; });
-            if (free != kinds.end()) slot = static_cast<int>(free - kinds.begin());
-            heroinv->addhero(savchar);
-        }
-        if (slot >= 0 && data) {
-            const size_t s = static_cast<size_t>(slot);
-            const std::string key = std::to_string(slot);
-            data->sendherodata(key, "heroeslvl", 1);
-            data->sendherodata(key, "heroesindex", savchar);
-            data->sendherodata(key, "eq1", heroinv->eq1[s]);
-            data->sendherodata(key, "eq2", heroinv->eq2[s]);
-            data->sendherodata(key, "eq3", heroinv->eq3[s]);
-            data->sendherodata(key, "eq4", heroinv->eq4[s]);
-        }
+        if (addfirsthero) addfirsthero(savchar);
         playername = name;
         shownamelabel();
         show(nameob, false);
@@ -112,10 +84,10 @@ void herochoice::changename() {
 void herochoice::startut() {
     if (mainad) mainad->resume();
     setpic(engine().random().rangeInclusive(0, 14));
-    if (inventory) {
-        inventory->book1 = 1;
-        inventory->gold = 40;
-        inventory->upform = 3;
+    if (wallet* w = money()) {
+        w->book1 = 1;
+        w->gold = 40;
+        w->upform = 3;
     }
     tutorailstate = 2;
     save("tutorailstate", tutorailstate);
@@ -128,8 +100,8 @@ void herochoice::finishtuts() {
     tutorailstate = 3;
     save("tutorailstate", tutorailstate);
     if (rew) rew->play();
-    if (inventory) {
-        gm::inventory& w = *inventory;
+    if (wallet* held = money()) {
+        wallet& w = *held;
         w.diamonds += 4000;
         w.gold += 10000;
         w.upform += 5;
@@ -148,24 +120,12 @@ void herochoice::finishtuts() {
     save("stage", idlestage ? idlestage() : 0);
     const UtcTime now = engine().clock().now();
     save("datecreated", datecode(now.year, now.month, now.day));
-    if (heroinv && data) {
-        // The hero of the tutorial: the roster does not upload heroes before its end.
-        const gm::heroinv& r = *heroinv;
-        const size_t s = 1;
-        data->sendherodata("1", "heroesform", r.heroesform[s]);
-        data->sendherodata("1", "heroeslvl", r.heroeslvl[s]);
-        data->sendherodata("1", "heroesindex", r.heroesindex[s]);
-        data->sendherodata("1", "eq1", r.eq1[s]);
-        data->sendherodata("1", "eq2", r.eq2[s]);
-        data->sendherodata("1", "eq3", r.eq3[s]);
-        data->sendherodata("1", "eq4", r.eq4[s]);
-    }
-    if (heroinv) heroinv->gods();
+    if (savetutorialhero) savetutorialhero();
 }
 
 void herochoice::changename2() {
     if (namepending_) return;
-    const int gold = inventory ? inventory->opgold : 0;
+    const int gold = money() ? money()->opgold : 0;
     if (gold < kRenamePrice && freechance != 0) {
         message(text(1073), "check");
         return;
@@ -184,9 +144,9 @@ void herochoice::changename2() {
         namepending_ = false;
         if (!r.completed()) return;   // nothing charged
         if (freechance == 1) {
-            if (inventory) {
-                inventory->opgold -= kRenamePrice;
-                save("opgold", inventory->opgold);
+            if (wallet* w = money()) {
+                w->opgold -= kRenamePrice;
+                save("opgold", w->opgold);
             }
         } else {
             show(freechanceob, false);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "battle/battlesys.h"
 #include "core/accounts.h"
 #include "core/checko.h"
 #include "core/database.h"
@@ -29,13 +28,13 @@ std::string scenetransition::servername(int q) const {
 
 void scenetransition::start() {
     // Two heroes of the middle grades decorate the stands, the second one turned around.
-    if (bm) {
+    if (standmodel) {
         for (size_t i = 0; i < stands.size() && i < 2; ++i) {
             const int kind = engine().random().rangeInclusive(10, 34);
-            if (!stands[i] || kind >= static_cast<int>(bm->herotemplates.size())) continue;
-            const Ref<hero>& tmpl = bm->herotemplates[kind];
-            if (!tmpl || tmpl->anis.size() < 2 || !tmpl->anis[1]) continue;
-            Object& model = scene().instantiate(*tmpl->anis[1], stands[i].get());
+            if (!stands[i]) continue;
+            Object* shown = standmodel(kind);
+            if (!shown) continue;
+            Object& model = scene().instantiate(*shown, stands[i].get());
             model.scale = {model.scale.x * 0.85f, model.scale.y * 0.85f, model.scale.z * 0.85f};
             model.position = {};
             model.rotation = {0, i == 0 ? 0.0f : 180.0f, 0};

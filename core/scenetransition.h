@@ -2,6 +2,7 @@
 // The start screen: decoration and version, the service state of the operators (maintenance,
 // required version, servers and full servers, notice, news), the device ban check, the
 // server buttons and the play button that hands over to the hub load.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,7 +16,6 @@
 namespace gm {
 
 class accounts;
-class battlesys;
 class checko;
 class database;
 class ygettconstant;
@@ -44,7 +44,9 @@ public:
     Ref<accounts> acc;
     Ref<checko> ch;
     Ref<database> data;
-    Ref<battlesys> bm;
+    // Set when the scene is assembled: the display model (form 1) of hero kind `kind`, or
+    // null when it has none.
+    std::function<Object*(int kind)> standmodel;
     Ref<data1> local;
     Ref<gm::data> server;
     Ref<ygettconstant> yget;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/notices.h"
 #include "events/goods.h"
 #include "platform/media.h"
 #include "platform/scene.h"
@@ -28,6 +29,7 @@ public:
     static constexpr int kChests = 35;
     static constexpr int kMissions = 6;       // counted missions; the cycle reward is mission 6
     static constexpr int kNoKeys = 1114;      // text
+    Hearing heard;                            // its notice-board subscriptions
 
     std::vector<Ref<Image>> chestpic;         // chest x's image; its button opens it
     Ref<inventory> inv;

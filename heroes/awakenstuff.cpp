@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "battle/battlesys.h"
+#include "battle/hero.h"
 #include "core/database.h"
 #include "core/herochoice.h"
 #include "core/messagepanel.h"
@@ -80,22 +82,31 @@ void awakenstuff::awakenhero() {
     main->polz();
 }
 
+void awakenstuff::openswap() {
+    if (!heroinv || !main || !inroster(main->heroindex)) return;
+    const int kind = heroinv->heroesindex[static_cast<size_t>(main->heroindex)];
+    if (kind < 0) return;
+    const hero* t = main->bm ? main->bm->gettemplate(kind) : nullptr;
+    if (showswap) showswap->setText((t ? t->heroname + ", " : std::string()) + "grade " + heroinv::gradeletter(kind));
+    show(awakenz);
+}
+
 void awakenstuff::choicetransfer(int t) {
     if (!heroinv || !inv || !main || !inroster(main->heroindex) || !inroster(t)) return;
     const int s = main->heroindex;
     // Swapping a hero with itself changes nothing, so it is not charged.
     if (t == s) {
-        showmessage(error, needother);
+        showmessage(swapmessages(), needother);
         return;
     }
     if (inv->diamonds < swapprice) {
-        showmessage(error, needgems);
+        showmessage(swapmessages(), needgems);
         return;
     }
     auto& kinds = heroinv->heroesindex;
     const size_t a = static_cast<size_t>(s), b = static_cast<size_t>(t);
     if (kinds[a] < 0 || kinds[b] < 0 || heroinv::getier(kinds[a]) != heroinv::getier(kinds[b])) {
-        showmessage(error, needgrade);
+        showmessage(swapmessages(), needgrade);
         return;
     }
     if (trsaud) trsaud->play();
@@ -109,6 +120,7 @@ void awakenstuff::choicetransfer(int t) {
     heroinv->updtpic(s);
     heroinv->updtpic(t);
     main->choosefirst();
+    show(awakenz, false);
 }
 
 void awakenstuff::grant(int title) {

@@ -5,6 +5,7 @@
 
 #include "platform/media.h"
 #include "platform/scene.h"
+#include "platform/widgets.h"
 
 namespace gm {
 
@@ -26,6 +27,9 @@ public:
     ObjRef par;                    // the awakening effect; an animation among its children
     Ref<AudioSource> awakenaud, trsaud;
     ObjRef error;                  // animation with a child label
+    ObjRef awakenz;                // the grade-swap panel; a swap done closes it
+    ObjRef swaperror;              // its own message panel: the swap's refusals show there
+    Ref<Label> showswap;           // its line naming the selected hero
     Ref<gm::heroinv> heroinv;
     Ref<inventory> inv;
     Ref<mainhero> main;
@@ -40,6 +44,9 @@ public:
     Ref<herochoice> heroc;
 
     void awakenhero();
+    // The hero screen's grade-swap control: the panel for the selected hero, from which
+    // the hero-pick dialog names the other one.
+    void openswap();
     void choicetransfer(int transferto);
     void checktitles();
 
@@ -47,6 +54,8 @@ public:
 
 private:
     void grant(int title);
+    // Where a swap refusal shows: in the swap panel while it is open.
+    const ObjRef& swapmessages() const { return shown(awakenz) && swaperror ? swaperror : error; }
 };
 
 }  // namespace gm

@@ -4,6 +4,7 @@
 
 #include "core/build_helpers.h"
 #include "core/database.h"
+#include "core/messagepanel.h"
 #include "heroes/awakenstuff.h"
 #include "heroes/mainhero.h"
 #include "heroes/power.h"
@@ -68,6 +69,30 @@ void buildpanel(transskills& ts) {
     ts.error = errorpanel(o);
 }
 
+// The grade swap works on the selected hero, so its opener sits on the hero screen; the
+// panel's control that names the other hero is bound where the hero-pick dialog is built.
+void buildswap(awakenstuff& aw, mainhero& main) {
+    const Ref<awakenstuff> self(aw);
+    Object& panel = hidden(aw.object(), "awakenz");
+    aw.awakenz = panel;
+    label(panel, "title", "Grade swap");
+    aw.showswap = label(panel, "showhero");
+    label(panel, "text",
+          "Swap this hero's kind with that of another hero of the same grade. Levels, gear and skills stay "
+          "with each hero.");
+    Object& choose = panel.addChild("choose");
+    choose.add<Button>();
+    label(choose, "text", "Choose a hero: " + std::to_string(awakenstuff::swapprice) + " GEMS");
+    Object& close = panel.addChild("close");
+    close.add<Button>([p = ObjRef(panel)] { show(p, false); });
+    label(close, "text", "Close");
+    aw.swaperror = messagepanel(panel);
+    if (!main.dfs) return;
+    Object& opener = main.dfs->addChild("openswap");
+    opener.add<Button>(tapto(self, [](awakenstuff& a) { a.openswap(); }));
+    label(opener, "text", "Grade swap");
+}
+
 }  // namespace
 
 awakenparts buildAwaken(Object& mainob, database& db, mainhero& main, power& pw, const Ref<ygettconstant>& yget) {
@@ -97,6 +122,7 @@ awakenparts buildAwaken(Object& mainob, database& db, mainhero& main, power& pw,
     aw.heroc = db.heroc;
     if (main.buttonso.size() > 3 && main.buttonso[3])
         main.buttonso[3]->onClick.push_back(tapto(Ref<awakenstuff>(aw), [](awakenstuff& a) { a.awakenhero(); }));
+    buildswap(aw, main);
     return {ts, aw};
 }
 

@@ -8,7 +8,10 @@
 //     ups (the popup, hidden): showbg, showicon, showname, showdisc, back, next, price
 //       (showcost: magma, showcost2: books), upgs/unlock, choose (switch), close
 //     effects/effect1..effect7 (unlock effects), unlockaud, error (animation, child text)
-//   awakenstuff: the component, with par (effect, child anim), awakenaud, trsaud, error
+//   awakenstuff: the component, with par (effect, child anim), awakenaud, trsaud, error, and
+//     awakenz (the grade-swap panel, hidden): title, showhero, text, choose (opens the
+//     hero-pick dialog, bound by its builder), close, error / error/text
+//   mainhero/heroob/dfs/openswap: the hero screen's control that opens the grade-swap panel
 #include "platform/scene.h"
 
 namespace gm {

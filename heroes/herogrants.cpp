@@ -41,8 +41,8 @@ void heroinv::grant(const fixedgrant& g) {
         if (main) showmessage(main->error, yget ? yget->gettext(1071) : std::string());
         return;
     }
-    const auto free = std::find_if(heroesindex.begin(), heroesindex.end(), [](int k) { return k < 0; });
-    const int slot = static_cast<int>(free - heroesindex.begin());
+    const int slot = freeslot();
+    if (slot < 0) return;
     const size_t s = static_cast<size_t>(slot);
     heroeslvl[s] = g.level;
     heroesindex[s] = g.kind;

@@ -30,6 +30,13 @@ int heroinv::getier(int kind) {
     return 1;
 }
 
+std::string heroinv::gradeletter(int kind) {
+    static const char* letters[] = {"D", "C", "B", "A", "S", "SS", "SSS"};
+    const int t = getier(kind);
+    if (t >= 1 && t <= 7) return letters[t - 1];
+    return kind < 40 ? "U" : "X";
+}
+
 void heroinv::init() {
     heroes.clear();
     if (!heroparent) return;
@@ -41,17 +48,31 @@ void heroinv::init() {
 }
 
 int heroinv::getcount() const {
-    return static_cast<int>(std::count_if(heroesindex.begin(), heroesindex.end(), [](int k) { return k >= 0; }));
+    int n = 0;
+    for (size_t s = 0; s < slots; ++s) n += heroesindex[s] >= 0 || reserved[s];
+    return n;
 }
 
-bool heroinv::isempty() const {
-    return std::any_of(heroesindex.begin(), heroesindex.end(), [](int k) { return k < 0; });
+bool heroinv::isempty() const { return freeslot() >= 0; }
+
+int heroinv::freeslot() const {
+    for (size_t s = 0; s < slots; ++s)
+        if (heroesindex[s] < 0 && !reserved[s]) return static_cast<int>(s);
+    return -1;
+}
+
+int heroinv::reserve() {
+    const int s = freeslot();
+    if (s >= 0) reserved[static_cast<size_t>(s)] = true;
+    return s;
+}
+
+void heroinv::release(int slot) {
+    if (slot >= 0 && slot < slots) reserved[static_cast<size_t>(slot)] = false;
 }
 
 void heroinv::addhero(int kind) {
-    auto free = std::find_if(heroesindex.begin(), heroesindex.end(), [](int k) { return k < 0; });
-    if (free != heroesindex.end()) {
-        const int s = static_cast<int>(free - heroesindex.begin());
+    if (const int s = freeslot(); s >= 0) {
         database::group together(data.get());
         placehero(s, kind);
         savenewhero(s, kind);
@@ -62,6 +83,7 @@ void heroinv::addhero(int kind) {
 void heroinv::placehero(int slot, int kind) {
     if (slot < 0 || slot >= slots) return;
     const size_t s = static_cast<size_t>(slot);
+    reserved[s] = false;
     heroeslvl[s] = 1;
     heroesindex[s] = kind;
     eq1[s] = eq2[s] = eq3[s] = eq4[s] = 1;
@@ -193,7 +215,9 @@ void heroinv::setui() {
         }
     }
     order();
-    if (main && main->showcount) main->showcount->setText(std::to_string(getcount()) + "/50");
+    // The heroes shown; slots reserved for a reveal count once their heroes appear.
+    const auto held = std::count_if(heroesindex.begin(), heroesindex.end(), [](int k) { return k >= 0; });
+    if (main && main->showcount) main->showcount->setText(std::to_string(held) + "/50");
 }
 
 }  // namespace gm

@@ -25,6 +25,8 @@ public:
 
     // Grade tier 1..8 of a hero kind (D .. U and X); kinds outside the grades give 1.
     static int getier(int kind);
+    // The grade letter of a hero kind: D .. SSS, U or X.
+    static std::string gradeletter(int kind);
 
     slotints heroesindex;                  // hero kind, -1 for an empty slot
     slotints heroeslvl{};
@@ -33,6 +35,9 @@ public:
     slotints herorunes1{}, herorunes2{};   // 0 = rune not unlocked
     slotints tskill1{}, tskill2{}, tskill3{}, tskill4{}, tskill5{}, tskill6{}, tskill7{};
     slotints voidf;                        // void artifact kind, -1 for none
+    // Empty slots whose heroes are already stored but not yet shown (a summon's reveal):
+    // no other grant may take them, and getcount() counts them.
+    std::array<bool, slots> reserved{};
 
     // A stored slot as the load carries it: 18 integers, position 7 unused.
     static constexpr int recordsize = 18;
@@ -49,11 +54,18 @@ public:
 
     // Binds the grid cells under `heroparent`, hidden ones included, in scene order.
     void init();
+    // Slots taken: those holding a hero and those reserved for one.
     int getcount() const;
     bool isempty() const;
+    // The first slot neither holding a hero nor reserved; -1 when none.
+    int freeslot() const;
+    // Reserves the first free slot for a hero shown later; -1 when none.
+    int reserve();
+    void release(int slot);
     // Puts a hero of `kind` into the first free slot; callers check getcount() first.
     void addhero(int kind);
-    // A new hero of `kind` in `slot`, in memory only (its writes went out before).
+    // A new hero of `kind` in `slot`, in memory only (its writes went out before); ends
+    // the slot's reservation.
     void placehero(int slot, int kind);
     // Writes slot `slot` as a new hero of `kind` has it (after the tutorial only: before
     // its end the tutorial writes its heroes itself).

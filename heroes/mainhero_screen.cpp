@@ -25,13 +25,6 @@ const hero* templateof(const Ref<battlesys>& bm, int kind) {
     return bm ? bm->gettemplate(kind) : nullptr;
 }
 
-std::string gradeletter(int kind) {
-    static const char* letters[] = {"D", "C", "B", "A", "S", "SS", "SSS"};
-    const int t = heroinv::getier(kind);
-    if (t >= 1 && t <= 7) return letters[t - 1];
-    return kind < 40 ? "U" : "X";
-}
-
 template <class T>
 T* at(const std::vector<Ref<T>>& list, int i) {
     return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)].get() : nullptr;
@@ -157,7 +150,7 @@ void mainhero::choosehero(int index) {
     if (lockedskills.size() > 1) show(lockedskills[1], form < 2);
 
     showskills(k);
-    setlabel(13, gradeletter(k));
+    setlabel(13, heroinv::gradeletter(k));
     if (tier)
         if (const std::string* pic = at(tierpics, heroinv::getier(k) - 1)) tier->sprite = *pic;
     showmodel();

@@ -62,7 +62,6 @@ void buildSignin(signin& s, database& db, const Ref<ygettconstant>& yget, transl
     readsignin(s, s.scene().engine().data());
     s.inv = db.inventory;
     s.purch = db.Purchaser;
-    s.mission = db.missions;
     s.data = db;
     s.yget = yget;
     Object& o = s.object();

@@ -71,8 +71,6 @@ void buildSummon(summon& sum, const StartScene& start, database& db) {
     sum.data = db;
     sum.server = start.server;
     sum.bm = start.bm;
-    sum.newuser = db.newuserchallenges;
-    sum.mission = db.missions;
 
     Object& screen = hidden(root, "screen");
     const ObjRef screenref(screen);

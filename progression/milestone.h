@@ -1,11 +1,12 @@
 #pragma once
-// The milestone track: 13 steps in two phases of ten cycles each. The modes call the
-// checks after a win or a run; a met step is claimed for a reward that grows with the
+// The milestone track: 13 steps in two phases of ten cycles each. The checks run as the
+// modes' wins and runs are heard on the notice board; a met step is claimed for a reward that grows with the
 // cycle, and claiming every step of a cycle opens its completion step, which starts the
 // next cycle.
 #include <string>
 #include <vector>
 
+#include "core/notices.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
 
@@ -56,6 +57,7 @@ public:
     Ref<inventory> inv;
     Ref<database> data;
     Ref<data1> local;
+    Hearing heard;                          // its notice-board subscriptions
     std::vector<Ref<Label>> showporgress;   // requirement text by step
     std::vector<Ref<Label>> showrews;       // reward amount by step
     std::vector<Ref<Label>> titels;         // the two phase titles

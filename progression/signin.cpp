@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "core/database.h"
+#include "core/gamenotices.h"
 #include "core/ygettconstant.h"
 #include "gear/inventory.h"
 #include "gear/smallhero.h"
-#include "progression/missions.h"
 #include "progression/rewardcounter.h"
 #include "shops/Purchaser.h"
 
@@ -14,7 +14,6 @@ namespace gm {
 
 namespace {
 constexpr int kVipFrom = 20;       // below this there is no VIP bonus
-constexpr int kSignInMission = 6;  // the daily mission "Sign in"
 }  // namespace
 
 int signin::viplevel(int points) const {
@@ -89,14 +88,7 @@ void signin::claimf() {
     show(notfi, false);
     playsound();
 
-    if (mission && kSignInMission < static_cast<int>(mission->states.size())) {
-        int& state = mission->states[kSignInMission];
-        if (state == 0) {
-            state = 1;
-            mission->checknotfi();
-            save("mission6", state);
-        }
-    }
+    if (data) data->notices.post(SignInClaimed{});
     if (inv) {
         inv->benergy += claimenergy;
         save("benergy", inv->benergy);

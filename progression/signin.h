@@ -13,7 +13,6 @@ namespace gm {
 
 class database;
 class inventory;
-class missions;
 class Purchaser;
 class smallhero;
 class ygettconstant;
@@ -29,7 +28,6 @@ public:
 
     Ref<gm::inventory> inv;
     Ref<gm::Purchaser> purch;
-    Ref<missions> mission;
     Ref<database> data;
     Ref<ygettconstant> yget;
     Ref<AudioSource> aud;                 // played on both claims

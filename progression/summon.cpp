@@ -2,6 +2,7 @@
 
 #include "battle/battlesys.h"
 #include "core/database.h"
+#include "core/gamenotices.h"
 #include "core/herochoice.h"
 #include "core/messagepanel.h"
 #include "core/pathseg.h"
@@ -11,8 +12,6 @@
 #include "heroes/heroinv.h"
 #include "modes/idle/idlebattle.h"
 #include "platform/engine.h"
-#include "progression/missions.h"
-#include "progression/newuserchallenges.h"
 
 namespace gm {
 
@@ -30,7 +29,6 @@ constexpr int kHeroLimit = 50;          // a single summon needs a free slot
 constexpr int kMultiLimit = 40;         // a multiple one needs eleven
 constexpr int kFullText = 1071;
 constexpr int kTitleSummons = 1000;
-constexpr int kMission = 5;
 constexpr const char* kLetters[] = {"D", "C", "B", "A", "S"};
 
 }  // namespace
@@ -138,7 +136,6 @@ void summon::sumz(int b, int n) {
     }
     if (n == 10) drawn_.push_back({k.top, 5 * k.top + engine().random().range(0, 5)});
     int gained = 0;
-    int slot = 0;
     for (drawn& d : drawn_) {
         const size_t g = static_cast<size_t>(d.grade);
         d.broken = d.grade < kBreakable && g < autos.size() && shown(autos[g]) && g < lava.size();
@@ -146,14 +143,16 @@ void summon::sumz(int b, int n) {
             gained += lava[g];
             continue;
         }
-        if (!heroinv) continue;
-        while (slot < heroinv::slots && heroinv->heroesindex[static_cast<size_t>(slot)] >= 0) ++slot;
-        if (slot < heroinv::slots) d.slot = slot++;
+        // Reserved until the reveal shows its hero, so that no hero granted meanwhile
+        // takes the slot this one is stored in.
+        d.slot = heroinv->reserve();
     }
     inv->lava += gained;
     // Refused for good: nothing was stored, so nothing is spent and nothing revealed.
     auto giveback = [this, b, n, gained] {
         if (!inv) return;
+        if (heroinv)
+            for (const drawn& d : drawn_) heroinv->release(d.slot);
         count(b) += n;
         inv->lava -= gained;
         drawn_.clear();
@@ -175,11 +174,7 @@ summon::drawn summon::next() { return shown_ < drawn_.size() ? drawn_[shown_++] 
 
 void summon::continuation(int b, int n) {
     const book& k = books[static_cast<size_t>(b)];
-    if (newuser) newuser->challengehook(k.step);
-    if (mission) {
-        mission->dailyhook(kMission);
-        for (int i = 0; i < n; ++i) mission->weeklyhook(kMission);
-    }
+    if (data) data->notices.post(HeroesSummoned{k.step, n});
     if (k.counted && totalsum < kTitleSummons) {
         totalsum += n;
         save("totalsum", totalsum);

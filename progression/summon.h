@@ -20,8 +20,6 @@ class battlesys;
 class database;
 class heroinv;
 class inventory;
-class missions;
-class newuserchallenges;
 
 class summon : public Comp<summon> {
 public:
@@ -59,8 +57,6 @@ public:
     ObjRef firs;                           // highlight of a top-grade or extra hero
     std::vector<ObjRef> autos;             // auto-break markers D, C, B, A; on while shown
     ObjRef tut;                            // tutorial pointer
-    Ref<newuserchallenges> newuser;
-    Ref<missions> mission;
     std::vector<int> saveds = std::vector<int>(4, 0);     // player keys saveds0..saveds3
     int totalsum = 0;                                     // heroes summoned so far
     ObjRef tempob;                         // the revealed hero model

@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
 # Checks that no file includes a header of a folder above its own layer:
 #   platform, then core and server, then battle, heroes and gear, then the features, then app.
-# Folders of one layer may include each other. One exception stands until the wallet, the
-# roster and the battle screen move below the account components: core/ may include battle/,
-# heroes/ and gear/. Prints each offending include; exit 1 if any.
+# Folders of one layer may include each other. Prints each offending include; exit 1 if any.
 #   scripts/layers.sh          check
 #   scripts/layers.sh --pairs  also count the pairs of top folders with includes between them
 set -euo pipefail
@@ -36,7 +34,7 @@ for from in "${folders[@]}"; do
     up=0
     [ "$theirs" -gt "$mine" ] && up=1
     echo "$from $to $up" >>"$pairs"
-    if [ "$theirs" -gt "$mine" ] && ! { [ "$from" = core ] && [ "$theirs" -eq 2 ]; }; then
+    if [ "$up" = 1 ]; then
       echo "$file:$line: $from/ includes $to/ (a higher layer): $text"
       bad=1
     fi

@@ -160,6 +160,12 @@ void battlepass::drawrow(const std::vector<Ref<smallhero>>& tiles, int counter, 
     }
 }
 
+void battlepass::startrows() {
+    // A view's position runs from 1 at the first tile to 0 at the last.
+    for (const Ref<ScrollView>& v : scr)
+        if (v) v->position = 1 - static_cast<float>(std::clamp(tier, 0, kTiers)) / kTiers;
+}
+
 void battlepass::updtnormal() { drawrow(showui1, tier, claimed, unclaimed); }
 void battlepass::updtsuper() { drawrow(showui2, tier2, claimed2, unclaimed2); }
 

@@ -52,6 +52,7 @@ public:
     Ref<herochoice> heroc;
     ObjRef parent5, parent6, parent7;   // amount labels: free row, premium row, extra
     std::vector<Ref<Image>> tickpic;
+    std::vector<Ref<ScrollView>> scr;   // the rows' scroll views, moved together
     Ref<ygettconstant> yget;
     int doublez = 0;          // labels scaled this load: 1 by 3, 2 by 5
     int multiplier = 1;
@@ -66,6 +67,8 @@ public:
     void reset();
     void updtnormal();
     void updtsuper();
+    // The panel's first showing: the rows scroll to the free row's next tier.
+    void startrows();
 
     // Tokens a row holding `t` claimed tiers needs for its next one.
     static int need(int t) { return kPerTier * t + kPerTier; }

@@ -22,8 +22,8 @@ namespace gm {
 
 namespace {
 
-void row(Object& screen, const std::string& name, const std::string& picture) {
-    tilerow(screen.addChild(name), battlepass::kTiers, picture);
+ScrollView& row(Object& screen, const std::string& name, const std::string& picture) {
+    return tilerow(screen.addChild(name), battlepass::kTiers, picture);
 }
 
 // The amounts as the scene shows them before the level's multiplier.
@@ -56,10 +56,26 @@ void buildBattlepass(battlepass& bp, database& data, inventory& inv, Purchaser& 
     Object& screen = enteredscreen(root, ref, "Battle Pass");
 
     const std::pair<const char*, void (battlepass::*)()> controls[] = {
-        {"buy1", &battlepass::buybp},           {"buy3", &battlepass::buybp},
-        {"buytier", &battlepass::buytier},      {"claimnormal", &battlepass::claimnormal},
+        {"buytier", &battlepass::buytier},
+        {"claimnormal", &battlepass::claimnormal},
         {"claimsuper", &battlepass::claimsuper},
     };
+    // The premium offers ask first; the dialog's answer buys.
+    Object& ask = confirmdialog(screen, "buydialog", "open", "Buy premium battle pass", "diamonds",
+                                tapto(ref, [](battlepass& x) { x.buybp(); }));
+    const ObjRef askref(ask);
+    Ref<Label> worth = ask.child("worth")->get<Label>();
+    for (const char* name : {"buy1", "buy3"})
+        screen.addChild(name).add<Button>(tapto(ref, [askref, worth](battlepass& x) {
+            // The gems the premium row pays at this load's multiplier.
+            int gems = 0;
+            for (int t = 0; t < battlepass::kTiers; ++t) {
+                const battlepass::reward r = battlepass::superreward(t);
+                if (std::string(r.key) == "diamonds") gems += r.scaled ? r.amount * x.multiplier : r.amount;
+            }
+            if (worth) worth->setText(std::to_string(gems));
+            show(askref);
+        }));
     for (auto [name, op] : controls) {
         Object& c = screen.addChild(name);
         c.add<Button>(tapto(ref, [op](battlepass& x) { (x.*op)(); }));
@@ -80,8 +96,11 @@ void buildBattlepass(battlepass& bp, database& data, inventory& inv, Purchaser& 
     bp.aud = screen.addChild("aud").add<AudioSource>();
     bp.error = messagepanel(screen);
 
-    row(screen, "parent1", bp.claimed);
-    row(screen, "parent2", bp.claimed2);
+    bp.scr.emplace_back(row(screen, "parent1", bp.claimed));
+    bp.scr.emplace_back(row(screen, "parent2", bp.claimed2));
+    screen.add<firstshown>().then = [ref] {
+        if (ref) ref->startrows();
+    };
     bp.parent1 = *screen.child("parent1");
     bp.parent2 = *screen.child("parent2");
     Object& p3 = screen.addChild("parent3");

@@ -67,10 +67,29 @@ void buildFunds(funds& f, database& data, inventory& inv, herochoice& heroc, pow
         {"claimnormalstory", &funds::claimnormalstory},
         {"claimsuperstory", &funds::claimsuperstory},
     };
+    // The premium offers ask first; the dialog's answer buys.
+    const std::pair<const char*, void (funds::*)()> offers[] = {
+        {"levelconfirm", &funds::buybp}, {"powerconfirm", &funds::buybppower}, {"storyconfirm", &funds::buybpstory}};
+    ObjRef asks[3];
+    for (int i = 0; i < 3; ++i) {
+        auto [name, op] = offers[i];
+        Object& d = confirmdialog(screen, name, "confirm", "Buy x50", funds::goods(i),
+                                  tapto(ref, [op](funds& x) { (x.*op)(); }));
+        // What the premium row pays in all.
+        d.child("worth")->get<Label>()->setText(std::to_string(funds::premiumamount(i) * funds::kTiers));
+        asks[i] = d;
+    }
     for (auto [name, op] : controls) {
         Object& c = screen.addChild(name);
-        c.add<Button>(tapto(ref, [op](funds& x) { (x.*op)(); }));
-        label(c, "text", std::string(name).rfind("buy", 0) == 0 ? "Premium 50" : "Claim");
+        const std::string n = name;
+        const bool offers = n.rfind("buy", 0) == 0;
+        if (offers) {
+            const int f = n == "buy1" || n == "buy3" ? 0 : n == "buy2" || n == "buy4" ? 1 : 2;
+            c.add<Button>([ask = asks[f]] { show(ask); });
+        } else {
+            c.add<Button>(tapto(ref, [op](funds& x) { (x.*op)(); }));
+        }
+        label(c, "text", offers ? "Premium 50" : "Claim");
     }
     f.buy1 = *screen.child("buy1");
     f.buy2 = *screen.child("buy2");
@@ -80,11 +99,15 @@ void buildFunds(funds& f, database& data, inventory& inv, herochoice& heroc, pow
     f.buy6 = *screen.child("buy6");
 
     ObjRef* const parents[] = {&f.parent1, &f.parent2, &f.parent3, &f.parent4, &f.parent5, &f.parent6};
+    std::vector<Ref<ScrollView>>* const views[] = {&f.rect, &f.rect2, &f.rect3};
     for (int p = 0; p < 6; ++p) {
         Object& parent = screen.addChild("parent" + std::to_string(p + 1));
-        tilerow(parent, funds::kTiers, p % 2 ? f.claimed2 : f.claimed);
+        views[p / 2]->emplace_back(tilerow(parent, funds::kTiers, p % 2 ? f.claimed2 : f.claimed));
         *parents[p] = parent;
     }
+    screen.add<firstshown>().then = [ref] {
+        if (ref) ref->startrows();
+    };
 }
 
 }  // namespace gm

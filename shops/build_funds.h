@@ -6,10 +6,13 @@
 //   screen (hidden): the panel; children close, aud, error / error/text,
 //     notifiylvl, notifiypower, notifiyst (the funds' dots, hidden),
 //     showfill, showfill2, showfill3 and showtokenslvl, showtokenspower, showtokenst,
-//     buy1..buy6 (premium offers: 1 and 3 level, 2 and 4 power, 5 and 6 story),
+//     buy1..buy6 (premium offers: 1 and 3 level, 2 and 4 power, 5 and 6 story), each
+//     opening its fund's dialog levelconfirm, powerconfirm or storyconfirm (hidden: title,
+//     text, worth, confirm (buys), close),
 //     claimnormal, claimsuper, claimnormalpower, claimsuperpower, claimnormalstory,
 //     claimsuperstory, parent1..parent6 (rows: level free, premium, power free, premium,
-//     story free, premium) with tiles tile0..tile39, each with children heroob and cancelo
+//     story free, premium; scroll views) with tiles tile0..tile39, each with children
+//     heroob and cancelo
 #include "platform/scene.h"
 
 namespace gm {

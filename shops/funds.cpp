@@ -1,5 +1,7 @@
 #include "shops/funds.h"
 
+#include <algorithm>
+
 #include "core/database.h"
 #include "core/herochoice.h"
 #include "core/messagepanel.h"
@@ -27,6 +29,9 @@ void gather(const ObjRef& parent, std::vector<Ref<smallhero>>& list) {
 }
 
 }  // namespace
+
+int funds::premiumamount(int f) { return 2 * kFreeAmount[std::clamp(f, 0, 2)]; }
+const char* funds::goods(int f) { return kGoods[std::clamp(f, 0, 2)]; }
 
 void funds::save(const std::string& key, int value) {
     if (data) data->sendnormaldata(key, value);
@@ -117,6 +122,14 @@ void funds::draw(int f, bool premium) {
         show(tile->heroob, lit);
         if (auto* img = tile->object().get<Image>()) img->sprite = lit ? on : off;
     }
+}
+
+void funds::startrows() {
+    const std::vector<Ref<ScrollView>>* const views[] = {&rect, &rect2, &rect3};
+    for (int f = 0; f < 3; ++f)
+        for (const Ref<ScrollView>& v : *views[f])
+            // A view's position runs from 1 at the first tile to 0 at the last.
+            if (v) v->position = 1 - static_cast<float>(std::clamp(counter(f, false), 0, kTiers)) / kTiers;
 }
 
 void funds::open() {

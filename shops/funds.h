@@ -23,6 +23,9 @@ class funds : public Comp<funds> {
 public:
     static constexpr int kTiers = 40;
     static constexpr int kPrice = 50;     // gold bars per premium row
+    // What one premium tier of fund f (0 level, 1 power, 2 story) pays, and in what.
+    static int premiumamount(int f);
+    static const char* goods(int f);
 
     Ref<AudioSource> aud;
     Ref<database> data;
@@ -57,6 +60,9 @@ public:
     Ref<Label> showtokenst;
     ObjRef notifiyst;
 
+    // The scroll views of each fund's two rows: level, power, story.
+    std::vector<Ref<ScrollView>> rect, rect2, rect3;
+
     ObjRef notifiygeneral;
     Ref<gm::power> power;
     Ref<idlebattle> idle;
@@ -64,6 +70,8 @@ public:
 
     void open();
     void notfi();
+    // The panel's first showing: each fund's rows scroll to its free row's next tier.
+    void startrows();
     void claimnormal() { claim(0, false); }
     void claimsuper() { claim(0, true); }
     void claimnormalpower() { claim(1, false); }

@@ -62,8 +62,6 @@ void buildSarena(sarena& arena, snews& news, const StartScene& start, database& 
     arena.inventory = db.inventory;
     arena.data = db;
     arena.bm = start.bm;
-    arena.missions = db.missions;
-    arena.newuser = db.newuserchallenges;
     arena.server = db.server;
     arena.yget = start.yget;
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/notices.h"
 #include "core/waitpanel.h"
 #include "platform/db.h"
 #include "platform/media.h"
@@ -28,6 +29,7 @@ public:
     static constexpr int kMilestones = 20;
     static constexpr int kTopStage = 2000;   // friends' stages count up to here
     static constexpr float kGuard = 15;      // seconds between reads of the owner view
+    Hearing heard;                           // its notice-board subscriptions
 
     std::string owncode;                                  // the player's own code
     std::string codesubbedto;                             // the code the player joined

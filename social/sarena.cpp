@@ -7,6 +7,7 @@
 #include "battle/battlesys.h"
 #include "battle/hero.h"
 #include "core/database.h"
+#include "core/gamenotices.h"
 #include "core/herochoice.h"
 #include "core/messagepanel.h"
 #include "core/pathseg.h"
@@ -15,8 +16,6 @@
 #include "gear/inventory.h"
 #include "platform/engine.h"
 #include "platform/labeltext.h"
-#include "progression/missions.h"
-#include "progression/newuserchallenges.h"
 #include "progression/rewardcounter.h"
 #include "social/profileview.h"
 #include "social/storedteam.h"
@@ -233,16 +232,7 @@ void sarena::battle(const std::string& id, int num) {
 }
 
 void sarena::finisharena() {
-    if (newuser && newuser->currentvalue == 6 && newuser->condition == 0) {
-        newuser->condition = 1;
-        newuser->go2();
-        if (data) data->sendnormaldata("condition", newuser->condition);
-    }
-    if (missions && missions->states.size() > 3 && missions->states[3] == 0) {
-        missions->states[3] = 1;
-        missions->checknotfi();
-        if (data) data->sendnormaldata("mission3", 1);
-    }
+    if (data) data->notices.post(ArenaFightStarted{});
     if (bm) {
         bm->battletype = modenumber;
         bm->readynormal();

@@ -21,8 +21,6 @@ class data;
 class database;
 class herochoice;
 class inventory;
-class missions;
-class newuserchallenges;
 class sarena;
 class ygettconstant;
 
@@ -74,8 +72,6 @@ public:
     Ref<gm::inventory> inventory;        // servername: the player's own server
     Ref<database> data;
     Ref<battlesys> bm;
-    Ref<gm::missions> missions;
-    Ref<newuserchallenges> newuser;
     Ref<gm::data> server;                // session record: stringo[0] the user id
     Ref<ygettconstant> yget;
 

@@ -32,6 +32,13 @@ protected:
                        (dir / (name + ".txt")).string(),
                    dir / (name + ".out"), out);
     }
+    // The same in the game window, drawn off the screen.
+    int windowScript(const std::string& name, const std::string& text, std::string& out) {
+        std::ofstream(dir / (name + ".txt")) << text;
+        return run("SDL_VIDEODRIVER=offscreen " + binDir() + "/gravenmoor --data " + (dir / "app").string() +
+                       " --seed 3 --window --script " + (dir / (name + ".txt")).string(),
+                   dir / (name + ".out"), out);
+    }
     int tool(const std::string& args, std::string& out) {
         return run(binDir() + "/gravenmoor-db --data " + (dir / "app").string() + " " + args, dir / "tool.out", out);
     }

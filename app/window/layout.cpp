@@ -248,14 +248,19 @@ struct Layout::Ctx {
     int scroll = -1;
     std::vector<const Object*> tabs;   // shown tabs of the panel being laid out
     std::vector<const Object*> skip;   // placed already, or drawn on their own
+    bool headings = false;             // a card page: a group's trailing label is its heading
 };
 
 bool Layout::listed(const Object& control) const { return !captions_ || controlListed(control, captions_); }
 
-std::string Layout::controlText(const Object& control, bool& plain) const {
+std::string Layout::controlText(const Object& control, bool& plain, int* marks) const {
     plain = false;
     if (captions_) {
-        std::string c = controlCaption(control, captions_);
+        // Its notices stand in a badge on it, not in its caption.
+        int n = 0;
+        std::string c = controlFace(control, captions_, n);
+        if (c.empty() && n > 0) c = controlCaption(control, captions_), n = 0;
+        if (marks) *marks = n;
         plain = true;
         return c;
     }
@@ -342,7 +347,7 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
         Placed& p = item(Look::Button);
         p.button = b;
         p.image = shownImage(parts);
-        p.text = controlText(o, p.plain);
+        p.text = controlText(o, p.plain, &p.marks);
         p.usable = b->usable() && !stack_.coveredBy(o);
         placeNested(o, box, items[first], ctx);
     } else if (InputField* f = parts.input) {
@@ -370,6 +375,8 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
             p.label = l;
             p.text = l->rich();
             p.center = o.rect.w > 0;
+        } else if (o.name() == "wallet" && !l) {
+            placeWallet(o, {box.x + kPad, box.y + kPad, box.w - 2 * kPad, box.h - 2 * kPad}, ctx);
         } else {
             Box inner{box.x + kPad, box.y + kPad, box.w - 2 * kPad, box.h - 2 * kPad};
             if (l) {   // a label over a group: its first row
@@ -388,9 +395,14 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
     }
     if (Particles* ps = parts.particles; ps && ps->isPlaying()) item(Look::Particles).particles = ps;
 
-    // The model's own move and scale: the drawing moves, the flow stays.
-    const float sx = std::abs(o.scale.x), sy = std::abs(o.scale.y);
-    if (o.position.x != 0 || o.position.y != 0 || sx != 1 || sy != 1) {
+    // The model's own move and scale: the drawing moves, the flow stays; a model that fills
+    // an authored box keeps to it.
+    float sx = std::abs(o.scale.x), sy = std::abs(o.scale.y);
+    // A model's scale well below one is its size in the game's world, not a bump: the tile
+    // it stands in gives its size here.
+    if (isModel(parts) && sx < 0.5f && sy < 0.5f) sx = sy = 1;
+    const bool fills = isModel(parts) && o.parent() && o.parent()->rect.w > 0 && contentCount(*o.parent()) == 1;
+    if (!fills && (o.position.x != 0 || o.position.y != 0 || sx != 1 || sy != 1)) {
         const float cx = box.cx(), cy = box.cy();
         for (size_t i = first; i < items.size(); ++i) {
             Box& b = items[i].box;
@@ -399,8 +411,40 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
     }
 }
 
+namespace {
+
+// A group of controls whose one label comes last (a settings group's name): its heading.
+Object* trailingHeading(Object& group) {
+    Object* last = nullptr;
+    int controls = 0;
+    for (auto& c : group.children()) {
+        if (!hasContent(*c)) continue;
+        const Parts p = partsOf(*c);
+        if (last) return nullptr;   // something after the label
+        if (isControl(p)) {
+            ++controls;
+        } else if (shownLabel(p) && !childrenHaveContent(*c) && c->rect.w <= 0) {
+            last = c.get();
+        } else {
+            return nullptr;
+        }
+    }
+    return controls > 0 ? last : nullptr;
+}
+
+}  // namespace
+
 void Layout::placeChildren(Object& parent, const Box& box, const Box& inner, Ctx& ctx) {
     Flow flow(inner);
+    if (Object* heading = !ctx.headings || parent.rect.w > 0 ? nullptr : trailingHeading(parent)) {
+        flowChildren(parent, box, inner, flow, ctx, heading);
+        flow.newRow();
+        ctx.skip.push_back(heading);
+        flowChildren(parent, box, inner, flow, ctx);
+        if (auto it = std::find(ctx.skip.rbegin(), ctx.skip.rend(), heading); it != ctx.skip.rend())
+            ctx.skip.erase(std::next(it).base());
+        return;
+    }
     flowChildren(parent, box, inner, flow, ctx);
 }
 
@@ -423,7 +467,9 @@ void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow
             controlSize(c, flow.width(), w, h);
             placeObject(c, flow.add(w, h), ctx);
         } else if (isModel(parts)) {
-            placeObject(c, flow.add(200, 280), ctx);
+            // A model alone in an authored box fills it (a summon's reveal).
+            if (parent.rect.w > 0 && contentCount(parent) == 1) placeObject(c, inner, ctx);
+            else placeObject(c, flow.add(200, 280), ctx);
         } else if (parts.scroll) {
             flow.newRow();
             placeObject(c, {inner.x, flow.y, flow.width(), 0}, ctx);
@@ -452,6 +498,32 @@ void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow
                 continue;
             }
             if (l) {
+                // A text with its picture (a skill's icon): the picture at its left.
+                std::vector<Object*> pics = data_->besideOf(c);
+                ctx.skip.insert(ctx.skip.end(), pics.begin(), pics.end());
+                const Image* pic = !pics.empty() && pics.front()->activeInHierarchy() ? shownImage(partsOf(*pics.front())) : nullptr;
+                if (pic) {
+                    constexpr float kIcon = 100;
+                    flow.newRow();
+                    const float textW = flow.width() - kIcon - kPad;
+                    float w = 0, h = 0;
+                    sizer_(l->rich(), size, textW, w, h);
+                    const float rowH = std::max(kIcon, h);
+                    Placed p;
+                    p.look = Look::Image;
+                    p.object = pics.front();
+                    p.image = pic;
+                    p.box = {flow.left, flow.y, kIcon, kIcon};
+                    p.clip = ctx.clip;
+                    p.scroll = ctx.scroll;
+                    items.push_back(p);
+                    const size_t at = items.size();
+                    placeObject(c, {flow.left + kIcon + kPad, flow.y + std::max(0.0f, (kIcon - h) / 2), textW, h}, ctx);
+                    for (size_t i = at; i < items.size(); ++i)
+                        if (items[i].object == &c && items[i].look == Look::Label) items[i].wrap = textW;
+                    flow.y += rowH + kPad;
+                    continue;
+                }
                 float w = 0, h = 0;
                 sizer_(l->rich(), size, flow.width(), w, h);
                 // In an authored box a label takes the row and stands in its middle.
@@ -506,6 +578,7 @@ void Layout::placeScroll(Object& o, ScrollView& sv, const Box& box, Ctx& ctx) {
     const int index = static_cast<int>(ctx.frame.scrolls.size());
     ctx.frame.scrolls.push_back({&o, &sv, box, 0, 0, ctx.scroll});
     Ctx inner{ctx.frame, ctx.clip, index, ctx.tabs, ctx.skip};
+    inner.headings = ctx.headings;
     const size_t first = items.size();
     const Box content{box.x + kPad, box.y + kPad, box.w - 2 * kPad, 100000};
     placeChildren(o, {box.x, box.y, box.w, 100000}, content, inner);
@@ -557,8 +630,11 @@ void Layout::placeHub(Object& hub, const Box& area, Ctx& ctx) {
     // The profile bar and the stage first, as they flow.
     Flow flow(inner);
     Object* first = hub.child("herochoice");
+    const size_t top = items.size();
     if (first && first->activeSelf()) flowChildren(hub, box, inner, flow, ctx, first);
-    // The features: a button each, four abreast; groups of several things after them.
+    float firstBottom = flow.bottom();
+    for (size_t i = top; i < items.size(); ++i) firstBottom = std::max(firstBottom, items[i].box.y + items[i].box.h);
+    // The features: a button each, five abreast; groups of several things after them.
     std::vector<Object*> tiles, rows;
     for (auto& sp : hub.children()) {
         Object& c = *sp;
@@ -567,24 +643,23 @@ void Layout::placeHub(Object& hub, const Box& area, Ctx& ctx) {
         if (lone && (skipped(*lone, ctx.tabs) || skipped(*lone, ctx.skip) || lone->rect.w > 0)) continue;
         (lone ? tiles : rows).push_back(lone ? lone : &c);
     }
-    flow.newRow();
-    float y = flow.bottom() + kPad;
-    constexpr int kCols = 4;
+    float y = firstBottom + kPad;
+    constexpr int kCols = 5;
     const float tileW = (inner.w - (kCols - 1) * kPad) / kCols;
     float tileH = 110;
     for (Object* t : tiles) {
         float w = 0, h = 0;
         controlSize(*t, tileW, w, h);
-        tileH = std::max(tileH, std::min(h, 140.0f));
+        tileH = std::max(tileH, std::min(h, 120.0f));
     }
     for (size_t i = 0; i < tiles.size(); ++i) {
         const float x = inner.x + static_cast<float>(i % kCols) * (tileW + kPad);
         placeObject(*tiles[i], {x, y + static_cast<float>(i / kCols) * (tileH + kPad), tileW, tileH}, ctx);
     }
-    if (!tiles.empty()) y += static_cast<float>((tiles.size() + kCols - 1) / kCols) * (tileH + kPad) + kPad;
+    // The rest begins below the first view (a sliver of it over the tab row reads as a fault).
+    if (!tiles.empty()) y += static_cast<float>((tiles.size() + kCols - 1) / kCols) * (tileH + kPad) + 4 * kPad;
     Flow rest({inner.x, y, inner.w, 100000});
     for (Object* r : rows) flowChildren(hub, box, {inner.x, y, inner.w, 100000}, rest, ctx, r);
-    (void)items;
 }
 
 void Layout::placePanel(Object& panel, Ctx& ctx) {
@@ -866,6 +941,47 @@ float Layout::placeGrid(Object& parent, const Box& inner, float y, Ctx& ctx, int
     return flow.bottom();
 }
 
+float Layout::placeWallet(Object& wallet, const Box& inner, Ctx& ctx) {
+    // Each counter: its icon, then its count beside it.
+    auto& items = ctx.frame.items;
+    const size_t at = items.size();
+    Flow row(inner);
+    for (auto& sp : wallet.children()) {
+        Object& c = *sp;
+        if (!c.activeSelf() || !hasContent(c)) continue;
+        const Parts cp = partsOf(c);
+        const Image* icon = shownImage(cp);
+        const Label* count = shownLabel(cp);
+        if (!icon || !count || childrenHaveContent(c)) {
+            flowChildren(wallet, {inner.x, inner.y, inner.w, 100000}, inner, row, ctx, &c);
+            continue;
+        }
+        float w = 0, h = 0;
+        sizer_(count->text(), data_->sizeOf(c), 400, w, h);
+        const Box b = row.add(72 + 8 + w + 8, 72);
+        Placed pic;
+        pic.look = Look::Image;
+        pic.object = &c;
+        pic.image = icon;
+        pic.box = {b.x, b.y, 72, 72};
+        pic.clip = ctx.clip;
+        pic.scroll = ctx.scroll;
+        items.push_back(pic);
+        Placed text;
+        text.look = Look::Label;
+        text.object = &c;
+        text.label = count;
+        text.text = count->text();
+        text.size = data_->sizeOf(c);
+        text.box = {b.x + 80, b.y, w + 8, 72};
+        text.clip = ctx.clip;
+        text.scroll = ctx.scroll;
+        text.center = true;
+        items.push_back(text);
+    }
+    return items.size() > at ? row.bottom() : inner.y;
+}
+
 void Layout::placePage(Object& page, const PageEntry& e, const Box& area, Ctx& ctx) {
     auto& items = ctx.frame.items;
     Placed sheet;
@@ -922,42 +1038,8 @@ void Layout::placePage(Object& page, const PageEntry& e, const Box& area, Ctx& c
     float top = bar.y + kBarH + kPad;
     Ctx body{ctx.frame, area, -1, ctx.tabs, skip};
     if (Object* wallet = walletOf(page, skip)) {
-        // Each counter: its icon, then its count beside it.
-        const size_t at = items.size();
-        Flow row({area.x + kMargin, top, area.w - 2 * kMargin, 100000});
-        for (auto& sp : wallet->children()) {
-            Object& c = *sp;
-            if (!c.activeSelf() || !hasContent(c)) continue;
-            const Parts cp = partsOf(c);
-            const Image* icon = shownImage(cp);
-            const Label* count = shownLabel(cp);
-            if (!icon || !count || childrenHaveContent(c)) {
-                flowChildren(*wallet, {area.x, top, area.w, 100000}, {area.x + kMargin, top, area.w - 2 * kMargin, 100000}, row,
-                             body, &c);
-                continue;
-            }
-            float w = 0, h = 0;
-            sizer_(count->text(), data_->sizeOf(c), 400, w, h);
-            const Box b = row.add(72 + 8 + w + 8, 72);
-            Placed pic;
-            pic.look = Look::Image;
-            pic.object = &c;
-            pic.image = icon;
-            pic.box = {b.x, b.y, 72, 72};
-            pic.clip = area;
-            items.push_back(pic);
-            Placed text;
-            text.look = Look::Label;
-            text.object = &c;
-            text.label = count;
-            text.text = count->text();
-            text.size = data_->sizeOf(c);
-            text.box = {b.x + 80, b.y, w + 8, 72};
-            text.clip = area;
-            text.center = true;
-            items.push_back(text);
-        }
-        if (items.size() > at) top = row.bottom() + kPad * 2;
+        const float bottom = placeWallet(*wallet, {area.x + kMargin, top, area.w - 2 * kMargin, 100000}, body);
+        if (bottom > top) top = bottom + kPad * 2;
         skip.push_back(wallet);
         body.skip = skip;
     }
@@ -990,6 +1072,7 @@ void Layout::placePage(Object& page, const PageEntry& e, const Box& area, Ctx& c
     body.scroll = index;
     const size_t first = items.size();
     const float margin = e.look == "card" && !e.dialog ? 90 : kMargin;
+    body.headings = e.look == "card" && !e.dialog;
     const Box inner{view.x + margin, view.y, view.w - 2 * margin, 100000};
     if (e.look == "grid") {
         if (tileSet(page)) placeTiles(page, inner, view.y, body);
@@ -1171,6 +1254,8 @@ void Layout::placeBattlefield(Object& page, const Box& area, Ctx& ctx) {
         constexpr size_t kShown = 5;
         const size_t from = texts.size() > kShown ? texts.size() - kShown : 0;
         const float w = area.w / static_cast<float>(kShown);
+        // The few there are stand in the middle.
+        const float left = area.x + (area.w - w * static_cast<float>(texts.size() - from)) / 2;
         for (size_t i = from; i < texts.size(); ++i) {
             Placed p;
             p.look = Look::Label;
@@ -1179,7 +1264,7 @@ void Layout::placeBattlefield(Object& page, const Box& area, Ctx& ctx) {
             p.text = texts[i].second->text();
             p.size = 44;
             p.center = true;
-            p.box = {area.x + static_cast<float>(i - from) * w, enemies.y + enemies.h - 30, w, 60};
+            p.box = {left + static_cast<float>(i - from) * w, enemies.y + enemies.h - 30, w, 60};
             p.clip = canvas;
             items.push_back(p);
         }
@@ -1201,7 +1286,10 @@ void Layout::placeBattlefield(Object& page, const Box& area, Ctx& ctx) {
             placeObject(*c, top.add(std::max(180.0f, w + 48), 96), bar);
         } else if (const Label* l = shownLabel(cp)) {
             sizer_(l->text(), data_->sizeOf(*c), 600, w, h);
+            const size_t at = items.size();
             placeObject(*c, top.add(w + 8, 96), bar);
+            for (size_t i = at; i < items.size(); ++i)
+                if (items[i].look == Look::Label) items[i].center = true;   // level with the switches
         }
     }
     // The units' skill portraits in one row under the field.

@@ -16,7 +16,7 @@
 //   - a panel whose rows pass its bottom scrolls (wheel or drag);
 //   - the hub's tab menu (`tabs` in layout.json) stands in one row along the panel's bottom;
 //   - the hub (`hub`): its first group (profile bar, stage) flows, then each feature's
-//     button is a tile, four abreast, then the rest flows.
+//     button is a tile, five abreast, then the rest flows.
 // Pages and dialogs (app/pages.h) stand over that: the topmost page covers the canvas (above
 // the tab row when it keeps it), nothing beneath it is drawn; a page has a title bar with
 // its back control and title, a wallet bar for its counters (each beside its icon), its
@@ -73,6 +73,7 @@ struct Placed {
     float wrap = 0;                    // the width its text wraps at (0: the box's)
     float textH = 0;                   // a control's caption stands in this top part of its box (0: all)
     int scroll = -1;                   // the innermost scrollable it moves with
+    int marks = 0;                     // a control's notices, drawn as a badge on it
 };
 
 // A box whose content can scroll: a panel whose rows pass its bottom, or a scroll view.
@@ -115,7 +116,8 @@ public:
     static std::string caption(const Object& control);
     // What a control reads in the window: its terminal caption, else its labels (rich),
     // else its name. `plain`: the text is to be shown as it stands.
-    std::string controlText(const Object& control, bool& plain) const;
+    // `marks`: the notices on it, left out of the text (a badge).
+    std::string controlText(const Object& control, bool& plain, int* marks = nullptr) const;
     // The terminal lists it (the empty rows of a list are left out of both).
     bool listed(const Object& control) const;
 
@@ -134,6 +136,8 @@ private:
     void placePanel(Object& panel, Ctx& ctx);
     // The hub: its profile bar and stage, its features as tiles, the rest in rows.
     void placeHub(Object& hub, const Box& area, Ctx& ctx);
+    // A wallet row: each counter's icon with its count beside it; returns its bottom.
+    float placeWallet(Object& wallet, const Box& inner, Ctx& ctx);
     void placePage(Object& page, const PageEntry& e, const Box& area, Ctx& ctx);
     void placeDialog(Object& dialog, Ctx& ctx);
     void placeBattlefield(Object& page, const Box& area, Ctx& ctx);

@@ -40,7 +40,7 @@ LayoutData LayoutData::load(DataFiles& files) {
         if (!objs.raw().is_object()) objs.fail("must be an object of paths");
         for (auto& [path, v] : objs.raw().items()) {
             DataReader e = objs.at(path);
-            onlyKeys(e, {"rect", "size"});
+            onlyKeys(e, {"rect", "size", "beside"});
             Authored a;
             a.path = pathIn(objs, path);
             if (e.has("rect")) {
@@ -55,7 +55,12 @@ LayoutData LayoutData::load(DataFiles& files) {
                 a.rect = {x, y, w, h};
             }
             if (e.has("size")) a.size = sizeIn(e.at("size"));
-            if (!e.has("rect") && !e.has("size")) e.fail("needs a rect or a size");
+            if (e.has("beside")) {
+                DataReader b = e.at("beside");
+                if (!b.raw().is_array() || b.size() == 0) b.fail("a list of picture paths");
+                for (size_t i = 0; i < b.size(); ++i) a.beside.push_back(pathIn(b.at(i), b.at(i).text()));
+            }
+            if (!e.has("rect") && !e.has("size") && !e.has("beside")) e.fail("needs a rect, a size or pictures beside it");
             d.objects.push_back(std::move(a));
         }
     }
@@ -95,6 +100,12 @@ void LayoutData::apply(Scene& scene) {
             throw DataError("layout.json: objects: " + a.path + ": no such object in the scene");
         if (a.rect.w > 0) o->rect = a.rect;
         if (a.size > 0) mark(*o).size = a.size;
+        for (const std::string& b : a.beside) {
+            Object* pic = scene.find(b);
+            if (!pic || pic == &scene.root())
+                throw DataError("layout.json: objects: " + a.path + ": beside: " + b + ": no such object in the scene");
+            mark(*o).beside.push_back(pic->weak_from_this());
+        }
     }
     for (size_t i = 0; i < tabs.size(); ++i) {
         Object* o = scene.find(tabs[i]);
@@ -108,6 +119,15 @@ float LayoutData::sizeOf(const Object& o) const {
     auto it = marks_.find(&o);
     if (it == marks_.end() || it->second.size <= 0 || it->second.object.lock().get() != &o) return textSize;
     return it->second.size;
+}
+
+std::vector<Object*> LayoutData::besideOf(const Object& o) const {
+    std::vector<Object*> out;
+    auto it = marks_.find(&o);
+    if (it == marks_.end() || it->second.object.lock().get() != &o) return out;
+    for (auto& w : it->second.beside)
+        if (auto p = w.lock()) out.push_back(p.get());
+    return out;
 }
 
 int LayoutData::tabIndex(const Object& o) const {

@@ -20,6 +20,9 @@ struct Authored {
     std::string path;       // from the scene root
     Rect rect;              // relative to the parent's box; w = h = 0: laid out by the flow
     float size = 0;         // text size in canvas units; 0: the default
+    // Pictures that go with a label (a skill's icon with its text): the first is drawn at
+    // its left, the others, which show the same, are left out.
+    std::vector<std::string> beside;
 };
 
 class LayoutData {
@@ -40,6 +43,8 @@ public:
 
     // Text size of an object's labels (the authored one, else the default).
     float sizeOf(const Object& o) const;
+    // The pictures authored beside a label (see Authored::beside), while they exist.
+    std::vector<Object*> besideOf(const Object& o) const;
     // Index of the object in `tabs`, -1 when it is not a tab.
     int tabIndex(const Object& o) const;
 
@@ -48,6 +53,7 @@ private:
         std::weak_ptr<const Object> object;
         float size = 0;
         int tab = -1;
+        std::vector<std::weak_ptr<Object>> beside;
     };
     std::unordered_map<const Object*, Mark> marks_;
 };

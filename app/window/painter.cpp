@@ -14,6 +14,7 @@ namespace {
 constexpr Color kButton{0.23f, 0.29f, 0.48f, 1};
 constexpr Color kButtonEdge{0.45f, 0.53f, 0.80f, 1};
 constexpr Color kGrey{0.55f, 0.55f, 0.58f, 1};
+constexpr Color kBadgeRed{0.85f, 0.16f, 0.16f, 1};
 constexpr Color kField{0.05f, 0.06f, 0.09f, 1};
 constexpr Color kFocus{1.0f, 0.83f, 0.30f, 1};
 constexpr Color kSheet{0.09f, 0.10f, 0.15f, 1};
@@ -477,6 +478,13 @@ void Painter::drawButton(const Placed& p) {
     const Box inner{b.x + 12, b.y + 8, b.w - 24, (p.textH > 0 ? p.textH : b.h) - 16};
     if (p.plain) plainText(p.text, p.size, inner, p.usable ? Color{} : kGrey, true);
     else fitText(p.text, p.size, inner, p.usable ? Color{} : kGrey, true);
+    if (p.marks > 0) {
+        // Something waits inside: a red badge with the count in the top right corner.
+        constexpr float kBadge = 44;
+        const Box badge{b.x + b.w - kBadge + 6, b.y - 6, kBadge, kBadge};
+        fill(badge, kBadgeRed);
+        plainText(std::to_string(p.marks), 30, badge, Color{}, true);
+    }
 }
 
 void Painter::drawInput(const Placed& p, const Editing& e) {

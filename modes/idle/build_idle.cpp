@@ -18,8 +18,6 @@
 #include "platform/engine.h"
 #include "platform/widgets.h"
 #include "progression/missions.h"
-#include "progression/milestone.h"
-#include "shops/funds.h"
 #include "social/referral.h"
 
 namespace gm {
@@ -229,7 +227,6 @@ void buildIdle(const StartScene& start, database& db) {
     is.idle = db.idlebattle;
     is.journey = db.journey;
     is.purch = db.Purchaser;
-    is.newuser = db.newuserchallenges;
     is.yget = start.yget;
     is.channel = {ch.at("id").text(), ch.at("name").text(), ch.at("description").text(), ch.at("importance").integer()};
     if (is.channel.id.empty()) ch.at("id").fail("must not be empty");
@@ -242,15 +239,9 @@ void buildIdle(const StartScene& start, database& db) {
     readteams(ib, cfg, start.bm ? start.bm->herotemplates.size() : 0);
     ib.bm = start.bm;
     ib.data = db;
-    ib.mission = db.missions;
     ib.heroc = db.heroc;
     ib.inv = db.inventory;
     ib.server = start.server;
-    ib.funds = db.funds;
-    ib.refz = db.referral;
-    ib.zevents = db.zeventz;
-    ib.miles = db.milestone;
-    ib.newuser = db.newuserchallenges;
     ib.purch = db.Purchaser;
     ib.yget = start.yget;
     buildstage(ib, start, db, d);

@@ -45,8 +45,6 @@ void buildJourney(database& db, const StartScene& start, mainhero& main, explore
     j.heroc = db.heroc;
     j.purch = db.Purchaser;
     j.main = main;
-    j.mission = db.missions;
-    j.newuser = db.newuserchallenges;
     j.yget = start.yget;
     const Ref<journey> self(j);
     Object& o = j.object();

@@ -74,7 +74,6 @@ void runrefs(resourcemode& m, database& db, const StartScene& start) {
     m.bm = start.bm;
     m.heroc = db.heroc;
     m.idle = db.idlebattle;
-    m.chestcap = db.chestcap;
     m.yget = start.yget;
 }
 
@@ -115,10 +114,7 @@ void helppanel(Object& panel, translation* trans, int list, int helpcaption, std
 void builddungeon(dungeon& d, database& db, const StartScene& start, exploremenu& explore) {
     translation* trans = start.trans.get();
     runrefs(d, db, start);
-    d.mission = db.missions;
-    d.newuser = db.newuserchallenges;
     d.purch = db.Purchaser;
-    d.miles = db.milestone;
     const Ref<dungeon> self(d);
     Object& o = d.object();
     d.newwaveaud = o.add<AudioSource>();
@@ -179,10 +175,7 @@ void builddungeon(dungeon& d, database& db, const StartScene& start, exploremenu
 void buildmines(mines& m, database& db, const StartScene& start, const DataReader& cfg, exploremenu& explore) {
     translation* trans = start.trans.get();
     runrefs(m, db, start);
-    m.mission = db.missions;
-    m.newuser = db.newuserchallenges;
     m.purch = db.Purchaser;
-    m.milestone = db.milestone;
     if (start.bm) {
         m.boss = templatenamed(*start.bm, cfg.at("boss"));
         const DataReader golems = cfg.at("golems");
@@ -218,7 +211,6 @@ void buildmines(mines& m, database& db, const StartScene& start, const DataReade
 
 void buildrift(darkrift& r, database& db, const StartScene& start, const DataReader& cfg, exploremenu& explore) {
     runrefs(r, db, start);
-    r.milestone = db.milestone;
     if (start.bm) r.boss = templatenamed(*start.bm, cfg.at("boss"));
     const Ref<darkrift> self(r);
     Object& panel = hidden(r.object(), "panel");

@@ -4,12 +4,11 @@
 #include "battle/battlesys.h"
 #include "battle/hero.h"
 #include "core/database.h"
+#include "core/gamenotices.h"
 #include "core/herochoice.h"
 #include "core/ygettconstant.h"
-#include "events/chestcap.h"
 #include "gear/inventory.h"
 #include "modes/idle/resourcerun.h"
-#include "progression/milestone.h"
 
 namespace gm {
 
@@ -80,7 +79,7 @@ void darkrift::won(int phase) {
     const int amount = books(phase);
     {
         database::group together(data.get());   // the books and the experience of the run
-        if (milestone) milestone->darkcheck(phase);
+        if (data) data->notices.post(DarkRiftWon{phase});
         if (heroc) {
             heroc->exp += static_cast<float>(40 * phase);
             save("exp", heroc->exp);
@@ -92,7 +91,7 @@ void darkrift::won(int phase) {
     }
     showreward(amount, kBooksFrame, kBooksIcon);
     resourcerun::commonend(*this, auto_, ban, heroc.get(), [this] { next2(); }, [this] { next(); });
-    if (chestcap) chestcap->updt(5);
+    if (data) data->notices.post(DarkRiftPaid{});
 }
 
 void darkrift::next() {

@@ -9,7 +9,6 @@
 namespace gm {
 
 class hero;
-class milestone;
 
 class darkrift : public Comp<darkrift>, public singlerun {
 public:
@@ -19,7 +18,6 @@ public:
     int riftchances = 0;      // dark-rift attempts left today
 
     Ref<hero> boss;           // the boss template
-    Ref<gm::milestone> milestone;
 
     void start() override { refresh(); }
 

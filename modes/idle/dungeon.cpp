@@ -6,16 +6,13 @@
 #include "battle/hero.h"
 #include "battle/passive.h"
 #include "core/database.h"
+#include "core/gamenotices.h"
 #include "core/herochoice.h"
 #include "core/ygettconstant.h"
-#include "events/chestcap.h"
 #include "gear/inventory.h"
 #include "modes/idle/idlebattle.h"
 #include "modes/idle/resourcerun.h"
 #include "platform/engine.h"
-#include "progression/milestone.h"
-#include "progression/missions.h"
-#include "progression/newuserchallenges.h"
 #include "shops/Purchaser.h"
 
 namespace gm {
@@ -76,14 +73,7 @@ void dungeon::battle() {
             inv->benergy -= kCost;
             save("benergy", inv->benergy);
         }
-        if (mission) {
-            mission->dailyhook(4);
-            mission->weeklyhook(7);
-        }
-        if (newuser) {
-            newuser->challengehook(16);
-            newuser->challengehook(21);
-        }
+        if (data) data->notices.post(DungeonStarted{});
     }
     if (showres && inv) showres->setText(std::to_string(inv->benergy));
     refresh();
@@ -178,7 +168,7 @@ void dungeon::won() {
         const int kind = engine().random().range(0, 4);
         counts[static_cast<size_t>(kind)] += engine().random().rangeInclusive(20 + 10 * t, 30 + 10 * t);
     }
-    if (w == 4 && miles) miles->dungcheck(t);
+    if (data) data->notices.post(DungeonWon{t, w});
     for (size_t i = 0; i < rews.size() && i < counts.size(); ++i) {
         slot& s = rews[i];
         if (counts[i] < 1) {
@@ -198,7 +188,7 @@ void dungeon::won() {
                 books += counts[i];
                 save(kBookKeys[i], books);
             }
-        if (chestcap) chestcap->updt(0);
+        if (data) data->notices.post(DungeonPaid{});
         if (heroc) {
             heroc->exp += static_cast<float>(w * 10 * (t + 1));
             save("exp", heroc->exp);

@@ -10,9 +10,6 @@
 
 namespace gm {
 
-class milestone;
-class missions;
-class newuserchallenges;
 class Purchaser;
 
 class dungeon : public Comp<dungeon>, public resourcemode {
@@ -41,10 +38,7 @@ public:
     std::vector<slot> rews;
     Ref<AudioSource> newwaveaud;
 
-    Ref<missions> mission;
-    Ref<newuserchallenges> newuser;
     Ref<Purchaser> purch;
-    Ref<milestone> miles;
 
     void start() override { refresh(); }
 

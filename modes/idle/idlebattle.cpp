@@ -9,11 +9,11 @@
 #include "battle/effects.h"
 #include "battle/hero.h"
 #include "core/database.h"
+#include "core/gamenotices.h"
 #include "core/herochoice.h"
 #include "core/ygettconstant.h"
 #include "platform/engine.h"
 #include "platform/format.h"
-#include "progression/missions.h"
 
 namespace gm {
 
@@ -60,7 +60,7 @@ void idlebattle::save(const std::string& key, double value) {
 }
 
 void idlebattle::missionmark() {
-    if (mission && !mission->states.empty() && mission->states[0] == 0) mission->dailyhook(0);
+    if (data) data->notices.post(IdleBattleSetUp{});
 }
 
 void idlebattle::start() {

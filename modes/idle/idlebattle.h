@@ -18,16 +18,10 @@ namespace gm {
 class battlesys;
 class data;
 class database;
-class funds;
 class herochoice;
 class inventory;
-class milestone;
-class missions;
-class newuserchallenges;
 class Purchaser;
-class referral;
 class ygettconstant;
-class zeventz;
 
 class idlebattle : public Comp<idlebattle>, public battlemode {
 public:
@@ -65,15 +59,9 @@ public:
     Ref<battlesys> bm;
     Ref<database> data;
     Hearing heard;                         // its notice-board subscriptions
-    Ref<gm::missions> mission;
     Ref<herochoice> heroc;
     Ref<inventory> inv;
     Ref<gm::data> server;
-    Ref<gm::funds> funds;
-    Ref<referral> refz;
-    Ref<zeventz> zevents;
-    Ref<milestone> miles;
-    Ref<newuserchallenges> newuser;
     Ref<Purchaser> purch;
     Ref<ygettconstant> yget;
 

@@ -2,25 +2,15 @@
 // the one-off rewards of reaching hard and insane.
 #include "battle/battlesys.h"
 #include "core/database.h"
+#include "core/gamenotices.h"
 #include "core/herochoice.h"
 #include "core/pathseg.h"
 #include "core/records.h"
-#include "events/zeventz.h"
 #include "gear/inventory.h"
 #include "modes/idle/idlebattle.h"
-#include "progression/milestone.h"
-#include "progression/newuserchallenges.h"
 #include "shops/Purchaser.h"
-#include "shops/funds.h"
-#include "social/referral.h"
 
 namespace gm {
-
-namespace {
-
-constexpr int kLastChainStage = 599;   // the new-player chain is tested up to here
-
-}  // namespace
 
 void idlebattle::reward(const ObjRef& row, const std::string& amount) {
     if (!row) return;
@@ -97,14 +87,11 @@ void idlebattle::won() {
         save("gold", w->gold);
     }
     stage = t;
-    if (t <= kLastChainStage && newuser) newuser->go2();
-    if (miles) miles->idlecheck();
+    if (data) data->notices.post(IdleStageWon{t});
     if (t != 2 || !tutorial) {
         save("stage", t);
         writeboard(t);
-        if (t % 25 == 0 && funds) funds->notfi();
-        if (refz) refz->sendnewdata();
-        if (zevents) zevents->sendidledata();
+        if (data) data->notices.post(IdleStageSaved{t});
     }
     if (t == kHard && w) {
         w->magma += 4000;

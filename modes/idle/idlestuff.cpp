@@ -5,19 +5,17 @@
 #include <cmath>
 
 #include "core/database.h"
+#include "core/gamenotices.h"
 #include "core/herochoice.h"
 #include "modes/idle/idlebattle.h"
 #include "modes/idle/journey.h"
 #include "platform/engine.h"
 #include "platform/format.h"
-#include "progression/newuserchallenges.h"
 #include "shops/Purchaser.h"
 
 namespace gm {
 
 namespace {
-
-constexpr int kNewPlayerStep = 5;   // "collect idle rewards once" is met by the first credited unit
 
 // floor(x / k) of the float quotient.
 int fl(int x, int k) { return static_cast<int>(std::floor(static_cast<double>(x) / k)); }
@@ -125,7 +123,7 @@ void idlestuff::Upd() {
     if (n == 0) return;
 
     notf();
-    if (newuser) newuser->challengehook(kNewPlayerStep);
+    if (data) data->notices.post(IdleTimeCredited{});
 
     const int stage = idle ? idle->stage : 1;
     const float level = heroc->level;

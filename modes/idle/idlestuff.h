@@ -18,7 +18,6 @@ class herochoice;
 class idlebattle;
 class inventory;
 class journey;
-class newuserchallenges;
 class Purchaser;
 class ygettconstant;
 
@@ -40,7 +39,6 @@ public:
     Ref<idlebattle> idle;
     Ref<gm::journey> journey;
     Ref<Purchaser> purch;
-    Ref<newuserchallenges> newuser;
     Ref<ygettconstant> yget;
 
     // --- the idle-rewards screen ---

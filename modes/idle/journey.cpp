@@ -7,14 +7,13 @@
 #include "battle/effects.h"
 #include "battle/hero.h"
 #include "core/database.h"
+#include "core/gamenotices.h"
 #include "core/herochoice.h"
 #include "core/messagepanel.h"
 #include "core/ygettconstant.h"
 #include "gear/inventory.h"
 #include "heroes/mainhero.h"
 #include "platform/engine.h"
-#include "progression/missions.h"
-#include "progression/newuserchallenges.h"
 #include "progression/rewardcounter.h"
 #include "shops/Purchaser.h"
 
@@ -233,8 +232,7 @@ void journey::speedup() {
     if (joruneystarted != 1) return;
     if (freejchance <= 0 && (!inv || inv->benergy < kEnergy)) return showmessage(error, text(1026));
     database::group together(data.get());   // the payment and the hour it buys
-    if (newuser) newuser->challengehook(33);
-    if (mission) mission->weeklyhook(8);
+    if (data) data->notices.post(JourneySpedUp{});
     if (freejchance <= 0) {
         inv->benergy -= kEnergy;
         save("benergy", inv->benergy);

@@ -15,8 +15,6 @@ class database;
 class herochoice;
 class inventory;
 class mainhero;
-class missions;
-class newuserchallenges;
 class Purchaser;
 class ygettconstant;
 
@@ -39,8 +37,6 @@ public:
     Ref<herochoice> heroc;
     Ref<Purchaser> purch;
     Ref<mainhero> main;
-    Ref<missions> mission;
-    Ref<newuserchallenges> newuser;
     Ref<ygettconstant> yget;
 
     Ref<Label> showtime, showperc;

@@ -6,14 +6,11 @@
 #include "battle/battlesys.h"
 #include "battle/hero.h"
 #include "core/database.h"
+#include "core/gamenotices.h"
 #include "core/herochoice.h"
 #include "core/ygettconstant.h"
-#include "events/chestcap.h"
 #include "gear/inventory.h"
 #include "modes/idle/resourcerun.h"
-#include "progression/milestone.h"
-#include "progression/missions.h"
-#include "progression/newuserchallenges.h"
 #include "shops/Purchaser.h"
 
 namespace gm {
@@ -106,8 +103,7 @@ void mines::battlee() {
 }
 
 void mines::battle() {
-    if (newuser) newuser->challengehook(28);
-    if (mission) mission->weeklyhook(6);
+    if (data) data->notices.post(MineStarted{});
     refresh();
     wave = 1;
     summon();
@@ -182,9 +178,7 @@ void mines::won() {
     const int amount = ores(n);
     {
         database::group together(data.get());   // the ores and the experience of the run
-        if (mission) mission->dailyhook(7);
-        if (chestcap) chestcap->updt(1);
-        if (milestone) milestone->minercheck(n - 2);
+        if (data) data->notices.post(MineWon{n});
         if (heroc) {
             heroc->exp += static_cast<float>(20 * n);
             save("exp", heroc->exp);

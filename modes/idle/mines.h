@@ -11,9 +11,6 @@
 namespace gm {
 
 class hero;
-class milestone;
-class missions;
-class newuserchallenges;
 class Purchaser;
 
 class mines : public Comp<mines>, public singlerun {
@@ -29,10 +26,7 @@ public:
     std::vector<Ref<hero>> golems;        // the three golem templates, in spawn order
     std::vector<ObjRef> paro;             // wave effects: 0 shown at a spawn, 0 and 1 hidden 2 s later
 
-    Ref<missions> mission;
-    Ref<newuserchallenges> newuser;
     Ref<Purchaser> purch;
-    Ref<gm::milestone> milestone;
 
     void start() override { refresh(); }
 

@@ -11,7 +11,6 @@
 namespace gm {
 
 class battlesys;
-class chestcap;
 class database;
 class herochoice;
 class idlebattle;
@@ -28,7 +27,6 @@ public:
     Ref<battlesys> bm;
     Ref<herochoice> heroc;
     Ref<idlebattle> idle;
-    Ref<gm::chestcap> chestcap;
     Ref<ygettconstant> yget;
 
     // Auto-repeat off; a repeat waiting behind the blocker does not come.

@@ -6,6 +6,7 @@
 #include "battle/hero.h"
 #include "coop/raidshow.h"
 #include "core/database.h"
+#include "core/gamenotices.h"
 #include "core/herochoice.h"
 #include "core/messagepanel.h"
 #include "core/pathseg.h"
@@ -16,7 +17,6 @@
 #include "modes/idle/resourcerun.h"
 #include "modes/ladders/ladderparts.h"
 #include "platform/engine.h"
-#include "progression/milestone.h"
 #include "shops/Purchaser.h"
 #include "social/ranking.h"
 
@@ -205,7 +205,7 @@ void ascentower::won() {
             entry.child("name").set(Json(heroc ? heroc->playername : std::string()));
             entry.child("value").set(Json(asctower));
         }
-        if (milestone) milestone->asctcheck();
+        if (data) data->notices.post(AscensionFloorWon{});
         if (data) data->sendnormaldata("asctower", asctower);
     }
     updt();

@@ -19,7 +19,6 @@ class hero;
 class herochoice;
 class heroinv;
 class inventory;
-class milestone;
 class Purchaser;
 class raidshow;
 class ranking;
@@ -69,7 +68,6 @@ public:
     Ref<inventory> inv;
     Ref<database> data;
     Ref<battlesys> bm;
-    Ref<gm::milestone> milestone;
     Ref<herochoice> heroc;
     Ref<Purchaser> purch;
     Ref<gm::heroinv> heroinv;

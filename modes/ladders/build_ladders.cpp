@@ -176,9 +176,6 @@ void buildtower(tower& t, database& db, const StartScene& start, const DataReade
     t.data = db;
     t.heroc = db.heroc;
     t.bm = start.bm;
-    t.newuser = db.newuserchallenges;
-    t.mission = db.missions;
-    t.miles = db.milestone;
     t.yget = start.yget;
     t.enemies = templates(start.bm, cfg.at("guardians"));
     const Ref<tower> self(t);
@@ -279,8 +276,6 @@ void buildtrial(trial& tl, database& db, const StartScene& start, const DataRead
     tl.inv = db.inventory;
     tl.data = db;
     tl.bm = start.bm;
-    tl.newuser = db.newuserchallenges;
-    tl.miles = db.milestone;
     tl.server = db.server;
     tl.enemies = templates(start.bm, cfg.at("slimes"));
     const Ref<trial> self(tl);
@@ -319,7 +314,6 @@ void buildxbattle(xbattle& x, database& db, const StartScene& start, const DataR
     x.inv = db.inventory;
     x.data = db;
     x.bm = start.bm;
-    x.milestone = db.milestone;
     x.heroc = db.heroc;
     const DataReader table = cfg.at("stages46to75");
     if (table.size() != 30) table.fail("needs the lineups of the 30 stages 46 to 75");
@@ -376,7 +370,6 @@ void buildascension(ascentower& a, database& db, const StartScene& start, const 
     a.inv = db.inventory;
     a.data = db;
     a.bm = start.bm;
-    a.milestone = db.milestone;
     a.heroc = db.heroc;
     a.purch = db.Purchaser;
     a.heroinv = db.heroinv;
@@ -450,8 +443,6 @@ void buildarmy(oneheroarmy& o, database& db, const StartScene& start, const Data
     o.heroc = db.heroc;
     o.bm = start.bm;
     o.inv = db.inventory;
-    o.mission = db.missions;
-    o.chestcap = db.chestcap;
     o.yget = start.yget;
     const DataReader enemies = cfg.at("enemies");
     if (enemies.size() != 5) enemies.fail("needs the lists of the five player-level bands");
@@ -511,7 +502,6 @@ void buildduels(duels& d, database& db, const StartScene& start, exploremenu& ex
     d.bm = start.bm;
     d.lineup = db.lineup;
     d.heroinv = db.heroinv;
-    d.miles = db.milestone;
     d.yget = start.yget;
     if (Object* arena = mainob.child("sarena"))
         if (sarena* s = arena->get<sarena>()) d.arenaban = s->ban.panel;

@@ -8,12 +8,12 @@
 #include "battle/passive.h"
 #include "coop/raidsmsm.h"
 #include "core/database.h"
+#include "core/gamenotices.h"
 #include "gear/inventory.h"
 #include "heroes/heroinv.h"
 #include "heroes/lineup.h"
 #include "heroes/smhero.h"
 #include "modes/idle/resourcerun.h"
-#include "progression/milestone.h"
 
 namespace gm {
 
@@ -266,10 +266,7 @@ void duels::won() {
         ++duelsstage;
         if (data) data->sendnormaldata("duelsstage", duelsstage);
     }
-    if (miles) {
-        miles->duelcheck();
-        miles->duelscheck();
-    }
+    if (data) data->notices.post(DuelWon{});
     updt();
 }
 

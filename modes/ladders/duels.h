@@ -19,7 +19,6 @@ class database;
 class heroinv;
 class inventory;
 class lineup;
-class milestone;
 class raidsmsm;
 class ygettconstant;
 
@@ -49,7 +48,6 @@ public:
     Ref<battlesys> bm;
     Ref<gm::lineup> lineup;
     Ref<gm::heroinv> heroinv;
-    Ref<milestone> miles;
     Ref<ygettconstant> yget;
 
     // The tier of stage s (1..8) and its pay.

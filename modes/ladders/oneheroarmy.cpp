@@ -7,15 +7,14 @@
 #include "battle/hero.h"
 #include "coop/raidshow.h"
 #include "core/database.h"
+#include "core/gamenotices.h"
 #include "core/herochoice.h"
 #include "core/messagepanel.h"
-#include "events/chestcap.h"
 #include "gear/inventory.h"
 #include "heroes/heroinv.h"
 #include "modes/idle/resourcerun.h"
 #include "modes/ladders/ladderparts.h"
 #include "platform/engine.h"
-#include "progression/missions.h"
 
 namespace gm {
 
@@ -195,7 +194,6 @@ void oneheroarmy::rollrew() {
     const float level = heroc ? heroc->level : 0;
     {
         database::group together(data.get());   // the hooks and the next stage
-        if (mission) mission->weeklyhook(1);
         rews.assign(3, 0);
         for (size_t i = 0; i < 3; ++i) {
             const int k = engine().random().range(0, 13);
@@ -209,7 +207,7 @@ void oneheroarmy::rollrew() {
             }
             if (i < showam.size() && showam[i]) showam[i]->setText(std::to_string(r.amount));
         }
-        if (chestcap) chestcap->updt(2);
+        if (data) data->notices.post(OneHeroArmyRolled{});
         ++oneman;
         if (data) data->sendnormaldata("oneman", oneman);
     }

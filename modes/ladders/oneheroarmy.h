@@ -13,12 +13,10 @@
 namespace gm {
 
 class battlesys;
-class chestcap;
 class database;
 class herochoice;
 class heroinv;
 class inventory;
-class missions;
 class raidshow;
 class ygettconstant;
 
@@ -51,9 +49,7 @@ public:
     Ref<herochoice> heroc;
     Ref<battlesys> bm;
     Ref<inventory> inv;
-    Ref<missions> mission;
     Ref<gm::raidshow> raidshow;
-    Ref<gm::chestcap> chestcap;
     Ref<ygettconstant> yget;
 
     // The player-level band 1..5, 0 above 300.

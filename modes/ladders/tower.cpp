@@ -4,15 +4,13 @@
 #include "battle/battlesys.h"
 #include "battle/hero.h"
 #include "core/database.h"
+#include "core/gamenotices.h"
 #include "core/herochoice.h"
 #include "core/pathseg.h"
 #include "core/records.h"
 #include "gear/inventory.h"
 #include "modes/idle/resourcerun.h"
 #include "platform/engine.h"
-#include "progression/milestone.h"
-#include "progression/missions.h"
-#include "progression/newuserchallenges.h"
 #include "social/ranking.h"
 
 namespace gm {
@@ -101,8 +99,7 @@ void tower::updt() {
 void tower::battle() {
     if (stage <= 0) stage = 1;   // a missing floor, before the panel was first shown
     if (stage > kTop || ladder::held(bm.get())) return;
-    if (newuser) newuser->challengehook(11);
-    if (mission) mission->dailyhook(2);
+    if (data) data->notices.post(TowerFloorStarted{});
     if (!bm) return;
     bm->battletype = modenumber;
     summonza();
@@ -183,8 +180,7 @@ void tower::won() {
             entry.child("name").set(Json(heroc ? heroc->playername : std::string()));
         }
         ++stage;
-        if (miles) miles->towercheck();
-        if (newuser) newuser->go2();
+        if (data) data->notices.post(TowerFloorWon{});
         if (entry.valid()) entry.child("prof").set(Json(heroc ? heroc->profilepic : 0));
         if (data) data->sendnormaldata("tower", stage);
     }

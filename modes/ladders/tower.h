@@ -19,9 +19,6 @@ class database;
 class hero;
 class herochoice;
 class inventory;
-class milestone;
-class missions;
-class newuserchallenges;
 class ranking;
 class ygettconstant;
 
@@ -51,9 +48,6 @@ public:
     Ref<database> data;
     Ref<herochoice> heroc;
     Ref<battlesys> bm;
-    Ref<newuserchallenges> newuser;
-    Ref<missions> mission;
-    Ref<milestone> miles;
     Ref<gm::ranking> ranking;
     Ref<ygettconstant> yget;
 

@@ -5,13 +5,12 @@
 #include "battle/battlesys.h"
 #include "battle/hero.h"
 #include "core/database.h"
+#include "core/gamenotices.h"
 #include "core/pathseg.h"
 #include "core/records.h"
 #include "gear/inventory.h"
 #include "modes/idle/resourcerun.h"
 #include "platform/engine.h"
-#include "progression/milestone.h"
-#include "progression/newuserchallenges.h"
 
 namespace gm {
 
@@ -78,7 +77,7 @@ void trial::battle(int index) {
     // Only trials the board offers: 0..59 and not cleared.
     if (index < 0 || index >= kTrials || translator[static_cast<size_t>(index)] == 1) return;
     if (!bm || ladder::held(bm.get())) return;
-    if (newuser) newuser->challengehook(36);
+    if (data) data->notices.post(TrialStarted{});
     temp = index;
     const int v = bandvalue(index);
     const lineuprow& l = lineups()[static_cast<size_t>(index % 10)];
@@ -114,7 +113,7 @@ void trial::win() {
     translator[static_cast<size_t>(t)] = 1;
     datavalues.clear();
     for (int f : translator) datavalues += std::to_string(f);
-    if (miles) miles->trialcheck();
+    if (data) data->notices.post(TrialWon{});
     const std::string uid = server ? server->stringo[0] : std::string();
     if (reference.valid() && inv && !uid.empty())
         childseg(childseg(childseg(reference.child("serverXs"), inv->servername).child("users"), uid), "datavalues")

@@ -21,8 +21,6 @@ class data;
 class database;
 class hero;
 class inventory;
-class milestone;
-class newuserchallenges;
 
 class trial : public Comp<trial>, public battlemode {
 public:
@@ -47,8 +45,6 @@ public:
     Ref<database> data;
     Hearing heard;                         // its notice-board subscriptions
     Ref<battlesys> bm;
-    Ref<newuserchallenges> newuser;
-    Ref<milestone> miles;
 
     // Reads the stored text into the flags: a "1" clears its trial, anything else does not.
     void transaltorf();

@@ -5,11 +5,11 @@
 #include "battle/battlesys.h"
 #include "battle/hero.h"
 #include "core/database.h"
-#include "core/messagepanel.h"
+#include "core/gamenotices.h"
 #include "core/herochoice.h"
+#include "core/messagepanel.h"
 #include "gear/inventory.h"
 #include "modes/idle/idlebattle.h"
-#include "progression/milestone.h"
 
 namespace gm {
 
@@ -102,7 +102,7 @@ void xbattle::won() {
         ++xbattlest;
         if (data) data->sendnormaldata("xbattlest", xbattlest);
     }
-    if (milestone) milestone->xbattlecheck();
+    if (data) data->notices.post(XbattleWon{});
     refresh();
 }
 

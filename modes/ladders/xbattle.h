@@ -15,7 +15,6 @@ class battlesys;
 class database;
 class herochoice;
 class inventory;
-class milestone;
 
 class xbattle : public Comp<xbattle>, public battlemode {
 public:
@@ -38,7 +37,6 @@ public:
     Ref<inventory> inv;
     Ref<database> data;
     Ref<battlesys> bm;
-    Ref<gm::milestone> milestone;
     Ref<herochoice> heroc;
 
     // The hero kinds of stage s, in spawn order.

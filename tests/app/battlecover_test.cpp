@@ -167,10 +167,9 @@ TEST(BattleCover, ADialogLeftBeneathTheBattleHoldsOnlyWhatIsBeneathIt) {
     EXPECT_FALSE(usable("hub/heroes"));
 }
 
-// The game itself: a battle from the hub covers the hub's controls but not its own, the
-// chat (opened during the battle too) or the siege boost choice; the hub comes back when
-// the battle ends.
-TEST(BattleCover, TheHubWaitsBehindABattleWhileTheChatAndTheBattleAnswer) {
+// The game itself: a battle from the hub covers the hub's controls, its chat opener too,
+// but not its own or the siege boost choice; the hub comes back when the battle ends.
+TEST(BattleCover, TheHubWaitsBehindABattleWhileTheBattleAnswers) {
     Offscreen offscreen;
     TestWorld w;
     test::toHub(w);
@@ -193,15 +192,16 @@ TEST(BattleCover, TheHubWaitsBehindABattleWhileTheChatAndTheBattleAnswer) {
     // The battlefield hides the hub: the window draws nothing of it to touch.
     EXPECT_FALSE(click(win, w.scene(), "mainob/inventory/button"));
     EXPECT_FALSE(w.shown("mainob/inventory/invob"));
-    for (const char* open : {"battle/autoswitch", "battle/quit", "mainob/chats/open"})
-        EXPECT_GT(number(open), 0) << open;
-    ASSERT_TRUE(click(win, w.scene(), chat));
-    EXPECT_TRUE(w.shown("mainob/chats/mainz"));
-    EXPECT_GT(number("mainob/chats/mainz/global/send"), 0);
+    for (const char* open : {"battle/autoswitch", "battle/quit"}) EXPECT_GT(number(open), 0) << open;
+    // The hub's chat opener, drawn on its own above the hub, waits with the hub.
+    const Control* opener = listed(readScreen(w.scene(), &captions, &win.pages()), w.scene(), chat);
+    ASSERT_NE(opener, nullptr);
+    EXPECT_EQ(opener->number, 0);
+    EXPECT_FALSE(click(win, w.scene(), chat));
+    EXPECT_FALSE(w.shown("mainob/chats/mainz"));
     w.find("mainob/siege/buffani")->setActive(true);
     EXPECT_GT(number("mainob/siege/buffani/buff0"), 0);
     w.find("mainob/siege/buffani")->setActive(false);
-    w.tap("mainob/chats/mainz/close");
 
     w.tap("battle/quit");
     ASSERT_TRUE(w.advanceUntil([&] { return !w.shown("battle"); }, 10));

@@ -75,5 +75,28 @@ TEST_F(ShopPlay, RowsAreTappedByWhatTheySellInEitherLanguage) {
     EXPECT_EQ(stored("gold"), gold + 800);
 }
 
+// The hub's wallet row reads each counter by its name and follows what a purchase leaves.
+TEST_F(ShopPlay, TheHubsWalletShowsWhatAPurchaseLeaves) {
+    const int gems = stored("diamonds"), gold = stored("gold");
+    const std::string before = "GEMS " + std::to_string(gems), after = "GEMS " + std::to_string(gems - 150);
+    std::string out;
+    ASSERT_EQ(script("wallet",
+                     "expect \"Login successful...\"\n"
+                     "tap \"TAP TO START\"\n"
+                     "expect \"New update packs are on offer\"\n"
+                     "tap \"Close\"\n"
+                     "expect \"" + before + "\"\n"
+                     "tap \"SHOP\"\n"
+                     "tap \"GOLD x400 Price: 150 GEMS BUY\"\n"
+                     "tap \"Close\"\n"
+                     "expect \"" + after + "\"\n"
+                     "expect-not \"" + before + "\"\n"
+                     "expect \"GOLD " + std::to_string(gold + 400) + "\"\n"
+                     "quit\n",
+                     out),
+              0)
+        << out;
+}
+
 }  // namespace
 }  // namespace gm

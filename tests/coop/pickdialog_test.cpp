@@ -104,12 +104,15 @@ TEST_F(PickDialog, APickGoesToTheFirstOpenScreenInOrderAndClosesTheDialog) {
         const char* name;
         bool awaken, lair, inventory;
         const char* receiver;
+        bool swapasked = true;   // the awakening screen opened the dialog
     };
     const Case cases[] = {
         {"awakening beats lair", true, true, false, "awaken"},
         {"lair beats inventory", false, true, true, "lair"},
         {"inventory", false, false, true, "inventory"},
         {"none: the world raid", false, false, false, "raid"},
+        // Reached from the tab row over the grade swap, the inventory asks on its own.
+        {"the inventory over an awakening screen that did not ask", true, false, true, "inventory", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +121,10 @@ TEST_F(PickDialog, APickGoesToTheFirstOpenScreenInOrderAndClosesTheDialog) {
         show(invob, c.inventory);
         for (const ObjRef& o : {kl.wait, wb.wait, ObjRef(w.find("mainob/skillsdisc/shows")), ObjRef(w.find("mainob/awakenstuff/error"))})
             show(o, false);
-        dialog().opencharchoice();
+        if (c.swapasked)
+            dialog().openfor(ObjRef(awakening));
+        else
+            dialog().opencharchoice();
         tile(0).index = 5;
         tile(0).sendas();
         EXPECT_FALSE(w.shown(D + "shows"));

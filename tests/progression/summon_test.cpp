@@ -125,6 +125,11 @@ protected:
         ASSERT_TRUE(w.shown(S + "ban/close"));
         tap(S + "ban/close");
     }
+    // Heroes in the roster as the reveal has shown them so far.
+    int inroster() {
+        const auto& k = roster().heroesindex;
+        return static_cast<int>(std::count_if(k.begin(), k.end(), [](int x) { return x >= 0; }));
+    }
     std::vector<int> kinds(int from, int to) {
         std::vector<int> out;
         for (int s = from; s < to; ++s) out.push_back(roster().heroesindex[static_cast<size_t>(s)]);
@@ -191,6 +196,46 @@ TEST_F(Summoning, MultipleSummonRevealsTenRolledAndOneTopGradeHero) {
         EXPECT_GE(roster().heroesindex[49], 5 * b.top);
         EXPECT_LE(roster().heroesindex[49], 5 * b.top + 4);
         EXPECT_EQ(inv().*(b.counter), 0);
+    }
+}
+
+// A hero granted while the reveal still shows the summoned ones takes a slot past theirs:
+// every summoned hero keeps the slot it was stored in, in memory and in the database.
+TEST_F(Summoning, AHeroGrantedDuringTheRevealTakesNoSlotOfTheSummon) {
+    struct grantcase {
+        const char* name;
+        int heroes;              // before the summon
+        void (*grant)(heroinv&);
+        int kind;                // the granted hero's kind; -1: no room for it
+    };
+    const grantcase cases[] = {
+        {"a hero of the calendar, a ticket, the forge or the store", 5, [](heroinv& h) { h.addhero(44); }, 44},
+        {"a raised hero of a pack", 5, [](heroinv& h) { h.packmadness(); }, 21},
+        {"no room once the summon's eleven are counted", 39, [](heroinv& h) { h.addhero(44); }, -1},
+    };
+    for (const grantcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int s = 0; s < heroinv::slots; ++s) roster().heroesindex[static_cast<size_t>(s)] = -1;
+        fill(c.heroes);
+        inv().book1 = 10;
+        w.engine.random().seed(77);
+        const std::vector<draw> d = expected(kBooks[0], 77, 10);
+        summonnow("commmonsummonx10");
+        w.engine.advanceSeconds(2);   // two heroes shown, nine to come
+        EXPECT_EQ(roster().getcount(), c.heroes + 11);
+        c.grant(roster());
+        finishreveal();
+        EXPECT_EQ(kinds(c.heroes, c.heroes + 11), kindsof(d));
+        const int extra = c.heroes + 11;
+        EXPECT_EQ(roster().getcount(), extra + (c.kind >= 0 ? 1 : 0));
+        if (c.kind >= 0) {
+            EXPECT_EQ(roster().heroesindex[static_cast<size_t>(extra)], c.kind);
+        }
+        for (int s = c.heroes; s < extra; ++s) {
+            EXPECT_EQ(w.get(w.player("hero/" + std::to_string(s) + "/heroesindex")).toInt(),
+                      roster().heroesindex[static_cast<size_t>(s)])
+                << s;
+        }
     }
 }
 
@@ -276,7 +321,7 @@ TEST_F(Summoning, RevealRunsOnItsTimes) {
         while (!toprolled(expected(b, seed, 10))) ++seed;
         w.engine.random().seed(seed);
         const std::vector<draw> d = expected(b, seed, 10);
-        const int first = roster().getcount();
+        const int first = inroster();
         double start = summonnow(b.x10);
         EXPECT_FLOAT_EQ(sum().anis->speed, 1.5f);
         double shownat = 0;
@@ -285,9 +330,9 @@ TEST_F(Summoning, RevealRunsOnItsTimes) {
             until(start);
             shownat = start + 0.27;
             until(shownat - 0.001);
-            EXPECT_EQ(roster().getcount(), first + static_cast<int>(h)) << "hero " << h << " early";
+            EXPECT_EQ(inroster(), first + static_cast<int>(h)) << "hero " << h << " early";
             until(shownat);
-            EXPECT_EQ(roster().getcount(), first + static_cast<int>(h) + 1) << "hero " << h;
+            EXPECT_EQ(inroster(), first + static_cast<int>(h) + 1) << "hero " << h;
             const bool top = d[h].grade == b.top;
             EXPECT_EQ(w.shown(S + "ban/firs"), top) << "hero " << h;
             if (top) {
@@ -310,7 +355,7 @@ TEST_F(Summoning, RevealRunsOnItsTimes) {
         until(shownat + 1);
         EXPECT_FLOAT_EQ(sum().anis->speed, 1.5f);
         w.engine.advanceSeconds(3);
-        EXPECT_EQ(roster().getcount(), first + 11);
+        EXPECT_EQ(inroster(), first + 11);
         tap(S + "ban/close");
         EXPECT_FLOAT_EQ(sum().anis->speed, 1);
         EXPECT_FALSE(w.shown(S + "ban"));

@@ -87,6 +87,7 @@ TEST_F(Pass, FirstTierFreeClaimPaysPremiumWaitsForThePurchase) {
 TEST_F(Pass, PremiumPurchaseNeedsGoldBarsThenItsRowClaims) {
     begin({{"bptokens", 60}, {"opgold", 99}});
     tap("buy1");
+    tap("buydialog/open");
     EXPECT_EQ(w.comp<Label>(S + "error/text").text(), "Not enough Gold bars");
     EXPECT_TRUE(w.shown(S + "error"));
     EXPECT_EQ(bp().boughtbp, 0);
@@ -97,6 +98,8 @@ TEST_F(Pass, PremiumPurchaseNeedsGoldBarsThenItsRowClaims) {
     inv().opgold = 100;
     size_t mark = w.sets.size();
     tap("buy1");
+    EXPECT_TRUE(keyssince(mark).empty());   // the dialog asks first
+    tap("buydialog/open");
     EXPECT_EQ(keyssince(mark), (std::vector<std::string>{"opgold", "boughtbp"}));
     EXPECT_EQ(stored("boughtbp"), "1");
     EXPECT_EQ(inv().opgold, 0);

@@ -104,7 +104,9 @@ TEST(Funds, PremiumRowBoughtWithGoldBarsPaysTwiceAndBothRowsRunToForty) {
         HubWorld w;
         loadopen(w, {{"opgold", 60}});
         x.progress(w, x.full);
-        w.tap(S + x.buy);
+        w.tap(S + x.buy);   // asks first
+        EXPECT_EQ(w.comp<inventory>("mainob/inventory").opgold, 60) << x.name;
+        w.tap(S + x.name + "confirm/confirm");
         EXPECT_EQ(w.get(w.user(x.boughtkey)).text(), "1") << x.name;
         EXPECT_EQ(w.comp<inventory>("mainob/inventory").opgold, 10) << x.name;
         EXPECT_FALSE(w.shown(S + x.buy)) << x.name;

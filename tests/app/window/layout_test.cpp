@@ -6,6 +6,7 @@
 
 #include "app/console_screen.h"
 #include "app/testworld.h"
+#include "consolehub.h"
 
 namespace gm::window {
 namespace {
@@ -296,6 +297,110 @@ TEST(WindowLayout, WidgetsOfDerivedClassesAreDrawnAsTheirKind) {
     EXPECT_EQ(fr.find(s.find("panel/mark")), nullptr);   // nothing to show
 }
 
+TEST(WindowLayout, AnAuthoredPictureStandsAtItsLabelsLeftAndItsRepeatsAreLeftOut) {
+    Fixture f([](Scene& s) {
+        Object& p = s.create("panel");
+        Object& texts = p.addChild("texts");
+        texts.addChild("heading").add<Label>("SKILLS");
+        texts.addChild("1").add<Label>("Deal damage");
+        texts.addChild("2").add<Label>("Heal");
+        Object& icons = p.addChild("icons");
+        for (const char* n : {"0", "1", "2", "3"}) icons.addChild(n).add<Image>(std::string("skill") + n);
+    });
+    f.data.objects.push_back({"panel/texts/1", {}, 0, {"panel/icons/0", "panel/icons/2"}});
+    f.data.objects.push_back({"panel/texts/2", {}, 0, {"panel/icons/1", "panel/icons/3"}});
+    f.data.apply(f.world->scene());
+    const Frame fr = f.frame();
+    Scene& s = f.world->scene();
+    for (auto [text, icon] : {std::pair{"panel/texts/1", "panel/icons/0"}, std::pair{"panel/texts/2", "panel/icons/1"}}) {
+        const Placed* t = fr.find(s.find(text));
+        const Placed* i = fr.find(s.find(icon));
+        ASSERT_NE(t, nullptr) << text;
+        ASSERT_NE(i, nullptr) << icon;
+        EXPECT_LT(i->box.x + i->box.w, t->box.x) << text;   // at its left, on its row
+        EXPECT_LT(t->box.y, i->box.y + i->box.h) << text;
+        EXPECT_GT(t->box.y + t->box.h, i->box.y) << text;
+    }
+    EXPECT_GT(fr.find(s.find("panel/texts/2"))->box.y, fr.find(s.find("panel/texts/1"))->box.y);
+    EXPECT_EQ(fr.find(s.find("panel/icons/2")), nullptr);
+    EXPECT_EQ(fr.find(s.find("panel/icons/3")), nullptr);
+}
+
+// On a card page (the settings) a group's one label after its controls is its name and
+// stands above them; on a list page it stays where the scene has it.
+TEST(WindowLayout, OnACardPageAGroupsTrailingLabelIsItsHeading) {
+    for (const char* look : {"card", "list"}) {
+        Fixture f([](Scene& s) {
+            Object& page = s.create("page");
+            page.addChild("back").add<Button>();
+            Object& group = page.addChild("bind");
+            button(group, "ok", "BIND");
+            group.addChild("name").add<Label>("Bind account");
+        });
+        PageEntry e;
+        e.path = "page";
+        e.look = look;
+        f.data.pages.entries.push_back(e);
+        f.data.apply(f.world->scene());
+        const Box name = f.box("page/bind/name"), ok = f.box("page/bind/ok");
+        if (std::string(look) == "card") EXPECT_LT(name.y + name.h, ok.y + 1) << look;
+        else EXPECT_GE(name.y, ok.y) << look;
+    }
+}
+
+// The Main scene's hub in the window, as a new player first sees it.
+struct MainHub {
+    TestWorld world;
+    LayoutData data;
+    Captions captions;
+    Layout layout;
+    MainHub()
+        : data((test::toHub(world), LayoutData::load(world.engine().data()))),
+          captions(Captions::forMainScene(world.engine())),
+          layout(data, sizer) {
+        data.apply(world.scene());
+        layout.setCaptions(&captions);
+        world.advanceSeconds(1);
+    }
+};
+
+// Its first view, above the tab row and unscrolled, holds the profile bar, the wallet,
+// the stage with BATTLE and the idle rewards, EXPLORE and every feature's tile.
+TEST(WindowLayout, TheHubsFirstViewHoldsTheProfileWalletStageAndFeatures) {
+    MainHub hub;
+    const Frame fr = hub.layout.compute(hub.world.scene());
+    const Placed* tab = fr.find(hub.world.find("mainob/openheroes"));
+    ASSERT_NE(tab, nullptr);
+    for (const char* path : {"mainob/herochoice/idles/profile/name", "mainob/herochoice/idles/profile/lvl",
+                             "mainob/herochoice/idles/profile/settings", "mainob/herochoice/idles/wallet/diamonds",
+                             "mainob/herochoice/idles/wallet/gold", "mainob/herochoice/idles/stage/battle",
+                             "mainob/herochoice/idles/idlerewards", "mainob/herochoice/idles/explore",
+                             "mainob/lineup/openlineup", "mainob/newevents/enter", "mainob/guild/open"}) {
+        const Placed* p = fr.find(hub.world.find(path));
+        ASSERT_NE(p, nullptr) << path;
+        EXPECT_GE(p->box.y, 0) << path;
+        EXPECT_LE(p->box.y + p->box.h, tab->box.y) << path;
+    }
+}
+
+// A notice on a control is a badge in the window, the terminal's caption keeps its words;
+// a mark that tells the control's state stays in its caption.
+TEST(WindowLayout, ANoticeIsABadgeAndAStateMarkStaysInTheCaption) {
+    MainHub hub;
+    const Frame fr = hub.layout.compute(hub.world.scene());
+    Object* events = hub.world.find("mainob/newevents/enter");
+    const Placed* e = fr.find(events);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->text, "Events");
+    EXPECT_GE(e->marks, 1);
+    EXPECT_NE(controlCaption(*events, &hub.captions).find("a sign-in reward to claim"), std::string::npos);
+    Object* chosen = hub.world.find("mainob/heroinv/heroparent/cell0");
+    const Placed* c = fr.find(chosen);
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(c->text.find("chosen"), std::string::npos) << c->text;
+    EXPECT_EQ(c->marks, 0);
+}
+
 TEST(WindowLayoutData, TheShippedLayoutFitsTheMainScene) {
     TestWorld w;
     LayoutData d = LayoutData::load(w.engine().data());
@@ -342,7 +447,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLayout{"off_canvas", R"({"objects": {"start/play": {"rect": [900, 10, 300, 100]}}})", "on the canvas"},
         BadLayout{"empty_rect", R"({"objects": {"start/play": {"rect": [10, 10, 0, 100]}}})", "above 0"},
         BadLayout{"size", R"({"objects": {"start/play": {"size": 2}}})", "text size from 8 to 300"},
-        BadLayout{"nothing", R"({"objects": {"start/play": {}}})", "needs a rect or a size"},
+        BadLayout{"nothing", R"({"objects": {"start/play": {}}})", "needs a rect, a size"},
+        BadLayout{"beside_none", R"({"objects": {"start/play": {"beside": []}}})", "a list of picture paths"},
+        BadLayout{"beside_absent", R"({"objects": {"start/play": {"beside": ["start/pic"]}}})",
+                  "start/play: beside: start/pic: no such object"},
         BadLayout{"bad_path", R"({"objects": {"start//play": {"size": 20}}})", "is not an object path"},
         BadLayout{"absent", R"({"objects": {"start/plya": {"size": 20}}})", "start/plya: no such object"},
         BadLayout{"absent_tab", R"({"tabs": ["hub/shop"]})", "tabs: hub/shop: no such object"},

@@ -1,10 +1,12 @@
-// A walk through the game in the window as a new player takes it: every control of the
-// hub and of EXPLORE is tapped in turn, and whatever opens must be a page or dialog of
-// layout.json, with its controls on the canvas, none under another, no text cut and none
-// reading an object path.
+// A walk through the game in the window by a player far enough on that every level gate is
+// open: every control of the hub and of EXPLORE (each mode and ladder) is tapped in turn,
+// and whatever opens must be a page or dialog of layout.json, with its controls on the
+// canvas, none under another, no text cut and none reading an object path.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -17,9 +19,24 @@
 #include "app/window/play.h"
 #include "app/window/window.h"
 #include "consolehub.h"
+#include "core/herochoice.h"
+#include "modes/idle/idlebattle.h"
 
 namespace gm::window {
 namespace {
+
+// A player far on: every level gate open (the account at its second band's cap, 250) and the
+// idle campaign well past its first stages.
+void farOn(TestWorld& w) {
+    herochoice& h = *w.get<herochoice>("mainob/herochoice");
+    while (h.level < 250) {
+        h.exp = 1e12f;
+        h.checklvlup2();
+    }
+    h.exp = 0;
+    w.get<idlebattle>("mainob/idlebattle")->stage = 300;
+    w.advanceSeconds(1);
+}
 
 struct Game {
     std::unique_ptr<TestWorld> world;
@@ -30,6 +47,7 @@ struct Game {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         world = std::make_unique<TestWorld>();
         test::toHub(*world, turkish);
+        farOn(*world);
         layout = std::make_unique<LayoutData>(LayoutData::load(world->engine().data()));
         layout->apply(world->scene());
         useWindowLayout(world->engine(), *layout);
@@ -63,6 +81,36 @@ struct Game {
     bool atHub() { return window->pages().update(world->scene()).empty(); }
 };
 
+// Something in it is drawn: a shown label, picture or control.
+bool hasShownContent(const Object& o) {
+    if (!o.activeInHierarchy()) return false;
+    std::function<bool(const Object&)> any = [&](const Object& x) {
+        if (!x.activeSelf()) return false;
+        if (const Label* l = x.get<Label>(); l && l->enabled && !visibleText(l->text()).empty()) return true;
+        if (const Image* i = x.get<Image>(); i && i->enabled) return true;
+        if (x.get<Button>() || x.get<InputField>()) return true;
+        for (auto& c : x.children())
+            if (any(*c)) return true;
+        return false;
+    };
+    return any(o);
+}
+
+// The panels shown now: the scene's top-level ones and those drawn on their own, and every
+// shown panel that holds the controls beneath it back (a mode's screen over the hub).
+std::vector<Object*> openPanels(Game& g) {
+    std::vector<Object*> out;
+    for (Object* p : g.world->scene().panels())
+        if (hasShownContent(*p)) out.push_back(p);
+    std::function<void(Object&)> visit = [&](Object& o) {
+        if (!o.activeSelf()) return;
+        if (o.blocking() && std::find(out.begin(), out.end(), &o) == out.end() && hasShownContent(o)) out.push_back(&o);
+        for (auto& c : o.children()) visit(*c);
+    };
+    visit(g.world->scene().root());
+    return out;
+}
+
 // A control inside another stands in its box by design.
 bool inside(const Object& o, const Object& outer) {
     for (const Object* p = o.parent(); p; p = p->parent())
@@ -84,6 +132,11 @@ std::vector<std::string> faults(Game& g, const std::string& opened, const std::s
         if (c.number == 0 || before.count(c.object) || g.window->pages().holderOf(*c.object)) continue;
         if (g.window->pages().inTab(*c.object)) continue;
         out.push_back(c.object->path() + " opened outside every page and dialog" + at);
+    }
+    // Every panel that came with them is the hub, a page or a dialog, or stands in one.
+    for (Object* p : openPanels(g)) {
+        if (p == g.world->find("mainob") || g.window->pages().holderOf(*p) || g.window->pages().inTab(*p)) continue;
+        if (!before.count(p)) out.push_back(p->path() + " has no authored layout" + at);
     }
     const Frame& f = g.window->layoutNow();
     // The top layer: what is drawn after the last page or backdrop.
@@ -111,10 +164,12 @@ std::vector<std::string> faults(Game& g, const std::string& opened, const std::s
     return out;
 }
 
+// The usable controls and the panels shown now.
 std::set<const Object*> shownControls(Game& g) {
     std::set<const Object*> s;
     for (const Control& c : g.screen().controls)
         if (c.number > 0) s.insert(c.object);
+    for (Object* p : openPanels(g)) s.insert(p);
     return s;
 }
 
@@ -128,7 +183,7 @@ TEST_P(WindowWalk, EveryPanelOpenedFromTheHubIsAnAuthoredPageOrDialogThatFits) {
     std::vector<std::vector<std::string>> walks;
     for (const Control& c : game->screen().controls)
         if (c.number > 0) walks.push_back({c.object->path()});
-    int pages = 0;
+    int pages = 0, modes = 0;
     for (size_t k = 0; k < walks.size(); ++k) {
         if (!game->atHub()) game = std::make_unique<Game>(turkish);
         std::set<const Object*> before = shownControls(*game);
@@ -146,6 +201,7 @@ TEST_P(WindowWalk, EveryPanelOpenedFromTheHubIsAnAuthoredPageOrDialogThatFits) {
         }
         if (!ok) continue;
         pages += game->atHub() ? 0 : 1;
+        if (walks[k].size() == 2 && !game->atHub()) ++modes;
         for (std::string& p : faults(*game, opened, before)) problems.push_back(std::move(p));
         // Every mode of EXPLORE is a walk of its own.
         if (walks[k].size() == 1 && walks[k][0] == "mainob/herochoice/idles/explore")
@@ -156,6 +212,8 @@ TEST_P(WindowWalk, EveryPanelOpenedFromTheHubIsAnAuthoredPageOrDialogThatFits) {
         for (int i = 0; i < 4 && !game->atHub(); ++i) game->escape();
     }
     EXPECT_GT(pages, 20);
+    // Every mode of EXPLORE is open to this player, the level-locked ones too.
+    EXPECT_EQ(modes, 13);
     std::string all;
     for (const std::string& p : problems) all += p + "\n";
     EXPECT_TRUE(problems.empty()) << problems.size() << " faults:\n" << all;
