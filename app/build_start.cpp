@@ -4,6 +4,7 @@
 #include "battle/build_battle.h"
 #include "core/accounts.h"
 #include "app/build_settings.h"
+#include "app/startcheck.h"
 #include "core/messagepanel.h"
 #include "core/build_helpers.h"
 #include "core/records.h"
@@ -136,7 +137,7 @@ StartScene buildStart(Scene& scene) {
     acc.yget = st.yget;
     acc.showserver = Ref<Label>(start.addChild("servername").add<Label>());
     acc.warning = Ref<Label>(start.addChild("warning").add<Label>());
-    for (const char* k : {"damaged", "missing", "stored", "guest", "noemail", "nopassword", "refused"})
+    for (const char* k : {"damaged", "missing", "stored", "guest", "noemail", "nopassword", "refused", "signinrefused"})
         acc.notices[k] = screentext(files, std::string("notices/") + k);
     // The way on when the stored account cannot sign in by itself.
     Object& signin = hidden(start, "signin");
@@ -152,6 +153,18 @@ StartScene buildStart(Scene& scene) {
     Object& ok = signin.addChild("ok");
     ok.add<Button>(tapto(st.acc, [](accounts& a) { a.signinfields(); }));
     ok.addChild("text").add<Label>(screentext(files, "signin/ok"));
+    // Asked when the database file is gone while the phone keeps an account (see startcheck.h).
+    Object& lost = hidden(start, "startover");
+    lost.setBlocking(true);
+    startover& so = lost.add<startover>();
+    so.panel = ObjRef(lost);
+    so.question = screentext(files, "startover/text");
+    so.text = Ref<Label>(lost.addChild("text").add<Label>());
+    const Ref<startover> soref(so);
+    lost.addChild("confirm").add<Button>(tapto(soref, [](startover& o) { o.confirm(); }));
+    lost.child("confirm")->addChild("text").add<Label>(screentext(files, "startover/confirm"));
+    lost.addChild("quit").add<Button>(tapto(soref, [](startover& o) { o.quit(); }));
+    lost.child("quit")->addChild("text").add<Label>(screentext(files, "startover/quit"));
     Object& retry = start.addChild("login");
     retry.add<Label>("Login");
     retry.add<Button>(tapto(st.acc, [](accounts& a) { a.loginn(); }));

@@ -214,6 +214,10 @@ Captions Captions::load(DataFiles& files) {
     DataReader stats = cfg.at("voidstats");
     if (stats.size() != 4) stats.fail("needs the four stats: health, attack, defence, speed");
     const Text voidTmpl = texts.read(cfg.at("templates").at("void"));
+    c.unit_ = texts.read(cfg.at("templates").at("unit"));
+    c.unitnolevel_ = texts.read(cfg.at("templates").at("unitnolevel"));
+    c.sides_[0] = texts.read(cfg.at("templates").at("allies"));
+    c.sides_[1] = texts.read(cfg.at("templates").at("enemies"));
     auto voidName = [&, stats](int k) {
         if (k < 0 || k >= 32) stats.fail("artifact kind " + std::to_string(k) + " is not 0..31");
         return fill(voidTmpl, {{"stat", texts.read(stats.at(static_cast<size_t>(k % 4)))},
@@ -326,6 +330,15 @@ std::string Captions::picture(const std::string& sprite) const {
     for (size_t i = 0; i < all.size(); ++i) all[i] = i;
     return first(pictureRules_, all, sprite);
 }
+
+std::string Captions::unit(const std::string& name, const std::string& level, const std::string& health,
+                           const std::string& skill) const {
+    // A unit that shows no level (a raid boss) reads without one.
+    return say(fill(level.empty() ? unitnolevel_ : unit_,
+                    {{"name", plain(name)}, {"level", plain(level)}, {"health", plain(health)}, {"skill", plain(skill)}}));
+}
+
+std::string Captions::side(int side) const { return say(sides_[side == 0 ? 0 : 1]); }
 
 std::vector<std::string> Captions::patterns() const {
     std::vector<std::string> out;

@@ -44,6 +44,12 @@ public:
     // The caption of a picture; empty when it needs none.
     std::string picture(const std::string& sprite) const;
 
+    // A battle unit's line: its name, level, health and skill bars as drawn; and the
+    // heading of a side (0 the player's, 1 the enemies).
+    std::string unit(const std::string& name, const std::string& level, const std::string& health,
+                     const std::string& skill) const;
+    std::string side(int side) const;
+
     // The path patterns, for checks against the scene.
     std::vector<std::string> patterns() const;
 
@@ -75,6 +81,7 @@ private:
     std::string find(const List& list, const std::string& path) const;
 
     List controls_, empty_, unlisted_, marks_;
+    Text unit_, unitnolevel_, sides_[2];
     std::vector<Entry> pictureRules_;
     std::map<std::string, Text> pictures_;
 };

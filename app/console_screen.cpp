@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "battle/hero.h"
 #include "platform/labeltext.h"
 
 namespace gm {
@@ -22,6 +23,14 @@ void addLines(std::string& out, const std::string& text, const std::string& inde
         if (nl == std::string::npos) return;
         start = nl + 1;
     }
+}
+
+// A bar as text: ten cells filled as drawn, and the percentage.
+std::string bar(const Image* img) {
+    const float f = img ? std::clamp(img->fill(), 0.0f, 1.0f) : 0.0f;
+    const int cells = static_cast<int>(f * 10 + 0.5f);
+    return "[" + std::string(static_cast<size_t>(cells), '#') + std::string(static_cast<size_t>(10 - cells), '-') + "] " +
+           std::to_string(static_cast<int>(f * 100 + 0.5f)) + "%";
 }
 
 struct Reader {
@@ -146,7 +155,30 @@ struct Reader {
                 screen.labels.push_back(std::move(t));
             }
         }
-        for (auto& ch : o.children()) visit(*ch);
+        // Battle units read side by side, each as one line: name, health and skill bars.
+        std::vector<const hero*> sides[2];
+        for (auto& ch : o.children()) {
+            if (const hero* h = ch->get<hero>()) {
+                if (ch->activeSelf()) sides[h->extravalue == 0 ? 0 : 1].push_back(h);
+                continue;
+            }
+            visit(*ch);
+        }
+        for (int side = 0; side < 2; ++side) {
+            if (sides[side].empty()) continue;
+            const std::string heading = captions ? captions->side(side) : side == 0 ? "Your team" : "Enemies";
+            body += "  " + heading + "\n";
+            screen.labels.push_back(heading);
+            for (const hero* h : sides[side]) {
+                const Label* lv = h->showlevel.get();
+                const std::string level = lv ? visibleText(lv->text()) : std::string();
+                const std::string health = bar(h->showhealth.get()), skill = bar(h->showskillbar.get());
+                std::string line = captions ? captions->unit(h->heroname, level, health, skill)
+                                            : h->heroname + (level.empty() ? "" : " Lv. " + level) + "  Health " + health + "  Skill " + skill;
+                body += "    " + line + "\n";
+                screen.labels.push_back(std::move(line));
+            }
+        }
     }
 };
 

@@ -3,7 +3,9 @@
 #include <fstream>
 
 #include "core/records.h"
+#include "core/screentexts.h"
 #include "platform/device.h"
+#include "platform/engine.h"
 
 namespace gm {
 
@@ -40,6 +42,32 @@ std::optional<std::string> damageddatabase(const fs::path& dir) {
     return "the database file " + file.string() + " " + what +
            ". Starting here would begin the game over and lose the stored data of the account on this "
            "device. Restore the file from a backup, or move it away to start a new game in this folder.";
+}
+
+std::optional<fs::path> missingdatabase(const fs::path& dir) {
+    const fs::path file = dir / kDatabase;
+    std::error_code ec;
+    if (fs::exists(file, ec) || fs::exists(dir / (std::string(kDatabase) + "-wal"), ec)) return std::nullopt;
+    if (!holdsaccount(dir)) return std::nullopt;   // a new folder
+    return file;
+}
+
+void startover::ask(const fs::path& file, std::function<void()> onconfirm) {
+    confirmed = std::move(onconfirm);
+    if (text) text->setText(fillin(question, "file", file.string()));
+    show(panel);
+}
+
+void startover::confirm() {
+    if (!shown(panel) || !confirmed) return;
+    show(panel, false);
+    auto go = std::move(confirmed);
+    confirmed = nullptr;
+    go();
+}
+
+void startover::quit() {
+    if (shown(panel)) engine().device().quit();
 }
 
 }  // namespace gm

@@ -13,6 +13,7 @@
 #include "heroes/heroinv.h"
 #include "heroes/lineup.h"
 #include "heroes/mainhero.h"
+#include "platform/engine.h"
 
 namespace gm {
 
@@ -38,6 +39,20 @@ bool battlesys::bossbattle() const {
     if (r->boss) return true;
     const battlemode* m = mode();
     return r->bossstages && m && m->bossstage();
+}
+
+int battlesys::fieldable() const {
+    if (!lineup || !heroinv) return 0;
+    const moderow* r = row();
+    const int minkind = r ? r->minkind : 0;
+    int n = 0;
+    for (int p = 0; p < static_cast<int>(lineup->lineupindex.size()) && p < 9; ++p) {
+        const int s = lineup->lineupindex[static_cast<size_t>(p)];
+        if (s < 0 || s >= heroinv::slots) continue;
+        const int k = heroinv->heroesindex[s];
+        if (k >= 0 && k >= minkind && herotemplate(k)) ++n;
+    }
+    return n;
 }
 
 void battlesys::readynormal() {
@@ -151,6 +166,8 @@ void battlesys::startbattle() {
     endquit();
     ++begun_;
     if (!started) {
+        random_.seed(nextseed_ ? *nextseed_ : engine().random().bits());
+        nextseed_.reset();
         show(rew5, false);
         show(skilldisc, false);
         if (rhero.empty()) findportraits();

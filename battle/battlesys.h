@@ -11,6 +11,7 @@
 #include "battle/battlewatch.h"
 #include "battle/hero.h"
 #include "platform/media.h"
+#include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
 
@@ -85,6 +86,11 @@ public:
     float turntimer = 0;
     int speedindex = 0;
     bool started = false, waiting = false;
+    // The battle's own random stream, seeded as the battle starts: the seed given by
+    // seednext(), else one drawn from the game's source. Nothing outside the battle draws
+    // from it, so the same seed and frame rate replay on any screen.
+    void seednext(uint64_t seed) { nextseed_ = seed; }
+    Random& random() { return random_; }
     Ref<hero> attacker;
     int varies = 1, varies1 = 2, varies2 = 0;
 
@@ -145,6 +151,8 @@ public:
 
     // --- set-up ---
     void readynormal();
+    // How many of the lineup's heroes readynormal() fields under the current mode row.
+    int fieldable() const;
     void startbattle();
     void startbat();
     void goz();
@@ -218,6 +226,8 @@ private:
     bool quitpending_ = false;
     int quittype_ = 0;
     std::vector<Ref<hero>> quitunits_;
+    Random random_;
+    std::optional<uint64_t> nextseed_;
     int begun_ = 0, quitbegun_ = 0;   // battles begun, and when the quit was
 };
 

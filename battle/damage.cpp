@@ -22,8 +22,10 @@ void say(const Ref<Animator>& text, const std::string& state, const std::string&
     if (Label* l = top->getInChildren<Label>()) l->setText(words);
 }
 
-int draw(Engine& e) {
-    return e.random().rangeInclusive(1, 100);
+// From the battle's own stream; a unit on no battle screen draws from the game's.
+int draw(hero& u) {
+    Random& r = u.bm ? u.bm->random() : u.engine().random();
+    return r.rangeInclusive(1, 100);
 }
 
 }  // namespace
@@ -39,7 +41,7 @@ void hero::takedamage(float damage, int index, const Ref<hero>& attacker) {
     if (index != 3) damage -= defence;
     if (heroname == "Ultimate Golem") damage *= 0.01f;
     if (damage > 0) {
-        if (heroname != "Raid" && attacker->crit - anticrit >= static_cast<float>(draw(engine()))) {
+        if (heroname != "Raid" && attacker->crit - anticrit >= static_cast<float>(draw(*this))) {
             critical = true;
             damage *= attacker->critdmg;
         }
@@ -50,7 +52,7 @@ void hero::takedamage(float damage, int index, const Ref<hero>& attacker) {
     if (damage < 0) damage = 0;
     if (heroname == "Blade Master" && damage > 0.15f * maxhealth) damage = 0.15f * maxhealth;
     // Drawn on every hit, so the draws that follow do not depend on whether it counts.
-    const int c = draw(engine());
+    const int c = draw(*this);
     if (ctr - attacker->anticounter >= static_cast<float>(c) && index != 4 && index != 5 && stun <= 0) {
         ctrtarget = attacker;
         invoke("ctrcalcs", 0.3, [this] { ctrcalcs(); });

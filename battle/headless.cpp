@@ -129,7 +129,7 @@ result runOn(Engine& engine, battlesys& bm, const lineup& player, const lineup& 
     if (o.speed != 1 && o.speed != 2) throw std::invalid_argument("speed " + std::to_string(o.speed) + ", expected 1 or 2");
 
     Loop& loop = engine.loop();
-    engine.random().seed(o.seed);
+    bm.seednext(o.seed);
     bm.cancelInvoke();
     result out;
     recorder rec(bm, loop, out);

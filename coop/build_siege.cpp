@@ -6,6 +6,7 @@
 #include "core/build_helpers.h"
 #include "core/build_start.h"
 #include "core/database.h"
+#include "core/messagepanel.h"
 #include "platform/build.h"
 #include "platform/datafiles.h"
 #include "platform/media.h"
@@ -57,6 +58,7 @@ void buildSiege(Object& mainob, const StartScene& start, database& db, siege& sg
         x.opened();
     }));
     screen.addChild("close").add<Button>([scr] { show(scr, false); });
+    sg.error = messagepanel(screen);
     Object& battleob = hidden(screen, "battleob");
     sg.battleob = battleob;
     Object& attack = battleob.addChild("attack");

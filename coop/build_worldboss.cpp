@@ -6,6 +6,7 @@
 #include "core/build_helpers.h"
 #include "core/build_start.h"
 #include "core/database.h"
+#include "core/messagepanel.h"
 #include "platform/build.h"
 #include "platform/datafiles.h"
 #include "platform/media.h"
@@ -39,6 +40,7 @@ void buildWorldboss(Object& mainob, const StartScene& start, database& db, const
     wb.notf1 = n1;
     screen.addChild("close").add<Button>([sr] { show(sr, false); });
     wb.showchances = label(screen, "showchances");
+    wb.error = messagepanel(screen);
     Object& battleob = hidden(screen, "battleob");
     wb.battleob = battleob;
     Object& attack = battleob.addChild("attack");

@@ -415,7 +415,10 @@ void coproom::HandleValueChanged(const DbResult& r, const Snapshot& room) {
 }
 
 bool coproom::canstart() {
-    if (bm && idlebattle::firststage(bm->idle)) return false;
+    if (bm && idlebattle::firststage(bm->idle)) {
+        message(idlebattle::firststagenote(bm->idle));
+        return false;
+    }
     if (bm && (bm->started || shown(bm->battlemenu))) {
         message("You are already in battle");
         return false;

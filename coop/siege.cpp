@@ -6,6 +6,7 @@
 #include "battle/scripts/scriptshape.h"
 #include "coop/worldboss.h"
 #include "core/database.h"
+#include "core/messagepanel.h"
 #include "core/herochoice.h"
 #include "core/pathseg.h"
 #include "core/records.h"
@@ -69,7 +70,8 @@ void siege::opened() {
 void siege::attackwb() {
     if (!wb || wb->attackchance < 2 || !bm) return;
     // A second battle never starts over a running one, so no chance is spent on it.
-    if (bm->started || shown(bm->battlemenu) || idlebattle::firststage(bm->idle)) return;
+    if (idlebattle::firststage(bm->idle)) return showmessage(error, idlebattle::firststagenote(bm->idle));
+    if (bm->started || shown(bm->battlemenu)) return;
     wb->attackchance -= 1;
     if (data) data->sendnormaldata("attackchance", wb->attackchance);
     show(battleob, false);

@@ -40,6 +40,7 @@ public:
     Ref<battlesys> bm;
 
     ObjRef screen, battleob, nochances;
+    ObjRef error;                     // its message panel
     Ref<Label> showrank;
     ObjRef buffani;                   // the boost choice panel
     Ref<Animation> buffanim;

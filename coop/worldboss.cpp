@@ -7,6 +7,7 @@
 #include "battle/effects.h"
 #include "battle/hero.h"
 #include "core/database.h"
+#include "core/messagepanel.h"
 #include "core/herochoice.h"
 #include "core/pathseg.h"
 #include "core/records.h"
@@ -51,7 +52,8 @@ void worldboss::getnewranking() {
 void worldboss::attackwb() {
     if (attackchance < 1 || !bm) return;
     // A second battle never starts over a running one, so no chance is spent on it.
-    if (bm->started || shown(bm->battlemenu) || idlebattle::firststage(bm->idle)) return;
+    if (idlebattle::firststage(bm->idle)) return showmessage(error, idlebattle::firststagenote(bm->idle));
+    if (bm->started || shown(bm->battlemenu)) return;
     const hero* tmpl = bm->gettemplate(enemy);
     if (!tmpl) return;
     attackchance -= 1;

@@ -31,6 +31,7 @@ public:
 
     ObjRef screen;
     ObjRef battleob, nochances;
+    ObjRef error;                     // its message panel
     Ref<Label> showchances;
     ObjRef notf1, notf2;
 

@@ -179,10 +179,9 @@ void accounts::signinfailed() {
     server->into[0] = 0;
     writer();
     if (sce) sce->blockerstate("signin");
-    if (once == 0) {
-        if (sce) sce->responcez();
-        once = 1;
-    }
+    // The stored account was refused (a wrong stored password, a sign-in store that lost
+    // it): the fields are the way on, with the account's e-mail filled in.
+    asksignin(fillin(notice("signinrefused"), "email", local->s(0)), local->s(0));
 }
 
 void accounts::signedin(const AuthResult& r) {

@@ -77,7 +77,8 @@ void guildboss::opened() {
 
 void guildboss::battle() {
     if (gbosschance < 1 || !bm) return;
-    if (bm->started || shown(bm->battlemenu) || idlebattle::firststage(bm->idle)) return;
+    if (idlebattle::firststage(bm->idle)) return showmessage(error, idlebattle::firststagenote(bm->idle));
+    if (bm->started || shown(bm->battlemenu)) return;
     const int t = ban.raise(*this);
     if (ghandler && !ghandler->manage()) {
         ban.lower();

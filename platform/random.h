@@ -18,6 +18,8 @@ public:
     int rangeInclusive(int min, int max) { return range(min, max + 1); }
     // Float in [min, max], both included.
     float rangef(float min, float max);
+    // 64 random bits: the seed of a stream of its own.
+    uint64_t bits() { return gen_(); }
 
 private:
     std::mt19937_64 gen_;

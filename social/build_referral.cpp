@@ -5,6 +5,7 @@
 #include "core/build_start.h"
 #include "core/database.h"
 #include "core/messagepanel.h"
+#include "modes/idle/idlebattle.h"
 #include "platform/build.h"
 #include "platform/datafiles.h"
 #include "platform/engine.h"
@@ -71,11 +72,18 @@ void buildReferral(referral& rf, const StartScene& start, database& db) {
     };
     Object& opener = o.addChild("open");
     opener.add<Label>("Referral");
-    opener.add<Button>([sr, owneropen] {
+    opener.add<Button>([sr, owneropen, ref] {
         show(sr);
+        if (ref && ref->idleb && ref->idleb->stage > idlebattle::kSecretStage) ref->idleb->showsecret();
         owneropen();
     });
     control(screen, "close", [sr] { show(sr, false); });
+    // The secret code of a player past its stage reads here, and only here.
+    Object& secret = hidden(screen, "secretpack");
+    if (rf.idleb) {
+        rf.idleb->secretpack = ObjRef(secret);
+        rf.idleb->secrepakctxt = label(secret, "text");
+    }
     control(screen, "mine", owneropen);
     control(screen, "friends", [ref, ow, fw] {
         show(fw);

@@ -201,7 +201,7 @@ void sarena::battle(const std::string& id, int num) {
     if (num < 1 || num > static_cast<int>(sma.size()) || !sma[static_cast<size_t>(num - 1)]) return;
     if (inbattle()) return showmessage(error, "You are already in battle");
     // No battle but the first stage before the first stage is won.
-    if (bm && idlebattle::firststage(bm->idle)) return;
+    if (bm && idlebattle::firststage(bm->idle)) return showmessage(error, idlebattle::firststagenote(bm->idle));
     savedindex = num;
     const std::string srv = sma[static_cast<size_t>(num - 1)]->server;
     const int t = ban.raise(*this, "ladder");

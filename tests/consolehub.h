@@ -7,6 +7,7 @@
 #include "app/console.h"
 #include "app/console_captions.h"
 #include "app/console_commands.h"
+#include "app/pages.h"
 #include "app/testworld.h"
 #include "core/guide.h"
 #include "core/herochoice.h"
@@ -46,9 +47,13 @@ inline void raiseLevel(TestWorld& w, float level) {
 // Runs `script` in the terminal front end; its output (errors first) lands in `output`.
 inline int runConsole(TestWorld& w, const std::string& script, const std::string& name, std::string& output) {
     const Captions captions = Captions::forMainScene(w.engine());
+    // Pages and dialogs cover what is beneath them, as in the game's own terminal.
+    const PageModel model = PageModel::load(w.engine().data());
+    PageStack pages(model);
     std::ostringstream out, err;
     Console console(w.engine(), out, err);
     console.setCaptions(&captions);
+    console.setPages(&pages);
     std::vector<ScriptLine> lines;
     std::string error;
     if (!parseScript(script, lines, &error)) {

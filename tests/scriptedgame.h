@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -43,8 +44,17 @@ protected:
     }
 
     // A new player past the first screens and the tutorial guide, with `hero` (or the first
-    // offered) chosen; returns the player's uid, empty on a failure already reported.
+    // offered) chosen; returns the player's uid, empty on a failure already reported. The
+    // first such player of a process is played through; later ones start from a copy of
+    // its data folder, which holds the same player.
     std::string newPlayer(const std::string& hero = "") {
+        Made& made = madeFor(hero);
+        std::error_code ec;
+        if (!made.uid.empty() && std::filesystem::exists(made.folder, ec)) {
+            std::filesystem::copy(made.folder, dir / "app", std::filesystem::copy_options::recursive, ec);
+            EXPECT_FALSE(ec) << ec.message();
+            return made.uid;
+        }
         std::string out;
         const std::string pick = hero.empty() ? "" : "tap \"" + hero + "\"\n";
         EXPECT_EQ(script("first",
@@ -65,6 +75,11 @@ protected:
         EXPECT_EQ(tool("query serverXs/server1/users", out), 0) << out;
         const std::string uid = out.substr(0, out.find('\t'));
         EXPECT_FALSE(uid.empty()) << out;
+        if (!uid.empty() && !::testing::Test::HasFailure()) {
+            std::filesystem::remove_all(made.folder, ec);
+            std::filesystem::copy(dir / "app", made.folder, std::filesystem::copy_options::recursive, ec);
+            if (!ec) made.uid = uid;
+        }
         return uid;
     }
 
@@ -76,6 +91,25 @@ protected:
     std::filesystem::path dir;
 
 private:
+    // A played-through new player's data folder, kept for the process's later cases.
+    struct Made {
+        std::filesystem::path folder;
+        std::string uid;
+        ~Made() {
+            std::error_code ec;
+            if (!folder.empty()) std::filesystem::remove_all(folder.parent_path(), ec);
+        }
+    };
+    static Made& madeFor(const std::string& hero) {
+        static std::map<std::string, Made> made;
+        Made& m = made[hero];
+        if (m.folder.empty()) {
+            std::string tmpl = (std::filesystem::temp_directory_path() / "gravenmoor-made-XXXXXX").string();
+            if (mkdtemp(tmpl.data())) m.folder = std::filesystem::path(tmpl) / "app";
+        }
+        return m;
+    }
+
     static int run(const std::string& cmd, const std::filesystem::path& outfile, std::string& out) {
         const int rc = std::system((cmd + " >" + outfile.string() + " 2>&1").c_str());
         std::stringstream text;

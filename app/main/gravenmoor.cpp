@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "app/console.h"
 #include "app/main_scene.h"
@@ -129,10 +130,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string error;
-    std::shared_ptr<gm::EmbeddedDb> db;
+    std::shared_ptr<gm::EmbeddedDb> db, stopgap;
     std::shared_ptr<gm::EmbeddedAuthStore> auth;
+    // A database file gone under a kept account is made anew only if the player says so;
+    // until then the start screen runs on a database in memory and asks.
+    const std::optional<std::filesystem::path> lost = serverUrl.empty() ? gm::missingdatabase(dataDir) : std::nullopt;
     if (serverUrl.empty()) {
-        db = gm::EmbeddedDb::open(dataDir, &error);
+        db = lost ? gm::EmbeddedDb::openInMemory() : gm::EmbeddedDb::open(dataDir, &error);
         if (!db) {
             std::cerr << "gravenmoor: cannot open the database in " << dataDir.string() << ": " << error << "\n";
             return 1;
@@ -187,6 +191,20 @@ int main(int argc, char** argv) {
             gm::window::useWindowLayout(engine, *layout);
         }
         engine.buildScene();
+        gm::Object* asked = lost ? engine.scene().find("start/startover") : nullptr;
+        if (gm::startover* ask = asked ? asked->get<gm::startover>() : nullptr)
+            ask->ask(*lost, [&] {
+                std::string why;
+                auto made = gm::EmbeddedDb::open(dataDir, &why);
+                if (!made) {
+                    std::cerr << "gravenmoor: cannot open the database in " << dataDir.string() << ": " << why << "\n";
+                    engine.device().quit();
+                    return;
+                }
+                stopgap = std::exchange(db, made);   // the old scene's connection lives to its end
+                engine.setDatabase(db->connect(engine.loop()));
+                engine.reloadScene();
+            });
         captions = gm::Captions::forMainScene(engine);
         pages = gm::PageModel::load(engine.data());
         if (auto missing = pages->missing(engine.scene()); !missing.empty())

@@ -120,7 +120,7 @@ void riftboss::rand() {
     // Skipped units cost no time; a strike waits a second for the next one.
     while (indez >= 0 && static_cast<size_t>(indez) < bm.heroes.size()) {
         const Ref<gm::hero> u = bm.heroes[static_cast<size_t>(indez)];
-        const bool strike = living(u) && engine().random().range(0, 2) == 0;
+        const bool strike = living(u) && hero->bm->random().range(0, 2) == 0;
         ++indez;
         if (!strike) continue;
         shape::place(par, *u);
@@ -145,8 +145,9 @@ void riftboss::curse() {
     playscene(trials, 0, true);
     if (!hero) return;
     addtime(*hero, 2);
+    Random& rnd = hero->bm ? hero->bm->random() : engine().random();
     for (const Ref<gm::hero>& u : playerteam(*hero)) {
-        switch (engine().random().range(0, 3)) {
+        switch (rnd.range(0, 3)) {
         case 0: u->dmg *= 0.2f; break;
         case 1:
             u->defence *= 0.2f;

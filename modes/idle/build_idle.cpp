@@ -192,12 +192,8 @@ void buildstage(idlebattle& ib, const StartScene& start, database& db, const idl
     Object& io = ib.object();
     ib.hardnotice = notice(io, "hardnotice", d, "clearednormal", "unlockedhard");
     ib.insanenotice = notice(io, "insanenotice", d, "clearedhard", "unlockedinsane");
-    Object& sp = hidden(io, "secretpack");
-    sp.setBlocking(true);
-    ib.secrepakctxt = label(sp, "text");
     ib.secrettext = d.text("secretcode");
-    button(sp, "close", d.text("close"), [p = ObjRef(sp)] { show(p, false); });
-    ib.secretpack = ObjRef(sp);
+    ib.firstnote = d.text("firststage");
 
     // The win panel's reward strips.
     if (start.bm && start.bm->win) {

@@ -46,9 +46,13 @@ public:
     ObjRef rewards;                 // the win panel's reward holder
     ObjRef rews1, rews2, rews3, rews4;
     ObjRef hardnotice, insanenotice;
+    // The secret code's panel stands in the referral screen, not on the hub.
     ObjRef secretpack;
     Ref<Label> secrepakctxt;
     std::string secrettext;         // put before the code
+    static constexpr int kSecretStage = 3;
+    // Shows the secret code's panel with the player's code.
+    void showsecret();
     ObjRef tuts, tuts1;             // tutorial hints of the idle screen
 
     DbRef reference;                // the database root, taken at creation
@@ -73,6 +77,9 @@ public:
     // While the first stage is unbeaten the engine leaves the start of a battle's turns to the
     // campaign, so the other modes' entries start none: they ask this first.
     static bool firststage(const Ref<idlebattle>& idle) { return idle && idle->stage == 1; }
+    // What those entries say then (scene data).
+    std::string firstnote;
+    static std::string firststagenote(const Ref<idlebattle>& idle) { return idle ? idle->firstnote : std::string(); }
 
     // The battle control (also run by auto-continue).
     void battle();

@@ -12,12 +12,6 @@
 
 namespace gm {
 
-namespace {
-
-constexpr int kSecretStage = 3;
-
-}  // namespace
-
 void idlebattle::reward(const ObjRef& row, const std::string& amount) {
     if (!row) return;
     row->setActive(true);
@@ -43,14 +37,16 @@ void idlebattle::won(battlesys&) {
 
 void idlebattle::lost(battlesys&) { gm::show(screen); }
 
+void idlebattle::showsecret() {
+    gm::show(secretpack);
+    const std::string uid = server ? server->stringo[0] : std::string();
+    if (secrepakctxt) secrepakctxt->setText(secrettext + uid + (inv ? inv->servername : std::string()));
+}
+
 void idlebattle::won() {
     const int s = stage;
     const int t = s + 1;
-    if (s == kSecretStage) {
-        gm::show(secretpack);
-        const std::string uid = server ? server->stringo[0] : std::string();
-        if (secrepakctxt) secrepakctxt->setText(secrettext + uid + (inv ? inv->servername : std::string()));
-    }
+    if (s == kSecretStage) showsecret();
     inventory* w = inv.get();
     const int diamonds = hard(s) ? 30 : insane(s) ? 40 : 20;
     const int gold = hard(s) ? 800 : insane(s) ? 1000 : (s - 1) / 50 * 25 + 100;

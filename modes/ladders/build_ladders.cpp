@@ -331,6 +331,8 @@ void buildxbattle(xbattle& x, database& db, const StartScene& start, const DataR
     x.cleared = hidden(panel, "cleared");
     Object& result = panel.addChild("result");
     x.rewob = ladder::makestrip(result, "rewob");
+    x.error = messagepanel(panel);
+    x.needsx = cfg.at("needsx").text();
     Object& close = control(panel, "close", "BACK", {});
     explore.closes(panel, close);
     explore.add("xbattle", panel, [self] {

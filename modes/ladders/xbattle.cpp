@@ -7,7 +7,9 @@
 #include "core/database.h"
 #include "core/gamenotices.h"
 #include "core/herochoice.h"
+#include "core/messagepanel.h"
 #include "gear/inventory.h"
+#include "modes/idle/idlebattle.h"
 
 namespace gm {
 
@@ -45,8 +47,12 @@ void xbattle::refresh() {
 void xbattle::battle() {
     if (xbattlest <= 0) xbattlest = 1;
     // Only stages the panel offers.
-    if ( xbattlest > kStages || !bm || ladder::held(bm.get())) return;
+    if (xbattlest > kStages || !bm) return;
+    if (idlebattle::firststage(bm->idle)) return showmessage(error, idlebattle::firststagenote(bm->idle));
+    if (ladder::held(bm.get())) return;
     bm->battletype = modenumber;
+    // Only heroes of its least kind fight here: a lineup without one starts nothing.
+    if (bm->fieldable() == 0) return showmessage(error, needsx);
     setnemeies();
     summon();
     bm->readynormal();

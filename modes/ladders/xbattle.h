@@ -1,6 +1,7 @@
 #pragma once
 // The X-battle: 200 stages of mode 18 against lineups of X heroes fixed by the stage
 // number. A won stage pays experience and a Dark Ingot, or a Magic Book on every 50th.
+#include <string>
 #include <vector>
 
 #include "battle/battlemode.h"
@@ -28,6 +29,8 @@ public:
 
     Ref<Label> showstage;
     ObjRef battleob, cleared;
+    ObjRef error;                 // its message panel
+    std::string needsx;           // said when the lineup holds no hero it fields
     Ref<Image> rewza;
     ladder::strip rewob;
 

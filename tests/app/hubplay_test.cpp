@@ -93,14 +93,14 @@ TEST_F(HubPlay, SummonControlsAreGreyedWhileARevealRuns) {
                      "tap \"Rare Book: SUMMON x1\"\n"
                      "wait 0.5\n"
                      "screen\n"
-                     "tap mainob/summon/screen/ban/close\n"
+                     "tap \"Close\"\n"
                      "tap \"Gallary/Rates\"\n"
                      "expect \"Next form\"\n",
                      out),
               0)
         << out;
     const size_t at = out.rfind("> screen");
-    const std::string during = out.substr(at, out.find("> tap mainob/summon", at) - at);
+    const std::string during = out.substr(at, out.find("> tap \"Close\"", at) - at);
     EXPECT_NE(during.find("[-] Gallary/Rates"), std::string::npos) << during;
     EXPECT_NE(during.find("[-] Common Book: SUMMON x1"), std::string::npos) << during;
 }
@@ -168,7 +168,7 @@ TEST_F(HubPlay, GlobalChatIsTypedInsideTheChatWindow) {
                      "type \"Message\" \"hello all\"\n"
                      "tap \"Send\"\n"
                      "expect \"Ana: hello all\"\n"
-                     "tap mainob/chats/mainz/close\n"
+                     "tap \"Close\"\n"
                      "screen\n",
                      out),
               0)

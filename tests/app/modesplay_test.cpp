@@ -79,7 +79,7 @@ TEST_F(ModesPlay, EachModeFromExploreWithAChanceThenEnergyThenJourneyHireAndClai
         "tap \"Missions\"\n"
         "tap \"Daily mission 5: Claim\"\n"
         "tap \"Daily mission 8: Claim\"\n"
-        "tap mainob/missions/panel/close\n"
+        "tap \"Close\"\n"
         "tap \"Challenges\"\n"
         "tap \"Claim\"\n"
         "screen\n",

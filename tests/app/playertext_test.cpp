@@ -179,19 +179,20 @@ TEST_P(HostileText, TypedIntoChatsAndGuildFieldsIsStoredCleanAndShownAsText) {
     }
     EXPECT_NE(out.find("Guild created succesfully"), std::string::npos) << out;
     std::string chat;
-    test::runConsole(w,
+    EXPECT_EQ(test::runConsole(w,
                      "tap \"Chat\"\n"
                      "tap \"Guild chat\"\n"
                      "type \"Guild message\" " + typed + "\n"
-                     "tap mainob/chats/mainz/guild/send\n"
+                     "tap \"Guild chat: Send\"\n"
                      "wait 1\n"
-                     "tap mainob/chats/mainz/guild/close\n"
-                     "tap mainob/chats/mainz/close\n"
+                     "tap \"Guild chat: Close\"\n"
+                     "tap \"Close\"\n"
+                     "tap \"Members\"\n"
                      "tap \"Change Info.\"\n"
                      "type \"Description\" " + typed + "\n"
-                     "tap mainob/guild/screen/guildpanel/infodialog/confirm\n"
+                     "tap \"Change\"\n"
                      "wait 1\n",
-                     "guildchat", chat);
+                     "guildchat", chat), 0) << chat;
     out += chat;
     const Json stored = w.database()->valueNow({});
     expectStoredClean(stored, "");
@@ -237,24 +238,22 @@ TEST_P(HostileText, TypedIntoTheRoomChatIsStoredCleanAndShownAsText) {
     TestWorld w;
     test::toHub(w);
     std::string out;
-    test::runConsole(w,
-                     "tap \"Raid\"\n"
-                     "tap \"Create\"\n"
-                     "wait 1\n",
-                     "room", out);
-    // The room's own "Chat" control, beside the chat window's opener.
-    std::string opener;
-    for (Button* b : w.scene().root().getAllInChildren<Button>(false))
-        if (b->object().name() == "chat" && b->object().parent()->name() == "room" && b->usable()) opener = b->object().path();
-    ASSERT_FALSE(opener.empty()) << out;
-    const std::string R = "mainob/chats/mainz/roomchat/";
+    ASSERT_EQ(test::runConsole(w,
+                               "tap \"Raid\"\n"
+                               "tap \"Create\"\n"
+                               "wait 1\n",
+                               "room", out),
+              0)
+        << out;
     std::string chat;
-    test::runConsole(w,
-                     "tap " + opener + "\n"
-                     "type " + R + "sendtochat " + quoted(GetParam().text) + "\n"
-                     "tap " + R + "send\n"
-                     "wait 1\n",
-                     "roomchat", chat);
+    EXPECT_EQ(test::runConsole(w,
+                               "tap \"Room: Chat\"\n"
+                               "type \"Room message\" " + quoted(GetParam().text) + "\n"
+                               "tap \"Room chat: Send\"\n"
+                               "wait 1\n",
+                               "roomchat", chat),
+              0)
+        << chat;
     out += chat;
     EXPECT_NE(chat.find("Tester: "), std::string::npos) << chat;
     const Json stored = w.database()->valueNow({});

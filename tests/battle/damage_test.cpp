@@ -108,9 +108,11 @@ TEST_F(DamageIntake, CriticalHitsAndTheRaidsImmunity) {
 }
 
 // Critical draws only when damage after defence is above 0 and the unit is not "Raid";
-// the counter draw follows on every hit of a living unit; dead units draw nothing.
+// the counter draw follows on every hit of a living unit; dead units draw nothing. The
+// draws come from the battle's own stream; the game's source is left alone.
 TEST_F(DamageIntake, DrawsComeInTheirPlacesFromTheSeededSource) {
     const uint64_t seed = 4242;
+    bm->random().seed(seed);
     w.engine.random().seed(seed);
     Random ref(seed);
     hero& a = make(100000);
@@ -145,7 +147,8 @@ TEST_F(DamageIntake, DrawsComeInTheirPlacesFromTheSeededSource) {
         EXPECT_EQ(t.isInvoking("ctrcalcs"), counter) << i;
         t.cancelInvoke("ctrcalcs");
     }
-    EXPECT_EQ(w.engine.random().rangeInclusive(1, 100), ref.rangeInclusive(1, 100));
+    EXPECT_EQ(bm->random().rangeInclusive(1, 100), ref.rangeInclusive(1, 100));
+    EXPECT_EQ(w.engine.random().rangeInclusive(1, 100), Random(seed).rangeInclusive(1, 100));
 }
 
 TEST_F(DamageIntake, ChargesHealThenAbsorbAndPiercingHitsPassThem) {

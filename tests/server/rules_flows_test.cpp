@@ -70,8 +70,25 @@ struct Phone {
         Object* o = engine.scene().find(path);
         return o && o->activeInHierarchy();
     }
-    void tap(const std::string& path) { comp<Button>(path).tap(); }
-    void type(const std::string& path, const std::string& text) { comp<InputField>(path).setText(text); }
+    // A control is used only once it is shown and usable, as on the phone: it is waited
+    // for (this phone's frames, at most a few seconds), then tapped or typed into.
+    template <class C>
+    C* ready(const std::string& path) {
+        for (int i = 0; i < 2000; ++i) {
+            Object* o = engine.scene().find(path);
+            C* c = o ? o->get<C>() : nullptr;
+            if (c && o->activeInHierarchy() && c->usable()) return c;
+            frame();
+        }
+        ADD_FAILURE() << name << ": " << path << " cannot be used now";
+        return nullptr;
+    }
+    void tap(const std::string& path) {
+        if (Button* b = ready<Button>(path)) b->tap();
+    }
+    void type(const std::string& path, const std::string& text) {
+        if (InputField* f = ready<InputField>(path)) f->setText(text);
+    }
     guild& g() { return comp<guild>("mainob/guild"); }
     manageguild& mg() { return comp<manageguild>("mainob/manageguild"); }
     herochoice& heroc() { return comp<herochoice>("mainob/herochoice"); }
@@ -207,12 +224,27 @@ protected:
         }
         return false;
     }
+    // The guild `name` from the hub's directory, its view shown.
+    void findguild(Phone& p, const std::string& name) {
+        const std::string G = "mainob/guild/screen/";
+        if (p.shown("mainob/guild/screen")) p.tap(G + "close");
+        p.tap("mainob/guild/open");
+        ASSERT_TRUE(until([&] { return p.shown(G + "directory"); })) << p.name;
+        p.type(G + "directory/searchname", name);
+        p.tap(G + "directory/search");
+        ASSERT_TRUE(until([&] { return p.shown(G + "directory/rows/row0"); })) << p.name;
+        p.tap(G + "directory/rows/row0");
+        ASSERT_TRUE(until([&] { return p.shown(G + "otherview"); })) << p.name;
+        frames(10);
+    }
+    // The player's own guild from the hub, its members shown.
     void openown(Phone& p) {
-        p.engine.scene().find("mainob/guild/screen")->setActive(true);
-        p.g().openo();
-        frames(20);
-        p.g().timer = 0;
-        p.g().viewownguild();
+        const std::string G = "mainob/guild/screen/";
+        if (p.shown("mainob/guild/screen")) p.tap(G + "close");
+        p.tap("mainob/guild/open");
+        ASSERT_TRUE(until([&] { return p.shown(G + "guildpanel"); })) << p.name;
+        p.g().timer = 0;   // the members list's refresh guard, as after a wait
+        p.tap(G + "guildpanel/members");
         frames(20);
     }
 
@@ -234,38 +266,49 @@ TEST_P(SharedFlows, AChatLineReachesTheOtherPlayer) {
 }
 
 TEST_P(SharedFlows, AGuildIsCreatedJoinedLeftAcceptedFoughtForAndDisbanded) {
-    const std::string C = "mainob/guild/screen/directory/createdialog/";
+    const std::string G = "mainob/guild/screen/", C = G + "directory/createdialog/";
+    // Ann opens the guilds from the hub and creates one in its dialog.
     ann().inv().diamonds = 500;
+    ann().tap("mainob/guild/open");
+    ASSERT_TRUE(until([&] { return ann().shown(G + "directory"); }));
+    ann().tap(G + "directory/create");
     ann().type(C + "createname", "Wolves");
     ann().type(C + "createdisc", "About us");
-    ann().g().createguild();
+    ann().tap(C + "confirm");
     ASSERT_TRUE(storedUntil("guilds/state/" + ann().uidk(), [](const Json& v) { return v == "Wolves"; }));
     EXPECT_EQ(stored("guilds/guild/Wolves/members/" + ann().uidk() + "/pos"), "Leader");
     EXPECT_EQ(stored("guilds/recommended/Wolves"), 1);
 
-    // Bob joins the open guild, then leaves it.
-    bob().g().viewed = "Wolves";
-    bob().g().joinguild();
+    // Bob finds the open guild, joins it, then leaves it.
+    findguild(bob(), "Wolves");
+    ASSERT_TRUE(until([&] { return bob().shown(G + "otherview/join"); }));
+    bob().tap(G + "otherview/join");
     ASSERT_TRUE(storedUntil("guilds/guild/Wolves/members/" + bob().uidk() + "/pos", [](const Json& v) { return v == "member"; }));
     EXPECT_TRUE(storedUntil("guilds/recommended/Wolves", [](const Json& v) { return v == 2; }));
     EXPECT_EQ(stored("guilds/state/" + bob().uidk()), "Wolves");
     openown(bob());
-    bob().mg().leavefirst();
-    bob().mg().leaveldr2();
+    bob().tap(G + "guildpanel/leave");
+    ASSERT_TRUE(until([&] { return bob().shown(G + "guildpanel/leavedialog"); }));
+    bob().tap(G + "guildpanel/leavedialog/confirm");
     ASSERT_TRUE(storedUntil("guilds/guild/Wolves/members/" + bob().uidk(), [](const Json& v) { return v.is_null(); }));
     EXPECT_TRUE(storedUntil("guilds/state/" + bob().uidk(), [](const Json& v) { return v == ""; }));
 
     // Ann takes requests now; Bob asks and she takes him in.
     openown(ann());
-    ann().g().type2 = 2;
-    ann().g().changeinfo();
+    ann().tap(G + "guildpanel/manage");
+    ASSERT_TRUE(until([&] { return ann().shown(G + "guildpanel/infodialog"); }));
+    ann().tap(G + "guildpanel/infodialog/typeup2");
+    ann().tap(G + "guildpanel/infodialog/typeup2");
+    ann().tap(G + "guildpanel/infodialog/confirm");
     ASSERT_TRUE(storedUntil("guilds/guild/Wolves/type", [](const Json& v) { return v == 2; }));
-    bob().g().viewed = "Wolves";
-    bob().g().requesttojoin();
+    findguild(bob(), "Wolves");
+    ASSERT_TRUE(until([&] { return bob().shown(G + "otherview/request"); }));
+    bob().tap(G + "otherview/request");
     ASSERT_TRUE(storedUntil("guilds/requests/Wolves/" + bob().uidk(), [](const Json& v) { return !v.is_null(); }));
-    ann().g().getrequests();
-    frames(20);
-    ann().g().acceptplayer(0);
+    openown(ann());   // the members view again, now with the requests control
+    ann().tap(G + "guildpanel/requestsbtn");
+    ASSERT_TRUE(until([&] { return ann().shown(G + "guildpanel/requests/rows/row0"); }));
+    ann().tap(G + "guildpanel/requests/rows/row0/accept");
     ASSERT_TRUE(storedUntil("guilds/guild/Wolves/members/" + bob().uidk() + "/pos", [](const Json& v) { return v == "member"; }));
     EXPECT_EQ(stored("guilds/state/" + bob().uidk()), "Wolves");
     EXPECT_TRUE(storedUntil("guilds/requests/Wolves/" + bob().uidk(), [](const Json& v) { return v.is_null(); }));
@@ -292,13 +335,16 @@ TEST_P(SharedFlows, AGuildIsCreatedJoinedLeftAcceptedFoughtForAndDisbanded) {
     for (size_t i = 0; i < ann().g().ownrows.size(); ++i)
         if (ann().g().ownrows[i] && ann().g().ownrows[i]->uidk == bob().uidk()) row = static_cast<int>(i);
     ASSERT_GE(row, 0);
-    ann().mg().currentindex = row;
-    ann().mg().kick();
+    ann().tap(ann().g().ownrows[static_cast<size_t>(row)]->object().path());
+    ASSERT_TRUE(until([&] { return ann().shown(G + "guildpanel/menu/kick"); }));
+    ann().tap(G + "guildpanel/menu/kick");
+    ann().tap(G + "guildpanel/menu/kickdialog/confirm");
     ASSERT_TRUE(storedUntil("guilds/guild/Wolves/members/" + bob().uidk(), [](const Json& v) { return v.is_null(); }));
     EXPECT_TRUE(storedUntil("guilds/state/" + bob().uidk(), [](const Json& v) { return v == ""; }));
     openown(ann());
-    ann().mg().leavefirst();
-    ann().mg().leaveldr2();
+    ann().tap(G + "guildpanel/leave");
+    ASSERT_TRUE(until([&] { return ann().shown(G + "guildpanel/leavedialog"); }));
+    ann().tap(G + "guildpanel/leavedialog/confirm");
     ASSERT_TRUE(storedUntil("guilds/guild/Wolves", [](const Json& v) { return v.is_null(); }));
     EXPECT_TRUE(stored("guilds/recommended/Wolves").is_null());
     EXPECT_EQ(stored("guilds/state/" + ann().uidk()), "");

@@ -384,8 +384,8 @@ TEST_F(IdleCampaign, TheLastWinClearsTheCampaignAndAutoContinueStartsNothing) {
 
 TEST_F(IdleCampaign, StageThreeShowsTheSecretCode) {
     win(3);
-    EXPECT_TRUE(w.on("mainob/idlebattle/secretpack"));
-    EXPECT_EQ(w.label("mainob/idlebattle/secretpack/text"), "Your secret code is: uid1server3");
+    EXPECT_TRUE(w.on("mainob/referral/screen/secretpack"));
+    EXPECT_EQ(w.label("mainob/referral/screen/secretpack/text"), "Your secret code is: uid1server3");
 }
 
 TEST_F(IdleCampaign, SixFiguresStandOnTheStageScreen) {
