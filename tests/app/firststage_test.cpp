@@ -35,6 +35,7 @@ TEST(FirstStage, EveryOtherBattleSaysWhyItWaits) {
         SCOPED_TRACE(c.name);
         TestWorld w;
         test::toHub(w);
+        test::raiseLevel(w, 40);   // every one of these screens is open
         w.get<idlebattle>("mainob/idlebattle")->stage = c.stage;
         w.get<worldboss>("mainob/worldboss")->attackchance = 5;
         std::string out;

@@ -10,6 +10,7 @@
 
 #include "../core/hubworld.h"
 #include "coop/klair.h"
+#include "core/guide.h"
 #include "core/herochoice.h"
 #include "gear/inventory.h"
 #include "guilds/guild.h"
@@ -169,6 +170,7 @@ protected:
             p->heroc().tutorailstate = 3;
             p->heroc().profilepic = 2;
             p->heroc().level = 40;
+            p->comp<guide>("mainob/guide").checklvl();   // the level's gates open
         }
         frames(10);
     }

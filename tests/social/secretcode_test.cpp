@@ -24,6 +24,7 @@ TEST(SecretCode, ReadsInTheReferralScreenNotOnTheHub) {
         SCOPED_TRACE(c.name);
         TestWorld w;
         test::toHub(w);
+        test::raiseLevel(w, 10);   // the referral screen opens from level 10
         w.get<idlebattle>("mainob/idlebattle")->stage = c.stage;
         std::string out;
         ASSERT_EQ(test::runConsole(w,
