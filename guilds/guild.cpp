@@ -106,6 +106,7 @@ void guild::go() {
 
 void guild::openo() {
     go();
+    cancelInvoke("openo");   // a refresh still pending after a creation is superseded by this one
     const int t = ban.raise(*this);
     state(engine().db(), links.uidk()).get(safe([this, t](const DbResult& r, const Snapshot& s) {
         if (!ban.current(t)) return;
@@ -544,6 +545,8 @@ void guild::fillrow(smallguild& row, const Snapshot& m) {
 void guild::viewownguild() {
     if (timer > 0) return;
     go();
+    // The refresh a creation leaves pending would take the wait panel's ticket from this read.
+    cancelInvoke("openo");
     const int t = ban.raise(*this);
     timer = kViewGuard;
     show(managebtn, false);

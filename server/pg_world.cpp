@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/db_tree.h"
@@ -45,6 +46,7 @@ struct Read {
     QuerySpec query;
     std::vector<std::string> child;
     PgWorld::Answer done;
+    std::function<void()> fenced;   // set: only PostgreSQL's head is read, then this runs
 };
 
 }  // namespace
@@ -272,6 +274,15 @@ struct PgWorld::Impl {
                 sortOff = false;
                 c = PgConn::connect(conninfo, "gravenmoor-server reader", &why);
             }
+            if (rd.fenced) {
+                int64_t rev = 0;
+                if (!c || !pgstore::head(*c, rev, &why)) {
+                    log("a read could not learn PostgreSQL's last revision and is answered from this process's tree: " + why);
+                    rev = 0;
+                }
+                toOwner([fn = std::move(rd.fenced), rev](PgWorld& w) mutable { w.impl_->fence(w, rev, std::move(fn)); });
+                continue;
+            }
             // The sort index gives every window in order; without fresh statistics (rows
             // just filled) the planner would rather sort the whole parent. Windows are
             // planned once per form, not per read.
@@ -290,6 +301,17 @@ struct PgWorld::Impl {
     }
 
     // --- owner thread ---
+
+    // Runs `fn` once this tree holds revision `rev`.
+    void fence(PgWorld& w, int64_t rev, std::function<void()> fn) {
+        auto run = [&w, fn = std::move(fn)] {
+            --w.open_;
+            fn();
+        };
+        if (rev <= w.applied_) return run();
+        wantFetch = true;
+        waiting.emplace(rev, std::move(run));
+    }
 
     void committed(PgWorld& w, std::vector<Item>& batch) {
         for (auto& it : batch) {
@@ -500,7 +522,18 @@ void PgWorld::read(std::vector<std::string> path, QuerySpec query, std::vector<s
     ++open_;
     {
         std::lock_guard lk(impl_->mu);
-        impl_->reads.push_back(Read{std::move(path), std::move(query), std::move(child), std::move(done)});
+        impl_->reads.push_back(Read{std::move(path), std::move(query), std::move(child), std::move(done), {}});
+    }
+    impl_->cv.notify_all();
+}
+
+void PgWorld::fresh(std::function<void()> fn) {
+    ++open_;
+    {
+        std::lock_guard lk(impl_->mu);
+        Read rd;
+        rd.fenced = std::move(fn);
+        impl_->reads.push_back(std::move(rd));
     }
     impl_->cv.notify_all();
 }
@@ -529,7 +562,15 @@ public:
         std::vector<std::string> child;
         QuerySpec q;
         if (query) q = *query;
-        if (!w || !query || checkQuery(q, child)) return inner_->get(path, query, std::move(done));
+        if (!w) return inner_->get(path, query, std::move(done));
+        if (!query || checkQuery(q, child)) {
+            // Another process may have committed what this tree has not applied yet.
+            w->fresh([self = weak_from_this(), path, query = query ? std::optional<QuerySpec>(q) : std::nullopt,
+                      done = std::move(done)]() mutable {
+                if (auto me = self.lock()) me->inner_->get(path, query ? &*query : nullptr, std::move(done));
+            });
+            return;
+        }
         w->read(path, q, std::move(child),
                 [self = weak_from_this(), path, q, done = std::move(done)](bool ok, Json value,
                                                                              std::vector<std::string> order) mutable {

@@ -44,6 +44,9 @@ public:
     // from PostgreSQL's sort rows on the owner thread; `ok` false when PostgreSQL could not.
     using Answer = std::function<void(bool ok, Json value, std::vector<std::string> order)>;
     void read(std::vector<std::string> path, QuerySpec query, std::vector<std::string> child, Answer done);
+    // Runs `fn` on the owner thread once this tree holds every revision PostgreSQL had
+    // committed when it was called.
+    void fresh(std::function<void()> fn);
     // A database client over this world (reads from the tree in memory, writes through
     // PostgreSQL). Its reads do not wait for its own writes: callers order them.
     std::shared_ptr<DbClient> connect(Loop& loop);
