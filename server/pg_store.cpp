@@ -60,8 +60,8 @@ std::string textArray(const std::vector<std::string>& items) {
 // The rows that a transaction's writes change, gathered so that each kind of statement goes
 // out once (a multi-row statement) however many writes there are. Each write deletes the
 // subtree it replaces and a leaf above it (which becomes a node), then inserts its leaves;
-// applied in order, that equals deleting every such row first and then inserting the
-// leaves that no later write of the batch deleted.
+// applied in order, that equals deleting every such row first and then inserting (or
+// updating) the leaves that no later write of the batch deleted.
 class Rows {
 public:
     void write(const DbWrite& w, const std::string& rev) {
@@ -101,16 +101,25 @@ public:
     // The statements, then nothing is held.
     void emit(std::vector<PgConn::Queued>& q, const std::string& origin) {
         if (wipe_) q.push_back({"DELETE FROM gm_leaves", {}});
-        if (!exact_.empty())
-            q.push_back({"DELETE FROM gm_leaves WHERE path = ANY($1::text[])", {textArray(exact_)}});
+        // A row that gets a new value is updated in place (it keeps its index entry), not
+        // deleted and inserted again; each row is named once.
+        std::vector<std::string> gone;
+        std::sort(exact_.begin(), exact_.end());
+        exact_.erase(std::unique(exact_.begin(), exact_.end()), exact_.end());
+        for (auto& p : exact_)
+            if (!leaves_.count(p)) gone.push_back(std::move(p));
+        if (!gone.empty()) q.push_back({"DELETE FROM gm_leaves WHERE path = ANY($1::text[])", {textArray(gone)}});
         if (!ranges_.empty()) {
             std::vector<std::string> lo, hi;
             for (const auto& p : ranges_) {
                 lo.push_back(p + "/");
                 hi.push_back(p + "0");
             }
-            q.push_back({"DELETE FROM gm_leaves l USING unnest($1::text[], $2::text[]) AS d(lo, hi) "
-                         "WHERE l.path > d.lo COLLATE \"C\" AND l.path < d.hi COLLATE \"C\"",
+            // Each range looked up by the key's index, the rows then taken by their place
+            // (a join would rather scan the table).
+            q.push_back({"DELETE FROM gm_leaves WHERE ctid = ANY(ARRAY(SELECT l.ctid FROM unnest($1::text[], "
+                         "$2::text[]) AS d(lo, hi) CROSS JOIN LATERAL (SELECT ctid FROM gm_leaves WHERE path > d.lo "
+                         "COLLATE \"C\" AND path < d.hi COLLATE \"C\") l))",
                          {textArray(lo), textArray(hi)}});
         }
         if (!leaves_.empty()) {
@@ -121,7 +130,8 @@ public:
                 revs.push_back(v.second);
             }
             q.push_back({"INSERT INTO gm_leaves(path, value, rev) SELECT * FROM "
-                         "unnest($1::text[], $2::text[], $3::bigint[])",
+                         "unnest($1::text[], $2::text[], $3::bigint[]) "
+                         "ON CONFLICT (path) DO UPDATE SET value = excluded.value, rev = excluded.rev",
                          {textArray(paths), textArray(values), textArray(revs)}});
         }
         if (!logRevs_.empty())
