@@ -11,6 +11,7 @@
 
 #include "platform/db_local.h"
 #include "platform/db_lock.h"
+#include "platform/db_resident.h"
 #include "platform/db_store.h"
 #include "platform/db_tree.h"
 #include "platform/db_values.h"
@@ -120,6 +121,9 @@ class Db : public EmbeddedDb {
     struct StoreFault;
 
 public:
+    // Without a store or a source every node is held, for good.
+    Db() : res_(SIZE_MAX) { res_.pin(res_.add({}, 0)); }
+    Db(size_t budget, std::shared_ptr<DbSource> source) : source_(std::move(source)), res_(budget) {}
     ~Db() override {
         if (committer_.joinable()) {
             {
@@ -140,14 +144,21 @@ public:
         lock_ = FileLock::acquire(dir / "database.lock", "database", error);
         if (!lock_) return false;
         store_ = DbStore::open(dir / "database.sqlite", error);
-        return store_ && store_->load(tree_, error);
+        partial_ = keepWrites_ = store_ != nullptr;
+        return store_ != nullptr;
     }
+    void setPartial() { partial_ = true; }
 
     std::shared_ptr<DbClient> connect(Loop& loop) override {
         return std::make_shared<Client>(std::static_pointer_cast<Db>(shared_from_this()), loop);
     }
 
-    Json valueNow(const std::vector<std::string>& path) const override { return valueAt(path); }
+    Json valueNow(const std::vector<std::string>& path) override {
+        Busy b(*this);
+        return valueOf(path);
+    }
+    std::vector<std::vector<std::string>> heldPaths() const override { return res_.paths(); }
+    size_t heldBytes() const override { return res_.bytes(); }
     void tagNextWrite(const std::string& owner, const std::string& tx) override { nextTx_ = {owner, tx}; }
     bool txCommitted(const std::string& owner, const std::string& tx) const override {
         if (tx.empty()) return false;
@@ -209,22 +220,115 @@ public:
 
     Json valueAt(const std::vector<std::string>& path) const { return DbTree::toJson(tree_.find(path)); }
 
+    // The stored value at `path` with the changes not stored yet, for a node not held.
+    bool fetch(const std::vector<std::string>& path, Json& out, std::string* error) {
+        if (source_) return source_->read(path, out, error);
+        if (!store_) {
+            out = Json();
+            return true;
+        }
+        if (!store_->readNode(path, out, error)) return false;
+        for (const auto& op : pendingOps_) {
+            if (!op.tx.empty()) continue;
+            if (pathCovers(op.path, path)) out = valueBelow(op.value, path, op.path.size());
+            else if (pathCovers(path, op.path)) putBelow(out, op.path, path.size(), op.value);
+        }
+        return true;
+    }
+
+    // Holds `path` in memory, reading it when no held subtree covers it; null when the
+    // store could not be read.
+    DbResidents::Entry* hold(const std::vector<std::string>& path, std::string* error) {
+        if (auto* e = res_.holder(path)) {
+            res_.touch(*e);
+            return e;
+        }
+        Json v;
+        if (!fetch(path, v, error)) return nullptr;
+        if (auto* e = res_.holder(path)) return e;   // the source applied writes that hold it
+        tree_.write(path, v);
+        auto& e = res_.add(path, valueBytes(v));
+        e.clearAbove = !v.is_null();
+        return &e;
+    }
+
+    // The value at `path`; a node read from the store is held unless it is large.
+    std::optional<Json> readNow(const std::vector<std::string>& path, std::string* error) {
+        if (auto* e = res_.holder(path)) {
+            res_.touch(*e);
+            return valueAt(path);
+        }
+        Json v;
+        if (!fetch(path, v, error)) return std::nullopt;
+        if (res_.holder(path)) return valueAt(path);
+        const size_t bytes = valueBytes(v);
+        if (bytes <= res_.budget() / 8) {
+            tree_.write(path, v);
+            res_.add(path, bytes).clearAbove = !v.is_null();
+        }
+        return v;
+    }
+
+    // Null when the store cannot be read.
+    Json valueOf(const std::vector<std::string>& path) {
+        std::string err;
+        auto v = readNow(path, &err);
+        return v ? std::move(*v) : Json();
+    }
+
+    // Drops subtrees nobody listens to while the held ones pass the budget; not while a
+    // read from the source is under way.
+    void trim() {
+        if (!partial_ || busy_ > 0) return;
+        for (const auto& p : res_.overBudget()) tree_.drop(p);
+    }
+    struct Busy {
+        explicit Busy(Db& d) : db(d) { ++db.busy_; }
+        ~Busy() {
+            --db.busy_;
+            db.trim();
+        }
+        Db& db;
+    };
+
     // What `by` sees at `path`: the tree with the writes only it is shown.
-    Snapshot read(const std::vector<std::string>& path, const QuerySpec* query, const Client& by) {
+    std::optional<Snapshot> read(const std::vector<std::string>& path, const QuerySpec* query, const Client& by,
+                                 std::string* error) {
+        Busy b(*this);
         const std::string key = path.empty() ? std::string() : path.back();
         View v = viewOf(path, query, by);
+        if (!v.value) {
+            if (error) *error = v.error;
+            return std::nullopt;
+        }
         return Snapshot(key, v.value, v.order);
     }
 
     // Applies writes in memory as one step and tells the listeners once; returns the
     // sequence number that must be durable before they may be reported completed.
     uint64_t apply(const std::vector<DbWrite>& writes, Client* by) {
+        Busy b(*this);
         std::vector<const std::vector<std::string>*> changed;
         for (const auto& w : writes) {
             if (by && !by->refused_.empty()) by->refused_.fold(w);
             DbTree::Replaced was;
-            if (!tree_.write(w.path, w.value, &was)) continue;
-            pendingOps_.push_back(DbStore::Op{w.path, w.value, was.leaf, was.tree, was.leafAbove, {}, {}});
+            bool clearAbove = partial_;
+            if (auto* e = res_.holder(w.path)) {
+                if (!tree_.write(w.path, w.value, &was)) continue;
+                clearAbove = partial_ && !e->clearAbove;
+                e->clearAbove = true;
+                res_.touch(*e);
+                if (partial_ && res_.grew(*e, valueBytes(w.value)))
+                    res_.measure(*e, nodeBytes(tree_.find(e->path)));
+            } else {
+                // What the store holds there is not known here: all of it is replaced.
+                was.leaf = was.tree = true;
+                if (keepWrites_ || res_.covers(w.path)) {
+                    tree_.write(w.path, w.value);
+                    res_.add(w.path, valueBytes(w.value)).clearAbove = true;
+                }
+            }
+            pendingOps_.push_back(DbStore::Op{w.path, w.value, was.leaf, was.tree, was.leafAbove, clearAbove, {}, {}});
             changed.push_back(&w.path);
         }
         const bool tagged = !nextTx_.second.empty();
@@ -400,6 +504,16 @@ public:
 
     void attach(const std::shared_ptr<Listener>& l) {
         if (!l->active || l->attached) return;
+        Busy b(*this);
+        std::string err;
+        DbResidents::Entry* e = hold(l->path, &err);
+        if (!e) {
+            l->client->later([l, err] {
+                if (l->active) l->fn(DbResult::fail(err), Snapshot());
+            });
+            return;
+        }
+        res_.pin(*e);
         l->attached = true;
         byPath_[l->joined].push_back(l);
         deliver(l, sharedView(*l));
@@ -409,6 +523,9 @@ public:
         if (l->active) --live_;
         l->active = false;
         if (!l->attached) return;
+        l->attached = false;
+        if (auto* e = res_.holder(l->path)) res_.unpin(*e);
+        trim();
         auto it = byPath_.find(l->joined);
         if (it == byPath_.end()) return;
         auto& list = it->second;
@@ -423,8 +540,9 @@ public:
 
 private:
     struct View {
-        std::shared_ptr<const Json> value;
+        std::shared_ptr<const Json> value;   // null: the store could not be read (`error`)
         std::shared_ptr<const std::vector<std::string>> order;
+        std::string error;
     };
     struct Group {
         size_t end;     // one past its last op in pendingOps_
@@ -452,23 +570,32 @@ private:
             checkQuery(q, split);
             child = &split;
         }
+        std::string err;
+        auto now = readNow(path, &err);
+        if (!now) return {nullptr, nullptr, err};
         if (by.refused_.empty()) {
-            if (!query) return {std::make_shared<const Json>(valueAt(path)), nullptr};
+            if (!query) return {std::make_shared<const Json>(std::move(*now)), nullptr, {}};
             Json out;
             std::vector<std::string> order;
-            tree_.query(path, *query, *child, out, order);
+            if (res_.holder(path)) {
+                tree_.query(path, *query, *child, out, order);
+            } else {   // too large to hold: the query runs on what was read
+                DbTree scratch;
+                scratch.write({}, *now);
+                scratch.query({}, *query, *child, out, order);
+            }
             return {std::make_shared<const Json>(std::move(out)),
-                    std::make_shared<const std::vector<std::string>>(std::move(order))};
+                    std::make_shared<const std::vector<std::string>>(std::move(order)), {}};
         }
-        Json local = by.refused_.view(path, valueAt(path));
-        if (!query) return {std::make_shared<const Json>(std::move(local)), nullptr};
+        Json local = by.refused_.view(path, std::move(*now));
+        if (!query) return {std::make_shared<const Json>(std::move(local)), nullptr, {}};
         DbTree scratch;
         scratch.write({}, local);
         Json out;
         std::vector<std::string> order;
         scratch.query({}, *query, *child, out, order);
         return {std::make_shared<const Json>(std::move(out)),
-                std::make_shared<const std::vector<std::string>>(std::move(order))};
+                std::make_shared<const std::vector<std::string>>(std::move(order)), {}};
     }
 
     // What `l` sees; listeners on one node with the same query share one copy until the
@@ -482,9 +609,9 @@ private:
         auto& slot = views_[l.query ? l.joined + '\n' + queryKey(*l.query) : l.joined];
         auto value = slot.value.lock();
         auto order = slot.order.lock();
-        if (value && (order || !l.query)) return {value, order};
+        if (value && (order || !l.query)) return {value, order, {}};
         View v = viewOf(l.path, l.query ? &*l.query : nullptr, *l.client, &l.child);
-        slot = {v.value, v.order};
+        if (v.value) slot = {v.value, v.order};
         return v;
     }
 
@@ -537,6 +664,11 @@ private:
     DbTree tree_;
     std::unique_ptr<FileLock> lock_;
     std::unique_ptr<DbStore> store_;
+    std::shared_ptr<DbSource> source_;
+    DbResidents res_;
+    bool partial_ = false;      // subtrees are held and dropped
+    bool keepWrites_ = false;   // a write to a node not held holds it (this process stores it)
+    int busy_ = 0;
     std::vector<DbStore::Op> pendingOps_;   // applied in memory, not stored yet, in order
     std::vector<Group> groups_;             // one per set or update in pendingOps_
     static std::string txKey(const std::string& owner, const std::string& tx) { return owner + '\x1f' + tx; }
@@ -583,6 +715,7 @@ void Db::notify(const std::vector<const std::vector<std::string>*>& paths) {
     std::map<std::pair<const void*, const void*>, bool> sameAs;
     for (auto& l : hit) {
         View v = sharedView(*l);
+        if (!v.value) continue;
         bool same = false;
         if (l->last && l->last == v.value) {
             same = true;
@@ -655,8 +788,13 @@ void Client::get(const std::vector<std::string>& path, const QuerySpec* query, G
         later([done = std::move(done)] { if (done) done(DbResult::cancelled(), Snapshot()); });
         return;
     }
-    Snapshot snap = db_->read(path, query, *this);
-    Fn answer = [done = std::move(done), snap] { if (done) done(DbResult::ok(), snap); };
+    std::string err;
+    auto snap = db_->read(path, query, *this, &err);
+    if (!snap) {
+        later([done = std::move(done), err] { if (done) done(DbResult::fail(err), Snapshot()); });
+        return;
+    }
+    Fn answer = [done = std::move(done), snap = std::move(*snap)] { if (done) done(DbResult::ok(), snap); };
     if (fault) after(fault->seconds, std::move(answer));
     else later(std::move(answer));
 }
@@ -711,12 +849,12 @@ void Client::transaction(const std::vector<std::string>& path, TransactionFn fn,
     const std::string key = path.empty() ? std::string() : path.back();
     // The value is read now; the function runs later, so a change in between is caught
     // at the commit like any other client's.
-    Fn run = [self = weak_from_this(), db = db_, path, key, seen = db_->valueAt(path), fn = std::move(fn),
+    Fn run = [self = weak_from_this(), db = db_, path, key, seen = db_->valueNow(path), fn = std::move(fn),
               done = std::move(done)]() mutable {
         Json current = std::move(seen);
         for (int runs = 0; runs < kTransactionRuns; ++runs) {
             std::optional<Json> next = fn(current);
-            Json now = db->valueAt(path);
+            Json now = db->valueNow(path);
             if (now != current) {
                 current = std::move(now);
                 continue;
@@ -783,12 +921,18 @@ void Client::unlisten(ListenerId id) {
 
 }  // namespace
 
-std::shared_ptr<EmbeddedDb> EmbeddedDb::open(const std::filesystem::path& dataDir, std::string* error) {
-    auto db = std::make_shared<Db>();
+std::shared_ptr<EmbeddedDb> EmbeddedDb::open(const std::filesystem::path& dataDir, std::string* error, size_t budget) {
+    auto db = std::make_shared<Db>(budget, nullptr);
     if (!db->init(dataDir, error)) return nullptr;
     return db;
 }
 
 std::shared_ptr<EmbeddedDb> EmbeddedDb::openInMemory() { return std::make_shared<Db>(); }
+
+std::shared_ptr<EmbeddedDb> EmbeddedDb::openCache(std::shared_ptr<DbSource> source, size_t budget) {
+    auto db = std::make_shared<Db>(budget, std::move(source));
+    db->setPartial();
+    return db;
+}
 
 }  // namespace gm

@@ -1,6 +1,6 @@
 #pragma once
-// The embedded database: the tree in memory for reads, every change stored durably in
-// SQLite (WAL) in the app data folder. One EmbeddedDb per data folder and process; each
+// The embedded database: the subtrees in use held in memory for reads (platform/db_resident.h),
+// every change stored durably in SQLite (WAL) in the app data folder. One EmbeddedDb per data folder and process; each
 // game instance connects with its own loop, so several instances can share one database.
 // Listener events carry only changes that are stored durably; a read sees what is applied.
 // Single-threaded: every instance's loop runs on the thread that opened it. Files in the
@@ -32,13 +32,27 @@ struct DbFault {
     std::string reason = "injected failure";
 };
 
+// Where a database in memory reads the nodes it does not hold, for a store kept elsewhere.
+class DbSource {
+public:
+    virtual ~DbSource() = default;
+    // The value at `path` as the writes applied to the database so far leave it. On the
+    // thread of the database's loops; it may first apply further writes to it.
+    virtual bool read(const std::vector<std::string>& path, Json& out, std::string* error) = 0;
+};
+
 class EmbeddedDb : public std::enable_shared_from_this<EmbeddedDb> {
 public:
-    // Opens (creating when missing) the database of a data folder. Null with `error` set
-    // when the folder is held by another process or the store cannot be opened.
-    static std::shared_ptr<EmbeddedDb> open(const std::filesystem::path& dataDir, std::string* error);
+    // Opens (creating when missing) the database of a data folder, reading nothing yet.
+    // Null with `error` set when the folder is held by another process or the store cannot
+    // be opened. `budget`: bytes of memory for the subtrees nobody listens to.
+    static std::shared_ptr<EmbeddedDb> open(const std::filesystem::path& dataDir, std::string* error,
+                                            size_t budget = size_t{256} << 20);
     // A database kept only in memory (tests that need no durability); same behaviour otherwise.
     static std::shared_ptr<EmbeddedDb> openInMemory();
+    // The part of a tree kept in `source` that is in use; writes go in only where it holds
+    // the node (the source stores them itself).
+    static std::shared_ptr<EmbeddedDb> openCache(std::shared_ptr<DbSource> source, size_t budget);
     virtual ~EmbeddedDb() = default;
 
     // A connection for one game instance; its answers run on `loop`.
@@ -46,7 +60,11 @@ public:
 
     // The value at `path` as every connection sees it now, for a server that checks
     // requests against the stored tree (access rules, compare-and-set) before passing them on.
-    virtual Json valueNow(const std::vector<std::string>& path) const = 0;
+    // A node it does not hold is read from the store and held.
+    virtual Json valueNow(const std::vector<std::string>& path) = 0;
+    // The subtrees held in memory, and about how many bytes they take.
+    virtual std::vector<std::vector<std::string>> heldPaths() const = 0;
+    virtual size_t heldBytes() const = 0;
 
     // Compare-and-set ids of a server, per sending account: the next change applied (or
     // nothing, when it changes nothing) carries `tx`, stored in the same commit, so that

@@ -74,8 +74,8 @@ bool DbStore::readNode(const std::vector<std::string>& path, Json& out, std::str
     const char* sql = path.empty() ? "SELECT path, value FROM leaves"
                                    : "SELECT path, value FROM leaves WHERE path = ?1 OR "
                                      "(path > ?1 || '/' AND path < ?1 || '0')";
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
+    sqlite3_stmt*& st = path.empty() ? readAll_ : readRange_;
+    if (!st && sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
         if (error) *error = std::string("cannot read the store: ") + sqlite3_errmsg(db_);
         return false;
     }
@@ -86,11 +86,17 @@ bool DbStore::readNode(const std::vector<std::string>& path, Json& out, std::str
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const std::string ps(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
                              static_cast<size_t>(sqlite3_column_bytes(st, 0)));
-        Json value = Json::parse(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), nullptr, false);
-        if (!splitPath(ps, leaf) && !value.is_discarded() && !value.is_null() && !value.is_object())
-            tree.write(leaf, value);
+        const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        Json value = Json::parse(v ? v : "", nullptr, false);
+        if (splitPath(ps, leaf) || value.is_discarded() || value.is_null() || value.is_object()) {
+            if (error) *error = "the store holds a damaged entry at \"" + ps + "\"";
+            sqlite3_reset(st);
+            return false;
+        }
+        tree.write(leaf, value);
     }
-    sqlite3_finalize(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
     if (rc != SQLITE_DONE) {
         if (error) *error = std::string("cannot read the store: ") + sqlite3_errmsg(db_);
         return false;
@@ -109,7 +115,8 @@ int64_t DbStore::dataVersion() {
 }
 
 DbStore::~DbStore() {
-    for (sqlite3_stmt* st : {begin_, commit_, rollback_, delAll_, delTree_, delOne_, insert_, txAdd_, txPrune_, txFind_})
+    for (sqlite3_stmt* st : {begin_, commit_, rollback_, delAll_, delTree_, delOne_, insert_, txAdd_, txPrune_, txFind_,
+                             readAll_, readRange_})
         sqlite3_finalize(st);
     sqlite3_close(db_);
 }
@@ -201,7 +208,14 @@ bool DbStore::store(const Op& op) {
     } else if (op.replacesLeaf && (op.value.is_object() || op.value.is_null())) {
         if (!run(delOne_, path)) return false;
     }
-    if (op.leafAbove >= 0) {
+    if (op.clearAbove && !op.path.empty()) {
+        std::string above;   // the root's leaf is the row ""
+        for (size_t i = 0; i < op.path.size(); ++i) {
+            if (!run(delOne_, above)) return false;
+            if (i) above += '/';
+            above += op.path[i];
+        }
+    } else if (op.leafAbove >= 0) {
         std::string above;
         for (int i = 0; i < op.leafAbove; ++i) {
             if (i) above += '/';

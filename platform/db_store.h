@@ -25,6 +25,8 @@ public:
         bool replacesLeaf = false;
         bool replacesTree = false;
         int leafAbove = -1;   // segments of the path to the ancestor that was a leaf
+        // The tree in memory did not hold every ancestor: a leaf at any of them goes.
+        bool clearAbove = false;
         // Set: not a tree change but a transaction id (of `txOwner`) committed with the
         // changes before it, kept with them so that a resend is known after a restart.
         std::string tx, txOwner;
@@ -39,7 +41,7 @@ public:
     DbStore(const DbStore&) = delete;
     DbStore& operator=(const DbStore&) = delete;
 
-    // Reads the stored tree.
+    // Reads the stored tree (the operator's watch; a process reads what it needs with readNode).
     bool load(DbTree& tree, std::string* error);
     // Stores the first `count` changes in one transaction; true once they are durable.
     bool commit(const std::vector<Op>& ops, size_t count, std::string* error);
@@ -47,7 +49,8 @@ public:
     // Whether `owner` committed transaction id `tx` (among its latest kTxKept).
     bool txKnown(const std::string& owner, const std::string& tx);
 
-    // Reader: the stored value at `path`, and a number that changes with every commit.
+    // The stored value at `path` (a damaged row is an error), and, for a reader, a number
+    // that changes with every commit.
     bool readNode(const std::vector<std::string>& path, Json& out, std::string* error);
     int64_t dataVersion();
 
@@ -70,6 +73,8 @@ private:
     sqlite3_stmt* txAdd_ = nullptr;
     sqlite3_stmt* txPrune_ = nullptr;
     sqlite3_stmt* txFind_ = nullptr;
+    sqlite3_stmt* readAll_ = nullptr;
+    sqlite3_stmt* readRange_ = nullptr;
 };
 
 }  // namespace gm

@@ -134,6 +134,25 @@ bool DbTree::write(const std::vector<std::string>& path, const Json& v, Replaced
     return true;
 }
 
+void DbTree::drop(const std::vector<std::string>& path) {
+    if (path.empty()) {
+        root_ = std::make_unique<DbNode>();
+        return;
+    }
+    std::vector<DbNode*> chain{root_.get()};
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        auto it = chain.back()->kids.find(DbKeyProbe(path[i]));
+        if (it == chain.back()->kids.end()) return;
+        chain.push_back(it->second.get());
+    }
+    for (size_t i = path.size(); i > 0; --i) {
+        auto& kids = chain[i - 1]->kids;
+        auto it = kids.find(DbKeyProbe(path[i - 1]));
+        if (it != kids.end()) kids.erase(it);
+        if (i == 1 || !chain[i - 1]->empty()) break;
+    }
+}
+
 void DbTree::query(const std::vector<std::string>& path, const QuerySpec& q, const std::vector<std::string>& child,
                    Json& out, std::vector<std::string>& order) {
     out = Json();

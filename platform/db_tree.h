@@ -86,6 +86,10 @@ public:
     // Stores a normalised value (null removes). Returns false when nothing changed.
     bool write(const std::vector<std::string>& path, const Json& value, Replaced* was = nullptr);
 
+    // Forgets the node at `path` (a subtree read again from the store when needed), and
+    // parents left empty; ordering indexes are not told: none lie above a held subtree.
+    void drop(const std::vector<std::string>& path);
+
     // The window of a checked query at `path`, in the query's order.
     void query(const std::vector<std::string>& path, const QuerySpec& qspec, const std::vector<std::string>& child,
                Json& out, std::vector<std::string>& order);

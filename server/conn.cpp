@@ -237,6 +237,10 @@ void Conn::authDone(const wire::Request& req, const AccountStore::Result& r) {
             }
             reply(*req.id, std::move(body));
         }
+        if (recheck_) {
+            recheck_ = false;
+            if (!caller_.uid.empty()) s_.checkSessions(caller_.uid);
+        }
     }
     drain();
 }
@@ -276,6 +280,8 @@ void Server::Impl::checkSessions(const std::string& uid) {
             if (accounts->resume(token, now()).ok) return;
             asio::post(ioc, [this, c, token] {
                 if (c->token() != token || c->uid().empty()) return;
+                // The connection's own change may have ended the token it is about to replace.
+                if (c->authPending()) return c->recheckAfterAuth();
                 log("conn " + std::to_string(c->number()) + " signed out: the account changed on another process");
                 c->endSession();
             });

@@ -33,6 +33,10 @@ public:
     uint64_t number() const { return n_; }
     const std::string& uid() const { return caller_.uid; }
     const std::string& token() const { return token_; }
+    // A sign-in request of this connection is being answered; its outcome may be a new token.
+    bool authPending() const { return paused_; }
+    // Asks for the session check again once the pending sign-in request is answered.
+    void recheckAfterAuth() { recheck_ = true; }
 
     // Another connection changed the account's password or e-mail: this session is over.
     void endSession() {
@@ -223,7 +227,7 @@ private:
     Caller caller_;
     std::string token_;
     Server::Impl::Bucket bucket_;   // this connection's sign-in rate
-    bool hello_ = false, paused_ = false;
+    bool hello_ = false, paused_ = false, recheck_ = false;
     std::deque<wire::Request> queued_;
     size_t inflight_ = 0;
     size_t writesOpen_ = 0;   // PostgreSQL: writes sent to the store and not answered

@@ -70,6 +70,7 @@ struct PgWorld::Impl {
     std::atomic<int64_t> appliedNow{0};
     std::atomic<bool> wantFetch{false};
     std::unique_ptr<PgConn> writerConn, readerConn, queryConn;
+    std::unique_ptr<PgConn> cacheConn;   // the owner thread's: nodes not held
     std::thread writer, reader, querier;
     pgsort::Registry writerSorts;   // the writer thread's
 
@@ -182,19 +183,19 @@ struct PgWorld::Impl {
                 return c.alive();
             }
             if (gap) {
-                DbTree tree;
                 int64_t rev = 0;
-                if (!pgstore::load(c, tree, rev, &why)) {
+                if (!pgstore::head(c, rev, &why)) {
                     log(why);
                     return c.alive();
                 }
                 log("the revision log does not reach back to revision " + std::to_string(cursor + 1) +
-                    ": reloaded the tree at revision " + std::to_string(rev));
+                    ": reading the held subtrees again");
                 cursor = rev;
-                toOwner([value = DbTree::toJson(tree.find({})), rev](PgWorld& w) mutable {
-                    w.impl_->reload(w, std::move(value), rev);
+                toOwner([](PgWorld& w) {
+                    std::string err;
+                    if (!w.impl_->resync(w, &err)) w.impl_->log(err);
                 });
-                continue;
+                return true;
             }
             if (revs.empty()) return true;
             cursor = revs.back().rev;
@@ -334,11 +335,74 @@ struct PgWorld::Impl {
         advance(w);
     }
 
-    void reload(PgWorld& w, Json value, int64_t rev) {
-        if (rev <= w.applied_) return;
-        applier->update({DbWrite{{}, std::move(value)}}, {});
+    // The owner thread's connection, opened again when it broke.
+    PgConn* cacheLink(std::string* error) {
+        if (cacheConn && cacheConn->alive()) return cacheConn.get();
+        cacheConn = PgConn::connect(conninfo, "gravenmoor-server cache", error);
+        return cacheConn.get();
+    }
+
+    // A node not held, read in a snapshot; the revisions between this tree's and the
+    // snapshot's are applied first, so the node joins the tree at the same revision.
+    bool readFresh(PgWorld& w, const std::vector<std::string>& path, Json& out, std::string* error, bool again) {
+        PgConn* c = cacheLink(error);
+        if (!c) return false;
+        std::string why;
+        std::vector<PgRevision> revs;
+        bool gap = false;
+        int64_t rev = 0;
+        auto failed = [&] {
+            if (c->alive()) c->run("ROLLBACK");
+            if (error) *error = why;
+            return false;
+        };
+        if (!c->run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}, &why) || !pgstore::head(*c, rev, &why) ||
+            !pgstore::readNode(*c, path, out, &why))
+            return failed();
+        for (int64_t from = w.applied_; from < rev && !gap;) {
+            const size_t had = revs.size();
+            if (!pgstore::since(*c, from, kFetch, revs, gap, &why)) return failed();
+            if (revs.size() == had) break;
+            from = revs.back().rev;
+        }
+        c->run("COMMIT");
+        if (gap) {
+            if (again || !resync(w, error)) return false;
+            return readFresh(w, path, out, error, true);
+        }
+        arrived(w, revs);
+        return true;
+    }
+
+    // The log no longer reaches back to this tree's revision: every held subtree is read
+    // again, in one snapshot, and written over what it held.
+    bool resync(PgWorld& w, std::string* error) {
+        PgConn* c = cacheLink(error);
+        if (!c) return false;
+        std::string why;
+        int64_t rev = 0;
+        std::vector<DbWrite> writes;
+        if (!c->run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}, &why) || !pgstore::head(*c, rev, &why)) {
+            if (c->alive()) c->run("ROLLBACK");
+            if (error) *error = why;
+            return false;
+        }
+        for (auto& p : w.cache_->heldPaths()) {
+            Json v;
+            if (!pgstore::readNode(*c, p, v, &why)) {
+                if (c->alive()) c->run("ROLLBACK");
+                if (error) *error = why;
+                return false;
+            }
+            writes.push_back(DbWrite{std::move(p), std::move(v)});
+        }
+        c->run("COMMIT");
+        if (rev <= w.applied_) return true;
+        if (!writes.empty()) applier->update(std::move(writes), {});
         w.applied_ = rev;
+        log("read the held subtrees again at revision " + std::to_string(rev));
         advance(w);
+        return true;
     }
 
     // Applies the revisions that follow on from the tree's, in order, then answers.
@@ -364,8 +428,22 @@ struct PgWorld::Impl {
     }
 };
 
+// Nodes the cache does not hold come from PostgreSQL, on the owner thread.
+struct PgWorld::CacheSource : DbSource {
+    explicit CacheSource(const std::shared_ptr<PgWorld>& w) : world_(w) {}
+    bool read(const std::vector<std::string>& path, Json& out, std::string* error) override {
+        auto w = world_.lock();
+        if (!w || !w->impl_) {
+            if (error) *error = "the PostgreSQL world is closed";
+            return false;
+        }
+        return w->impl_->readFresh(*w, path, out, error, false);
+    }
+    std::weak_ptr<PgWorld> world_;
+};
+
 std::shared_ptr<PgWorld> PgWorld::open(const std::string& conninfo, Loop& loop, Post post, Log log,
-                                       std::string* error) {
+                                       std::string* error, size_t budget) {
     if (sodium_init() < 0) {
         if (error) *error = "the crypto library cannot start";
         return nullptr;
@@ -387,16 +465,16 @@ std::shared_ptr<PgWorld> PgWorld::open(const std::string& conninfo, Loop& loop, 
         if (error) *error = "cannot listen for changes: " + why;
         return nullptr;
     }
-    DbTree tree;
     int64_t rev = 0;
-    if (!pgstore::load(*impl->readerConn, tree, rev, error)) return nullptr;
+    if (!pgstore::head(*impl->readerConn, rev, error)) return nullptr;
+    impl->cacheConn = PgConn::connect(conninfo, "gravenmoor-server cache", error);
+    if (!impl->cacheConn) return nullptr;
     impl->writerConn = PgConn::connect(conninfo, "gravenmoor-server writer", error);
     if (!impl->writerConn) return nullptr;
     impl->queryConn = PgConn::connect(conninfo, "gravenmoor-server reader", error);
     if (!impl->queryConn) return nullptr;
-    w->cache_ = EmbeddedDb::openInMemory();
+    w->cache_ = EmbeddedDb::openCache(std::make_shared<CacheSource>(w), budget);
     impl->applier = w->cache_->connect(loop);
-    impl->applier->update({DbWrite{{}, DbTree::toJson(tree.find({}))}}, {});
     w->applied_ = rev;
     impl->appliedNow = rev;
     w->impl_ = impl;

@@ -1,12 +1,15 @@
 #pragma once
 // One server process's share of a world kept in PostgreSQL. Writes go to PostgreSQL
 // first (a writer thread, one transaction per batch, revisions in commit order); every
-// process, this one included, applies committed revisions in order to its copy of the
-// tree in memory, from which plain reads and listeners are served; one-time ordered reads
-// are answered by PostgreSQL's sort rows on a thread of their own. A reader thread
-// LISTENs for the revisions other processes commit, and catches up from the revision log
-// whenever it may have missed some (a reconnect, a gap, or once a second), reloading the
-// whole tree when the log no longer reaches back far enough.
+// process, this one included, applies committed revisions in order to the subtrees it
+// holds in memory (those its clients listen to or read recently, within a budget), from
+// which plain reads and listeners are served; a node not held is read from PostgreSQL on
+// first use, in a snapshot whose revisions the process applies first, so that it joins
+// the held ones at the same revision. One-time ordered reads are answered by PostgreSQL's
+// sort rows on a thread of their own. A reader thread LISTENs for the revisions other
+// processes commit, and catches up from the revision log whenever it may have missed some
+// (a reconnect, a gap, or once a second), reading the held subtrees again when the log no
+// longer reaches back far enough.
 //
 // Owner thread: the one that runs `loop` and receives what `post` hands over; every
 // member function but the constructor's helpers runs there.
@@ -30,9 +33,10 @@ public:
     // refused: a Cas whose node held something else, or a change PostgreSQL rejected).
     using Done = std::function<void(const PgChange&, const DbResult&)>;
 
-    // Connects, creates the tables when missing and loads the tree. Null with `error`.
+    // Connects and creates the tables when missing; reads no node yet. `budget`: bytes of
+    // memory for the subtrees nobody listens to. Null with `error`.
     static std::shared_ptr<PgWorld> open(const std::string& conninfo, Loop& loop, Post post, Log log,
-                                         std::string* error);
+                                         std::string* error, size_t budget = size_t{256} << 20);
     ~PgWorld();
 
     void submit(PgChange change, Done done);
@@ -64,6 +68,8 @@ private:
     size_t open_ = 0;
     std::function<void(const std::string&)> sessionsEnded_;
     friend struct Impl;
+    struct CacheSource;
+    friend struct CacheSource;
 };
 
 }  // namespace gm

@@ -340,7 +340,7 @@ std::unique_ptr<Server> Server::create(ServerOptions o, std::string* error) {
                     i->kick();
                 });
             },
-            [i](const std::string& line) { i->log(line); }, &why);
+            [i](const std::string& line) { i->log(line); }, &why, o.memoryBudget);
         if (!impl->pg) return fail(why);
         impl->pg->onSessionsEnded([i](const std::string& uid) { i->checkSessions(uid); });
         impl->db = std::shared_ptr<EmbeddedDb>(impl->pg, &impl->pg->cache());
@@ -351,7 +351,7 @@ std::unique_ptr<Server> Server::create(ServerOptions o, std::string* error) {
     } else {
         std::error_code dirError;
         std::filesystem::create_directories(o.dataDir, dirError);
-        impl->db = EmbeddedDb::open(o.dataDir, &why);
+        impl->db = EmbeddedDb::open(o.dataDir, &why, o.memoryBudget);
         if (!impl->db) return fail("cannot open the database in " + o.dataDir.string() + ": " + why);
     }
     if (!pg) {

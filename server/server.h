@@ -41,6 +41,8 @@ struct ServerOptions {
     SignInLimits signIn;
     size_t maxConnections = 0;        // open at once; 0: as many as the open-file limit leaves room for
     size_t maxPerAddress = 64;        // open at once from one address; 0: no limit
+    // Bytes of memory for the subtrees of the tree that no connection listens to.
+    size_t memoryBudget = size_t{256} << 20;
     double helloSeconds = 10;         // a connection that has not said hello by then is closed
     bool manualFrames = false;        // tests: the database runs a frame only on step()
     std::function<int64_t()> clock;   // seconds since the epoch (default: the system clock)

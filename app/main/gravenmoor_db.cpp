@@ -48,7 +48,7 @@ in its data folder (operator.key); the game may be running.
 
 With --store, the commands go straight to the PostgreSQL database of a world that
 gravenmoor-server processes serve (they may be running: they get every change the tool
-stores, as from one of their own). The tool reads the whole tree when it starts.
+stores, as from one of their own). The tool reads only the nodes a command touches.
 
 Commands:
   get PATH            print the node as JSON (members in database key order); null when absent

@@ -13,6 +13,7 @@ namespace {
 constexpr const char* kUsage = R"(Usage: gravenmoor-server --data DIR [--store STORE] [--listen HOST:PORT]
                          [--tls-cert FILE --tls-key FILE] [--rules FILE]
                          [--max-connections N] [--max-per-address N] [--hello-timeout SECONDS]
+                         [--memory-budget MB]
 
   --data DIR        folder of the database and the accounts; the server holds it alone and
                     creates the operator key DIR/operator.key (mode 0600) on first start.
@@ -33,6 +34,10 @@ constexpr const char* kUsage = R"(Usage: gravenmoor-server --data DIR [--store S
                     connections open at once from one address (default 64; 0: no limit)
   --hello-timeout SECONDS
                     a connection that has not said hello by then is closed (default 10)
+  --memory-budget MB
+                    memory for the parts of the tree no connection listens to (default
+                    256); the server reads a node from the store on first use and lets go
+                    of the least recently used ones beyond this
 
 Prints "listening on HOST:PORT" once ready; SIGTERM or SIGINT stops it cleanly.
 )";
@@ -55,7 +60,8 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (arg != "--data" && arg != "--listen" && arg != "--tls-cert" && arg != "--tls-key" && arg != "--rules" &&
-            arg != "--store" && arg != "--max-connections" && arg != "--max-per-address" && arg != "--hello-timeout")
+            arg != "--store" && arg != "--max-connections" && arg != "--max-per-address" && arg != "--hello-timeout" &&
+            arg != "--memory-budget")
             return usage("unknown option " + arg);
         if (i + 1 >= argc) return usage(arg + " needs a value");
         const std::string value = argv[++i];
@@ -69,6 +75,17 @@ int main(int argc, char** argv) {
             o.listen = value;
         } else if (arg == "--tls-cert") {
             o.tlsCert = value;
+        } else if (arg == "--memory-budget") {
+            size_t used = 0;
+            unsigned long n = 0;
+            try {
+                n = std::stoul(value, &used);
+            } catch (...) {
+                used = 0;
+            }
+            if (used != value.size() || value[0] == '-' || n == 0 || n > 1'000'000)
+                return usage("--memory-budget needs a whole number of megabytes, not " + value);
+            o.memoryBudget = static_cast<size_t>(n) << 20;
         } else if (arg == "--max-connections" || arg == "--max-per-address") {
             size_t used = 0;
             unsigned long n = 0;

@@ -186,7 +186,9 @@ TEST_F(ToolTest, ExitStatusesMatchTheHelpAndNothingIsLost) {
         {"garbage_store_set", Folder::Garbage, {"set", "keep", "2"}, 1, "is damaged"},
         {"one_byte_store", Folder::OneByte, {"remove", "keep"}, 1, "is damaged"},
         {"empty_store", Folder::Empty, {"set", "keep", "2"}, 1, "is damaged"},
-        {"damaged_entry", Folder::DamagedEntry, {"get", "keep"}, 1, "damaged entry at \"bad\""},
+        // The tool reads only the path it is given: the damaged entry shows where it is read.
+        {"damaged_entry", Folder::DamagedEntry, {"get", "bad"}, 1, "damaged entry at \"bad\""},
+        {"damaged_entry_under_the_root", Folder::DamagedEntry, {"get", "/"}, 1, "damaged entry at \"bad\""},
         {"watch_garbage_store", Folder::Garbage, {"watch", "keep"}, 1, "is damaged"},
         {"watch_damaged_entry", Folder::DamagedEntry, {"watch", "keep"}, 1, "damaged entry at \"bad\""},
         {"remove_root_asks_for_yes", Folder::Kept, {"remove", "/"}, 2, "add --yes"},

@@ -8,6 +8,7 @@
 #include "server/pg_store.h"
 #include "server/server.h"
 #include "server/pgcluster.h"
+#include "tempdir.h"
 
 #include <chrono>
 #include <iostream>
@@ -37,6 +38,26 @@ public:
     bool remote() const override { return false; }
 };
 
+// The embedded database on a store file with no memory to spare: every subtree that no
+// listener pins is dropped after each request and read from the store again.
+class StoredTestDb : public TestDb {
+public:
+    StoredTestDb() {
+        std::string error;
+        db = EmbeddedDb::open(dir.path, &error, 1);
+        if (!db) throw std::runtime_error(error);
+    }
+    TempDir dir{"gm_stored"};
+    std::shared_ptr<EmbeddedDb> db;
+    std::shared_ptr<DbClient> connect(Loop& loop) override { return db->connect(loop); }
+    void frames(Loop& loop, int n, float dt) override {
+        const int64_t us = Loop::toMicros(dt);
+        for (int i = 0; i < n; ++i) loop.frameMicros(us);
+    }
+    void with(const std::function<void(EmbeddedDb&)>& fn) override { fn(*db); }
+    bool remote() const override { return false; }
+};
+
 // A backend behind test servers on loopback: the clients' links, the gate their sends wait
 // at, and frames that let the servers answer before the clients run theirs.
 class ServedTestDb : public TestDb {
@@ -52,8 +73,9 @@ public:
 protected:
     // A started server that lets the operator read and write everything; `store` as in
     // ServerOptions.
-    static std::unique_ptr<Server> startserver(const std::string& store) {
+    static std::unique_ptr<Server> startserver(const std::string& store, size_t budget = size_t{256} << 20) {
         ServerOptions o;
+        o.memoryBudget = budget;
         o.listen = "127.0.0.1:0";
         o.manualFrames = true;
         o.store = store;
@@ -132,7 +154,8 @@ public:
         if (!cluster) throw std::runtime_error(error);
         const std::string url = cluster->newDatabase();
         if (url.empty()) throw std::runtime_error("cannot create a test database");
-        for (auto& server : servers) server = startserver(url);
+        // No memory to spare: the servers read what they do not listen to from PostgreSQL.
+        for (auto& server : servers) server = startserver(url, 1);
         head = PgConn::connect(url, "gm_tests", &error);
         if (!head) throw std::runtime_error(error);
     }
@@ -179,6 +202,7 @@ private:
 
 std::vector<Backend> sharedBackends() {
     std::vector<Backend> all{Backend{"Embedded", [] { return std::make_shared<EmbeddedTestDb>(); }},
+                             Backend{"Stored", [] { return std::make_shared<StoredTestDb>(); }},
                              Backend{"Remote", [] { return std::make_shared<RemoteTestDb>(); }}};
     if (PgCluster::skipAllowed()) {
         static bool told = false;

@@ -258,11 +258,14 @@ void leavesOf(const Json& v, const std::string& path, std::map<std::string, Json
 
 // Sets, removals and updates at every depth, the root included, leaves becoming trees and
 // trees leaves within one frame's commit and across them: after every commit the file
-// holds one row per leaf in memory and nothing else.
-TEST(DbDurable, StoredRowsMirrorTheTreeAfterEveryCommit) {
+// holds one row per leaf in memory and nothing else. With no memory to spare, every write
+// goes to a node the process does not hold.
+class DbDurableBudget : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(DbDurableBudget, StoredRowsMirrorTheTreeAfterEveryCommit) {
     TempDir dir;
     std::string err;
-    auto db = EmbeddedDb::open(dir.path, &err);
+    auto db = EmbeddedDb::open(dir.path, &err, GetParam());
     ASSERT_TRUE(db) << err;
     Loop loop;
     DbRef root(db->connect(loop));
@@ -306,6 +309,11 @@ TEST(DbDurable, StoredRowsMirrorTheTreeAfterEveryCommit) {
     }
     EXPECT_GT(checks, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Budgets, DbDurableBudget, ::testing::Values(size_t{256} << 20, size_t{1}),
+                         [](const ::testing::TestParamInfo<size_t>& p) {
+                             return std::string(p.param > 1 ? "Held" : "Dropped");
+                         });
 
 // A row the file refuses in the middle of an update's commit: none of the update is kept
 // and it is not answered; once the file takes rows again the whole update is stored.
@@ -392,6 +400,60 @@ TEST(DbDurable, KilledUpdateLeavesAllOrNoneOfItsEntries) {
         ASSERT_EQ(gone.childCount(), 1u) << gone.json();
         EXPECT_EQ(gone.children()[0].key(), std::to_string(n));
     }
+}
+
+}  // namespace
+}  // namespace gm
+
+namespace gm {
+namespace {
+
+// A store many times the memory budget: every player's node reads back whole, listeners
+// on a few see their writes, and what is held beyond the listened-to nodes stays within the
+// budget; a store opened again reads nothing until asked.
+TEST(DbDurable, HeldSubtreesStayWithinTheBudgetWhileEveryNodeReadsBack) {
+    constexpr size_t kBudget = 64 << 10;
+    constexpr int kPlayers = 200;
+    TempDir dir;
+    std::string err;
+    {
+        auto db = EmbeddedDb::open(dir.path, &err, kBudget);
+        ASSERT_TRUE(db) << err;
+        Loop loop;
+        DbRef root(db->connect(loop));
+        for (int p = 0; p < kPlayers; ++p) {
+            Json items = Json::object();
+            for (int i = 0; i < 50; ++i) items["i" + std::to_string(i)] = "item " + std::to_string(p * 50 + i);
+            root.child("players/p" + std::to_string(p)).set(Json{{"items", items}, {"gold", p}});
+            loop.advanceFrames(1);
+            EXPECT_LE(db->heldBytes(), kBudget) << "after writing player " << p;
+        }
+        loop.advanceFrames(2);
+    }
+    auto db = EmbeddedDb::open(dir.path, &err, kBudget);
+    ASSERT_TRUE(db) << err;
+    EXPECT_EQ(db->heldBytes(), 0u);
+    EXPECT_TRUE(db->heldPaths().empty());
+    for (int p = 0; p < kPlayers; ++p) {
+        const Snapshot s = readNow(db, "players/p" + std::to_string(p));
+        ASSERT_EQ(s.child("items").childCount(), 50u) << "player " << p;
+        EXPECT_EQ(s.child("items/i7").text(), "item " + std::to_string(p * 50 + 7));
+        EXPECT_EQ(s.child("gold").toInt(), p);
+        EXPECT_LE(db->heldBytes(), kBudget) << "after reading player " << p;
+    }
+    Loop loop;
+    DbRef root(db->connect(loop));
+    std::map<int, int64_t> gold;
+    std::vector<DbListener> listening;
+    for (int p : {0, 99, 199})
+        listening.push_back(root.child("players/p" + std::to_string(p)).listen([&, p](const DbResult& r, const Snapshot& s) {
+            if (r.completed()) gold[p] = s.child("gold").toInt();
+        }));
+    for (int p = 0; p < kPlayers; ++p) root.child("players/p" + std::to_string(p) + "/gold").set(1000 + p);
+    loop.advanceFrames(3);
+    EXPECT_EQ(gold, (std::map<int, int64_t>{{0, 1000}, {99, 1099}, {199, 1199}}));
+    EXPECT_EQ(readNow(db, "players/p150/gold").toInt(), 1150);
+    EXPECT_LE(db->heldBytes(), kBudget + 3 * (kBudget / 4));   // three listened-to players besides the budget
 }
 
 }  // namespace

@@ -103,7 +103,9 @@ protected:
             refusals.push_back(line);
         };
         o.auth.minimalCost = true;
-        if (GetParam() == "postgres_pair") {
+        // No memory to spare: the rules' lookups of other nodes read them from the store.
+        if (GetParam().ends_with("_no_spare")) o.memoryBudget = 1;
+        if (GetParam().starts_with("postgres_pair")) {
             GM_PG_DATABASE(url);
             o.store = url;
         }
@@ -367,7 +369,8 @@ TEST_P(SharedFlows, AnArenaWinSwapsThePlaces) {
     EXPECT_EQ(stored("serverXs/server1/sarena/2/uid"), high.uid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, SharedFlows, ::testing::Values("embedded", "postgres_pair"),
+INSTANTIATE_TEST_SUITE_P(Stores, SharedFlows,
+                         ::testing::Values("embedded", "embedded_no_spare", "postgres_pair", "postgres_pair_no_spare"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

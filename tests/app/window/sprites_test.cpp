@@ -289,7 +289,8 @@ TEST(SpriteArt, TheWindowDrawsTheShippedLookOfASprite) {
         const Uint32 v = static_cast<const Uint32*>(pic->pixels)[p.y * pic->pitch / 4 + p.x];
         return Rgba{static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v), 255};
     };
-    const SpriteLook* look = SpriteBook::load(world.engine().data()).find("grade_u");
+    const SpriteBook book = SpriteBook::load(world.engine().data());
+    const SpriteLook* look = book.find("grade_u");
     ASSERT_NE(look, nullptr);
     EXPECT_TRUE(near(at(300, 140), look->top)) << "the gradient's top";
     EXPECT_TRUE(near(at(300, 460), look->bottom)) << "its bottom";

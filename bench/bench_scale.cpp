@@ -1,0 +1,318 @@
+// A world larger than a process: the start-up time and resident memory of gravenmoor-server
+// over a store of 10 k and of 5 M leaves (SQLite, and PostgreSQL), and of `gravenmoor-db
+// get` of one node; and acknowledged writes per second of one and of four server
+// processes over one durable PostgreSQL, each client writing its own player's node.
+// GM_BENCH_BIN names another folder of the two programs; GM_BENCH_BEFORE one more, such as
+// an older build, whose start-up figures are reported beside (before_*).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/db_remote.h"
+#include "platform/db_store.h"
+#include "platform/loop.h"
+#include "platform/remote_link.h"
+#include "server/pg_conn.h"
+#include "server/pg_store.h"
+#include "server/pgcluster.h"
+
+namespace gm {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string binDir(const char* var = "GM_BENCH_BIN") {
+    const char* e = std::getenv(var);
+    return e && *e ? e : GM_BIN_DIR;
+}
+
+constexpr int kLeavesPerPlayer = 50;
+
+// A store of `leaves` leaves, 50 per player, made once per run.
+struct Filled {
+    fs::path dir;        // SQLite: the data folder
+    std::string url;     // PostgreSQL
+    std::string error;
+};
+
+// The SQLite worlds go when the run ends.
+struct Made : std::map<int64_t, Filled> {
+    ~Made() {
+        std::error_code ec;
+        for (auto& [n, f] : *this)
+            if (!f.dir.empty()) fs::remove_all(f.dir, ec);
+    }
+};
+
+Filled& sqliteWorld(int64_t leaves) {
+    static Made made;
+    auto [it, fresh] = made.try_emplace(leaves);
+    Filled& f = it->second;
+    if (!fresh) return f;
+    char tmpl[] = "/tmp/gm_bench_scale_XXXXXX";
+    f.dir = mkdtemp(tmpl);
+    { auto s = DbStore::open(f.dir / "database.sqlite", &f.error); }
+    sqlite3* db = nullptr;
+    sqlite3_open((f.dir / "database.sqlite").c_str(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO leaves(path, value) VALUES(?1, ?2)", -1, &st, nullptr);
+    for (int64_t i = 0; i < leaves; ++i) {
+        const std::string p = "players/p" + std::to_string(i / kLeavesPerPlayer) + "/i" + std::to_string(i % kLeavesPerPlayer);
+        const std::string v = std::to_string(i);
+        sqlite3_bind_text(st, 1, p.data(), static_cast<int>(p.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return f;
+}
+
+Filled& pgWorld(int64_t leaves) {
+    static std::map<int64_t, Filled> made;
+    auto [it, fresh] = made.try_emplace(leaves);
+    Filled& f = it->second;
+    if (!fresh) return f;
+    test::PgCluster* c = test::PgCluster::get(&f.error, true);
+    if (!c) return f;
+    f.url = c->newDatabase();
+    auto conn = PgConn::connect(f.url, "gm_bench", &f.error);
+    if (!conn || !pgstore::prepare(*conn, &f.error)) return f;
+    const std::string n = std::to_string(leaves - 1), per = std::to_string(kLeavesPerPlayer);
+    if (!conn->run(("INSERT INTO gm_leaves(path, value, rev) SELECT 'players/p' || (i / " + per + ") || '/i' || (i % " +
+                    per + "), i::text, 0 FROM generate_series(0, " + n + ") i")
+                       .c_str(),
+                   {}, &f.error))
+        return f;
+    conn->run("ANALYZE gm_leaves", {}, &f.error);
+    f.error.clear();
+    return f;
+}
+
+struct Run {
+    double seconds = 0;
+    double rssMb = 0;   // resident at the moment measured (server) or at most (tool)
+    bool ok = false;
+};
+
+double residentMb(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
+// Starts the server and times it until it says it listens; its resident memory then.
+Run startServer(const fs::path& data, const std::vector<std::string>& extra, const std::string& bins = binDir()) {
+    Run r;
+    int out[2];
+    if (pipe(out) != 0) return r;
+    const auto t0 = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        freopen("/dev/null", "w", stderr);
+        const std::string bin = bins + "/gravenmoor-server";
+        std::vector<const char*> argv{bin.c_str(), "--data", data.c_str(), "--listen", "127.0.0.1:0"};
+        for (const auto& e : extra) argv.push_back(e.c_str());
+        argv.push_back(nullptr);
+        execv(bin.c_str(), const_cast<char* const*>(argv.data()));
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* f = fdopen(out[0], "r");
+    char line[256] = {};
+    r.ok = f && fgets(line, sizeof line, f) && std::string(line).rfind("listening on ", 0) == 0;
+    r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    r.rssMb = residentMb(pid);
+    if (f) fclose(f);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return r;
+}
+
+// Runs the tool to its end: its time and its peak resident memory.
+Run runTool(const std::vector<std::string>& args, const std::string& bins = binDir()) {
+    Run r;
+    const auto t0 = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        const std::string bin = bins + "/gravenmoor-db";
+        std::vector<const char*> argv{bin.c_str()};
+        for (const auto& a : args) argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+        execv(bin.c_str(), const_cast<char* const*>(argv.data()));
+        _exit(127);
+    }
+    int status = 0;
+    rusage use{};
+    wait4(pid, &status, 0, &use);
+    r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    r.rssMb = static_cast<double>(use.ru_maxrss) / 1024;
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return r;
+}
+
+// Server start-up and one tool get, over `range(0)` leaves; range(1): 0 SQLite, 1 PostgreSQL.
+void BM_StartWithLeaves(benchmark::State& state) {
+    const int64_t leaves = state.range(0);
+    const bool pg = state.range(1) != 0;
+    Filled& f = pg ? pgWorld(leaves) : sqliteWorld(leaves);
+    if (!f.error.empty()) return state.SkipWithError(f.error.c_str());
+    char tmpl[] = "/tmp/gm_bench_key_XXXXXX";
+    const fs::path keyDir = mkdtemp(tmpl);
+    const fs::path data = pg ? keyDir : f.dir;
+    const std::vector<std::string> store = pg ? std::vector<std::string>{"--store", f.url} : std::vector<std::string>{};
+    std::vector<std::string> get = pg ? std::vector<std::string>{"--store", f.url} : std::vector<std::string>{"--data", f.dir.string()};
+    get.insert(get.end(), {"get", "players/p7"});
+    Run server, tool;
+    for (auto _ : state) {
+        server = startServer(data, store);
+        tool = runTool(get);
+        if (!server.ok || !tool.ok) {
+            state.SkipWithError("the server or the tool failed");
+            break;
+        }
+        state.SetIterationTime(server.seconds);
+    }
+    if (std::getenv("GM_BENCH_BEFORE")) {
+        const Run s = startServer(data, store, binDir("GM_BENCH_BEFORE"));
+        const Run t = runTool(get, binDir("GM_BENCH_BEFORE"));
+        state.counters["before_server_start_s"] = s.seconds;
+        state.counters["before_server_rss_MB"] = s.rssMb;
+        state.counters["before_tool_get_s"] = t.seconds;
+        state.counters["before_tool_get_rss_MB"] = t.rssMb;
+    }
+    std::error_code ec;
+    fs::remove_all(keyDir, ec);
+    state.counters["server_start_s"] = server.seconds;
+    state.counters["server_rss_MB"] = server.rssMb;
+    state.counters["tool_get_s"] = tool.seconds;
+    state.counters["tool_get_rss_MB"] = tool.rssMb;
+    state.SetLabel(std::string(pg ? "PostgreSQL" : "SQLite") + ", " + std::to_string(leaves) + " leaves");
+}
+BENCHMARK(BM_StartWithLeaves)
+    ->Args({10'000, 0})
+    ->Args({5'000'000, 0})
+    ->Args({10'000, 1})
+    ->Args({5'000'000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Acknowledged writes per second of `range(0)` server processes over one durable
+// PostgreSQL, 64 clients spread over them, each writing its own player, 8 in flight.
+void BM_ProcessesOverOnePostgres(benchmark::State& state) {
+    const int procs = static_cast<int>(state.range(0));
+    constexpr int kClients = 64;
+    std::string error;
+    test::PgCluster* c = test::PgCluster::get(&error, true);
+    if (!c) return state.SkipWithError(error.c_str());
+    const std::string url = c->newDatabase();
+    char tmpl[] = "/tmp/gm_bench_procs_XXXXXX";
+    const fs::path dir = mkdtemp(tmpl);
+    std::vector<pid_t> pids;
+    std::vector<std::string> urls;
+    for (int i = 0; i < procs; ++i) {
+        int out[2];
+        if (pipe(out) != 0) break;
+        const fs::path data = dir / ("s" + std::to_string(i));
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            close(out[1]);
+            freopen("/dev/null", "w", stderr);
+            const std::string bin = binDir() + "/gravenmoor-server";
+            execl(bin.c_str(), bin.c_str(), "--data", data.c_str(), "--listen", "127.0.0.1:0", "--store", url.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        FILE* f = fdopen(out[0], "r");
+        char line[256] = {};
+        const std::string text = f && fgets(line, sizeof line, f) ? line : "";
+        if (f) fclose(f);
+        pids.push_back(pid);
+        const size_t colon = text.rfind(':');
+        if (text.rfind("listening on ", 0) != 0 || colon == std::string::npos) break;
+        urls.push_back("ws://127.0.0.1:" + std::to_string(std::stoi(text.substr(colon + 1))));
+    }
+    std::vector<std::unique_ptr<Loop>> loops;
+    std::vector<std::shared_ptr<DbClient>> clients;
+    for (int i = 0; i < kClients && static_cast<int>(urls.size()) == procs; ++i) {
+        const size_t s = static_cast<size_t>(i) % urls.size();
+        loops.push_back(std::make_unique<Loop>());
+        RemoteOptions r;
+        r.url = urls[s];
+        std::ifstream(dir / ("s" + std::to_string(s)) / "operator.key") >> r.operatorKey;
+        auto link = RemoteLink::open(*loops.back(), r, &error);
+        if (!link || !link->waitConnected(10)) {
+            error = "a client did not connect";
+            break;
+        }
+        clients.push_back(connectRemoteDb(link));
+    }
+    auto frame = [&] {
+        loops[0]->waitForThreadPosts(0.0002);
+        for (auto& l : loops) l->frame(1.0f / 60);
+    };
+    int64_t acked = 0, issued = 0;
+    std::vector<int> inFlight(kClients, 0);
+    if (static_cast<int>(clients.size()) == kClients) {
+        for (auto _ : state) {
+            const int64_t target = acked + 4000;
+            while (acked < target) {
+                for (size_t k = 0; k < kClients; ++k)
+                    while (inFlight[k] < 8) {
+                        ++inFlight[k];
+                        const int64_t n = issued++;
+                        DbRef(clients[k])
+                            .child("players/c" + std::to_string(k) + "/k" + std::to_string(n % 16))
+                            .set(n, [&, k](const DbResult& r) {
+                                if (r.completed()) ++acked;
+                                --inFlight[k];
+                            });
+                    }
+                frame();
+            }
+        }
+        const auto end = Clock::now() + std::chrono::seconds(30);
+        while (std::any_of(inFlight.begin(), inFlight.end(), [](int n) { return n > 0; }) && Clock::now() < end) frame();
+    } else {
+        state.SkipWithError(error.empty() ? "a server did not start" : error.c_str());
+    }
+    clients.clear();
+    loops.clear();
+    for (pid_t p : pids) {
+        kill(p, SIGKILL);
+        waitpid(p, nullptr, 0);
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(acked), benchmark::Counter::kIsRate);
+    state.SetLabel(std::to_string(procs) + " processes, " + std::to_string(kClients) + " clients");
+}
+BENCHMARK(BM_ProcessesOverOnePostgres)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+}  // namespace gm
