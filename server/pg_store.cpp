@@ -196,6 +196,27 @@ bool readRows(PgResult& r, DbTree& tree, std::string* error) {
     return true;
 }
 
+// The node at `under` straight from its rows (no tree in between): each leaf set at its
+// path below `under`.
+bool rowsJson(PgResult& r, size_t under, Json& out, std::string* error) {
+    out = Json();
+    std::vector<std::string> leaf;
+    for (int i = 0; i < r.rows(); ++i) {
+        const std::string p = r.text(i, 0);
+        Json value = Json::parse(r.text(i, 1), nullptr, false);
+        if (splitPath(p, leaf) || leaf.size() < under || value.is_discarded() || value.is_object() ||
+            value.is_null())
+            return fail(error, "the store holds a damaged entry", "\"" + p + "\"");
+        Json* node = &out;
+        for (size_t k = under; k < leaf.size(); ++k) {
+            if (!node->is_object()) *node = Json::object();
+            node = &(*node)[leaf[k]];
+        }
+        *node = std::move(value);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool prepare(PgConn& c, std::string* error) {
@@ -255,10 +276,7 @@ bool readNode(PgConn& c, const std::vector<std::string>& path, Json& out, std::s
                               : c.execPrepared("SELECT path, value FROM gm_leaves WHERE path = $1 OR (path > $2 AND path < $3)",
                                                {p, p + "/", p + "0"});
     if (!r.ok()) return fail(error, "cannot read the store", r.error());
-    DbTree tree;
-    if (!readRows(r, tree, error)) return false;
-    out = DbTree::toJson(tree.find(path));
-    return true;
+    return rowsJson(r, path.size(), out, error);
 }
 
 bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& changes, bool resent, std::string* error,
