@@ -107,14 +107,14 @@ private:
     }
 
     void queue(std::vector<Outgoing> batch) {
-        if (ioGone_) return;
+        if (ioGone_ || closeSent_) return;   // nothing goes after the close frame
         for (auto& m : batch) {
             queuedBytes_ += m.size();
             out_.push_back(std::move(m));
         }
         if (queuedBytes_ - sendingBytes_ > kMaxQueuedOutput) {
-            dropOnIo();
-            return ended("the peer does not read its answers");
+            ended("the peer does not read its answers");
+            return dropOnIo();
         }
         if (!writing_ && accepted_) writeNext();
     }
@@ -132,7 +132,8 @@ private:
     }
 
     // No close frame: it would wait behind what the peer does not read. The messages being
-    // written stay until their write ends with the socket.
+    // written stay until their write ends with the socket. The server's thread has been
+    // told already.
     void dropOnIo() {
         out_.clear();
         queuedBytes_ = sendingBytes_;
@@ -155,8 +156,8 @@ private:
             // Frames of ours half written (the socket is full): the answer would land inside
             // one of them.
             if (!kTls && writing_) {
-                dropOnIo();
-                return ended("a ping came while its answers waited to be read");
+                ended("a ping came while its answers waited to be read");
+                return dropOnIo();
             }
             pongHold_ = true;
             pongTimer_.expires_after(std::chrono::milliseconds(5));

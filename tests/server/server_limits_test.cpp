@@ -254,6 +254,8 @@ void readerThatNeverReads() {
     EXPECT_LT(grown, 24 * 1024 * kMemoryScale) << "kB the server grew by while one reader did not read 36 MB of events";
     EXPECT_TRUE(stalled.endedWithin(10)) << "the reader that does not read is dropped";
     EXPECT_EQ(writer.ask({{"id", 500}, {"op", "ping"}})["ok"], true);
+    // Its listener and its place among the open connections went with it.
+    EXPECT_NE(w.log().find("closed: the peer does not read its answers"), std::string::npos) << w.log();
 }
 
 // 1,000 listeners of one connection on a chat holding a 1 MB line: one text of the line
