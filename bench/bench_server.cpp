@@ -1,10 +1,14 @@
 // The database through gravenmoor-server on loopback, beside the embedded backend: durable
-// acknowledged writes per second from 1, 32 and 256 clients, the time from a write to its
+// acknowledged writes per second from 1, 32 and 256 clients on SQLite and on PostgreSQL,
+// beside plain SQLite and plain libpq loops that commit the same rows in the same batches
+// (every write a client has in flight, 8 a client, in one transaction), the time from a write to its
 // event at 100 and 1,000 listening clients with and without one client that never reads,
 // and the memory the server holds per connection with 20,000 idle connections open (or as
 // many as the open-file limit allows).
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -18,12 +22,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db_embedded.h"
 #include "platform/db_remote.h"
 #include "platform/loop.h"
 #include "platform/wire.h"
+#include "server/pgcluster.h"
 #include "server/server.h"
 
 namespace gm {
@@ -40,6 +46,12 @@ struct Scratch {
     std::filesystem::path path;
 };
 
+// A new database of the benchmarks' durable PostgreSQL cluster; empty with `why`.
+std::string pgDatabase(std::string* why) {
+    test::PgCluster* c = test::PgCluster::get(why, true);
+    return c ? c->newDatabase() : std::string();
+}
+
 // Game instances on one backend, each with its own loop, driven by this thread.
 struct Backend {
     Scratch dir;
@@ -48,11 +60,13 @@ struct Backend {
     std::vector<std::unique_ptr<Loop>> loops;
     std::vector<std::shared_ptr<DbClient>> clients;
 
-    explicit Backend(bool remote, int instances) {
+    // `store`: "" for SQLite, else a postgresql:// URL.
+    explicit Backend(bool remote, int instances, const std::string& store = "") {
         std::string err;
         if (remote) {
             ServerOptions o;
             o.dataDir = dir.path;
+            o.store = store;
             o.listen = "127.0.0.1:0";
             o.rulesText = R"({"rules": []})";
             o.log = [](const std::string&) {};
@@ -85,11 +99,26 @@ struct Backend {
     }
 };
 
-// Acknowledged (durable) writes per second; each client keeps 8 writes in flight.
+const char* storeLabel(int store) {
+    switch (store) {
+        case 0: return "embedded";
+        case 1: return "server, SQLite";
+        default: return "server, PostgreSQL";
+    }
+}
+
+// Acknowledged (durable) writes per second; each client keeps 8 writes in flight. Store 0:
+// the embedded backend; 1: the server on SQLite; 2: the server on PostgreSQL.
 void BM_AckedWrites(benchmark::State& state) {
-    const bool remote = state.range(0) != 0;
+    const int store = static_cast<int>(state.range(0));
     const int n = static_cast<int>(state.range(1));
-    Backend b(remote, n);
+    std::string url;
+    if (store == 2) {
+        std::string why;
+        url = pgDatabase(&why);
+        if (url.empty()) return state.SkipWithError(why.c_str());
+    }
+    Backend b(store != 0, n, url);
     int64_t acked = 0, issued = 0;
     std::vector<int> inFlight(static_cast<size_t>(n), 0);
     for (auto _ : state) {
@@ -111,9 +140,116 @@ void BM_AckedWrites(benchmark::State& state) {
         }
     }
     state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(acked), benchmark::Counter::kIsRate);
-    state.SetLabel(std::string(remote ? "remote" : "embedded") + ", " + std::to_string(n) + " clients");
+    state.SetLabel(std::string(storeLabel(store)) + ", " + std::to_string(n) + " clients");
 }
 BENCHMARK(BM_AckedWrites)
+    ->Args({0, 1})
+    ->Args({0, 32})
+    ->Args({0, 256})
+    ->Args({1, 1})
+    ->Args({1, 32})
+    ->Args({1, 256})
+    ->Args({2, 1})
+    ->Args({2, 32})
+    ->Args({2, 256})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The floor the server is measured against: the same leaf rows (client c's writes go to
+// bench/cC/kK, K cycling through 64) committed straight to the store, as many in each
+// transaction as the clients have in flight (8 each). Store 0: SQLite with the embedded
+// store's table and settings (WAL, synchronous FULL); 1: PostgreSQL through libpq, the
+// server's leaf table, one prepared multi-row upsert a transaction, synchronous commits.
+void BM_PlainWrites(benchmark::State& state) {
+    const bool pg = state.range(0) != 0;
+    const int n = static_cast<int>(state.range(1));
+    const int batch = n * 8;
+    int64_t rows = 0, issued = 0;
+    auto pathOf = [](int64_t k, int c) { return "bench/c" + std::to_string(c) + "/k" + std::to_string(k % 64); };
+    if (!pg) {
+        Scratch dir;
+        sqlite3* db = nullptr;
+        sqlite3_open((dir.path / "plain.sqlite").c_str(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "CREATE TABLE leaves(path TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID", nullptr,
+                     nullptr, nullptr);
+        sqlite3_stmt* ins = nullptr;
+        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO leaves(path, value) VALUES(?1, ?2)", -1, &ins, nullptr);
+        for (auto _ : state) {
+            const int64_t target = rows + 1000;
+            while (rows < target) {
+                sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+                for (int i = 0; i < batch; ++i) {
+                    const int64_t k = issued++;
+                    const std::string p = pathOf(k, i % n), v = std::to_string(k);
+                    sqlite3_bind_text(ins, 1, p.data(), static_cast<int>(p.size()), SQLITE_TRANSIENT);
+                    sqlite3_bind_text(ins, 2, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+                    sqlite3_step(ins);
+                    sqlite3_reset(ins);
+                }
+                if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) rows += batch;
+            }
+        }
+        sqlite3_finalize(ins);
+        sqlite3_close(db);
+    } else {
+        std::string why;
+        const std::string url = pgDatabase(&why);
+        if (url.empty()) return state.SkipWithError(why.c_str());
+        PGconn* c = PQconnectdb(url.c_str());
+        if (PQstatus(c) != CONNECTION_OK) {
+            PQfinish(c);
+            return state.SkipWithError("cannot connect to PostgreSQL");
+        }
+        auto run = [&](const char* sql) { PQclear(PQexec(c, sql)); };
+        run("CREATE TABLE leaves(path text COLLATE \"C\" PRIMARY KEY, value text NOT NULL, rev bigint NOT NULL)");
+        PQclear(PQprepare(c, "up",
+                          "INSERT INTO leaves(path, value, rev) SELECT p, v, $3 FROM unnest($1::text[], $2::text[]) "
+                          "AS t(p, v) ON CONFLICT (path) DO UPDATE SET value = excluded.value, rev = excluded.rev",
+                          3, nullptr));
+        // Literal arrays: every path and value here is plain digits and letters.
+        auto array = [](const std::vector<std::string>& items) {
+            std::string a = "{";
+            for (size_t i = 0; i < items.size(); ++i) a += (i ? "," : "") + items[i];
+            return a + "}";
+        };
+        int64_t tx = 0;
+        for (auto _ : state) {
+            const int64_t target = rows + 1000;
+            while (rows < target) {
+                // One transaction holds one write of a path: later ones of the batch win.
+                std::vector<std::string> paths, values;
+                std::unordered_map<std::string, size_t> at;
+                for (int i = 0; i < batch; ++i) {
+                    const int64_t k = issued++;
+                    std::string p = pathOf(k, i % n);
+                    if (auto it = at.find(p); it != at.end()) {
+                        values[it->second] = std::to_string(k);
+                        continue;
+                    }
+                    at.emplace(p, paths.size());
+                    paths.push_back(std::move(p));
+                    values.push_back(std::to_string(k));
+                }
+                const std::string a = array(paths), v = array(values), r = std::to_string(++tx);
+                const char* params[3] = {a.c_str(), v.c_str(), r.c_str()};
+                run("BEGIN");
+                PGresult* res = PQexecPrepared(c, "up", 3, params, nullptr, nullptr, 0);
+                const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
+                PQclear(res);
+                PGresult* done = PQexec(c, "COMMIT");
+                if (ok && PQresultStatus(done) == PGRES_COMMAND_OK) rows += batch;
+                PQclear(done);
+            }
+        }
+        PQfinish(c);
+    }
+    state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+    state.SetLabel(std::string(pg ? "plain libpq" : "plain SQLite") + ", batch of " + std::to_string(batch) + " (" +
+                   std::to_string(n) + " clients x 8)");
+}
+BENCHMARK(BM_PlainWrites)
     ->Args({0, 1})
     ->Args({0, 32})
     ->Args({0, 256})

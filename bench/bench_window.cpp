@@ -10,6 +10,7 @@
 #include "app/window/play.h"
 #include "app/window/window.h"
 #include "consolehub.h"
+#include "app/window/windowgame.h"
 
 namespace gm::window {
 namespace {
@@ -90,21 +91,8 @@ void BM_WindowFrame1000ObjectsChangingLabels(benchmark::State& state) {
 BENCHMARK(BM_WindowFrame1000ObjectsChangingLabels)->Unit(benchmark::kMillisecond);
 
 // The game itself: a new player's hub, as the window draws it with the shipped layout.
-struct Game {
-    std::unique_ptr<TestWorld> world;
-    std::unique_ptr<LayoutData> layout;
-    std::unique_ptr<Captions> captions;
-    std::unique_ptr<GameWindow> window;
+struct Game : WindowGame {
     Game() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        world = std::make_unique<TestWorld>();
-        test::toHub(*world);
-        layout = std::make_unique<LayoutData>(LayoutData::load(world->engine().data()));
-        layout->apply(world->scene());
-        useWindowLayout(world->engine(), *layout);
-        captions = std::make_unique<Captions>(Captions::forMainScene(world->engine()));
-        window = std::make_unique<GameWindow>(world->engine(), *layout);
-        window->setCaptions(captions.get());
         window->draw();
     }
 };

@@ -1,8 +1,11 @@
 #include "platform/db_embedded.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <deque>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -92,6 +95,8 @@ public:
     // Runs `fn` once the change numbered `seq` is durable, in order with the answers.
     void whenDurable(uint64_t seq, DoneFn fn);
     void pump();
+    // The store failed: pump again a little later.
+    void retryLater();
 
 private:
     friend class Db;
@@ -107,14 +112,28 @@ private:
     };
     std::deque<Waiting> waiting_;   // applied writes not answered yet, in issue order
     bool retrying_ = false;
+    bool parked_ = false;   // waits for the commit running in the background
 };
 
+enum class Durable { Yes, Waiting, Failed };
+
 class Db : public EmbeddedDb {
+    struct StoreFault;
+
 public:
     // Without a store or a source every node is held, for good.
     Db() : res_(SIZE_MAX) { res_.pin(res_.add({}, 0)); }
     Db(size_t budget, std::shared_ptr<DbSource> source) : source_(std::move(source)), res_(budget) {}
     ~Db() override {
+        if (committer_.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(jobMutex_);
+                stopCommitter_ = true;
+            }
+            jobReady_.notify_all();
+            committer_.join();
+            committed();
+        }
         std::string err;
         flush(&err);
     }
@@ -144,7 +163,10 @@ public:
     bool txCommitted(const std::string& owner, const std::string& tx) const override {
         if (tx.empty()) return false;
         if (pendingTx_.count(txKey(owner, tx))) return true;
-        if (store_) return store_->txKnown(owner, tx);
+        if (store_) {
+            std::lock_guard<std::mutex> lock(storeMutex_);
+            return store_->txKnown(owner, tx);
+        }
         auto it = memTx_.find(owner);
         return it != memTx_.end() && std::find(it->second.begin(), it->second.end(), tx) != it->second.end();
     }
@@ -158,6 +180,14 @@ public:
     }
     size_t listenerCount() const override { return live_; }
     void onStoreState(StoreStateFn fn) override { storeState_ = std::move(fn); }
+
+    void commitInBackground(PostFn post) override {
+        if (!store_ || committer_.joinable()) return;
+        post_ = std::move(post);
+        self_ = std::static_pointer_cast<Db>(shared_from_this());
+        committer_ = std::thread([this] { commitLoop(); });
+    }
+    bool committing() const override { return committing_; }
 
     void failListeners(const std::string& prefix, const std::string& reason) override {
         for (auto& [path, list] : byPath_) {
@@ -318,15 +348,30 @@ public:
 
     void notify(const std::vector<const std::vector<std::string>*>& paths);
 
-    bool ensureDurable(uint64_t seq, std::string* error) {
-        if (durable_ >= seq) return true;
-        return flush(error);
+    Durable ensureDurable(uint64_t seq, Client* by, std::string* error) {
+        if (durable_ >= seq) return Durable::Yes;
+        if (!committer_.joinable()) return flush(error) ? Durable::Yes : Durable::Failed;
+        if (!committing_) {
+            const size_t upto = committable();
+            if (upto == 0) return flush(error) ? Durable::Yes : Durable::Failed;   // nothing to store, or a fault
+            startCommit(upto);
+        }
+        if (!by->parked_) {
+            by->parked_ = true;
+            parked_.push_back(by->weak_from_this());
+        }
+        return Durable::Waiting;
     }
 
-    // Commits every queued change up to the first that a store fault holds back.
-    bool flush(std::string* error) {
-        size_t upto = groups_.size();
+    // The groups that may be stored now: all, or those before the first change that a
+    // store fault holds back.
+    size_t committable() {
         StoreFault* fault = nullptr;
+        return committable(fault);
+    }
+    size_t committable(StoreFault*& fault) {
+        size_t upto = groups_.size();
+        fault = nullptr;
         size_t begin = 0;
         for (size_t g = 0; g < groups_.size() && !fault; ++g) {
             for (size_t i = begin; i < groups_[g].end && !fault; ++i)
@@ -334,22 +379,37 @@ public:
             if (fault) upto = g;
             begin = groups_[g].end;
         }
+        return upto;
+    }
+
+    // The first `upto` groups are stored: their transaction ids are known from now on.
+    void stored(size_t upto) {
+        const size_t ops = groups_[upto - 1].end;
+        durable_ = groups_[upto - 1].seq;
+        for (size_t i = 0; i < ops; ++i) {
+            const DbStore::Op& op = pendingOps_[i];
+            if (op.tx.empty()) continue;
+            pendingTx_.erase(txKey(op.txOwner, op.tx));
+            if (store_) continue;
+            auto& kept = memTx_[op.txOwner];
+            kept.push_back(op.tx);
+            if (kept.size() > DbStore::kTxKept) kept.pop_front();
+        }
+        pendingOps_.erase(pendingOps_.begin(), pendingOps_.begin() + static_cast<long>(ops));
+        groups_.erase(groups_.begin(), groups_.begin() + static_cast<long>(upto));
+        for (auto& g : groups_) g.end -= ops;
+    }
+
+    // Commits every queued change up to the first that a store fault holds back.
+    bool flush(std::string* error) {
+        StoreFault* fault = nullptr;
+        const size_t upto = committable(fault);
         if (upto > 0) {
-            const size_t ops = groups_[upto - 1].end;
-            if (store_ && !store_->commit(pendingOps_, ops, error)) return storing(false, error);
-            durable_ = groups_[upto - 1].seq;
-            for (size_t i = 0; i < ops; ++i) {
-                const DbStore::Op& op = pendingOps_[i];
-                if (op.tx.empty()) continue;
-                pendingTx_.erase(txKey(op.txOwner, op.tx));
-                if (store_) continue;
-                auto& kept = memTx_[op.txOwner];
-                kept.push_back(op.tx);
-                if (kept.size() > DbStore::kTxKept) kept.pop_front();
+            if (store_) {
+                std::lock_guard<std::mutex> lock(storeMutex_);
+                if (!store_->commit(pendingOps_, groups_[upto - 1].end, error)) return storing(false, error);
             }
-            pendingOps_.erase(pendingOps_.begin(), pendingOps_.begin() + static_cast<long>(ops));
-            groups_.erase(groups_.begin(), groups_.begin() + static_cast<long>(upto));
-            for (auto& g : groups_) g.end -= ops;
+            stored(upto);
         }
         if (fault) {
             if (error) *error = fault->reason;
@@ -359,6 +419,78 @@ public:
         }
         durable_ = issued_;
         return storing(true, nullptr);
+    }
+
+    // Hands the first `upto` groups to the commit thread; the ops stay queued (copied) so
+    // that a failed commit is simply tried again.
+    void startCommit(size_t upto) {
+        std::lock_guard<std::mutex> lock(jobMutex_);
+        job_.assign(pendingOps_.begin(), pendingOps_.begin() + static_cast<long>(groups_[upto - 1].end));
+        jobGroups_ = upto;
+        hasJob_ = true;
+        committing_ = true;
+        jobReady_.notify_one();
+    }
+
+    void commitLoop() {
+        std::unique_lock<std::mutex> lock(jobMutex_);
+        for (;;) {
+            jobReady_.wait(lock, [this] { return hasJob_ || stopCommitter_; });
+            if (!hasJob_) return;
+            std::vector<DbStore::Op> ops = std::move(job_);
+            lock.unlock();
+            std::string err;
+            bool ok;
+            {
+                std::lock_guard<std::mutex> store(storeMutex_);
+                ok = store_->commit(ops, ops.size(), &err);
+            }
+            lock.lock();
+            hasJob_ = false;
+            jobDone_ = true;
+            jobOk_ = ok;
+            jobError_ = std::move(err);
+            if (post_) post_([w = self_] {
+                if (auto db = w.lock()) db->committed();
+            });
+        }
+    }
+
+    // On the loop's thread: the background commit ended; its waiters go on, and what was
+    // applied meanwhile is committed next.
+    void committed() {
+        bool ok;
+        std::string err;
+        {
+            std::lock_guard<std::mutex> lock(jobMutex_);
+            if (!jobDone_) return;
+            jobDone_ = false;
+            ok = jobOk_;
+            err = std::move(jobError_);
+        }
+        committing_ = false;
+        if (ok) {
+            stored(jobGroups_);
+            if (groups_.empty()) durable_ = issued_;
+            StoreFault* fault = nullptr;
+            committable(fault);
+            if (!fault) storing(true, nullptr);
+        } else {
+            storing(false, &err);
+        }
+        if (ok && !groups_.empty()) {
+            const size_t upto = committable();
+            if (upto > 0) startCommit(upto);
+        }
+        auto parked = std::move(parked_);
+        parked_.clear();
+        for (auto& w : parked) {
+            auto c = w.lock();
+            if (!c) continue;
+            c->parked_ = false;
+            if (ok) c->pump();
+            else c->retryLater();
+        }
     }
 
     // Tells a change between storing and failing once; returns `ok`.
@@ -557,6 +689,19 @@ private:
     uint64_t viewsSeq_ = 0;
     StoreStateFn storeState_;
     bool storing_ = true;
+    // The background commit: the store is used by one thread at a time.
+    PostFn post_;
+    std::weak_ptr<Db> self_;
+    std::thread committer_;
+    mutable std::mutex storeMutex_;
+    std::mutex jobMutex_;
+    std::condition_variable jobReady_;
+    std::vector<DbStore::Op> job_;   // under jobMutex_, as are the four below
+    bool hasJob_ = false, jobDone_ = false, jobOk_ = false, stopCommitter_ = false;
+    std::string jobError_;
+    size_t jobGroups_ = 0;           // the groups job_ holds
+    bool committing_ = false;
+    std::vector<std::weak_ptr<Client>> parked_;
 };
 
 // Re-delivers, once, to each listener whose view the changes at `paths` altered.
@@ -612,22 +757,24 @@ void Client::pump() {
     auto self = shared_from_this();   // an answer may drop the last other owner
     while (!waiting_.empty()) {
         std::string err;
-        if (!db_->ensureDurable(waiting_.front().seq, &err)) {
-            if (!retrying_) {
-                retrying_ = true;
-                loop_.post(AtTime{&loop_, loop_.unscaledTime() + kStoreRetry, [w = weak_from_this()] {
-                                      if (auto c = w.lock()) {
-                                          c->retrying_ = false;
-                                          c->pump();
-                                      }
-                                  }});
-            }
-            return;
-        }
+        const Durable d = db_->ensureDurable(waiting_.front().seq, this, &err);
+        if (d == Durable::Waiting) return;
+        if (d == Durable::Failed) return retryLater();
         DoneFn done = std::move(waiting_.front().done);
         waiting_.pop_front();
         if (done) done(DbResult::ok());
     }
+}
+
+void Client::retryLater() {
+    if (retrying_) return;
+    retrying_ = true;
+    loop_.post(AtTime{&loop_, loop_.unscaledTime() + kStoreRetry, [w = weak_from_this()] {
+                          if (auto c = w.lock()) {
+                              c->retrying_ = false;
+                              c->pump();
+                          }
+                      }});
 }
 
 void Client::get(const std::vector<std::string>& path, const QuerySpec* query, GetFn done) {

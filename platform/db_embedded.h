@@ -85,6 +85,16 @@ public:
     // listeners stay attached.
     virtual void failListeners(const std::string& pathPrefix, const std::string& reason) = 0;
 
+    // A server's database: commits run on a thread of their own, each taking every change
+    // applied since the last one began, while the loop's thread goes on applying and
+    // answering; `post` hands a finished commit back to that thread, which must then run a
+    // frame. Answers and events still wait until their changes are durable. Nothing
+    // changes for a database kept only in memory.
+    using PostFn = std::function<void(std::function<void()>)>;
+    virtual void commitInBackground(PostFn post) = 0;
+    // True while a commit runs on that thread.
+    virtual bool committing() const = 0;
+
     // Called when storing starts failing (with the store's error) and again when a commit
     // succeeds after that (storing true, error empty); on the thread that runs the loops.
     using StoreStateFn = std::function<void(bool storing, const std::string& error)>;

@@ -25,7 +25,6 @@ void Conn::handle(wire::Request req) {
                            "this server speaks protocol version " + std::to_string(wire::kVersion)},
                           true);
         hello_ = true;
-        helloTimer_.cancel();
         return reply(id, Json{{"version", wire::kVersion}, {"server", "gravenmoor-server"}});
     }
     if (op == "ping") return reply(id);

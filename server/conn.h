@@ -1,7 +1,8 @@
 #pragma once
 // The protocol side of one client connection: requests checked against the rules and
-// passed to the store or the accounts, answers and listener events sent back. The stream
-// side (WebSocket, TLS) is in server/ws_conn.cpp.
+// passed to the store or the accounts, answers and listener events sent back. It runs on
+// the server's thread; the stream side (WebSocket, TLS, in server/ws_conn.cpp) runs on the
+// connection's I/O thread and hands messages over both ways.
 #include <boost/beast/websocket.hpp>
 #include <deque>
 #include <functional>
@@ -19,9 +20,10 @@ namespace gm::srv {
 
 class Conn : public std::enable_shared_from_this<Conn> {
 public:
-    Conn(Server::Impl& s, uint64_t n, std::string addr, std::string peer)
-        : s_(s), n_(n), addr_(std::move(addr)), peer_(std::move(peer)), helloTimer_(s.ioc) {}
+    Conn(Server::Impl& s, uint64_t n, std::string addr, std::string peer, const asio::any_io_executor& io)
+        : s_(s), n_(n), addr_(std::move(addr)), peer_(std::move(peer)), helloTimer_(io) {}
     virtual ~Conn() = default;
+    // These four are called on the server's thread.
     virtual void start() = 0;
     virtual void send(Outgoing message) = 0;
     virtual void close(ws::close_code code, const std::string& why) = 0;
@@ -58,22 +60,25 @@ public:
         s_.log("conn " + std::to_string(n_) + " open from " + peer_);
     }
 
-    // A peer that has not said hello within the server's time is dropped.
+    // A peer that has not said hello within the server's time is dropped. The timer runs
+    // on the connection's I/O thread (before anything else there uses the connection).
     void awaitHello() {
         helloTimer_.expires_after(std::chrono::milliseconds(static_cast<int64_t>(s_.opts.helloSeconds * 1000)));
         helloTimer_.async_wait([w = weak_from_this(), secs = s_.opts.helloSeconds](beast::error_code ec) {
             auto c = w.lock();
-            if (ec || !c || c->gone_ || c->hello_) return;
-            std::ostringstream t;
-            t << secs;
-            c->drop("no hello within " + t.str() + " s");
+            if (ec || !c) return;
+            asio::post(c->s_.ioc, [c, secs] {
+                if (c->gone_ || c->hello_) return;
+                std::ostringstream t;
+                t << secs;
+                c->drop("no hello within " + t.str() + " s");
+            });
         });
     }
 
     void closed(const std::string& why) {
         if (gone_) return;
         gone_ = true;
-        helloTimer_.cancel();
         listeners_.clear();
         client_.reset();
         s_.conns.erase(n_);

@@ -86,7 +86,7 @@ PgResult PgConn::exec(const char* sql, const std::vector<std::string>& params) {
 PgResult PgConn::execPrepared(const std::string& sql, const std::vector<std::string>& params) {
     auto it = prepared_.find(sql);
     if (it == prepared_.end()) {
-        const std::string name = "gm_" + std::to_string(prepared_.size() + 1);
+        const std::string name = "gm_" + std::to_string(++named_);
         PgResult p(PQprepare(c_, name.c_str(), sql.c_str(), static_cast<int>(params.size()), nullptr));
         if (!p.ok()) return p;
         it = prepared_.emplace(sql, name).first;
@@ -110,12 +110,19 @@ bool PgConn::run(const char* sql, const std::vector<std::string>& params, std::s
 
 bool PgConn::runAll(const std::vector<Queued>& statements, std::string* error) {
     if (statements.empty()) return true;
-    if (statements.size() == 1) return run(statements[0].sql, statements[0].params, error);
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
     };
+    if (statements.size() == 1) {
+        PgResult r = execPrepared(statements[0].sql, statements[0].params);
+        return r.ok() || fail(r.error());
+    }
     if (!PQenterPipelineMode(c_)) return fail(this->error());
+    // Each statement is prepared on this connection at its first use, in the same pipeline;
+    // `preparing` holds the names sent for preparing, known once their answers come.
+    std::vector<std::pair<std::string, std::string>> preparing;   // SQL text, name
+    std::vector<int> isPrepare;                                     // per command sent: index in preparing, or -1
     bool sent = true;
     for (const auto& st : statements) {
         std::vector<const char*> values;
@@ -124,16 +131,34 @@ bool PgConn::runAll(const std::vector<Queued>& statements, std::string* error) {
             values.push_back(p.c_str());
             lengths.push_back(static_cast<int>(p.size()));
         }
-        if (!PQsendQueryParams(c_, st.sql, static_cast<int>(st.params.size()), nullptr, values.data(), lengths.data(),
-                               nullptr, 0)) {
+        std::string name;
+        if (auto it = prepared_.find(st.sql); it != prepared_.end()) {
+            name = it->second;
+        } else {
+            for (const auto& [sql, n] : preparing)
+                if (sql == st.sql) name = n;
+            if (name.empty()) {
+                name = "gm_" + std::to_string(++named_);
+                if (!PQsendPrepare(c_, name.c_str(), st.sql, static_cast<int>(st.params.size()), nullptr)) {
+                    sent = false;
+                    break;
+                }
+                preparing.emplace_back(st.sql, name);
+                isPrepare.push_back(static_cast<int>(preparing.size()) - 1);
+            }
+        }
+        if (!PQsendQueryPrepared(c_, name.c_str(), static_cast<int>(st.params.size()), values.data(), lengths.data(),
+                                 nullptr, 0)) {
             sent = false;
             break;
         }
+        isPrepare.push_back(-1);
     }
     std::string why;
     bool ok = sent && PQpipelineSync(c_) == 1;
     if (!ok) why = this->error();
     // Every result up to the sync; after an error the rest come as aborted.
+    size_t command = 0;
     while (sent) {
         PGresult* r = PQgetResult(c_);
         if (!r) {
@@ -142,6 +167,7 @@ bool PgConn::runAll(const std::vector<Queued>& statements, std::string* error) {
                 if (why.empty()) why = this->error();
                 break;
             }
+            ++command;   // the end of one command's results
             continue;
         }
         const auto status = PQresultStatus(r);
@@ -152,6 +178,9 @@ bool PgConn::runAll(const std::vector<Queued>& statements, std::string* error) {
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             if (ok && why.empty()) why = trimmed(PQresultErrorMessage(r));
             ok = false;
+        } else if (command < isPrepare.size() && isPrepare[command] >= 0) {
+            const auto& [sql, name] = preparing[static_cast<size_t>(isPrepare[command])];
+            prepared_.emplace(sql, name);
         }
         PQclear(r);
     }

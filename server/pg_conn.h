@@ -48,7 +48,8 @@ public:
     // statement run often is then planned once).
     PgResult execPrepared(const std::string& sql, const std::vector<std::string>& params);
     // Statements sent together and answered together (libpq's pipeline mode): one round
-    // trip for all. The SQL texts must outlive the call; false with the first error.
+    // trip for all, each prepared at its first use. The SQL texts must outlive the call;
+    // false with the first error.
     struct Queued {
         const char* sql;
         std::vector<std::string> params;
@@ -63,6 +64,7 @@ private:
     explicit PgConn(PGconn* c) : c_(c) {}
     PGconn* c_;
     std::unordered_map<std::string, std::string> prepared_;   // SQL text -> statement name
+    int named_ = 0;                                            // statement names given out
 };
 
 // True for a postgresql:// or postgres:// store URL.

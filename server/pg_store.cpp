@@ -1,5 +1,9 @@
 #include "server/pg_store.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "platform/db_tree.h"
 #include "platform/db_values.h"
 
@@ -38,45 +42,147 @@ bool writesFrom(const std::string& text, std::vector<DbWrite>& out) {
     return true;
 }
 
-void leavesOf(std::string& path, const Json& v, Json& out) {
-    if (v.is_null()) return;
-    if (!v.is_object()) {
-        out.push_back(Json::array({path, v.dump()}));
-        return;
+// A text[] parameter: every element quoted, so any text (and no NULL) goes in as it is.
+std::string textArray(const std::vector<std::string>& items) {
+    std::string a = "{";
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) a += ',';
+        a += '"';
+        for (char ch : items[i]) {
+            if (ch == '"' || ch == '\\') a += '\\';
+            a += ch;
+        }
+        a += '"';
     }
-    const size_t base = path.size();
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        if (base) path += '/';
-        path += it.key();
-        leavesOf(path, *it, out);
-        path.resize(base);
-    }
+    return a + '}';
 }
 
-// The rows of one write: the subtree it replaces goes, a leaf above it goes (it becomes
-// a node), then its leaves go in.
-void store(std::vector<PgConn::Queued>& q, const DbWrite& w, const std::string& rev) {
-    std::string path = joinPath(w.path);
-    if (w.path.empty()) q.push_back({"DELETE FROM gm_leaves", {}});
-    else q.push_back({"DELETE FROM gm_leaves WHERE path = $1 OR (path > $2 AND path < $3)", {path, path + "/", path + "0"}});
-    if (w.value.is_null()) return;
-    // One primary-key lookup per ancestor (they travel together, so this costs no round trip).
-    std::string above;
-    for (size_t i = 0; i + 1 < w.path.size(); ++i) {
-        if (i) above += '/';
-        above += w.path[i];
-        q.push_back({"DELETE FROM gm_leaves WHERE path = $1", {above}});
+// The rows that a transaction's writes change, gathered so that each kind of statement goes
+// out once (a multi-row statement) however many writes there are. Each write deletes the
+// subtree it replaces and a leaf above it (which becomes a node), then inserts its leaves;
+// applied in order, that equals deleting every such row first and then inserting (or
+// updating) the leaves that no later write of the batch deleted.
+class Rows {
+public:
+    void write(const DbWrite& w, const std::string& rev) {
+        std::string path = joinPath(w.path);
+        if (w.path.empty()) {
+            wipe_ = true;
+            exact_.clear();
+            ranges_.clear();
+            leaves_.clear();
+        } else {
+            exact_.push_back(path);
+            ranges_.push_back(path);
+            leaves_.erase(path);
+            leaves_.erase(leaves_.lower_bound(path + "/"), leaves_.lower_bound(path + "0"));
+        }
+        if (w.value.is_null()) return;
+        std::string above;
+        for (size_t i = 0; i + 1 < w.path.size(); ++i) {
+            if (i) above += '/';
+            above += w.path[i];
+            exact_.push_back(above);
+            leaves_.erase(above);
+        }
+        add(path, w.value, rev);
     }
-    if (!w.value.is_object()) {
-        q.push_back({"INSERT INTO gm_leaves(path, value, rev) VALUES($1, $2, $3)", {path, w.value.dump(), rev}});
-        return;
+    void log(const std::string& rev, const std::string& seq, std::string writes) {
+        logRevs_.push_back(rev);
+        logSeqs_.push_back(seq);
+        logWrites_.push_back(std::move(writes));
     }
-    Json rows = Json::array();
-    leavesOf(path, w.value, rows);
-    q.push_back({"INSERT INTO gm_leaves(path, value, rev) SELECT e->>0, e->>1, $2::bigint "
-                 "FROM jsonb_array_elements($1::jsonb) e",
-                 {rows.dump(), rev}});
-}
+    void txId(const std::string& owner, const std::string& tx, const std::string& rev) {
+        txOwners_.push_back(owner);
+        txIds_.push_back(tx);
+        txRevs_.push_back(rev);
+    }
+
+    // The statements, then nothing is held.
+    void emit(std::vector<PgConn::Queued>& q, const std::string& origin) {
+        if (wipe_) q.push_back({"DELETE FROM gm_leaves", {}});
+        // A row that gets a new value is updated in place (it keeps its index entry), not
+        // deleted and inserted again; each row is named once.
+        std::vector<std::string> gone;
+        std::sort(exact_.begin(), exact_.end());
+        exact_.erase(std::unique(exact_.begin(), exact_.end()), exact_.end());
+        for (auto& p : exact_)
+            if (!leaves_.count(p)) gone.push_back(std::move(p));
+        if (!gone.empty()) q.push_back({"DELETE FROM gm_leaves WHERE path = ANY($1::text[])", {textArray(gone)}});
+        if (!ranges_.empty()) {
+            std::vector<std::string> lo, hi;
+            for (const auto& p : ranges_) {
+                lo.push_back(p + "/");
+                hi.push_back(p + "0");
+            }
+            // Each range looked up by the key's index, the rows then taken by their place
+            // (a join would rather scan the table).
+            q.push_back({"DELETE FROM gm_leaves WHERE ctid = ANY(ARRAY(SELECT l.ctid FROM unnest($1::text[], "
+                         "$2::text[]) AS d(lo, hi) CROSS JOIN LATERAL (SELECT ctid FROM gm_leaves WHERE path > d.lo "
+                         "COLLATE \"C\" AND path < d.hi COLLATE \"C\") l))",
+                         {textArray(lo), textArray(hi)}});
+        }
+        if (!leaves_.empty()) {
+            std::vector<std::string> paths, values, revs;
+            for (auto& [p, v] : leaves_) {
+                paths.push_back(p);
+                values.push_back(std::move(v.first));
+                revs.push_back(v.second);
+            }
+            q.push_back({"INSERT INTO gm_leaves(path, value, rev) SELECT * FROM "
+                         "unnest($1::text[], $2::text[], $3::bigint[]) "
+                         "ON CONFLICT (path) DO UPDATE SET value = excluded.value, rev = excluded.rev",
+                         {textArray(paths), textArray(values), textArray(revs)}});
+        }
+        if (!logRevs_.empty())
+            q.push_back({"INSERT INTO gm_revisions(rev, origin, seq, writes) SELECT r, $2::text, s, w FROM "
+                         "unnest($1::bigint[], $3::bigint[], $4::text[]) AS t(r, s, w)",
+                         {textArray(logRevs_), origin, textArray(logSeqs_), textArray(logWrites_)}});
+        if (!txOwners_.empty()) {
+            q.push_back({"INSERT INTO gm_tx_ids(owner, tx, rev) SELECT * FROM "
+                         "unnest($1::text[], $2::text[], $3::bigint[]) ON CONFLICT DO NOTHING",
+                         {textArray(txOwners_), textArray(txIds_), textArray(txRevs_)}});
+            // Each account keeps its own latest ids, however much others commit meanwhile.
+            for (const auto& o : txOwners_) pruned_.insert(o);
+        }
+        std::set<std::string> pruned = std::move(pruned_);
+        *this = Rows();
+        pruned_ = std::move(pruned);
+    }
+
+    // Each account that committed ids keeps its own latest, however much others commit
+    // meanwhile; once per transaction, at its end.
+    void prune(std::vector<PgConn::Queued>& q) {
+        for (const auto& o : pruned_)
+            q.push_back({"DELETE FROM gm_tx_ids WHERE owner = $1 AND rev <= (SELECT rev FROM gm_tx_ids "
+                         "WHERE owner = $1 ORDER BY rev DESC OFFSET $2 LIMIT 1)",
+                         {o, std::to_string(kTxKept)}});
+        pruned_.clear();
+    }
+
+private:
+    void add(std::string& path, const Json& v, const std::string& rev) {
+        if (v.is_null()) return;
+        if (!v.is_object()) {
+            leaves_[path] = {v.dump(), rev};
+            return;
+        }
+        const size_t base = path.size();
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            if (base) path += '/';
+            path += it.key();
+            add(path, *it, rev);
+            path.resize(base);
+        }
+    }
+
+    bool wipe_ = false;
+    std::vector<std::string> exact_, ranges_;   // deleted: these rows; the subtrees under these
+    std::map<std::string, std::pair<std::string, std::string>> leaves_;   // path -> value text, revision
+    std::vector<std::string> logRevs_, logSeqs_, logWrites_;
+    std::vector<std::string> txOwners_, txIds_, txRevs_;
+    std::set<std::string> pruned_;   // accounts whose ids are pruned at the end
+};
 
 bool readRows(PgResult& r, DbTree& tree, std::string* error) {
     std::vector<std::string> leaf;
@@ -86,6 +192,27 @@ bool readRows(PgResult& r, DbTree& tree, std::string* error) {
         if (splitPath(p, leaf) || value.is_discarded() || value.is_object() || value.is_null())
             return fail(error, "the store holds a damaged entry", "\"" + p + "\"");
         tree.write(leaf, value);
+    }
+    return true;
+}
+
+// The node at `under` straight from its rows (no tree in between): each leaf set at its
+// path below `under`.
+bool rowsJson(PgResult& r, size_t under, Json& out, std::string* error) {
+    out = Json();
+    std::vector<std::string> leaf;
+    for (int i = 0; i < r.rows(); ++i) {
+        const std::string p = r.text(i, 0);
+        Json value = Json::parse(r.text(i, 1), nullptr, false);
+        if (splitPath(p, leaf) || leaf.size() < under || value.is_discarded() || value.is_object() ||
+            value.is_null())
+            return fail(error, "the store holds a damaged entry", "\"" + p + "\"");
+        Json* node = &out;
+        for (size_t k = under; k < leaf.size(); ++k) {
+            if (!node->is_object()) *node = Json::object();
+            node = &(*node)[leaf[k]];
+        }
+        *node = std::move(value);
     }
     return true;
 }
@@ -146,13 +273,10 @@ bool load(PgConn& c, DbTree& tree, int64_t& rev, std::string* error) {
 bool readNode(PgConn& c, const std::vector<std::string>& path, Json& out, std::string* error) {
     const std::string p = joinPath(path);
     PgResult r = path.empty() ? c.exec("SELECT path, value FROM gm_leaves")
-                              : c.exec("SELECT path, value FROM gm_leaves WHERE path = $1 OR (path > $2 AND path < $3)",
-                                       {p, p + "/", p + "0"});
+                              : c.execPrepared("SELECT path, value FROM gm_leaves WHERE path = $1 OR (path > $2 AND path < $3)",
+                                               {p, p + "/", p + "0"});
     if (!r.ok()) return fail(error, "cannot read the store", r.error());
-    DbTree tree;
-    if (!readRows(r, tree, error)) return false;
-    out = DbTree::toJson(tree.find(path));
-    return true;
+    return rowsJson(r, path.size(), out, error);
 }
 
 bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& changes, bool resent, std::string* error,
@@ -172,9 +296,9 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
         for (auto* ch : changes) ch->rev = 0;
         return fail(error, what, why);
     };
-    if (!c.run("BEGIN", {}, &why)) return abort("cannot store the change");
     // Every commit takes this row first, so revisions commit one after another, in order.
-    PgResult h = c.exec("SELECT rev, sorts FROM gm_head WHERE id = 1 FOR UPDATE");
+    // One round trip with the BEGIN (no parameters: the simple protocol takes both).
+    PgResult h(PQexec(c.raw(), "BEGIN; SELECT rev, sorts FROM gm_head WHERE id = 1 FOR UPDATE"));
     if (!h.ok() || h.rows() != 1) {
         why = h.error();
         return abort("cannot store the change");
@@ -186,7 +310,9 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
     const int64_t first = rev;
     // Statements that need no answer go out together, before anything is read.
     std::vector<PgConn::Queued> q;
+    Rows rows;
     auto flush = [&] {
+        rows.emit(q, origin);
         const bool ok = c.runAll(q, &why);
         q.clear();
         return ok;
@@ -209,7 +335,7 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
     for (auto* ch : changes) {
         const std::string seq = std::to_string(ch->seq);
         if (resent) {
-            PgResult d = c.exec("SELECT rev FROM gm_revisions WHERE origin = $1 AND seq = $2", {origin, seq});
+            PgResult d = c.execPrepared("SELECT rev FROM gm_revisions WHERE origin = $1 AND seq = $2", {origin, seq});
             if (!d.ok()) {
                 why = d.error();
                 return abort("cannot store the change");
@@ -228,7 +354,7 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
         } else {
             if (!flush()) return abort("cannot store the change");
             if (!ch->tx.empty()) {
-                PgResult d = c.exec("SELECT rev FROM gm_tx_ids WHERE owner = $1 AND tx = $2", {ch->txOwner, ch->tx});
+                PgResult d = c.execPrepared("SELECT rev FROM gm_tx_ids WHERE owner = $1 AND tx = $2", {ch->txOwner, ch->tx});
                 if (!d.ok()) {
                     why = d.error();
                     return abort("cannot store the change");
@@ -258,34 +384,32 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
         }
         const std::string r = std::to_string(++rev);
         for (const auto& w : *writes) {
-            store(q, w, r);
+            rows.write(w, r);
             touched.wrote(w.path);
         }
-        q.push_back({"INSERT INTO gm_revisions(rev, origin, seq, writes) VALUES($1, $2, $3, $4)",
-                     {r, origin, seq, writesJson(*writes).dump()}});
-        if (ch->kind == PgChange::Kind::Cas && !ch->tx.empty()) {
-            // Each account keeps its own latest ids, however much others commit meanwhile.
-            q.push_back({"INSERT INTO gm_tx_ids(owner, tx, rev) VALUES($1, $2, $3) ON CONFLICT DO NOTHING",
-                         {ch->txOwner, ch->tx, r}});
-            q.push_back({"DELETE FROM gm_tx_ids WHERE owner = $1 AND rev <= (SELECT rev FROM gm_tx_ids "
-                         "WHERE owner = $1 ORDER BY rev DESC OFFSET $2 LIMIT 1)",
-                         {ch->txOwner, std::to_string(kTxKept)}});
-        }
+        rows.log(r, seq, writesJson(*writes).dump());
+        if (ch->kind == PgChange::Kind::Cas && !ch->tx.empty()) rows.txId(ch->txOwner, ch->tx, r);
         ch->rev = rev;
         ch->committed = true;
     }
     if (!touched.empty() && (!flush() || !touched.apply(c, &why))) return abort("cannot store the change");
+    rows.emit(q, origin);
+    rows.prune(q);
     if (rev != first) {
         const std::string r = std::to_string(rev);
         q.push_back({"UPDATE gm_head SET rev = $1 WHERE id = 1", {r}});
         q.push_back({"SELECT pg_notify($1, $2)", {kPgChannel, r + " " + origin}});
         if (rev / kPruneEvery != first / kPruneEvery) {
+            // Only the revisions since the last pruning (a commit crossing the previous
+            // thousand pruned what was before): a short range of the key, never the whole log.
+            const std::string from = std::to_string(std::max<int64_t>(0, first - kLogKept - 2 * kPruneEvery));
             const std::string keep = std::to_string(rev - kLogKept);
-            q.push_back({"DELETE FROM gm_revisions WHERE rev <= $1", {keep}});
+            q.push_back({"DELETE FROM gm_revisions WHERE rev > $1 AND rev <= $2", {from, keep}});
         }
     }
-    if (!flush()) return abort("cannot store the change");
-    if (!c.run("COMMIT", {}, &why)) return abort("cannot commit the change");
+    // The commit goes with the last statements: one round trip.
+    q.push_back({"COMMIT", {}});
+    if (!flush()) return abort("cannot commit the change");
     return true;
 }
 

@@ -97,11 +97,13 @@ void Server::Impl::flushLog() {
 }
 
 void Server::Impl::accept() {
-    acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+    auto& ctx = *sockets[nextSocket++ % sockets.size()];
+    auto socket = std::make_shared<tcp::socket>(ctx);
+    acceptor.async_accept(*socket, [this, socket](beast::error_code ec) {
         if (stopping || ec == asio::error::operation_aborted) return;
         if (!ec) {
             acceptPauseMs = 0;
-            admit(std::move(socket));
+            admit(std::move(*socket));
             return accept();
         }
         log("accept failed: " + ec.message());
@@ -214,9 +216,10 @@ void Server::Impl::shutdown() {
     waitStored(100);
 }
 
-// PostgreSQL: the writes on their way to the store get up to two seconds for their answers.
+// The writes on their way to the store (PostgreSQL, or a SQLite commit running) get up to
+// two seconds for their answers.
 void Server::Impl::waitStored(int left) {
-    if (pg && !pg->settled(0) && left > 0) {
+    if (((pg && !pg->settled(0)) || (!pg && db->committing())) && left > 0) {
         stopTimer.expires_after(std::chrono::milliseconds(20));
         stopTimer.async_wait([this, left](beast::error_code) { waitStored(left - 1); });
         return;
@@ -239,6 +242,14 @@ void Server::Impl::waitClosed(int left) {
     stopTimer.async_wait([this, left](beast::error_code) { waitClosed(left - 1); });
 }
 
+void Server::Impl::stopSockets() {
+    socketWork.clear();
+    for (auto& c : sockets) c->stop();
+    for (auto& t : socketThreads)
+        if (t.joinable()) t.join();
+    socketThreads.clear();
+}
+
 Server::Server(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Server::~Server() {
@@ -246,6 +257,7 @@ Server::~Server() {
         stop();
         impl_->ioThread.join();
     }
+    impl_->stopSockets();
     impl_->pool.reset();
     impl_->lookupWork.reset();
     impl_->lookupCtx.stop();
@@ -342,6 +354,16 @@ std::unique_ptr<Server> Server::create(ServerOptions o, std::string* error) {
         impl->db = EmbeddedDb::open(o.dataDir, &why, o.memoryBudget);
         if (!impl->db) return fail("cannot open the database in " + o.dataDir.string() + ": " + why);
     }
+    if (!pg) {
+        // Commits run beside the reading of the next writes; each takes all that came meanwhile.
+        Impl* i = impl.get();
+        impl->db->commitInBackground([i](std::function<void()> fn) {
+            asio::post(i->ioc, [i, fn = std::move(fn)] {
+                fn();
+                i->kick();
+            });
+        });
+    }
     impl->accounts = pg ? AccountStore::openPg(o.store, o.auth, &why) : AccountStore::open(o.dataDir, o.auth, &why);
     if (!impl->accounts)
         return fail(pg ? why : "cannot open the accounts in " + o.dataDir.string() + ": " + why);
@@ -387,6 +409,12 @@ std::unique_ptr<Server> Server::create(ServerOptions o, std::string* error) {
         static_cast<size_t>(std::max(0, o.signIn.queue)));
     impl->lookupWork.emplace(impl->lookupCtx.get_executor());
     impl->lookupThread = std::thread([c = &impl->lookupCtx] { c->run(); });
+    const unsigned socketThreads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
+    for (unsigned t = 0; t < socketThreads; ++t) {
+        impl->sockets.push_back(std::make_unique<asio::io_context>(1));
+        impl->socketWork.emplace_back(impl->sockets.back()->get_executor());
+    }
+    for (auto& c : impl->sockets) impl->socketThreads.emplace_back([c = c.get()] { c->run(); });
     auto s = std::unique_ptr<Server>(new Server(std::move(impl)));
     s->impl_->accept();
     return s;
@@ -413,6 +441,7 @@ void Server::run() {
                    ", at most " + std::to_string(impl_->connectionCap) + " connections",
                true);
     impl_->ioc.run();
+    impl_->stopSockets();
     impl_->closeAll();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// What the parts of gravenmoor-server share: the I/O context, the store, the accounts, the
-// rules and the open connections. Everything here runs on the I/O thread unless noted.
+// What the parts of gravenmoor-server share: the I/O contexts, the store, the accounts, the
+// rules and the open connections. Everything here runs on the server's own thread (the one
+// that runs `ioc`) unless noted; the sockets of the connections are read and written on a
+// few I/O threads of their own (`sockets`), SQLite commits on one more.
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -42,6 +44,14 @@ class Conn;
 
 struct Server::Impl {
     ServerOptions opts;
+    // Each connection's socket is served by one of these, taken in turn, so that sending
+    // one change to many listeners runs on several threads. Declared first: what is left of
+    // the connections goes with them, last.
+    std::vector<std::unique_ptr<asio::io_context>> sockets;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> socketWork;
+    std::vector<std::thread> socketThreads;
+    size_t nextSocket = 0;
+    void stopSockets();
     asio::io_context ioc{1};
     // Password hashing on a few threads; session look-ups on one of their own, so that a
     // resume never waits behind hashing.

@@ -1,7 +1,11 @@
 // The stream side of a connection: the TLS and WebSocket handshakes, reading messages and
-// queueing what goes out.
+// writing what goes out, on the connection's I/O thread. Messages read are handed to the
+// server's thread; what that thread sends in one go is handed back as one batch, and every
+// message waiting goes out in one write.
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+
+#include <atomic>
 
 #include "server/conn.h"
 
@@ -9,139 +13,320 @@ namespace gm::srv {
 
 namespace {
 
-// A peer with more than this waiting behind the message being written does not read what
-// it asked for; it is dropped at once and its queue freed. Small, so that a thousand
-// stalled readers hold little; a burst of events the game reads is far smaller.
+// A peer with more than this waiting behind the write under way does not read what it
+// asked for; it is dropped at once and its queue freed. Small, so that a thousand stalled
+// readers hold little; a burst of events the game reads is far smaller.
 constexpr size_t kMaxQueuedOutput = size_t(4) << 20;
 // Past this a message breaks the stream; between kMaxMessage and it, the message is read
 // to its end, dropped and answered with an error.
 constexpr uint64_t kHardMessageLimit = uint64_t(64) << 20;
+// Bytes read and not yet handled by the server's thread past which reading waits, so that
+// a peer that sends faster than it is served cannot fill the memory.
+constexpr size_t kMaxUnhandledInput = size_t(4) << 20;
+// Messages up to this size are copied together into one buffer for their write.
+constexpr size_t kCopyBelow = 16 * 1024;
+
+// The header of one unmasked, unfragmented text frame of `n` bytes.
+void frameHead(std::string& to, size_t n) {
+    to.push_back(static_cast<char>(0x81));
+    if (n < 126) {
+        to.push_back(static_cast<char>(n));
+    } else if (n <= 0xFFFF) {
+        to.push_back(static_cast<char>(126));
+        to.push_back(static_cast<char>((n >> 8) & 0xFF));
+        to.push_back(static_cast<char>(n & 0xFF));
+    } else {
+        to.push_back(static_cast<char>(127));
+        for (int i = 7; i >= 0; --i) to.push_back(static_cast<char>((static_cast<uint64_t>(n) >> (8 * i)) & 0xFF));
+    }
+}
 
 template <class Stream>
 class WsConn : public Conn {
+    static constexpr bool kTls = std::is_same_v<Stream, beast::ssl_stream<beast::tcp_stream>>;
+
 public:
     WsConn(Server::Impl& s, uint64_t n, std::string addr, std::string peer, Stream stream)
-        : Conn(s, n, std::move(addr), std::move(peer)), ws_(std::move(stream)) {}
+        : Conn(s, n, std::move(addr), std::move(peer), beast::get_lowest_layer(stream).get_executor()),
+          ws_(std::move(stream)),
+          io_(beast::get_lowest_layer(ws_).get_executor()),
+          pongTimer_(io_) {}
 
     void start() override {
-        auto self = std::static_pointer_cast<WsConn>(shared_from_this());
-        awaitHello();
-        if constexpr (std::is_same_v<Stream, beast::ssl_stream<beast::tcp_stream>>) {
-            beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(30));
-            ws_.next_layer().async_handshake(asio::ssl::stream_base::server, [self](beast::error_code ec) {
-                if (ec) return self->closed("TLS handshake failed: " + ec.message());
+        asio::post(io_, [self = self()] {
+            self->awaitHello();
+            if constexpr (kTls) {
+                beast::get_lowest_layer(self->ws_).expires_after(std::chrono::seconds(30));
+                self->ws_.next_layer().async_handshake(asio::ssl::stream_base::server, [self](beast::error_code ec) {
+                    if (ec) return self->ended("TLS handshake failed: " + ec.message());
+                    self->acceptWs();
+                });
+            } else {
                 self->acceptWs();
-            });
-        } else {
-            acceptWs();
-        }
+            }
+        });
     }
 
+    // What the server's thread sends while it handles one thing goes over as one batch.
     void send(Outgoing message) override {
         if (gone_) return;
-        queuedBytes_ += message.size();
-        out_.push_back(std::move(message));
-        const size_t inFlight = writing_ ? out_.front().size() : 0;
-        if (queuedBytes_ - inFlight > kMaxQueuedOutput) return drop("the peer does not read its answers");
-        if (!writing_ && accepted_) writeNext();
+        if (batch_.empty()) asio::post(s_.ioc, [self = self()] { self->handOver(); });
+        batch_.push_back(std::move(message));
     }
 
     void close(ws::close_code code, const std::string& why) override {
-        if (gone_ || closing_) return;
+        if (gone_ || closeAsked_) return;
+        closeAsked_ = true;
+        handOver();
+        asio::post(io_, [self = self(), code, why] { self->closeOnIo(code, why); });
+    }
+
+    void drop(const std::string& why) override {
+        if (gone_) return;
+        batch_.clear();
+        asio::post(io_, [self = self()] { self->dropOnIo(); });
+        closed(why);
+    }
+
+private:
+    std::shared_ptr<WsConn> self() { return std::static_pointer_cast<WsConn>(shared_from_this()); }
+
+    // Server's thread.
+    void handOver() {
+        if (batch_.empty()) return;
+        asio::post(io_, [self = self(), b = std::move(batch_)]() mutable { self->queue(std::move(b)); });
+        batch_.clear();
+    }
+
+    // I/O thread from here on.
+    // The stream ended or failed: the server's thread is told once.
+    void ended(const std::string& why) {
+        if (ioGone_) return;
+        ioGone_ = true;
+        asio::post(s_.ioc, [self = self(), why] { self->closed(why); });
+    }
+
+    void queue(std::vector<Outgoing> batch) {
+        if (ioGone_ || closeSent_) return;   // nothing goes after the close frame
+        for (auto& m : batch) {
+            queuedBytes_ += m.size();
+            out_.push_back(std::move(m));
+        }
+        if (queuedBytes_ - sendingBytes_ > kMaxQueuedOutput) {
+            ended("the peer does not read its answers");
+            return dropOnIo();
+        }
+        if (!writing_ && accepted_) writeNext();
+    }
+
+    void closeOnIo(ws::close_code code, const std::string& why) {
+        if (ioGone_ || closing_) return;
         closing_ = true;
         closeCode_ = code;
         closeWhy_ = why;
-        if (!writing_ && accepted_) finishClose();
+        if (!writing_ && accepted_ && out_.empty()) finishClose();
         if (!accepted_) {
             beast::error_code ec;
             beast::get_lowest_layer(ws_).socket().close(ec);
         }
     }
 
-    // No close frame: it would wait behind what the peer does not read. The message being
-    // written stays until its write ends with the socket.
-    void drop(const std::string& why) override {
-        if (gone_) return;
-        if (writing_) out_.erase(out_.begin() + 1, out_.end());
-        else out_.clear();
-        queuedBytes_ = out_.empty() ? 0 : out_.front().size();
+    // No close frame: it would wait behind what the peer does not read. The messages being
+    // written stay until their write ends with the socket. The server's thread has been
+    // told already.
+    void dropOnIo() {
+        out_.clear();
+        queuedBytes_ = sendingBytes_;
+        pongTimer_.cancel();
         beast::error_code ec;
         beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ec);
         beast::get_lowest_layer(ws_).socket().close(ec);
-        closed(why);
+        ioGone_ = true;
     }
 
-private:
     void acceptWs() {
-        auto self = std::static_pointer_cast<WsConn>(shared_from_this());
+        auto self = this->self();
         beast::get_lowest_layer(ws_).expires_never();
         ws_.set_option(ws::stream_base::timeout::suggested(beast::role_type::server));
         ws_.read_message_max(kHardMessageLimit);
+        // The stream answers a ping itself, writing past the frames written here: none of
+        // those start until its answer has had time to go out.
+        ws_.control_callback([this](ws::frame_type kind, beast::string_view) {
+            if (kind != ws::frame_type::ping) return;
+            // Frames of ours half written (the socket is full): the answer would land inside
+            // one of them.
+            if (!kTls && writing_) {
+                ended("a ping came while its answers waited to be read");
+                return dropOnIo();
+            }
+            pongHold_ = true;
+            pongTimer_.expires_after(std::chrono::milliseconds(5));
+            pongTimer_.async_wait([self = this->self()](beast::error_code ec) {
+                if (ec || self->ioGone_) return;
+                self->pongHold_ = false;
+                if (!self->writing_) self->writeNext();
+            });
+        });
         ws_.async_accept([self](beast::error_code ec) {
-            if (ec) return self->closed("WebSocket handshake failed: " + ec.message());
+            if (ec) return self->ended("WebSocket handshake failed: " + ec.message());
+            if (self->ioGone_) return;
             self->accepted_ = true;
-            self->opened();
-            if (self->closing_) return self->finishClose();
+            if constexpr (!kTls) {
+                beast::error_code e;
+                beast::get_lowest_layer(self->ws_).socket().non_blocking(true, e);
+            }
+            asio::post(self->s_.ioc, [self] { self->opened(); });
+            if (self->closing_ && self->out_.empty()) return self->finishClose();
             if (!self->out_.empty()) self->writeNext();
             self->readNext();
         });
     }
 
     void readNext() {
-        auto self = std::static_pointer_cast<WsConn>(shared_from_this());
-        ws_.async_read_some(buf_, 64 * 1024, [self](beast::error_code ec, size_t) {
-            if (ec) return self->closed(ec == ws::error::closed ? "closed by the peer" : ec.message());
+        ws_.async_read_some(buf_, 64 * 1024, [self = self()](beast::error_code ec, size_t) {
+            if (ec) return self->ended(ec == ws::error::closed ? "closed by the peer" : ec.message());
+            if (self->ioGone_) return;
             if (self->buf_.size() > wire::kMaxMessage) self->oversize_ = true;
             if (self->oversize_) self->buf_.consume(self->buf_.size());
             if (self->ws_.is_message_done()) {
-                const std::string text = beast::buffers_to_string(self->buf_.data());
+                std::string text = beast::buffers_to_string(self->buf_.data());
                 self->buf_.consume(self->buf_.size());
-                const bool over = self->oversize_;
+                const bool over = self->oversize_, binary = self->ws_.got_binary();
                 self->oversize_ = false;
-                if (self->ws_.got_binary()) self->onBinary();
-                else self->onMessage(text, over);
-                self->s_.kick();
+                const size_t size = text.size() + 1;
+                self->unhandled_ += size;
+                asio::post(self->s_.ioc, [self, text = std::move(text), over, binary, size] {
+                    if (binary) self->onBinary();
+                    else self->onMessage(text, over);
+                    self->s_.kick();
+                    // The last message handled lets a paused reader go on.
+                    if (self->unhandled_.fetch_sub(size) == size && self->readPaused_.exchange(false))
+                        asio::post(self->io_, [self] {
+                            if (!self->ioGone_) self->readNext();
+                        });
+                });
+                if (self->unhandled_ > kMaxUnhandledInput) {
+                    self->readPaused_ = true;
+                    if (self->unhandled_ > 0 || !self->readPaused_.exchange(false)) return;
+                }
             }
-            if (!self->gone_) self->readNext();
+            self->readNext();
         });
     }
 
+    // Every message waiting goes out in one write: small ones copied together with their
+    // frame headers, large ones from their own (shared) texts.
     void writeNext() {
-        if (gone_) return;
+        if (ioGone_ || writing_) return;
         if (out_.empty()) {
             if (closing_) finishClose();
             return;
         }
-        writing_ = true;
-        auto self = std::static_pointer_cast<WsConn>(shared_from_this());
-        ws_.text(true);
-        ws_.async_write(out_.front().buffers(), [self](beast::error_code ec, size_t) {
-            self->writing_ = false;
-            if (!self->out_.empty()) {
-                self->queuedBytes_ -= self->out_.front().size();
-                self->out_.pop_front();
+        if (pongHold_) return;
+        sending_.clear();
+        while (!out_.empty()) {
+            sending_.push_back(std::move(out_.front()));
+            out_.pop_front();
+        }
+        sendingBytes_ = 0;
+        copied_.clear();
+        // Ranges of copied_ (which may move while it grows) or buffers of a message's own.
+        struct Piece {
+            bool own;
+            size_t at, len;
+            asio::const_buffer buffer;
+        };
+        std::vector<Piece> pieces;
+        size_t mark = 0;   // copied_ from here is in no piece yet
+        auto cut = [&] {
+            if (copied_.size() > mark) pieces.push_back({false, mark, copied_.size() - mark, {}});
+            mark = copied_.size();
+        };
+        for (const auto& m : sending_) {
+            const size_t n = m.size();
+            sendingBytes_ += n;
+            frameHead(copied_, n);
+            // With TLS every piece is a write of its own: all go in one buffer.
+            if (kTls || n < kCopyBelow) {
+                for (const auto& b : m.buffers()) copied_.append(static_cast<const char*>(b.data()), b.size());
+                continue;
             }
-            if (ec) return self->closed("cannot send: " + ec.message());
-            self->writeNext();
-        });
+            cut();
+            for (const auto& b : m.buffers()) pieces.push_back({true, 0, 0, b});
+        }
+        cut();
+        buffers_.clear();
+        for (const auto& p : pieces)
+            buffers_.push_back(p.own ? p.buffer : asio::const_buffer(copied_.data() + p.at, p.len));
+        if constexpr (!kTls) {
+            // Most writes fit the socket at once; only the rest waits for it.
+            beast::error_code ec;
+            const size_t wrote = beast::get_lowest_layer(ws_).socket().write_some(buffers_, ec);
+            if (ec && ec != asio::error::would_block && ec != asio::error::try_again) return failed(ec);
+            if (!ec && wrote == asio::buffer_size(buffers_)) return sent();
+            auto rest = beast::buffers_suffix<std::vector<asio::const_buffer>>(buffers_);
+            rest.consume(ec ? 0 : wrote);
+            writing_ = true;
+            asio::async_write(beast::get_lowest_layer(ws_).socket(), rest,
+                              [self = self()](beast::error_code e, size_t) {
+                                  self->writing_ = false;
+                                  if (e) return self->failed(e);
+                                  self->sent();
+                              });
+        } else {
+            writing_ = true;
+            asio::async_write(ws_.next_layer(), buffers_, [self = self()](beast::error_code e, size_t) {
+                self->writing_ = false;
+                if (e) return self->failed(e);
+                self->sent();
+            });
+        }
+    }
+
+    void sent() {
+        queuedBytes_ -= sendingBytes_;
+        sendingBytes_ = 0;
+        sending_.clear();
+        writeNext();
+    }
+
+    void failed(const beast::error_code& ec) {
+        queuedBytes_ -= sendingBytes_;
+        sendingBytes_ = 0;
+        sending_.clear();
+        ended("cannot send: " + ec.message());
     }
 
     void finishClose() {
-        if (closeSent_) return;
+        if (closeSent_ || ioGone_) return;
         closeSent_ = true;
-        auto self = std::static_pointer_cast<WsConn>(shared_from_this());
-        ws_.async_close(ws::close_reason(closeCode_, closeWhy_), [self](beast::error_code) {
-            self->closed(self->closeWhy_);
+        ws_.async_close(ws::close_reason(closeCode_, closeWhy_), [self = self()](beast::error_code) {
+            self->ended(self->closeWhy_);
         });
     }
 
+    // Server's thread.
+    std::vector<Outgoing> batch_;
+    bool closeAsked_ = false;
+
+    // I/O thread.
     ws::stream<Stream> ws_;
+    asio::any_io_executor io_;
     beast::flat_buffer buf_;
     std::deque<Outgoing> out_;
-    size_t queuedBytes_ = 0;
+    std::vector<Outgoing> sending_;   // in the write under way
+    std::string copied_;
+    std::vector<asio::const_buffer> buffers_;
+    size_t queuedBytes_ = 0, sendingBytes_ = 0;
+    asio::steady_timer pongTimer_;
     bool writing_ = false, accepted_ = false, oversize_ = false, closing_ = false, closeSent_ = false;
+    bool ioGone_ = false, pongHold_ = false;
     ws::close_code closeCode_ = ws::close_code::normal;
     std::string closeWhy_;
+
+    // Both threads.
+    std::atomic<size_t> unhandled_{0};
+    std::atomic<bool> readPaused_{false};
 };
 
 }  // namespace

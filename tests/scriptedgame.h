@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "testpaths.h"
 
 namespace gm::test {
@@ -41,6 +43,12 @@ protected:
     }
     int tool(const std::string& args, std::string& out) {
         return run(binDir() + "/gravenmoor-db --data " + (dir / "app").string() + " " + args, dir / "tool.out", out);
+    }
+    // The stored value at `path` below the game's server, as the operator reads it.
+    nlohmann::json stored(const std::string& path) {
+        std::string out;
+        EXPECT_EQ(tool("get serverXs/server1/" + path, out), 0) << out;
+        return nlohmann::json::parse(out, nullptr, false);
     }
 
     // A new player past the first screens and the tutorial guide, with `hero` (or the first

@@ -662,12 +662,47 @@ void Layout::placeHub(Object& hub, const Box& area, Ctx& ctx) {
     }
     for (size_t i = 0; i < tiles.size(); ++i) {
         const float x = inner.x + static_cast<float>(i % kCols) * (tileW + kPad);
-        placeObject(*tiles[i], {x, y + static_cast<float>(i / kCols) * (tileH + kPad), tileW, tileH}, ctx);
+        const Box tile{x, y + static_cast<float>(i / kCols) * (tileH + kPad), tileW, tileH};
+        if (tiles[i]->name() == "locked") placeLock(*tiles[i], tile, ctx);
+        else placeObject(*tiles[i], tile, ctx);
     }
     // The rest begins below the first view (a sliver of it over the tab row reads as a fault).
     if (!tiles.empty()) y += static_cast<float>((tiles.size() + kCols - 1) / kCols) * (tileH + kPad) + 4 * kPad;
     Flow rest({inner.x, y, inner.w, 100000});
     for (Object* r : rows) flowChildren(hub, box, {inner.x, y, inner.w, 100000}, rest, ctx, r);
+}
+
+// A locked feature's tile: a dim sheet with the feature's name over its opening level, each
+// shrunk to its part of the tile.
+void Layout::placeLock(Object& lock, const Box& tile, Ctx& ctx) {
+    Placed sheet;
+    sheet.look = Look::Sheet;
+    sheet.object = &lock;
+    sheet.box = tile;
+    sheet.clip = ctx.clip;
+    sheet.scroll = ctx.scroll;
+    ctx.frame.items.push_back(sheet);
+    const float nameH = tile.h * 0.58f;
+    const Box parts[] = {{tile.x + kPad, tile.y + kPad, tile.w - 2 * kPad, nameH - kPad},
+                         {tile.x + kPad, tile.y + nameH, tile.w - 2 * kPad, tile.h - nameH - kPad}};
+    size_t k = 0;
+    for (auto& c : lock.children()) {
+        if (k == 2 || !c->activeSelf()) continue;
+        const Label* l = shownLabel(partsOf(*c));
+        if (!l) continue;
+        Placed p;
+        p.look = Look::Label;
+        p.object = c.get();
+        p.label = l;
+        p.text = l->rich();
+        p.box = parts[k];
+        p.clip = ctx.clip;
+        p.scroll = ctx.scroll;
+        p.size = data_->sizeOf(*c) * (k == 0 ? 0.8f : 0.7f);
+        p.center = true;
+        ctx.frame.items.push_back(std::move(p));
+        ++k;
+    }
 }
 
 void Layout::placePanel(Object& panel, Ctx& ctx) {

@@ -135,6 +135,7 @@ private:
     void placeScroll(Object& o, ScrollView& sv, const Box& box, Ctx& ctx);
     void placePanel(Object& panel, Ctx& ctx);
     // The hub: its profile bar and stage, its features as tiles, the rest in rows.
+    void placeLock(Object& lock, const Box& tile, Ctx& ctx);
     void placeHub(Object& hub, const Box& area, Ctx& ctx);
     // A wallet row: each counter's icon with its count beside it; returns its bottom.
     float placeWallet(Object& wallet, const Box& inner, Ctx& ctx);

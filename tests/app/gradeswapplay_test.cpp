@@ -29,11 +29,6 @@ protected:
         EXPECT_EQ(tool("update serverXs/server1 '" + give.dump() + "'", out), 0) << out;
         return uid;
     }
-    nlohmann::json stored(const std::string& path) {
-        std::string out;
-        EXPECT_EQ(tool("get serverXs/server1/" + path, out), 0) << out;
-        return nlohmann::json::parse(out, nullptr, false);
-    }
 };
 
 TEST_P(GradeSwapPlay, EqualGradesSwapForGemsAndUnequalOnesAreRefused) {

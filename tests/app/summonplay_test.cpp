@@ -36,11 +36,6 @@ protected:
         EXPECT_EQ(tool("update serverXs/server1 '" + give.dump() + "'", out), 0) << out;
         return uid;
     }
-    nlohmann::json stored(const std::string& path) {
-        std::string out;
-        EXPECT_EQ(tool("get serverXs/server1/" + path, out), 0) << out;
-        return nlohmann::json::parse(out, nullptr, false);
-    }
     // Stored heroes by kind range: all of them, and the X heroes among them.
     void count(const std::string& uid, int& all, int& x) {
         all = x = 0;

@@ -144,5 +144,68 @@ TEST_F(PgStoreTest, ResentChangesAlreadyInTheLogAreNotAppliedAgain) {
     EXPECT_EQ(at("log"), (Json{{"a", 2}, {"c", 3}}));
 }
 
+// Many writes in one transaction end as they would one by one: each case is a run of
+// writes, committed together, that must leave the tree (and no stray row) that the same
+// writes applied in order leave in memory, and a log that replays to the same tree.
+struct BatchCase {
+    const char* name;
+    std::vector<std::pair<std::string, Json>> writes;
+};
+
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
+
+class PgStoreBatchTest : public PgStoreTest, public ::testing::WithParamInterface<BatchCase> {};
+
+TEST_P(PgStoreBatchTest, EndsAsTheSameWritesOneByOne) {
+    auto seed = write("", Json{{"p", {{"a", {{"x", 1}, {"y", 2}}}, {"b", "leaf"}, {"a-z", 3}}}});
+    ASSERT_TRUE(commit({&seed}));
+    DbTree expected;
+    expected.write({}, seed.writes[0].value);
+    std::vector<PgChange> changes;
+    for (const auto& [path, value] : GetParam().writes) {
+        changes.push_back(write(path, value));
+        std::vector<std::string> p;
+        if (!path.empty()) splitPath(path, p);
+        Json v = value;
+        ASSERT_FALSE(normaliseValue(v, kDbMaxDepth - p.size()));
+        expected.write(p, v);
+    }
+    std::vector<PgChange*> all;
+    for (auto& ch : changes) all.push_back(&ch);
+    ASSERT_TRUE(commit(all));
+    const Json want = DbTree::toJson(expected.find({}));
+    EXPECT_EQ(at(""), want);
+    DbTree loaded;
+    int64_t rev = 0;
+    std::string why;
+    ASSERT_TRUE(pgstore::load(*c, loaded, rev, &why)) << why;
+    EXPECT_EQ(rev, static_cast<int64_t>(changes.size()) + 1);
+    EXPECT_EQ(DbTree::toJson(loaded.find({})), want) << "rows left over or missing";
+    // A process that catches up from the log rebuilds the same tree.
+    std::vector<PgRevision> revs;
+    bool gap = true;
+    ASSERT_TRUE(pgstore::since(*c, 0, 1000, revs, gap, &why)) << why;
+    ASSERT_FALSE(gap);
+    DbTree replayed;
+    for (const auto& r : revs)
+        for (const auto& w : r.writes) replayed.write(w.path, w.value);
+    EXPECT_EQ(DbTree::toJson(replayed.find({})), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PgStoreBatchTest,
+    ::testing::Values(
+        BatchCase{"SameLeafManyTimes", {{"p/b", 1}, {"p/b", 2}, {"p/b", "three"}}},
+        BatchCase{"LeafBecomesANodeAndBack", {{"p/b/c", 1}, {"p/b/d", 2}, {"p/b", "flat"}}},
+        BatchCase{"NodeRemovedThenPartlyWrittenAgain", {{"p/a", nullptr}, {"p/a/y", 5}, {"p/a-z", nullptr}}},
+        BatchCase{"ChildWrittenThenParentReplaced", {{"p/a/x", 9}, {"p/a", Json{{"q", 1}}}, {"p/a/q/r", 2}}},
+        BatchCase{"WholeTreeReplacedMidway", {{"p/a/x", 7}, {"", Json{{"n", {{"m", 1}}}}}, {"n/k", 2}, {"p/z", 4}}},
+        BatchCase{"QuotesBackslashesAndCommasInKeysAndValues",
+                  {{"p/a \"quoted\", b", "say \"hi\", \\ {x}"}, {"p/back\\slash", Json{{"k,{}", "v\\\""}}},
+                   {"p/NULL", "NULL"}}},
+        BatchCase{"DeepObjectThenOneOfItsLeavesRemoved",
+                  {{"p/d", Json{{"e", {{"f", 1}, {"g", 2}}}, {"h", 3}}}, {"p/d/e/f", nullptr}}}),
+    [](const ::testing::TestParamInfo<BatchCase>& i) { return std::string(i.param.name); });
+
 }  // namespace
 }  // namespace gm

@@ -407,8 +407,8 @@ TEST_P(SharedFlows, AnArenaWinSwapsThePlaces) {
     ASSERT_TRUE(storedUntil("serverXs/server1/sarena/2/uid", [](const Json& v) { return !v.is_null(); }));
     Phone& low = stored("serverXs/server1/sarena/2/uid") == bob().uid ? bob() : ann();
     Phone& high = &low == &bob() ? ann() : bob();
-    frames(20);
-    ASSERT_EQ(low.arena().ownscore, 2);
+    // The place reaches the game with the event of the stored board, a moment after a read.
+    ASSERT_TRUE(until([&] { return low.arena().ownscore == 2; })) << low.arena().ownscore;
     low.tap("mainob/sarena/screen/rows/row1");
     ASSERT_TRUE(until([&] { return low.shown("battle"); }));
     ASSERT_TRUE(until([&] { return !low.shown("battle"); }));

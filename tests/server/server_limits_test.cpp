@@ -12,6 +12,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -253,6 +254,8 @@ void readerThatNeverReads() {
     EXPECT_LT(grown, 24 * 1024 * kMemoryScale) << "kB the server grew by while one reader did not read 36 MB of events";
     EXPECT_TRUE(stalled.endedWithin(10)) << "the reader that does not read is dropped";
     EXPECT_EQ(writer.ask({{"id", 500}, {"op", "ping"}})["ok"], true);
+    // Its listener and its place among the open connections went with it.
+    EXPECT_NE(w.log().find("closed: the peer does not read its answers"), std::string::npos) << w.log();
 }
 
 // 1,000 listeners of one connection on a chat holding a 1 MB line: one text of the line
@@ -395,14 +398,25 @@ void floodOfBadMessages() {
     EXPECT_GE(countOf(log, "malformed"), 1u);
 }
 
-// An in-process server on a store that can be made to fail, with frames run by the test.
+// An in-process server on a store that can be made to fail, with frames run by the test;
+// on disk, its commits run on the server's commit thread.
 struct FailingStore {
     std::mutex m;
     std::vector<std::string> lines;   // before the server, which logs until it is gone
-    std::shared_ptr<EmbeddedDb> db = EmbeddedDb::openInMemory();
+    std::filesystem::path dir;
+    std::shared_ptr<EmbeddedDb> db;
     std::unique_ptr<Server> server;
 
-    FailingStore() {
+    explicit FailingStore(bool onDisk) {
+        if (onDisk) {
+            char tmpl[] = "/tmp/gm-failing-XXXXXX";
+            dir = mkdtemp(tmpl);
+            std::string why;
+            db = EmbeddedDb::open(dir, &why);
+            EXPECT_TRUE(db) << why;
+        } else {
+            db = EmbeddedDb::openInMemory();
+        }
         ServerOptions o;
         o.listen = "127.0.0.1:0";
         o.rulesText = kRules;
@@ -418,6 +432,12 @@ struct FailingStore {
         EXPECT_TRUE(server) << error;
         server->start();
     }
+    ~FailingStore() {
+        server.reset();
+        db.reset();
+        std::error_code ec;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
     void frames(int n = 3) {
         for (int i = 0; i < n; ++i) server->step(0.3);
     }
@@ -432,8 +452,8 @@ struct FailingStore {
 // The store stops storing: another player's listener sees nothing of a write that is not
 // stored, the writer waits for its answer, the log says so once; once storing works
 // again both arrive and the log says that once.
-void storeStopsStoring() {
-    FailingStore s;
+void storeStopsStoring(bool onDisk) {
+    FailingStore s(onDisk);
     ASSERT_TRUE(s.server);
     Peer writer(s.server->port()), reader(s.server->port());
     ASSERT_TRUE(writer.hello());
@@ -492,7 +512,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ServerLimits,
                                            Case{"SilentConnections", silentConnections},
                                            Case{"AcceptAtTheOpenFileLimit", acceptAtTheOpenFileLimit},
                                            Case{"FloodOfBadMessages", floodOfBadMessages},
-                                           Case{"StoreStopsStoring", storeStopsStoring}),
+                                           Case{"StoreStopsStoring", [] { storeStopsStoring(false); }},
+                                           Case{"StoreOnDiskStopsStoring", [] { storeStopsStoring(true); }}),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 }  // namespace

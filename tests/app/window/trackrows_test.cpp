@@ -18,27 +18,12 @@
 #include "gear/inventory.h"
 #include "shops/battlepass.h"
 #include "shops/funds.h"
+#include "windowgame.h"
 
 namespace gm::window {
 namespace {
 
-struct Game {
-    std::unique_ptr<TestWorld> world;
-    std::unique_ptr<LayoutData> layout;
-    std::unique_ptr<Captions> captions;
-    std::unique_ptr<GameWindow> window;
-    Game() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        world = std::make_unique<TestWorld>();
-        test::toHub(*world);
-        layout = std::make_unique<LayoutData>(LayoutData::load(world->engine().data()));
-        layout->apply(world->scene());
-        useWindowLayout(world->engine(), *layout);
-        captions = std::make_unique<Captions>(Captions::forMainScene(world->engine()));
-        window = std::make_unique<GameWindow>(world->engine(), *layout);
-        window->setCaptions(captions.get());
-    }
-    ~Game() { window.reset(); }
+struct Game : WindowGame {
     // Runs the script through the window; empty when every line succeeded, else the errors.
     std::string play(const std::string& script) {
         std::vector<ScriptLine> lines;

@@ -21,6 +21,7 @@
 #include "consolehub.h"
 #include "core/herochoice.h"
 #include "modes/idle/idlebattle.h"
+#include "windowgame.h"
 
 namespace gm::window {
 namespace {
@@ -38,24 +39,12 @@ void farOn(TestWorld& w) {
     w.advanceSeconds(1);
 }
 
-struct Game {
-    std::unique_ptr<TestWorld> world;
-    std::unique_ptr<LayoutData> layout;
-    std::unique_ptr<Captions> captions;
-    std::unique_ptr<GameWindow> window;
-    explicit Game(bool turkish) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        world = std::make_unique<TestWorld>();
-        test::toHub(*world, turkish);
-        farOn(*world);
-        layout = std::make_unique<LayoutData>(LayoutData::load(world->engine().data()));
-        layout->apply(world->scene());
-        useWindowLayout(world->engine(), *layout);
-        captions = std::make_unique<Captions>(Captions::forMainScene(world->engine()));
-        window = std::make_unique<GameWindow>(world->engine(), *layout);
-        window->setCaptions(captions.get());
-    }
-    ~Game() { window.reset(); }
+struct Game : WindowGame {
+    explicit Game(bool turkish)
+        : WindowGame([turkish](TestWorld& w) {
+              test::toHub(w, turkish);
+              farOn(w);
+          }) {}
     Screen screen() { return readScreen(world->scene(), captions.get(), &window->pages()); }
     // Taps the control at `path` through the window, as the script command does.
     std::string tap(const std::string& path) {
