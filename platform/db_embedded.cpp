@@ -227,7 +227,12 @@ public:
             out = Json();
             return true;
         }
-        if (!store_->readNode(path, out, error)) return false;
+        {
+            // The commit thread uses the same connection; what it commits stays in
+            // pendingOps_ until it is done, so the overlay below stays right meanwhile.
+            std::lock_guard<std::mutex> lock(storeMutex_);
+            if (!store_->readNode(path, out, error)) return false;
+        }
         for (const auto& op : pendingOps_) {
             if (!op.tx.empty()) continue;
             if (pathCovers(op.path, path)) out = valueBelow(op.value, path, op.path.size());
