@@ -194,7 +194,8 @@ TEST(BattleCover, TheHubWaitsBehindABattleWhileTheBattleAnswers) {
     EXPECT_FALSE(w.shown("mainob/inventory/invob"));
     for (const char* open : {"battle/autoswitch", "battle/quit"}) EXPECT_GT(number(open), 0) << open;
     // The hub's chat opener, drawn on its own above the hub, waits with the hub.
-    const Control* opener = listed(readScreen(w.scene(), &captions, &win.pages()), w.scene(), chat);
+    const Screen shown = readScreen(w.scene(), &captions, &win.pages());
+    const Control* opener = listed(shown, w.scene(), chat);
     ASSERT_NE(opener, nullptr);
     EXPECT_EQ(opener->number, 0);
     EXPECT_FALSE(click(win, w.scene(), chat));

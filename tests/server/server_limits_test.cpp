@@ -319,6 +319,8 @@ void connectionCaps() {
     Peer seventh(w.port(), "127.0.0.3", 0, false);
     EXPECT_TRUE(seventh.endedWithin(10)) << "past the total cap";
     for (auto& h : held) EXPECT_FALSE(h->endedNow()) << "the ones within the caps stay";
+    // Tries made before the server sees the close below may be refused too.
+    EXPECT_EQ(countOf(w.log(), "refused a connection"), 2u) << w.log();
     held[0]->close();
     bool served = false;
     for (auto end = Clock::now() + std::chrono::seconds(10); !served && Clock::now() < end;) {
@@ -326,7 +328,6 @@ void connectionCaps() {
         served = again.hello();
     }
     EXPECT_TRUE(served) << "a closed connection frees its slot";
-    EXPECT_EQ(countOf(w.log(), "refused a connection"), 2u) << w.log();
 }
 
 // A connection that upgrades and never says hello, and one that never upgrades, are
