@@ -177,7 +177,7 @@ public:
     std::span<const recordkey> recordkeys, profilekeys;
     std::vector<loadstep> recordsteps, profilesteps;
     // Set when the scene is assembled: the wallet, which keeps the chosen server's key, and
-    // the roster's part of the profile read: emptied before the profile's keys are read,
+    // the roster's share of the profile read: emptied before the profile's keys are read,
     // then given the stored hero slots.
     WalletFn purse;
     Fn clearroster;

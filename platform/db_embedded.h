@@ -50,7 +50,7 @@ public:
                                             size_t budget = size_t{256} << 20);
     // A database kept only in memory (tests that need no durability); same behaviour otherwise.
     static std::shared_ptr<EmbeddedDb> openInMemory();
-    // The part of a tree kept in `source` that is in use; writes go in only where it holds
+    // The subtrees of a tree kept in `source` that are in use; writes go in only where it holds
     // the node (the source stores them itself).
     static std::shared_ptr<EmbeddedDb> openCache(std::shared_ptr<DbSource> source, size_t budget);
     virtual ~EmbeddedDb() = default;

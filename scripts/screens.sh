@@ -21,7 +21,7 @@ data=$(mktemp -d "${TMPDIR:-/tmp}/gravenmoor-screens-data-XXXXXX")
 trap 'rm -rf "$data"' EXIT
 # The operator tool beside the game (./run builds both into build-release).
 if [[ "$game" == "$root/run" ]]; then tool="$root/build-release/gravenmoor-db"; else tool="$(dirname "$game")/gravenmoor-db"; fi
-# The script plays in two parts: the new guest until its first "quit", then, the guest's
+# The script plays in two runs: the new guest until its first "quit", then, the guest's
 # account raised to level 50 by the operator so that the gated screens open, the rest.
 awk -v a="$data/part1.txt" -v b="$data/part2.txt" '!done { print > a; if ($0 == "quit") done = 1; next } { print > b }' \
   "$root/docs/screenshots.txt"

@@ -1,5 +1,5 @@
 #pragma once
-// What the parts of gravenmoor-server share: the I/O contexts, the store, the accounts, the
+// What the pieces of gravenmoor-server share: the I/O contexts, the store, the accounts, the
 // rules and the open connections. Everything here runs on the server's own thread (the one
 // that runs `ioc`) unless noted; the sockets of the connections are read and written on a
 // few I/O threads of their own (`sockets`), SQLite commits on one more.

@@ -35,7 +35,7 @@ constexpr const char* kUsage = R"(Usage: gravenmoor-server --data DIR [--store S
   --hello-timeout SECONDS
                     a connection that has not said hello by then is closed (default 10)
   --memory-budget MB
-                    memory for the parts of the tree no connection listens to (default
+                    memory for the subtrees no connection listens to (default
                     256); the server reads a node from the store on first use and lets go
                     of the least recently used ones beyond this
 

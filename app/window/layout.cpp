@@ -673,7 +673,7 @@ void Layout::placeHub(Object& hub, const Box& area, Ctx& ctx) {
 }
 
 // A locked feature's tile: a dim sheet with the feature's name over its opening level, each
-// shrunk to its part of the tile.
+// shrunk to its share of the tile.
 void Layout::placeLock(Object& lock, const Box& tile, Ctx& ctx) {
     Placed sheet;
     sheet.look = Look::Sheet;
