@@ -9,6 +9,9 @@
 #include <mutex>
 
 #include "../core/hubworld.h"
+#include "app/console_captions.h"
+#include "app/console_screen.h"
+#include "app/pages.h"
 #include "coop/klair.h"
 #include "core/guide.h"
 #include "core/herochoice.h"
@@ -36,6 +39,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A hero no low-level team stands against.
+const Json kStrong{{"heroesindex", 30}, {"heroeslvl", 300}, {"heroesform", 12},
+                   {"eq1", 2000}, {"eq2", 2000}, {"eq3", 2000}, {"eq4", 2000}};
+
 // One phone: the Main scene on a connection to the server, signed in as its own account.
 struct Phone {
     Phone(const std::string& url, uint64_t seed) : engine(test::hubOptions({2026, 3, 6, 10, 0, 0}, seed)) {
@@ -60,6 +67,51 @@ struct Phone {
     void frame() {
         engine.loop().waitForThreadPosts(0.001);
         engine.advanceFrames(1);
+        pages.update(engine.scene());
+    }
+    // The player waits `seconds` of the game's time, the answers arriving meanwhile.
+    void pass(double seconds) {
+        for (double t = 0; t < seconds; t += 0.25) {
+            engine.loop().waitForThreadPosts(0.001);
+            engine.advanceSeconds(0.25);
+            pages.update(engine.scene());
+        }
+        frame();
+    }
+    // What the screen shows now, as the terminal front end reads it.
+    Screen screen() { return readScreen(engine.scene(), &captions, &pages); }
+    // The control the screen shows as `caption` (or the one whose line holds it), once it
+    // can be used: waited for (this phone's frames, at most a few seconds).
+    const Control* captioned(const std::string& caption) {
+        for (int i = 0; i < 2000; ++i) {
+            last = screen();
+            const Control* part = nullptr;
+            int parts = 0;
+            for (const Control& c : last.controls) {
+                if (!c.number) continue;
+                if (c.caption == caption) return &c;
+                if (c.caption.find(caption) != std::string::npos) {
+                    part = &c;
+                    ++parts;
+                }
+            }
+            if (parts == 1) return part;
+            frame();
+        }
+        ADD_FAILURE() << name << ": no control \"" << caption << "\" can be used\n" << last.text;
+        return nullptr;
+    }
+    void press(const std::string& caption) {
+        if (const Control* c = captioned(caption); c && c->button) c->button->tap();
+    }
+    bool sees(const std::string& text) { return screen().showsText(text); }
+    // A battle started from the screen is played out in the game's time, at most `limit`
+    // seconds of it; false when it did not start or end.
+    bool battleplayed(double limit = 600) {
+        for (int i = 0; i < 2000 && !shown("battle"); ++i) frame();
+        if (!shown("battle")) return false;
+        for (double t = 0; t < limit && shown("battle"); t += 1) pass(1);
+        return !shown("battle");
     }
     template <class T>
     T& comp(std::string_view path) {
@@ -102,6 +154,10 @@ struct Phone {
     std::shared_ptr<RemoteLink> link;
     std::shared_ptr<Auth> auth;
     std::string uid, name;
+    Captions captions = Captions::forMainScene(engine);
+    PageModel pagemodel = PageModel::load(engine.data());
+    PageStack pages{pagemodel};
+    Screen last;
 };
 
 class SharedFlows : public ::testing::TestWithParam<std::string> {
@@ -159,9 +215,13 @@ protected:
             put(p, base + "/users/" + p.uid + "/stage", 5);
             put(p, base + "/users/" + p.uid + "/fulltime", 260306);
             put(p, base + "/users/" + p.uid + "/arenaseason", 202603);
+            put(p, base + "/users/" + p.uid + "/gbosschance", 2);
+            put(p, base + "/users/" + p.uid + "/warchance", 1);
+            // A weak hero defends; the attack lineup holds the fixture's attacker.
             put(p, base + "/playerdata/" + p.uid + "/hero/0", Json{{"heroesindex", 2}, {"heroeslvl", 5}});
+            put(p, base + "/playerdata/" + p.uid + "/hero/3", attacker());
             put(p, base + "/playerdata/" + p.uid + "/forshow",
-                Json{{"name", p.name}, {"level", 40}, {"pic", 2}, {"lineupdefense0", 0}});
+                Json{{"name", p.name}, {"level", 40}, {"pic", 2}, {"lineupdefense0", 0}, {"lineupindex0", 3}});
         }
         for (auto& p : phones) {
             p->comp<database>("database").getdata();
@@ -185,6 +245,9 @@ protected:
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
+
+    // The hero that leads both players' attacks.
+    virtual Json attacker() const { return Json{{"heroesindex", 2}, {"heroeslvl", 5}}; }
 
     Phone& ann() { return *phones[0]; }
     Phone& bob() { return *phones[1]; }
@@ -217,6 +280,16 @@ protected:
         op.ask({{"id", 1}, {"op", "operator"}, {"key", key}});
         return op.ask({{"id", 2}, {"op", "get"}, {"path", path}}).value("value", Json());
     }
+    // Stores `v` at `path` past every rule, as the operator tool does.
+    void seed(const std::string& path, Json v) {
+        test::WsClient op(server->port());
+        op.hello();
+        std::string key;
+        std::getline(std::ifstream(dir / "operator.key"), key);
+        op.ask({{"id", 1}, {"op", "operator"}, {"key", key}});
+        const Json r = op.ask({{"id", 2}, {"op", "set"}, {"path", path}, {"value", std::move(v)}});
+        ASSERT_TRUE(r.value("ok", false)) << path << ": " << r.dump();
+    }
     // Runs frames until the node at `path` satisfies `ok`.
     template <class F>
     bool storedUntil(const std::string& path, F ok) {
@@ -245,8 +318,8 @@ protected:
         if (p.shown("mainob/guild/screen")) p.tap(G + "close");
         p.tap("mainob/guild/open");
         ASSERT_TRUE(until([&] { return p.shown(G + "guildpanel"); })) << p.name;
-        p.g().timer = 0;   // the members list's refresh guard, as after a wait
-        p.tap(G + "guildpanel/members");
+        p.pass(guild::kViewGuard);   // the list is read again only after a while
+        p.press("Members");
         frames(20);
     }
 
@@ -315,32 +388,48 @@ TEST_P(SharedFlows, AGuildIsCreatedJoinedLeftAcceptedFoughtForAndDisbanded) {
     EXPECT_EQ(stored("guilds/state/" + bob().uidk()), "Wolves");
     EXPECT_TRUE(storedUntil("guilds/requests/Wolves/" + bob().uidk(), [](const Json& v) { return v.is_null(); }));
 
-    // Bob fights the guild boss and loses a war attack: both are counted for the guild.
+    // Bob fights the guild boss (a Friday) and loses a war attack against a guild whose
+    // one defender outclasses him: both are counted for the guild.
     openown(bob());
-    guildboss& boss = bob().comp<guildboss>("mainob/guildboss");
+    bob().press("Guild Boss");
+    bob().press("BATTLE");
+    ASSERT_TRUE(bob().battleplayed()) << bob().screen().text;
     const std::string period = bob().comp<guildnhandler>("mainob/guildnhandler").weeklyseaosn;
-    boss.won(0);
     EXPECT_TRUE(storedUntil("guildboss/" + period + "/attacktimes/Wolves", [](const Json& v) { return v == 1; }))
         << stored("guildboss").dump();
     EXPECT_TRUE(storedUntil("guildboss/" + period + "/attacked/Wolves/" + bob().uidk() + "/value",
                             [](const Json& v) { return v == 1; }));
-    bob().comp<guildwar>("mainob/guildwar").lose();
+    const Json bear{{"pos", "Leader"}, {"power", 90000}, {"name", "Bear"}, {"server", "server1"}, {"prof", 1}, {"uid", "bear0"}};
+    seed("guilds/guild/Bears", Json{{"type", 0}, {"disc", "About Bears"}, {"members", {{"bear0server1", bear}}}});
+    seed("guildwar/defenselist/Bears/bear0server1", 1);
+    seed("guildwar/ranking/202603/Bears", 0);
+    seed("serverXs/server1/playerdata/bear0/forshow", Json{{"name", "Bear"}, {"level", 300}, {"lineupdefense0", 0}});
+    seed("serverXs/server1/playerdata/bear0/hero/0", kStrong);
+    bob().press("BACK");
+    bob().press("Guild War");
+    bob().press("Bear");
+    bob().press("BATTLE");
+    ASSERT_TRUE(bob().battleplayed()) << bob().screen().text;
     EXPECT_TRUE(storedUntil("guildwar/counter", [&](const Json& v) {
         for (const auto& [season, g] : v.items())
             if (g.contains("Wolves") && g["Wolves"].contains(bob().uidk())) return true;
         return false;
     })) << stored("guildwar").dump();
+    EXPECT_TRUE(stored("guildwar/data/Wolves").dump().find(bob().uidk()) != std::string::npos)
+        << "the attack is on the day's list";
+    // The boss's try pays 300 guild stones, the lost war battle 150; the defender stands.
+    EXPECT_TRUE(storedUntil("serverXs/server1/users/" + bob().uid + "/guildstone", [](const Json& v) { return v == 450; }))
+        << stored("serverXs/server1/users/" + bob().uid + "/guildstone");
+    EXPECT_EQ(stored("guildwar/data/Wolves").dump().find("defenses"), std::string::npos) << stored("guildwar/data").dump();
 
     // Ann removes Bob, and, alone, disbands the guild.
     openown(ann());
-    int row = -1;
-    for (size_t i = 0; i < ann().g().ownrows.size(); ++i)
-        if (ann().g().ownrows[i] && ann().g().ownrows[i]->uidk == bob().uidk()) row = static_cast<int>(i);
-    ASSERT_GE(row, 0);
-    ann().tap(ann().g().ownrows[static_cast<size_t>(row)]->object().path());
-    ASSERT_TRUE(until([&] { return ann().shown(G + "guildpanel/menu/kick"); }));
-    ann().tap(G + "guildpanel/menu/kick");
-    ann().tap(G + "guildpanel/menu/kickdialog/confirm");
+    // His row opens his profile over the member menu; closed, the menu is in reach.
+    ann().press("Bob");
+    ASSERT_TRUE(ann().captioned("Fight"));   // the profile is read and shown
+    ann().press("Close");
+    ann().press("Kick");
+    ann().press("Confirm");
     ASSERT_TRUE(storedUntil("guilds/guild/Wolves/members/" + bob().uidk(), [](const Json& v) { return v.is_null(); }));
     EXPECT_TRUE(storedUntil("guilds/state/" + bob().uidk(), [](const Json& v) { return v == ""; }));
     openown(ann());
@@ -399,7 +488,13 @@ TEST_P(SharedFlows, AReferralCodeIsChosenJoinedAndTheFriendsProgressShows) {
     EXPECT_TRUE(storedUntil("referral/ANNCODE/refs/0/score", [](const Json& v) { return v == 40; }));
 }
 
-TEST_P(SharedFlows, AnArenaWinSwapsThePlaces) {
+// Both players attack with a hero far above the one that defends them.
+class StrongAttacks : public SharedFlows {
+protected:
+    Json attacker() const override { return kStrong; }
+};
+
+TEST_P(StrongAttacks, AnArenaWinSwapsThePlaces) {
     for (auto& p : phones) {
         p->tap("mainob/sarena/open");
         frames(20);
@@ -409,17 +504,15 @@ TEST_P(SharedFlows, AnArenaWinSwapsThePlaces) {
     Phone& high = &low == &bob() ? ann() : bob();
     // The place reaches the game with the event of the stored board, a moment after a read.
     ASSERT_TRUE(until([&] { return low.arena().ownscore == 2; })) << low.arena().ownscore;
-    low.tap("mainob/sarena/screen/rows/row1");
-    ASSERT_TRUE(until([&] { return low.shown("battle"); }));
-    ASSERT_TRUE(until([&] { return !low.shown("battle"); }));
-    low.arena().win();
+    low.press("Rank 1 " + high.name);
+    ASSERT_TRUE(low.battleplayed()) << low.screen().text;
     EXPECT_TRUE(storedUntil("serverXs/server1/sarena/1/uid", [&](const Json& v) { return v == low.uid; }));
     EXPECT_EQ(stored("serverXs/server1/sarena/2/uid"), high.uid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, SharedFlows,
-                         ::testing::Values("embedded", "embedded_no_spare", "postgres_pair", "postgres_pair_no_spare"),
-                         [](const auto& info) { return info.param; });
+const auto kStores = ::testing::Values("embedded", "embedded_no_spare", "postgres_pair", "postgres_pair_no_spare");
+INSTANTIATE_TEST_SUITE_P(Stores, SharedFlows, kStores, [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Stores, StrongAttacks, kStores, [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace gm
