@@ -1,34 +1,28 @@
 // Two players' games on one server under the shipped access rules: every flow they share
 // (chat, guilds with their war and boss, the arena, co-op rooms and the lair drop,
 // referrals) still goes through, on the embedded store and on two server processes
-// sharing one PostgreSQL database.
+// sharing one PostgreSQL database. The players use what their screens show and fight
+// their battles out on the battle screen in the game's time; what differs between cases
+// (teams, the lair's drop chance) is in the stored world or the scene data.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 
 #include "../core/hubworld.h"
 #include "app/console_captions.h"
 #include "app/console_screen.h"
 #include "app/pages.h"
-#include "coop/klair.h"
-#include "core/guide.h"
-#include "core/herochoice.h"
-#include "gear/inventory.h"
 #include "guilds/guild.h"
-#include "guilds/guildboss.h"
 #include "guilds/guildnhandler.h"
-#include "guilds/guildwar.h"
-#include "guilds/manageguild.h"
-#include "modes/idle/idlebattle.h"
 #include "pgcluster.h"
 #include "platform/auth_remote.h"
 #include "platform/db_remote.h"
 #include "platform/remote_link.h"
 #include "platform/widgets.h"
 #include "server/server.h"
-#include "social/chats.h"
 #include "social/referral.h"
 #include "social/sarena.h"
 #include "testpaths.h"
@@ -45,7 +39,8 @@ const Json kStrong{{"heroesindex", 30}, {"heroeslvl", 300}, {"heroesform", 12},
 
 // One phone: the Main scene on a connection to the server, signed in as its own account.
 struct Phone {
-    Phone(const std::string& url, uint64_t seed) : engine(test::hubOptions({2026, 3, 6, 10, 0, 0}, seed)) {
+    Phone(const std::string& url, uint64_t seed, const fs::path& sceneData)
+        : engine(options(seed, sceneData)) {
         RemoteOptions o;
         o.url = url;
         o.firstRetry = 0.05;
@@ -57,6 +52,11 @@ struct Phone {
         engine.setDatabase(connectRemoteDb(link));
         engine.setSceneBuilder(buildMainScene);
         engine.buildScene();
+    }
+    static EngineOptions options(uint64_t seed, const fs::path& sceneData) {
+        EngineOptions o = test::hubOptions({2026, 3, 6, 10, 0, 0}, seed);
+        if (!sceneData.empty()) o.sceneData = sceneData;
+        return o;
     }
     ~Phone() {
         engine.scene().clear();
@@ -105,6 +105,35 @@ struct Phone {
         if (const Control* c = captioned(caption); c && c->button) c->button->tap();
     }
     bool sees(const std::string& text) { return screen().showsText(text); }
+    // The first control `caption` the screen lists below the line `heading` (a row's
+    // controls under its name; the last such line that has one), once there is one.
+    const Control* below(const std::string& heading, const std::string& caption) {
+        for (int i = 0; i < 2000; ++i) {
+            last = screen();
+            std::vector<std::string> lines;
+            std::istringstream in(last.text);
+            for (std::string line; std::getline(in, line);) {
+                const size_t from = line.find_first_not_of(' ');
+                lines.push_back(from == std::string::npos ? std::string() : line.substr(from));
+            }
+            for (size_t h = lines.size(); h-- > 0;) {
+                if (lines[h] != heading) continue;
+                for (size_t k = h + 1; k < lines.size(); ++k) {
+                    const std::string& text = lines[k];
+                    const size_t close = text.find("] ");
+                    if (text.rfind("[", 0) != 0 || close == std::string::npos || text.substr(close + 2) != caption) continue;
+                    const int n = std::atoi(text.c_str() + 1);
+                    if (const Control* c = n > 0 ? last.numbered(n) : nullptr; c && c->button) return c;
+                }
+            }
+            frame();
+        }
+        ADD_FAILURE() << name << ": no control \"" << caption << "\" below \"" << heading << "\"\n" << last.text;
+        return nullptr;
+    }
+    void pressbelow(const std::string& heading, const std::string& caption) {
+        if (const Control* c = below(heading, caption)) c->button->tap();
+    }
     // A battle started from the screen is played out in the game's time, at most `limit`
     // seconds of it; false when it did not start or end.
     bool battleplayed(double limit = 600) {
@@ -142,11 +171,6 @@ struct Phone {
     void type(const std::string& path, const std::string& text) {
         if (InputField* f = ready<InputField>(path)) f->setText(text);
     }
-    guild& g() { return comp<guild>("mainob/guild"); }
-    manageguild& mg() { return comp<manageguild>("mainob/manageguild"); }
-    herochoice& heroc() { return comp<herochoice>("mainob/herochoice"); }
-    inventory& inv() { return comp<inventory>("mainob/inventory"); }
-    klair& kl() { return comp<klair>("mainob/klair"); }
     sarena& arena() { return comp<sarena>("mainob/sarena"); }
     std::string uidk() const { return uid + "server1"; }
 
@@ -198,7 +222,7 @@ protected:
         }
         const char* names[] = {"Ann", "Bob"};
         for (int i = 0; i < 2; ++i) {
-            phones.push_back(std::make_unique<Phone>(urls[static_cast<size_t>(i)], static_cast<uint64_t>(i + 1)));
+            phones.push_back(std::make_unique<Phone>(urls[static_cast<size_t>(i)], static_cast<uint64_t>(i + 1), scenedata()));
             Phone& p = *phones.back();
             p.name = names[i];
             std::optional<AuthResult> r;
@@ -217,22 +241,24 @@ protected:
             put(p, base + "/users/" + p.uid + "/arenaseason", 202603);
             put(p, base + "/users/" + p.uid + "/gbosschance", 2);
             put(p, base + "/users/" + p.uid + "/warchance", 1);
+            put(p, base + "/users/" + p.uid + "/klairchance", 3);
+            put(p, base + "/users/" + p.uid + "/diamonds", 500);
             // A weak hero defends; the attack lineup holds the fixture's attacker.
             put(p, base + "/playerdata/" + p.uid + "/hero/0", Json{{"heroesindex", 2}, {"heroeslvl", 5}});
             put(p, base + "/playerdata/" + p.uid + "/hero/3", attacker());
             put(p, base + "/playerdata/" + p.uid + "/forshow",
-                Json{{"name", p.name}, {"level", 40}, {"pic", 2}, {"lineupdefense0", 0}, {"lineupindex0", 3}});
+                Json{{"name", p.name}, {"level", level()}, {"pic", 2}, {"lineupdefense0", 0}, {"lineupindex0", 3}});
         }
         for (auto& p : phones) {
             p->comp<database>("database").getdata();
             ASSERT_TRUE(until([&] { return p->shown("mainob"); })) << p->name << " did not reach the hub";
-            p->heroc().playername = p->name;
-            p->heroc().tutorailstate = 3;
-            p->heroc().profilepic = 2;
-            p->heroc().level = 40;
-            p->comp<guide>("mainob/guide").checklvl();   // the level's gates open
         }
         frames(10);
+        // The offer a returning player meets first is closed.
+        for (auto& p : phones) {
+            ASSERT_TRUE(until([&] { return p->sees("New update packs are on offer"); })) << p->screen().text;
+            p->press("Close");
+        }
     }
     void TearDown() override {
         if (HasFailure()) {
@@ -248,6 +274,10 @@ protected:
 
     // The hero that leads both players' attacks.
     virtual Json attacker() const { return Json{{"heroesindex", 2}, {"heroeslvl", 5}}; }
+    // Both players' account level.
+    virtual int level() const { return 40; }
+    // The scene data the games read; empty: the shipped data.
+    virtual fs::path scenedata() { return {}; }
 
     Phone& ann() { return *phones[0]; }
     Phone& bob() { return *phones[1]; }
@@ -330,12 +360,20 @@ protected:
     std::vector<std::unique_ptr<Phone>> phones;
 };
 
+// Both players attack with a hero far above the one that defends them.
+class StrongAttacks : public SharedFlows {
+protected:
+    Json attacker() const override { return kStrong; }
+};
+
 TEST_P(SharedFlows, AChatLineReachesTheOtherPlayer) {
-    chats& c = ann().comp<chats>("mainob/chats");
-    c.sendmessage(" joined the fight");
+    // A room made for the raid is announced on the feed.
+    ann().press("Raid");
+    ann().press("Create");
     EXPECT_TRUE(storedUntil("chat", [&](const Json& v) {
         for (const auto& [k, line] : v.items())
-            if (line.value("uid", "") == ann().uid && line.value("msg", "") == "Player Ann has joined the fight") return true;
+            if (line.value("uid", "") == ann().uid && line.value("msg", "") == "Player Ann has created a Raid room, come join!")
+                return true;
         return false;
     })) << stored("chat").dump();
 }
@@ -343,7 +381,6 @@ TEST_P(SharedFlows, AChatLineReachesTheOtherPlayer) {
 TEST_P(SharedFlows, AGuildIsCreatedJoinedLeftAcceptedFoughtForAndDisbanded) {
     const std::string G = "mainob/guild/screen/", C = G + "directory/createdialog/";
     // Ann opens the guilds from the hub and creates one in its dialog.
-    ann().inv().diamonds = 500;
     ann().tap("mainob/guild/open");
     ASSERT_TRUE(until([&] { return ann().shown(G + "directory"); }));
     ann().tap(G + "directory/create");
@@ -441,33 +478,68 @@ TEST_P(SharedFlows, AGuildIsCreatedJoinedLeftAcceptedFoughtForAndDisbanded) {
     EXPECT_EQ(stored("guilds/state/" + ann().uidk()), "");
 }
 
-TEST_P(SharedFlows, ARoomIsHostedJoinedAndItsLairDropNamesAMember) {
-    ann().kl().createroom();
+// The lair is open to both players, and its drop lands on every start.
+class LairRoom : public SharedFlows {
+protected:
+    int level() const override { return 200; }
+    fs::path scenedata() override {
+        const fs::path to = dir / "scenedata";
+        if (fs::exists(to)) return to;
+        fs::copy(test::dataDir(), to, fs::copy_options::recursive);
+        Json coop = Json::parse(std::ifstream(to / "coop.json"), nullptr, true, true);
+        coop["lair"]["droprates"] = Json::array({100, 100, 100, 100, 100, 100});
+        std::ofstream(to / "coop.json") << coop.dump();
+        return to;
+    }
+};
+
+TEST_P(LairRoom, ARoomIsHostedJoinedAndItsLairDropNamesAMember) {
+    ann().press("Lair");
+    ann().press("CREATE ROOM");
     ASSERT_TRUE(storedUntil("lair/rooms/" + ann().uid + "/" + ann().uid, [](const Json& v) { return !v.is_null(); }));
-    bob().kl().joinroomas(ann().uid);
+    bob().press("Lair");
+    bob().press("Join");
     ASSERT_TRUE(storedUntil("lair/rooms/" + ann().uid + "/" + bob().uid, [](const Json& v) { return !v.is_null(); }));
     EXPECT_TRUE(storedUntil("lair/state/" + bob().uid, [&](const Json& v) { return v == ann().uid; }));
-    // The host rolls the drop until one lands (the chance is a few in a hundred).
-    for (auto& p : phones)
-        for (int k = 0; k < 5; ++k) p->kl().storestore[static_cast<size_t>(k)] = k == 0 ? ann().uid : k == 1 ? bob().uid : "";
-    // Each start clears the drop and rolls again once the clearing is stored.
-    Json drop;
-    for (int i = 0; i < 300 && drop.is_null(); ++i) {
-        ann().kl().go();
-        frames(12);
-        drop = stored("lair/rewards/" + ann().uid);
+    // Both are ready; the host starts, and each phone fights the lair's battle.
+    for (auto& p : phones) {
+        p->pressbelow(p->name, "+ Add hero");   // the own row's first tile
+        p->press("Ice Kitsune Lv. 5");
+        ASSERT_TRUE(p->below(p->name, "Ice Kitsune Lv. 5"));   // the pick is in the room
+        ASSERT_TRUE(until([&] { return !p->sees("Please wait..."); }));
+        p->press("Ready");
+        ASSERT_TRUE(p->captioned("Cancel"));                    // and so is the ready mark
     }
+    ann().press("Battle");
+    // Each phone fights the battle; the game's time runs on both together.
+    std::vector<bool> fought(phones.size());
+    for (double t = 0; t < 600; t += 0.25) {
+        bool on = false;
+        for (size_t i = 0; i < phones.size(); ++i) {
+            phones[i]->pass(0.25);
+            fought[i] = fought[i] || phones[i]->shown("battle");
+            on = on || phones[i]->shown("battle");
+        }
+        if (!on && std::find(fought.begin(), fought.end(), false) == fought.end()) break;
+    }
+    for (size_t i = 0; i < phones.size(); ++i)
+        EXPECT_TRUE(fought[i] && !phones[i]->shown("battle")) << phones[i]->name << "\n" << phones[i]->screen().text;
+    const Json drop = stored("lair/rewards/" + ann().uid);
     ASSERT_TRUE(drop.is_object()) << "no drop landed";
     EXPECT_TRUE(drop["winner"] == ann().uid || drop["winner"] == bob().uid) << drop.dump();
-    // Bob leaves; Ann dissolves the room.
-    bob().kl().leave();
+    // Both results name the drop's winner; then Bob leaves and Ann dissolves the room.
+    for (auto& p : phones) {
+        EXPECT_TRUE(until([&] { return p->sees("Winner"); })) << p->screen().text;
+        p->press("Close");
+    }
+    bob().press("Leave");
     ASSERT_TRUE(storedUntil("lair/rooms/" + ann().uid + "/" + bob().uid, [](const Json& v) { return v.is_null(); }));
-    ann().kl().leave();
+    ann().press("Leave");
     ASSERT_TRUE(storedUntil("lair/rooms/" + ann().uid, [](const Json& v) { return v.is_null(); }));
     EXPECT_TRUE(stored("lair/state/" + ann().uid).is_null());
 }
 
-TEST_P(SharedFlows, AReferralCodeIsChosenJoinedAndTheFriendsProgressShows) {
+TEST_P(StrongAttacks, AReferralCodeIsChosenJoinedAndTheFriendsProgressShows) {
     const std::string screen = "mainob/referral/screen";
     ann().tap("mainob/referral/open");
     frames(10);
@@ -483,16 +555,13 @@ TEST_P(SharedFlows, AReferralCodeIsChosenJoinedAndTheFriendsProgressShows) {
     ASSERT_TRUE(storedUntil("referral/ANNCODE/refs/0/uid", [&](const Json& v) { return v == bob().uid; }));
     referral& bobs = bob().comp<referral>("mainob/referral");
     ASSERT_TRUE(until([&] { return bobs.codesubbedto == "ANNCODE"; })) << "his game saw the join go through";
-    bob().comp<idlebattle>("mainob/idlebattle").stage = 40;
-    bobs.sendnewdata();
-    EXPECT_TRUE(storedUntil("referral/ANNCODE/refs/0/score", [](const Json& v) { return v == 40; }));
+    // He wins his next campaign stage: the friend's entry shows the stage he reached.
+    bob().press("Close");
+    bob().press("BATTLE");
+    ASSERT_TRUE(bob().battleplayed()) << bob().screen().text;
+    EXPECT_TRUE(storedUntil("referral/ANNCODE/refs/0/score", [](const Json& v) { return v == 6; }))
+        << stored("referral/ANNCODE").dump();
 }
-
-// Both players attack with a hero far above the one that defends them.
-class StrongAttacks : public SharedFlows {
-protected:
-    Json attacker() const override { return kStrong; }
-};
 
 TEST_P(StrongAttacks, AnArenaWinSwapsThePlaces) {
     for (auto& p : phones) {
@@ -513,6 +582,7 @@ TEST_P(StrongAttacks, AnArenaWinSwapsThePlaces) {
 const auto kStores = ::testing::Values("embedded", "embedded_no_spare", "postgres_pair", "postgres_pair_no_spare");
 INSTANTIATE_TEST_SUITE_P(Stores, SharedFlows, kStores, [](const auto& info) { return info.param; });
 INSTANTIATE_TEST_SUITE_P(Stores, StrongAttacks, kStores, [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Stores, LairRoom, kStores, [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace gm
