@@ -24,7 +24,6 @@
 #include "platform/widgets.h"
 #include "server/server.h"
 #include "social/referral.h"
-#include "social/sarena.h"
 #include "testpaths.h"
 #include "wsclient.h"
 
@@ -104,6 +103,14 @@ struct Phone {
     void press(const std::string& caption) {
         if (const Control* c = captioned(caption); c && c->button) c->button->tap();
     }
+    // Types into the field the screen shows as `caption` and ends editing, once it can be used.
+    void write(const std::string& caption, const std::string& text) {
+        const Control* c = captioned(caption);
+        if (!c || !c->input) return void(ADD_FAILURE() << name << ": \"" << caption << "\" is not a field");
+        c->input->setText(text);
+        for (auto handlers = c->input->onEndEdit; auto& h : handlers)
+            if (h) h();
+    }
     bool sees(const std::string& text) { return screen().showsText(text); }
     // The first control `caption` the screen lists below the line `heading` (a row's
     // controls under its name; the last such line that has one), once there is one.
@@ -152,26 +159,6 @@ struct Phone {
         Object* o = engine.scene().find(path);
         return o && o->activeInHierarchy();
     }
-    // A control is used only once it is shown and usable, as on the phone: it is waited
-    // for (this phone's frames, at most a few seconds), then tapped or typed into.
-    template <class C>
-    C* ready(const std::string& path) {
-        for (int i = 0; i < 2000; ++i) {
-            Object* o = engine.scene().find(path);
-            C* c = o ? o->get<C>() : nullptr;
-            if (c && o->activeInHierarchy() && c->usable()) return c;
-            frame();
-        }
-        ADD_FAILURE() << name << ": " << path << " cannot be used now";
-        return nullptr;
-    }
-    void tap(const std::string& path) {
-        if (Button* b = ready<Button>(path)) b->tap();
-    }
-    void type(const std::string& path, const std::string& text) {
-        if (InputField* f = ready<InputField>(path)) f->setText(text);
-    }
-    sarena& arena() { return comp<sarena>("mainob/sarena"); }
     std::string uidk() const { return uid + "server1"; }
 
     Engine engine;
@@ -331,22 +318,18 @@ protected:
     }
     // The guild `name` from the hub's directory, its view shown.
     void findguild(Phone& p, const std::string& name) {
-        const std::string G = "mainob/guild/screen/";
-        if (p.shown("mainob/guild/screen")) p.tap(G + "close");
-        p.tap("mainob/guild/open");
-        ASSERT_TRUE(until([&] { return p.shown(G + "directory"); })) << p.name;
-        p.type(G + "directory/searchname", name);
-        p.tap(G + "directory/search");
-        ASSERT_TRUE(until([&] { return p.shown(G + "directory/rows/row0"); })) << p.name;
-        p.tap(G + "directory/rows/row0");
-        ASSERT_TRUE(until([&] { return p.shown(G + "otherview"); })) << p.name;
+        if (p.shown("mainob/guild/screen")) p.press("Close");
+        p.press("GUILDS");
+        p.write("Guild to find", name);
+        p.press("SEARCH");
+        p.press(name);
         frames(10);
     }
     // The player's own guild from the hub, its members shown.
     void openown(Phone& p) {
         const std::string G = "mainob/guild/screen/";
-        if (p.shown("mainob/guild/screen")) p.tap(G + "close");
-        p.tap("mainob/guild/open");
+        if (p.shown("mainob/guild/screen")) p.press("Close");
+        p.press("GUILDS");
         ASSERT_TRUE(until([&] { return p.shown(G + "guildpanel"); })) << p.name;
         p.pass(guild::kViewGuard);   // the list is read again only after a while
         p.press("Members");
@@ -379,48 +362,41 @@ TEST_P(SharedFlows, AChatLineReachesTheOtherPlayer) {
 }
 
 TEST_P(SharedFlows, AGuildIsCreatedJoinedLeftAcceptedFoughtForAndDisbanded) {
-    const std::string G = "mainob/guild/screen/", C = G + "directory/createdialog/";
     // Ann opens the guilds from the hub and creates one in its dialog.
-    ann().tap("mainob/guild/open");
-    ASSERT_TRUE(until([&] { return ann().shown(G + "directory"); }));
-    ann().tap(G + "directory/create");
-    ann().type(C + "createname", "Wolves");
-    ann().type(C + "createdisc", "About us");
-    ann().tap(C + "confirm");
+    ann().press("GUILDS");
+    ann().press("CREATE GUILD");
+    ann().write("Guild name", "Wolves");
+    ann().write("Description", "About us");
+    ann().press("Create x100");
     ASSERT_TRUE(storedUntil("guilds/state/" + ann().uidk(), [](const Json& v) { return v == "Wolves"; }));
     EXPECT_EQ(stored("guilds/guild/Wolves/members/" + ann().uidk() + "/pos"), "Leader");
     EXPECT_EQ(stored("guilds/recommended/Wolves"), 1);
 
     // Bob finds the open guild, joins it, then leaves it.
     findguild(bob(), "Wolves");
-    ASSERT_TRUE(until([&] { return bob().shown(G + "otherview/join"); }));
-    bob().tap(G + "otherview/join");
+    bob().press("Join");
     ASSERT_TRUE(storedUntil("guilds/guild/Wolves/members/" + bob().uidk() + "/pos", [](const Json& v) { return v == "member"; }));
     EXPECT_TRUE(storedUntil("guilds/recommended/Wolves", [](const Json& v) { return v == 2; }));
     EXPECT_EQ(stored("guilds/state/" + bob().uidk()), "Wolves");
     openown(bob());
-    bob().tap(G + "guildpanel/leave");
-    ASSERT_TRUE(until([&] { return bob().shown(G + "guildpanel/leavedialog"); }));
-    bob().tap(G + "guildpanel/leavedialog/confirm");
+    bob().press("Leave guild");
+    bob().press("Leave");
     ASSERT_TRUE(storedUntil("guilds/guild/Wolves/members/" + bob().uidk(), [](const Json& v) { return v.is_null(); }));
     EXPECT_TRUE(storedUntil("guilds/state/" + bob().uidk(), [](const Json& v) { return v == ""; }));
 
     // Ann takes requests now; Bob asks and she takes him in.
     openown(ann());
-    ann().tap(G + "guildpanel/manage");
-    ASSERT_TRUE(until([&] { return ann().shown(G + "guildpanel/infodialog"); }));
-    ann().tap(G + "guildpanel/infodialog/typeup2");
-    ann().tap(G + "guildpanel/infodialog/typeup2");
-    ann().tap(G + "guildpanel/infodialog/confirm");
+    ann().press("Change Info.");
+    ann().press(">");
+    ann().press(">");
+    ann().press("Change");
     ASSERT_TRUE(storedUntil("guilds/guild/Wolves/type", [](const Json& v) { return v == 2; }));
     findguild(bob(), "Wolves");
-    ASSERT_TRUE(until([&] { return bob().shown(G + "otherview/request"); }));
-    bob().tap(G + "otherview/request");
+    bob().press("Request");
     ASSERT_TRUE(storedUntil("guilds/requests/Wolves/" + bob().uidk(), [](const Json& v) { return !v.is_null(); }));
     openown(ann());   // the members view again, now with the requests control
-    ann().tap(G + "guildpanel/requestsbtn");
-    ASSERT_TRUE(until([&] { return ann().shown(G + "guildpanel/requests/rows/row0"); }));
-    ann().tap(G + "guildpanel/requests/rows/row0/accept");
+    ann().press("Request");
+    ann().press("Accept");
     ASSERT_TRUE(storedUntil("guilds/guild/Wolves/members/" + bob().uidk() + "/pos", [](const Json& v) { return v == "member"; }));
     EXPECT_EQ(stored("guilds/state/" + bob().uidk()), "Wolves");
     EXPECT_TRUE(storedUntil("guilds/requests/Wolves/" + bob().uidk(), [](const Json& v) { return v.is_null(); }));
@@ -470,9 +446,8 @@ TEST_P(SharedFlows, AGuildIsCreatedJoinedLeftAcceptedFoughtForAndDisbanded) {
     ASSERT_TRUE(storedUntil("guilds/guild/Wolves/members/" + bob().uidk(), [](const Json& v) { return v.is_null(); }));
     EXPECT_TRUE(storedUntil("guilds/state/" + bob().uidk(), [](const Json& v) { return v == ""; }));
     openown(ann());
-    ann().tap(G + "guildpanel/leave");
-    ASSERT_TRUE(until([&] { return ann().shown(G + "guildpanel/leavedialog"); }));
-    ann().tap(G + "guildpanel/leavedialog/confirm");
+    ann().press("Leave guild");
+    ann().press("Leave");
     ASSERT_TRUE(storedUntil("guilds/guild/Wolves", [](const Json& v) { return v.is_null(); }));
     EXPECT_TRUE(stored("guilds/recommended/Wolves").is_null());
     EXPECT_EQ(stored("guilds/state/" + ann().uidk()), "");
@@ -540,18 +515,14 @@ TEST_P(LairRoom, ARoomIsHostedJoinedAndItsLairDropNamesAMember) {
 }
 
 TEST_P(StrongAttacks, AReferralCodeIsChosenJoinedAndTheFriendsProgressShows) {
-    const std::string screen = "mainob/referral/screen";
-    ann().tap("mainob/referral/open");
-    frames(10);
-    ann().type(screen + "/owner/choosecode/enterowncode", "ANNCODE");
-    ann().tap(screen + "/owner/choosecode/confirm");
+    ann().press("Referral");
+    ann().write("Your referral code", "ANNCODE");
+    ann().press("Confirm");
     ASSERT_TRUE(storedUntil("referral/ANNCODE/data/owner", [&](const Json& v) { return v == ann().uid; }));
-    bob().tap("mainob/referral/open");
-    frames(10);
-    bob().tap(screen + "/friends");
-    frames(10);
-    bob().type(screen + "/friend/notchoosen/referal", "ANNCODE");
-    bob().tap(screen + "/friend/notchoosen/join");
+    bob().press("Referral");
+    bob().press("A friend's code");
+    bob().write("A friend's referral code", "ANNCODE");
+    bob().press("Confirm");
     ASSERT_TRUE(storedUntil("referral/ANNCODE/refs/0/uid", [&](const Json& v) { return v == bob().uid; }));
     referral& bobs = bob().comp<referral>("mainob/referral");
     ASSERT_TRUE(until([&] { return bobs.codesubbedto == "ANNCODE"; })) << "his game saw the join go through";
@@ -565,14 +536,18 @@ TEST_P(StrongAttacks, AReferralCodeIsChosenJoinedAndTheFriendsProgressShows) {
 
 TEST_P(StrongAttacks, AnArenaWinSwapsThePlaces) {
     for (auto& p : phones) {
-        p->tap("mainob/sarena/open");
+        p->press("Arena");
         frames(20);
     }
     ASSERT_TRUE(storedUntil("serverXs/server1/sarena/2/uid", [](const Json& v) { return !v.is_null(); }));
     Phone& low = stored("serverXs/server1/sarena/2/uid") == bob().uid ? bob() : ann();
     Phone& high = &low == &bob() ? ann() : bob();
     // The place reaches the game with the event of the stored board, a moment after a read.
-    ASSERT_TRUE(until([&] { return low.arena().ownscore == 2; })) << low.arena().ownscore;
+    ASSERT_TRUE(until([&] {
+        for (const Control& c : low.screen().controls)
+            if (c.caption.starts_with("Rank 2 " + low.name)) return true;
+        return false;
+    })) << low.screen().text;
     low.press("Rank 1 " + high.name);
     ASSERT_TRUE(low.battleplayed()) << low.screen().text;
     EXPECT_TRUE(storedUntil("serverXs/server1/sarena/1/uid", [&](const Json& v) { return v == low.uid; }));
