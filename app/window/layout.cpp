@@ -952,7 +952,8 @@ float Layout::placeGrid(Object& parent, const Box& inner, float y, Ctx& ctx, int
     for (auto& sp : parent.children()) {
         Object& c = *sp;
         if (!c.activeSelf() || skipped(c, ctx.skip) || !hasContent(c)) continue;
-        if (tileSet(c) || holdsTileSet(c)) {
+        // A scroll view keeps its own view, whose position the game sets.
+        if (!partsOf(c).scroll && (tileSet(c) || holdsTileSet(c))) {
             flow.newRow();
             const float top = flow.bottom();
             const size_t at = items.size();
