@@ -18,9 +18,16 @@ void translation::load(DataFiles& files) {
 bool translation::tablelabel(const Label& l) {
     if (!gathered_) {
         gathered_ = true;
-        for (const auto& list : texts)
-            for (const Ref<Label>& r : list)
-                if (r) bound_.insert(r.get());
+        // A list's label outside its panel (a hub control named in the shop's list) would wait
+        // for that panel to show: the game's own texts take it meanwhile.
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (const Ref<Label>& r : texts[i]) {
+                if (!r) continue;
+                const Object* panel = i < parent.size() ? parent[i].get() : nullptr;
+                bool inside = !panel;
+                for (const Object* o = &r->object(); o && !inside; o = o->parent()) inside = o == panel;
+                if (inside) bound_.insert(r.get());
+            }
         for (const Ref<Label>& r : irrgaular)
             if (r) bound_.insert(r.get());
     }
