@@ -924,6 +924,20 @@ float Layout::placeTiles(Object& set, const Box& inner, float y, Ctx& ctx, int c
             continue;
         }
         if (isControl(parts) && !listed(c)) continue;
+        // A mode still locked shows its lock mark as a dim tile in its control's place, as
+        // the hub's features do.
+        if (Object* lock = isControl(parts) ? nullptr : c.child("locked"); lock && lock->activeSelf() && hasContent(*lock)) {
+            std::vector<const Object*> controls;
+            int labels = 0;
+            controlsIn(c, controls, labels);
+            if (controls.empty()) {
+                placeLock(*lock, {x, y, tileW, controlH}, ctx);
+                rowH = std::max(rowH, controlH);
+                x += tileW + kPad;
+                if (++col == cols) newRow();
+                continue;
+            }
+        }
         const size_t at = items.size();
         float h = 0;
         if (isControl(parts)) {
