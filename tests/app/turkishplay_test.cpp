@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"Grade swap", "grade B", "Choose a hero"}},
         Case{"FundConfirmation", 40, 2, "tap \"Fonlar\"\ntap \"Güç fonu: x50 Satın Al\"\n",
              {"Premium Güç Fonu satın al", "x50 Satın Al"}, {"Buy x50", "Premium satın alGüç"}},
+        Case{"SettingsUserId", 1, 2, "tap \"Ayarlar\"\n", {"Kullanıcı kimliği "}, {"User ID"}},
         Case{"IdleRewardRows", 1, 2, "tap \"Boşta ödülleri\"\n", {"DENEYİM", "mücevher"}, {"EXP", "GEMS"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
