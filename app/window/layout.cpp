@@ -805,7 +805,17 @@ Object* titleOf(Object& page, const std::vector<const Object*>& skip) {
         if (c->name() == "title") return c.get();
         if (!first) first = c.get();
     }
-    return first;
+    if (first) return first;
+    // A page whose body is one shown panel (a guild's menu) takes that panel's title.
+    Object* inner = nullptr;
+    for (auto& c : page.children()) {
+        if (!c->activeSelf() || skipped(*c, skip) || isControl(partsOf(*c))) continue;
+        Object* t = c->child("title");
+        if (!t || !t->activeSelf() || !shownLabel(partsOf(*t)) || childrenHaveContent(*t)) continue;
+        if (inner) return nullptr;
+        inner = t;
+    }
+    return inner;
 }
 
 // The page's counters of what the player holds (the wallet bar).
