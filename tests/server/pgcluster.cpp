@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +88,46 @@ PgCluster* PgCluster::get(std::string* why, bool durable) {
     return c.get();
 }
 
+std::string PgCluster::templateCluster(std::string* why) const {
+    // Kept between runs beside the other processes' temporary clusters; one per user and
+    // PostgreSQL version, made whole under another name and then renamed, so a folder of
+    // that name is complete. One owned by anyone else is not used.
+    const std::string version = fs::path(bin_).parent_path().filename().string();
+    const std::string done = "/tmp/gm-pg-template-" + std::to_string(geteuid()) + "-" + version;
+    const uid_t owner = runAs_.empty() ? geteuid() : ownerUid_;
+    auto usable = [&] {
+        struct stat st{};
+        return lstat(done.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == owner &&
+               (st.st_mode & 077) == 0 && lstat((done + "/PG_VERSION").c_str(), &st) == 0;
+    };
+    if (usable()) return done;
+    char tmpl[] = "/tmp/gm-pg-making-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        *why = "cannot make a temporary folder";
+        return {};
+    }
+    const std::string making = tmpl;
+    if (!runAs_.empty() && chown(making.c_str(), ownerUid_, ownerGid_) != 0) {
+        *why = "cannot hand " + making + " to the postgres user";
+        return {};
+    }
+    const std::string data = making + "/data";
+    if (shell(runAs_ + bin_ + "/initdb -D " + data + " -U gm -A trust -E UTF8 --locale=C --no-sync > " + making +
+              "/initdb.log 2>&1") != 0) {
+        *why = "initdb failed: " + slurp(making + "/initdb.log");
+        std::error_code ec;
+        fs::remove_all(making, ec);
+        return {};
+    }
+    // Another process may have finished first: then its cluster is used.
+    const bool renamed = rename(data.c_str(), done.c_str()) == 0;
+    std::error_code ec;
+    fs::remove_all(making, ec);
+    if (renamed || usable()) return done;
+    *why = done + " is not a cluster made by this user";
+    return {};
+}
+
 bool PgCluster::start(bool durable, std::string* why) {
     bin_ = findBin();
     if (bin_.empty()) {
@@ -107,6 +148,8 @@ bool PgCluster::start(bool durable, std::string* why) {
             *why = "running as root, and there is no postgres user to run PostgreSQL as";
             return false;
         }
+        ownerUid_ = pw->pw_uid;
+        ownerGid_ = pw->pw_gid;
         if (chown(dir_.c_str(), pw->pw_uid, pw->pw_gid) != 0) {
             *why = "cannot hand " + dir_ + " to the postgres user";
             return false;
@@ -114,9 +157,11 @@ bool PgCluster::start(bool durable, std::string* why) {
         runAs_ = "runuser -u postgres -- ";
     }
     const std::string data = dir_ + "/data";
-    if (shell(runAs_ + bin_ + "/initdb -D " + data + " -U gm -A trust -E UTF8 --locale=C --no-sync > " + dir_ +
-              "/initdb.log 2>&1") != 0) {
-        *why = "initdb failed: " + slurp(dir_ + "/initdb.log");
+    // A copy of a cluster made once takes a tenth of the time of a new one.
+    const std::string tmplDir = templateCluster(why);
+    if (tmplDir.empty()) return false;
+    if (shell(runAs_ + "cp -a " + tmplDir + " " + data + " > " + dir_ + "/copy.log 2>&1") != 0) {
+        *why = "cannot copy the prepared cluster " + tmplDir + ": " + slurp(dir_ + "/copy.log");
         return false;
     }
     const std::string opts = std::string("-c listen_addresses=127.0.0.1 -k ") + dir_ +
