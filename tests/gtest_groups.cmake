@@ -2,11 +2,11 @@
 # Starting the binary once per case costs more than most cases run; one start per group keeps
 # the suite quick while CTest still names the failing group and its output names the case.
 #   cmake -D TEST_EXE=... -D OUT=... -D PER_GROUP=N -D TIMEOUT=S [-D SUITES=...] -P gtest_groups.cmake
-# SUITES names suites that need other than the defaults, as "suite:cases:cost:processors"
-# separated by commas: cases per group (1: each case its own entry, named after it), the
-# seconds a group takes (CTest starts costly ones first) and the processors it keeps busy
-# (its servers count), so that a full machine is not oversubscribed. Empty fields keep the
-# defaults.
+# SUITES names suites that need other than the defaults, as "suite:cases:cost" separated by
+# commas: cases per group (1: each case its own entry, named after it) and the seconds a
+# group takes, so that CTest starts costly ones first until it has timed them itself. An
+# empty field keeps the default. (PROCESSORS is not set: CTest would start such an entry
+# only once that many slots are free at once, after the cheap ones, and end late.)
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND "${TEST_EXE}" --gtest_list_tests
                 OUTPUT_VARIABLE listing RESULT_VARIABLE status ERROR_VARIABLE errors)
@@ -38,8 +38,8 @@ string(REPLACE "," ";" special "${SUITES}")
 foreach(entry IN LISTS special)
   string(REPLACE ":" ";" fields "${entry}")
   list(LENGTH fields n)
-  if(NOT n EQUAL 4)
-    message(FATAL_ERROR "SUITES entry \"${entry}\" is not suite:cases:cost:processors")
+  if(NOT n EQUAL 3)
+    message(FATAL_ERROR "SUITES entry \"${entry}\" is not suite:cases:cost")
   endif()
   list(GET fields 0 name)
   if(NOT name IN_LIST suites)
@@ -47,7 +47,6 @@ foreach(entry IN LISTS special)
   endif()
   list(GET fields 1 "group_${name}")
   list(GET fields 2 "cost_${name}")
-  list(GET fields 3 "procs_${name}")
 endforeach()
 
 set(script "")
@@ -60,9 +59,6 @@ foreach(suite IN LISTS suites)
   set(props "TIMEOUT ${TIMEOUT}")
   if(NOT "${cost_${suite}}" STREQUAL "")
     string(APPEND props " COST ${cost_${suite}}")
-  endif()
-  if(NOT "${procs_${suite}}" STREQUAL "")
-    string(APPEND props " PROCESSORS ${procs_${suite}}")
   endif()
   math(EXPR parts "(${count} + ${per} - 1) / ${per}")
   set(index 0)
