@@ -93,7 +93,8 @@ std::string PgCluster::templateCluster(std::string* why) const {
     // PostgreSQL version, made whole under another name and then renamed, so a folder of
     // that name is complete. One owned by anyone else is not used.
     const std::string version = fs::path(bin_).parent_path().filename().string();
-    const std::string done = "/tmp/gm-pg-template-" + std::to_string(geteuid()) + "-" + version;
+    // WAL segments of 1 MB instead of 16 make a copy a third of the size.
+    const std::string done = "/tmp/gm-pg-template-" + std::to_string(geteuid()) + "-" + version + "-wal1m";
     const uid_t owner = runAs_.empty() ? geteuid() : ownerUid_;
     auto usable = [&] {
         struct stat st{};
@@ -112,7 +113,7 @@ std::string PgCluster::templateCluster(std::string* why) const {
         return {};
     }
     const std::string data = making + "/data";
-    if (shell(runAs_ + bin_ + "/initdb -D " + data + " -U gm -A trust -E UTF8 --locale=C --no-sync > " + making +
+    if (shell(runAs_ + bin_ + "/initdb -D " + data + " -U gm -A trust -E UTF8 --locale=C --no-sync --wal-segsize=1 > " + making +
               "/initdb.log 2>&1") != 0) {
         *why = "initdb failed: " + slurp(making + "/initdb.log");
         std::error_code ec;
@@ -197,7 +198,10 @@ bool PgCluster::sql(const std::string& url, const std::string& statement, std::s
 std::string PgCluster::newDatabase() {
     const std::string name = "t" + std::to_string(getpid()) + "_" + std::to_string(++databases_);
     const std::string base = "postgresql://gm@127.0.0.1:" + std::to_string(port_) + "/";
-    if (!sql(base + "postgres", "CREATE DATABASE " + name)) return {};
+    // Copying the files of the small template beats writing it all to the WAL (the default
+    // since PostgreSQL 15).
+    const bool fileCopy = std::atoi(fs::path(bin_).parent_path().filename().c_str()) >= 15;
+    if (!sql(base + "postgres", "CREATE DATABASE " + name + (fileCopy ? " STRATEGY FILE_COPY" : ""))) return {};
     return base + name;
 }
 
