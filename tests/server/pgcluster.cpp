@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,13 +89,23 @@ PgCluster* PgCluster::get(std::string* why, bool durable) {
     return c.get();
 }
 
-std::string PgCluster::templateCluster(std::string* why) const {
+// Where clusters go: a memory file system when it has room, as nothing there needs to
+// outlive the tests; the disk for a cluster whose commits must reach it.
+static std::string scratchDir(bool durable) {
+    struct statvfs fs {};
+    if (!durable && statvfs("/dev/shm", &fs) == 0 && access("/dev/shm", W_OK) == 0 &&
+        static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize >= (1ull << 30))
+        return "/dev/shm";
+    return "/tmp";
+}
+
+std::string PgCluster::templateCluster(const std::string& base, std::string* why) const {
     // Kept between runs beside the other processes' temporary clusters; one per user and
     // PostgreSQL version, made whole under another name and then renamed, so a folder of
     // that name is complete. One owned by anyone else is not used.
     const std::string version = fs::path(bin_).parent_path().filename().string();
     // WAL segments of 1 MB instead of 16 make a copy a third of the size.
-    const std::string done = "/tmp/gm-pg-template-" + std::to_string(geteuid()) + "-" + version + "-wal1m";
+    const std::string done = base + "/gm-pg-template-" + std::to_string(geteuid()) + "-" + version + "-wal1m";
     const uid_t owner = runAs_.empty() ? geteuid() : ownerUid_;
     auto usable = [&] {
         struct stat st{};
@@ -102,8 +113,8 @@ std::string PgCluster::templateCluster(std::string* why) const {
                (st.st_mode & 077) == 0 && lstat((done + "/PG_VERSION").c_str(), &st) == 0;
     };
     if (usable()) return done;
-    char tmpl[] = "/tmp/gm-pg-making-XXXXXX";
-    if (!mkdtemp(tmpl)) {
+    std::string tmpl = base + "/gm-pg-making-XXXXXX";
+    if (!mkdtemp(tmpl.data())) {
         *why = "cannot make a temporary folder";
         return {};
     }
@@ -136,8 +147,9 @@ bool PgCluster::start(bool durable, std::string* why) {
                "scripts/setup.sh, or set GM_SKIP_POSTGRES=1 to skip the tests that need it";
         return false;
     }
-    char tmpl[] = "/tmp/gm-pg-XXXXXX";
-    if (!mkdtemp(tmpl)) {
+    const std::string base = scratchDir(durable);
+    std::string tmpl = base + "/gm-pg-XXXXXX";
+    if (!mkdtemp(tmpl.data())) {
         *why = "cannot make a temporary folder";
         return false;
     }
@@ -159,7 +171,7 @@ bool PgCluster::start(bool durable, std::string* why) {
     }
     const std::string data = dir_ + "/data";
     // A copy of a cluster made once takes a tenth of the time of a new one.
-    const std::string tmplDir = templateCluster(why);
+    const std::string tmplDir = templateCluster(base, why);
     if (tmplDir.empty()) return false;
     if (shell(runAs_ + "cp -a " + tmplDir + " " + data + " > " + dir_ + "/copy.log 2>&1") != 0) {
         *why = "cannot copy the prepared cluster " + tmplDir + ": " + slurp(dir_ + "/copy.log");

@@ -29,7 +29,7 @@ public:
 private:
     PgCluster() = default;
     bool start(bool durable, std::string* why);
-    std::string templateCluster(std::string* why) const;
+    std::string templateCluster(const std::string& base, std::string* why) const;
     std::string dir_, bin_, runAs_;
     unsigned ownerUid_ = 0, ownerGid_ = 0;   // the user PostgreSQL runs as, when not this one
     uint16_t port_ = 0;
