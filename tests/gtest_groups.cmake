@@ -1,4 +1,5 @@
-# Writes one CTest entry per test suite (large suites split into parts) for a GoogleTest binary.
+# Writes one CTest entry per test suite (large suites split into parts, small ones together)
+# for a GoogleTest binary.
 # Starting the binary once per case costs more than most cases run; one start per group keeps
 # the suite quick while CTest still names the failing group and its output names the case.
 #   cmake -D TEST_EXE=... -D OUT=... -D PER_GROUP=N -D TIMEOUT=S [-D SUITES=...] -P gtest_groups.cmake
@@ -50,7 +51,56 @@ foreach(entry IN LISTS special)
 endforeach()
 
 set(script "")
+macro(entry name filter props)
+  # Each case of a group runs even after one fails; only failures are printed.
+  string(APPEND script "add_test([==[${name}]==] [==[${TEST_EXE}]==] [==[--gtest_filter=${filter}]==] --gtest_brief=1)\n"
+                       "set_tests_properties([==[${name}]==] PROPERTIES ${props})\n")
+endmacro()
+
+# A process start costs more than many a small suite runs, so small suites share one,
+# up to PER_GROUP cases, named "First+Second+...".
+set(pack_name "")
+set(pack_filter "")
+set(pack_count 0)
+macro(flush_pack)
+  if(pack_count GREATER 0)
+    entry("${pack_name}" "${pack_filter}" "TIMEOUT ${TIMEOUT}")
+  endif()
+  set(pack_name "")
+  set(pack_filter "")
+  set(pack_count 0)
+endmacro()
+set(grouped)
 foreach(suite IN LISTS suites)
+  list(LENGTH "cases_${suite}" count)
+  if(NOT "${group_${suite}}${cost_${suite}}" STREQUAL "" OR count GREATER_EQUAL PER_GROUP)
+    continue()
+  endif()
+  math(EXPR together "${pack_count} + ${count}")
+  if(together GREATER PER_GROUP)
+    flush_pack()
+  endif()
+  foreach(case IN LISTS "cases_${suite}")
+    if(pack_filter STREQUAL "")
+      set(pack_filter "${suite}.${case}")
+    else()
+      string(APPEND pack_filter ":${suite}.${case}")
+    endif()
+  endforeach()
+  if(pack_name STREQUAL "")
+    set(pack_name "${suite}")
+  else()
+    string(APPEND pack_name "+${suite}")
+  endif()
+  math(EXPR pack_count "${pack_count} + ${count}")
+  list(APPEND grouped "${suite}")
+endforeach()
+flush_pack()
+
+foreach(suite IN LISTS suites)
+  if(suite IN_LIST grouped)
+    continue()
+  endif()
   list(LENGTH "cases_${suite}" count)
   set(per ${PER_GROUP})
   if(NOT "${group_${suite}}" STREQUAL "")
@@ -79,9 +129,7 @@ foreach(suite IN LISTS suites)
       elseif(parts GREATER 1)
         set(name "${suite}#${part}")
       endif()
-      # Each case of a group runs even after one fails; only failures are printed.
-      string(APPEND script "add_test([==[${name}]==] [==[${TEST_EXE}]==] [==[--gtest_filter=${filter}]==] --gtest_brief=1)\n"
-                           "set_tests_properties([==[${name}]==] PROPERTIES ${props})\n")
+      entry("${name}" "${filter}" "${props}")
       math(EXPR part "${part} + 1")
       set(filter "")
     endif()
