@@ -38,8 +38,8 @@ std::string slurp(const fs::path& p) {
 class ToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/gm_tool_XXXXXX";
-        dir = mkdtemp(tmpl);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "gm_tool_XXXXXX").string();
+        dir = mkdtemp(tmpl.data());
         data = dir / "data";
         fs::create_directories(data);
     }
