@@ -108,6 +108,16 @@ bool PgConn::run(const char* sql, const std::vector<std::string>& params, std::s
     return false;
 }
 
+std::vector<PgResult> PgConn::script(const std::string& sql) {
+    std::vector<PgResult> out;
+    if (!PQsendQuery(c_, sql.c_str())) {
+        out.emplace_back();
+        return out;
+    }
+    while (PGresult* r = PQgetResult(c_)) out.emplace_back(r);
+    return out;
+}
+
 bool PgConn::runAll(const std::vector<Queued>& statements, std::string* error) {
     if (statements.empty()) return true;
     auto fail = [&](const std::string& why) {

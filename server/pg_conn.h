@@ -55,6 +55,9 @@ public:
         std::vector<std::string> params;
     };
     bool runAll(const std::vector<Queued>& statements, std::string* error);
+    // Several statements in one text (the simple protocol: no parameters, so the text holds
+    // only what this program wrote), each one's result in turn; stops at the first error.
+    std::vector<PgResult> script(const std::string& sql);
     // False once the connection is lost; it does not come back (open a new one).
     bool alive() const { return PQstatus(c_) == CONNECTION_OK; }
     std::string error() const;
