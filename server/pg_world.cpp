@@ -4,15 +4,15 @@
 #include <sodium.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <limits>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
+#include <limits>
 #include <list>
 #include <map>
-#include <set>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "platform/db_tree.h"
