@@ -282,7 +282,7 @@ bool prepare(PgConn& c, std::string* error) {
         "CREATE TABLE IF NOT EXISTS gm_head(id int PRIMARY KEY, rev bigint NOT NULL)",
         "INSERT INTO gm_head(id, rev) VALUES(1, 0) ON CONFLICT DO NOTHING",
         "CREATE TABLE IF NOT EXISTS gm_orders(ord int PRIMARY KEY, rev bigint NOT NULL)",
-        "INSERT INTO gm_orders(ord, rev) SELECT g, 0 FROM generate_series(0, 1023) AS g ON CONFLICT DO NOTHING",
+        "INSERT INTO gm_orders(ord, rev) SELECT g, 0 FROM generate_series(0, 16383) AS g ON CONFLICT DO NOTHING",
         // A log of one revision order for the whole world (as stores made before orders
         // have) goes: the processes that read it are gone once this one runs, and one still
         // running finds it gone and stores nothing. The tree itself stays as it is.
@@ -310,7 +310,7 @@ bool prepare(PgConn& c, std::string* error) {
         "CREATE INDEX IF NOT EXISTS gm_signin_failures_key ON gm_signin_failures(email_key, at)",
         "CREATE TABLE IF NOT EXISTS gm_devices(device_hash text PRIMARY KEY, uid text NOT NULL, seen bigint NOT NULL)",
     };
-    static_assert(kPgOrders == 1024, "the orders made above");
+    static_assert(kPgOrders == 16384, "the orders made above");
     std::vector<const char*> all(std::begin(steps), std::end(steps));
     all.insert(all.end(), pgsort::kTables, pgsort::kTables + pgsort::kTableCount);
     for (const char* s : all) {
@@ -578,7 +578,6 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
         if (ords.size() > kNamedOrders) told = origin + " *";
         q.push_back({"UPDATE gm_orders SET rev = t.r FROM unnest($1::int[], $2::bigint[]) AS t(o, r) WHERE ord = t.o",
                      {textArray(ords), textArray(revs)}});
-        q.push_back({"SELECT pg_notify($1, $2)", {kPgChannel, told}});
         if (!pruneOrds.empty())
             q.push_back({"DELETE FROM gm_revisions d USING unnest($1::int[], $2::bigint[], $3::bigint[]) AS t(o, lo, hi) "
                          "WHERE d.ord = t.o AND d.rev > t.lo AND d.rev <= t.hi",
@@ -587,6 +586,11 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
     // The commit goes with the last statements: one round trip.
     q.push_back({"COMMIT", {}});
     if (!flush()) return abort("cannot commit the change");
+    // Announced once committed, on its own: a NOTIFY inside the commit would hold
+    // PostgreSQL's one lock of the notification queue through the commit's flush, so that
+    // every notifying commit of the database would wait for the one before. Should it not
+    // go out, the others find the revisions at their next catch-up.
+    if (!ords.empty()) c.execPrepared("SELECT pg_notify($1, $2)", {kPgChannel, told});
     return true;
 }
 
@@ -594,25 +598,31 @@ bool since(PgConn& c, const PgHeads& after, const std::vector<int>& only, int li
            std::vector<int>& gaps, PgHeads& heads, std::string* error) {
     gaps.clear();
     heads.resize(kPgOrders, 0);
-    std::vector<std::string> from;
-    for (int i = 0; i < kPgOrders; ++i)
-        from.push_back(std::to_string(static_cast<size_t>(i) < after.size() ? after[static_cast<size_t>(i)] : 0));
-    std::vector<std::string> ords;
-    for (int o : only) ords.push_back(std::to_string(o));
+    auto from = [&](size_t u) { return std::to_string(u < after.size() ? after[u] : 0); };
     // One statement, so each order's head and log are seen at the same moment; only the
     // orders that moved on are looked up in the log.
-    PgResult r = only.empty()
-                     ? c.execPrepared("SELECT o.ord, o.rev, l.rev, l.writes, l.parts FROM gm_orders o LEFT JOIN LATERAL "
-                                      "(SELECT rev, writes, parts FROM gm_revisions WHERE ord = o.ord AND rev > "
-                                      "($1::bigint[])[o.ord + 1] ORDER BY rev LIMIT $2) l ON true "
-                                      "WHERE o.rev > ($1::bigint[])[o.ord + 1] ORDER BY o.ord, l.rev",
-                                      {textArray(from), std::to_string(limit)})
-                     : c.execPrepared("SELECT o.ord, o.rev, l.rev, l.writes, l.parts FROM gm_orders o LEFT JOIN LATERAL "
-                                      "(SELECT rev, writes, parts FROM gm_revisions WHERE ord = o.ord AND rev > "
-                                      "($1::bigint[])[o.ord + 1] ORDER BY rev LIMIT $2) l ON true "
-                                      "WHERE o.rev > ($1::bigint[])[o.ord + 1] AND o.ord = ANY($3::int[]) "
-                                      "ORDER BY o.ord, l.rev",
-                                      {textArray(from), std::to_string(limit), textArray(ords)});
+    PgResult r;
+    if (only.empty()) {
+        std::vector<std::string> all;
+        all.reserve(kPgOrders);
+        for (size_t u = 0; u < static_cast<size_t>(kPgOrders); ++u) all.push_back(from(u));
+        r = c.execPrepared("SELECT o.ord, o.rev, l.rev, l.writes, l.parts FROM gm_orders o LEFT JOIN LATERAL "
+                           "(SELECT rev, writes, parts FROM gm_revisions WHERE ord = o.ord AND rev > "
+                           "($1::bigint[])[o.ord + 1] ORDER BY rev LIMIT $2) l ON true "
+                           "WHERE o.rev > ($1::bigint[])[o.ord + 1] ORDER BY o.ord, l.rev",
+                           {textArray(all), std::to_string(limit)});
+    } else {
+        std::vector<std::string> ords, afters;
+        for (int o : only) {
+            ords.push_back(std::to_string(o));
+            afters.push_back(from(static_cast<size_t>(o)));
+        }
+        r = c.execPrepared("SELECT o.ord, o.rev, l.rev, l.writes, l.parts FROM unnest($1::int[], $2::bigint[]) AS "
+                           "a(ord, after) JOIN gm_orders o ON o.ord = a.ord AND o.rev > a.after LEFT JOIN LATERAL "
+                           "(SELECT rev, writes, parts FROM gm_revisions WHERE ord = o.ord AND rev > a.after "
+                           "ORDER BY rev LIMIT $3) l ON true ORDER BY o.ord, l.rev",
+                           {textArray(ords), textArray(afters), std::to_string(limit)});
+    }
     if (!r.ok()) return fail(error, "cannot read the revision log", r.error());
     int last = -1;
     bool gapped = false;
@@ -665,12 +675,20 @@ bool thirdLevel(const std::string& top) {
     return tops.count(top) > 0;
 }
 
+// Top-level nodes with one subtree per child (a player, a chat line, a season).
+bool secondLevel(const std::string& top) {
+    static const std::set<std::string> tops{"lang",     "emailpass", "chat",   "globalchat", "guildchat",
+                                            "guildboss", "referral", "report", "worldboss",  "contentadd"};
+    return tops.count(top) > 0;
+}
+
 }  // namespace
 
 std::optional<int> pgOrderOf(const std::vector<std::string>& path) {
     if (path.empty()) return std::nullopt;
     std::string key;
-    size_t depth = 2;
+    // Any other top-level node is one subtree.
+    size_t depth = secondLevel(path[0]) ? 2 : 1;
     if (path[0] == "serverXs") {
         if (path.size() < 3) return std::nullopt;
         if (perPlayer(path[2])) {

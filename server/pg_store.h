@@ -25,7 +25,7 @@ class DbTree;
 constexpr const char* kPgChannel = "gravenmoor_changes";
 
 // Orders of a world: fixed when its tables are made.
-constexpr int kPgOrders = 1024;
+constexpr int kPgOrders = 16384;
 // The order that the leaves under `path` follow; none when `path` lies above the subtrees
 // that orders are given by (the root, a whole server's tree), so that its writes touch
 // every order. Stable across builds: every process of a world must agree.

@@ -89,6 +89,7 @@ struct PgWorld::Impl {
     bool stop = false;
     std::unique_ptr<std::atomic<int64_t>[]> appliedNow{new std::atomic<int64_t>[kPgOrders]};
     std::atomic<bool> wantFetch{false};
+    std::set<int> wantOrders;   // orders to read the log of soon (under `mu`)
     std::unique_ptr<PgConn> writerConn, readerConn, queryConn;
     std::unique_ptr<PgConn> cacheConn;   // the owner thread's: nodes not held
     std::thread writer, reader, querier;
@@ -194,7 +195,12 @@ struct PgWorld::Impl {
     // Reads the log after what this process has, of the orders in `only` (none: all);
     // true unless the connection broke.
     bool fetch(PgConn& c, PgHeads& cursor, const std::vector<int>& only) {
-        for (size_t u = 0; u < cursor.size(); ++u) cursor[u] = std::max(cursor[u], appliedNow[u].load());
+        if (only.empty())
+            for (size_t u = 0; u < cursor.size(); ++u) cursor[u] = std::max(cursor[u], appliedNow[u].load());
+        for (int o : only) {
+            const size_t u = static_cast<size_t>(o);
+            cursor[u] = std::max(cursor[u], appliedNow[u].load());
+        }
         for (;;) {
             std::vector<PgRevision> revs;
             std::vector<int> gaps;
@@ -282,6 +288,11 @@ struct PgWorld::Impl {
                     at = end;
                 }
             }
+            {
+                std::lock_guard lk(mu);
+                named.insert(wantOrders.begin(), wantOrders.end());
+                wantOrders.clear();
+            }
             const auto now = std::chrono::steady_clock::now();
             if (every || wantFetch.exchange(false) || now - last >= kCatchUpEvery) {
                 last = now;
@@ -352,6 +363,13 @@ struct PgWorld::Impl {
         return true;
     }
 
+    // The reader looks soon at the logs of the orders that `need` is ahead in.
+    void ask(const PgWorld& w, const std::vector<PgPart>& need) {
+        std::lock_guard lk(mu);
+        for (const auto& p : need)
+            if (w.applied_[static_cast<size_t>(p.ord)] < p.rev) wantOrders.insert(p.ord);
+    }
+
     // Runs `fn` once this tree holds each revision in `need`.
     void fence(PgWorld& w, std::vector<PgPart> need, std::function<void()> fn) {
         auto run = [&w, fn = std::move(fn)] {
@@ -359,7 +377,7 @@ struct PgWorld::Impl {
             fn();
         };
         if (holds(w, need)) return run();
-        wantFetch = true;
+        ask(w, need);
         waiting.push_back(Waiter{std::move(need), std::move(run)});
     }
 
@@ -402,7 +420,7 @@ struct PgWorld::Impl {
                 // Refused by what another process wrote: answered once this tree holds
                 // that, so what the client reads next agrees with the refusal.
                 need = ch.seen;
-                if (!holds(w, need)) wantFetch = true;
+                ask(w, need);
             }
             waiting.push_back(Waiter{std::move(need), [&w, ch = std::move(it.change), done = std::move(it.done)] {
                                          --w.open_;
@@ -488,7 +506,10 @@ struct PgWorld::Impl {
         for (size_t u = 0; u < heads.size(); ++u) behind = behind || heads[u] > w.applied_[u];
         if (!behind) return true;
         if (!writes.empty()) applier->update(std::move(writes), {});
-        for (size_t u = 0; u < heads.size(); ++u) w.applied_[u] = std::max(w.applied_[u], heads[u]);
+        for (size_t u = 0; u < heads.size(); ++u) {
+            w.applied_[u] = std::max(w.applied_[u], heads[u]);
+            appliedNow[u] = w.applied_[u];
+        }
         log("read the held subtrees again");
         advance(w);
         return true;
@@ -513,7 +534,10 @@ struct PgWorld::Impl {
                         ready = ready && p.rev == w.applied_[static_cast<size_t>(p.ord)] + 1;
                     if (ready) {
                         applier->update(std::move(e.writes), {});
-                        for (const auto& p : e.parts) w.applied_[static_cast<size_t>(p.ord)] = p.rev;
+                        for (const auto& p : e.parts) {
+                            w.applied_[static_cast<size_t>(p.ord)] = p.rev;
+                            appliedNow[static_cast<size_t>(p.ord)] = p.rev;
+                        }
                         moved = true;
                         it = ahead.erase(it);
                         continue;
@@ -522,8 +546,20 @@ struct PgWorld::Impl {
                 it = ahead.lower_bound({o + 1, std::numeric_limits<int64_t>::min()});
             }
         }
-        for (size_t u = 0; u < w.applied_.size(); ++u) appliedNow[u] = w.applied_[u];
-        if (!ahead.empty()) wantFetch = true;
+        // What is still ahead waits for revisions not read yet: of its own order, or of
+        // another order of the same change.
+        if (!ahead.empty()) {
+            std::set<int> want;
+            for (const auto& [key, e] : ahead) {
+                if (key.second > w.applied_[static_cast<size_t>(key.first)] + 1) want.insert(key.first);
+                if (e->known)
+                    for (const auto& p : e->parts)
+                        if (p.rev > w.applied_[static_cast<size_t>(p.ord)] + 1) want.insert(p.ord);
+                if (!e->known) want.insert(key.first);
+            }
+            std::lock_guard lk(mu);
+            wantOrders.insert(want.begin(), want.end());
+        }
         std::vector<std::function<void()>> due;
         for (auto it = waiting.begin(); it != waiting.end();) {
             if (holds(w, it->need)) {

@@ -99,7 +99,7 @@ int orderOf(const std::string& path) {
 // A player's node whose revision order is not that of any in `others`.
 std::string playerApartFrom(std::initializer_list<std::string> others) {
     for (int i = 0;; ++i) {
-        const std::string p = "players/p" + std::to_string(i);
+        const std::string p = "serverXs/s1/users/p" + std::to_string(i);
         bool apart = true;
         for (const auto& o : others) apart = apart && orderOf(p) != orderOf(o);
         if (apart) return p;
@@ -297,11 +297,11 @@ TEST_F(PgPairTest, AProcessWhoseRevisionsLeftTheLogReloadsTheTree) {
 
 TEST_F(PgPairTest, ACommitWaitingForItsOrderHoldsUpNoOtherProcessesCommitOfAnotherOrder) {
     auto a = player(0), b = player(1);
-    const std::string held = "players/a", free = playerApartFrom({held});
+    const std::string held = "serverXs/s1/users/a", free = playerApartFrom({held});
     std::string why;
     auto c = PgConn::connect(url, "gm_tests", &why);
     ASSERT_TRUE(c) << why;
-    // A commit of players/a stands half done elsewhere, holding that order.
+    // A commit of that player stands half done elsewhere, holding its order.
     ASSERT_TRUE(c->run("BEGIN", {}, &why)) << why;
     ASSERT_TRUE(c->run(("SELECT rev FROM gm_orders WHERE ord = " + std::to_string(orderOf(held)) + " FOR UPDATE").c_str(),
                        {}, &why))
@@ -316,20 +316,20 @@ TEST_F(PgPairTest, ACommitWaitingForItsOrderHoldsUpNoOtherProcessesCommitOfAnoth
     // Each process shows both.
     for (Player* p : {a.get(), b.get()}) {
         std::optional<Json> got;
-        p->root.child("players").get([&](const DbResult&, const Snapshot& s) { got = s.value(); });
+        p->root.child("serverXs/s1/users").get([&](const DbResult&, const Snapshot& s) { got = s.value(); });
         ASSERT_TRUE(until({p}, [&] { return got.has_value(); }));
         EXPECT_EQ((*got)["a"]["gold"], 1);
-        EXPECT_EQ((*got)[free.substr(8)]["gold"], 2);
+        EXPECT_EQ((*got)[free.substr(free.rfind('/') + 1)]["gold"], 2);
     }
 }
 
 TEST_F(PgPairTest, AnUpdateOfSeveralOrdersIsSeenWholeOnTheOtherProcess) {
     auto a = player(0), b = player(1);
-    const std::string one = "players/a", two = playerApartFrom({one});
-    const std::string k1 = one.substr(8), k2 = two.substr(8);
+    const std::string one = "serverXs/s1/users/a", two = playerApartFrom({one});
+    const std::string k1 = one.substr(one.rfind('/') + 1), k2 = two.substr(two.rfind('/') + 1);
     int torn = 0, events = 0;
     int64_t atOne = 0, atTwo = 0;
-    DbListener whole = b->root.child("players").listen([&](const DbResult& r, const Snapshot& s) {
+    DbListener whole = b->root.child("serverXs/s1/users").listen([&](const DbResult& r, const Snapshot& s) {
         if (!r.completed()) return;
         ++events;
         const Json v = s.value();
@@ -356,7 +356,7 @@ TEST_F(PgPairTest, AnUpdateOfSeveralOrdersIsSeenWholeOnTheOtherProcess) {
 
 TEST_F(PgPairTest, AProcessCatchesUpEachOrderFromItsOwnLogOrByReadingItAgain) {
     auto a = player(0), b = player(1);
-    const std::string one = "players/a", two = playerApartFrom({one});
+    const std::string one = "serverXs/s1/users/a", two = playerApartFrom({one});
     std::string atOne, atTwo;
     DbListener l1 = b->root.child(one + "/news").listen([&](const DbResult& r, const Snapshot& s) {
         if (r.completed()) atOne = s.text();

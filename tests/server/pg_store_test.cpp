@@ -102,29 +102,29 @@ protected:
 };
 
 TEST_F(PgStoreTest, WritesReplaceWhatStoodThereAndTakeRevisionsInOrder) {
-    auto a = write("p/u1", Json{{"gold", 5}, {"name", "Ann"}});
-    auto b = write("p/u1/gold/extra", 1);   // a leaf becomes a node
-    auto d = write("p/u1/name", nullptr);
+    auto a = write("chat/u1", Json{{"gold", 5}, {"name", "Ann"}});
+    auto b = write("chat/u1/gold/extra", 1);   // a leaf becomes a node
+    auto d = write("chat/u1/name", nullptr);
     ASSERT_TRUE(commit({&a, &b, &d}));
     EXPECT_EQ(a.rev, 1);
     EXPECT_EQ(b.rev, 2);
     EXPECT_EQ(d.rev, 3);
-    EXPECT_EQ(at("p"), (Json{{"u1", {{"gold", {{"extra", 1}}}}}}));
+    EXPECT_EQ(at("chat"), (Json{{"u1", {{"gold", {{"extra", 1}}}}}}));
     EXPECT_EQ(rows(), 1);
-    auto e = write("p/u1", "flat");   // a node becomes a leaf
+    auto e = write("chat/u1", "flat");   // a node becomes a leaf
     ASSERT_TRUE(commit({&e}));
-    EXPECT_EQ(at(""), (Json{{"p", {{"u1", "flat"}}}}));
+    EXPECT_EQ(at(""), (Json{{"chat", {{"u1", "flat"}}}}));
     EXPECT_EQ(rows(), 1);
     // Keys that sort next to a node's range stay out of it.
-    auto f = write("p/u1-x", 2);
-    auto g = write("p/u10", 3);
+    auto f = write("chat/u1-x", 2);
+    auto g = write("chat/u10", 3);
     ASSERT_TRUE(commit({&f, &g}));
-    auto h = write("p/u1", nullptr);
+    auto h = write("chat/u1", nullptr);
     ASSERT_TRUE(commit({&h}));
-    EXPECT_EQ(at("p"), (Json{{"u1-x", 2}, {"u10", 3}}));
+    EXPECT_EQ(at("chat"), (Json{{"u1-x", 2}, {"u10", 3}}));
     EXPECT_EQ(h.rev, 5) << "the other players' writes took revisions of their own orders";
 
-    const int o = order("p/u1");
+    const int o = order("chat/u1");
     PgHeads after(kPgOrders, 0), heads;
     std::vector<int> gaps;
     after[static_cast<size_t>(o)] = 2;
@@ -136,7 +136,7 @@ TEST_F(PgStoreTest, WritesReplaceWhatStoodThereAndTakeRevisionsInOrder) {
     ASSERT_EQ(revs.size(), 3u);
     EXPECT_EQ(revs[0].rev, 3);
     EXPECT_EQ(revs.back().rev, 5);
-    EXPECT_EQ(joinPath(revs[1].writes[0].path), "p/u1");
+    EXPECT_EQ(joinPath(revs[1].writes[0].path), "chat/u1");
     EXPECT_EQ(revs[1].writes[0].value, "flat");
     // A log that no longer reaches back says so, for that order alone.
     ASSERT_TRUE(c->run(("DELETE FROM gm_revisions WHERE ord = " + std::to_string(o) + " AND rev <= 4").c_str()));
@@ -173,12 +173,12 @@ TEST_F(PgStoreTest, AWriteUnderARootThatWasALeafLeavesNoRootRow) {
 }
 
 TEST_F(PgStoreTest, AChangeOfSeveralOrdersTakesARevisionInEachAndIsLoggedWholeOnce) {
-    const int oa = order("players/a"), ob = order("players/b");
+    const int oa = order("serverXs/s1/users/a"), ob = order("serverXs/s1/users/b");
     ASSERT_NE(oa, ob);
-    auto one = write("players/a/x", 1);
+    auto one = write("serverXs/s1/users/a/x", 1);
     ASSERT_TRUE(commit({&one}));
     PgChange both;
-    both.writes = {DbWrite{{"players", "a", "x"}, 2}, DbWrite{{"players", "b", "x"}, 2}};
+    both.writes = {DbWrite{{"serverXs", "s1", "users", "a", "x"}, 2}, DbWrite{{"serverXs", "s1", "users", "b", "x"}, 2}};
     both.seq = ++seq;
     ASSERT_TRUE(commit({&both}));
     std::vector<PgPart> want{{oa, 2}, {ob, 1}};
@@ -203,26 +203,26 @@ TEST_F(PgStoreTest, AChangeOfSeveralOrdersTakesARevisionInEachAndIsLoggedWholeOn
     EXPECT_EQ(parts, 1);
     EXPECT_EQ(replay(revs), at(""));
     // A write above the orders' subtrees takes every order.
-    auto all = write("players", Json{{"c", 1}});
+    auto all = write("serverXs/s1/users", Json{{"c", 1}});
     ASSERT_TRUE(commit({&all}));
     EXPECT_EQ(all.parts.size(), static_cast<size_t>(kPgOrders));
-    EXPECT_EQ(replay(since(PgHeads(kPgOrders, 0), gaps, heads)), (Json{{"players", {{"c", 1}}}}));
+    EXPECT_EQ(replay(since(PgHeads(kPgOrders, 0), gaps, heads)), (Json{{"serverXs", {{"s1", {{"users", {{"c", 1}}}}}}}}));
 }
 
 TEST_F(PgStoreTest, CommitsOfOtherOrdersDoNotWaitForAnOrderHeldByAnother) {
-    auto first = write("players/a/x", 1);
+    auto first = write("serverXs/s1/users/a/x", 1);
     ASSERT_TRUE(commit({&first}));
     std::string why;
     auto other = PgConn::connect(url, "gm_tests other", &why);
     ASSERT_TRUE(other) << why;
-    // Another process's commit of players/a stands half done, holding its order.
+    // Another process's commit of that player stands half done, holding its order.
     ASSERT_TRUE(other->run("BEGIN"));
-    ASSERT_TRUE(other->run(("SELECT rev FROM gm_orders WHERE ord = " + std::to_string(order("players/a")) +
+    ASSERT_TRUE(other->run(("SELECT rev FROM gm_orders WHERE ord = " + std::to_string(order("serverXs/s1/users/a")) +
                             " FOR UPDATE").c_str()));
     // A wait on it would fail here rather than hang.
     ASSERT_TRUE(c->run("SET lock_timeout = '20s'"));
-    std::string b = "players/b";
-    for (int i = 0; order(b) == order("players/a"); ++i) b = "players/b" + std::to_string(i);
+    std::string b = "serverXs/s1/users/b";
+    for (int i = 0; order(b) == order("serverXs/s1/users/a"); ++i) b = "serverXs/s1/users/b" + std::to_string(i);
     auto next = write(b + "/x", 2);
     ASSERT_TRUE(commit({&next}));
     EXPECT_EQ(next.rev, 1);
