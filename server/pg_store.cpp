@@ -588,9 +588,10 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
     if (!flush()) return abort("cannot commit the change");
     // Announced once committed, on its own: a NOTIFY inside the commit would hold
     // PostgreSQL's one lock of the notification queue through the commit's flush, so that
-    // every notifying commit of the database would wait for the one before. Should it not
-    // go out, the others find the revisions at their next catch-up.
-    if (!ords.empty()) c.execPrepared("SELECT pg_notify($1, $2)", {kPgChannel, told});
+    // every notifying commit of the database would wait for the one before. Its answer is
+    // not waited for; should it not go out, the others find the revisions at their next
+    // catch-up.
+    if (!ords.empty()) c.sendAside("SELECT pg_notify($1, $2)", {kPgChannel, told});
     return true;
 }
 
