@@ -179,8 +179,8 @@ bool registerPair(PgConn& c, Registry& registry, const std::string& parent, cons
         why = h.error();
         return abort("cannot register the order");
     }
-    // Every revision order, in the order commits take them: no commit runs meanwhile.
-    PgResult all = c.exec("SELECT ord FROM gm_orders ORDER BY ord FOR UPDATE");
+    // No commit runs meanwhile, of any order.
+    PgResult all = c.exec("LOCK TABLE gm_orders IN EXCLUSIVE MODE");
     if (!all.ok()) {
         why = all.error();
         return abort("cannot register the order");

@@ -82,7 +82,7 @@ bool partsFrom(const std::string& text, std::vector<PgPart>& out) {
         } catch (...) {
             return false;
         }
-        if (out.back().ord < 0 || out.back().ord >= kPgOrders) return false;
+        if (out.back().ord < 0 || out.back().ord >= kPgOrderRows) return false;
         at = end + 1;
     }
     return true;
@@ -122,8 +122,9 @@ public:
         add(path, w.value, rev);
     }
     // A change's log entries: whole under its first order, a reference under the others.
-    void log(const std::vector<PgPart>& parts, const std::string& seq, std::string writes) {
+    void log(const std::vector<PgPart>& parts, const std::string& seq, std::string writes, int64_t wide) {
         const std::string all = parts.size() > 1 ? partsText(parts) : std::string();
+        logWide_.push_back(std::to_string(wide));
         logOrds_.push_back(std::to_string(parts[0].ord));
         logRevs_.push_back(std::to_string(parts[0].rev));
         logSeqs_.push_back(seq);
@@ -135,6 +136,7 @@ public:
             refOrds_.push_back(std::to_string(parts[i].ord));
             refRevs_.push_back(std::to_string(parts[i].rev));
             refFirst_.push_back(first);
+            refWide_.push_back(logWide_.back());
         }
     }
     void txId(const std::string& owner, const std::string& tx, const std::vector<PgPart>& parts) {
@@ -180,14 +182,15 @@ public:
                          {textArray(paths), textArray(values), textArray(revs)}});
         }
         if (!logRevs_.empty())
-            q.push_back({"INSERT INTO gm_revisions(ord, rev, origin, seq, writes, parts) SELECT o, r, $3::text, s, w, p "
-                         "FROM unnest($1::int[], $2::bigint[], $4::bigint[], $5::text[], $6::text[]) AS t(o, r, s, w, p)",
+            q.push_back({"INSERT INTO gm_revisions(ord, rev, origin, seq, writes, parts, wide) SELECT o, r, $3::text, s, w, "
+                         "p, x FROM unnest($1::int[], $2::bigint[], $4::bigint[], $5::text[], $6::text[], $7::bigint[]) "
+                         "AS t(o, r, s, w, p, x)",
                          {textArray(logOrds_), textArray(logRevs_), origin, textArray(logSeqs_), textArray(logWrites_),
-                          textArray(logParts_)}});
+                          textArray(logParts_), textArray(logWide_)}});
         if (!refOrds_.empty())
-            q.push_back({"INSERT INTO gm_revisions(ord, rev, parts) SELECT * FROM "
-                         "unnest($1::int[], $2::bigint[], $3::text[])",
-                         {textArray(refOrds_), textArray(refRevs_), textArray(refFirst_)}});
+            q.push_back({"INSERT INTO gm_revisions(ord, rev, parts, wide) SELECT * FROM "
+                         "unnest($1::int[], $2::bigint[], $3::text[], $4::bigint[])",
+                         {textArray(refOrds_), textArray(refRevs_), textArray(refFirst_), textArray(refWide_)}});
         if (!txOwners_.empty()) {
             // `rev` only orders an account's ids, newest last.
             q.push_back({"INSERT INTO gm_tx_ids(owner, tx, rev, parts) SELECT o, t, nextval('gm_tx_order'), p FROM "
@@ -230,8 +233,8 @@ private:
     bool wipe_ = false;
     std::vector<std::string> exact_, ranges_;   // deleted: these rows; the subtrees under these
     std::map<std::string, std::pair<std::string, std::string>> leaves_;   // path -> value text, revision
-    std::vector<std::string> logOrds_, logRevs_, logSeqs_, logWrites_, logParts_;
-    std::vector<std::string> refOrds_, refRevs_, refFirst_;
+    std::vector<std::string> logOrds_, logRevs_, logSeqs_, logWrites_, logParts_, logWide_;
+    std::vector<std::string> refOrds_, refRevs_, refFirst_, refWide_;
     std::vector<std::string> txOwners_, txIds_, txParts_;
     std::set<std::string> pruned_;   // accounts whose ids are pruned at the end
 };
@@ -282,7 +285,7 @@ bool prepare(PgConn& c, std::string* error) {
         "CREATE TABLE IF NOT EXISTS gm_head(id int PRIMARY KEY, rev bigint NOT NULL)",
         "INSERT INTO gm_head(id, rev) VALUES(1, 0) ON CONFLICT DO NOTHING",
         "CREATE TABLE IF NOT EXISTS gm_orders(ord int PRIMARY KEY, rev bigint NOT NULL)",
-        "INSERT INTO gm_orders(ord, rev) SELECT g, 0 FROM generate_series(0, 16383) AS g ON CONFLICT DO NOTHING",
+        "INSERT INTO gm_orders(ord, rev) SELECT g, 0 FROM generate_series(0, 16384) AS g ON CONFLICT DO NOTHING",
         // A log of one revision order for the whole world (as stores made before orders
         // have) goes: the processes that read it are gone once this one runs, and one still
         // running finds it gone and stores nothing. The tree itself stays as it is.
@@ -290,7 +293,8 @@ bool prepare(PgConn& c, std::string* error) {
         "attrelid = to_regclass('gm_revisions') AND attname = 'ord' AND NOT attisdropped) THEN DROP TABLE gm_revisions; "
         "END IF; END $$",
         "CREATE TABLE IF NOT EXISTS gm_revisions(ord int NOT NULL, rev bigint NOT NULL, origin text, seq bigint, "
-        "writes text, parts text NOT NULL DEFAULT '', PRIMARY KEY(ord, rev))",
+        "writes text, parts text NOT NULL DEFAULT '', wide bigint NOT NULL DEFAULT 0, PRIMARY KEY(ord, rev))",
+        "ALTER TABLE gm_revisions ADD COLUMN IF NOT EXISTS wide bigint NOT NULL DEFAULT 0",
         "CREATE INDEX IF NOT EXISTS gm_revisions_origin ON gm_revisions(origin, seq)",
         "CREATE TABLE IF NOT EXISTS gm_tx_ids(owner text NOT NULL, tx text NOT NULL, rev bigint NOT NULL, "
         "PRIMARY KEY(owner, tx))",
@@ -321,7 +325,7 @@ bool prepare(PgConn& c, std::string* error) {
         }
     }
     PgResult n = c.exec("SELECT count(*), max(ord) FROM gm_orders");
-    if (!n.ok() || n.integer(0, 0) != kPgOrders || n.integer(0, 1) != kPgOrders - 1) {
+    if (!n.ok() || n.integer(0, 0) != kPgOrderRows || n.integer(0, 1) != kPgOrderRows - 1) {
         c.run("ROLLBACK");
         return fail(error, "cannot set up the PostgreSQL store",
                     n.ok() ? "its revision orders are not the " + std::to_string(kPgOrders) + " this program uses"
@@ -333,7 +337,7 @@ bool prepare(PgConn& c, std::string* error) {
 }
 
 bool heads(PgConn& c, PgHeads& out, std::string* error, const std::vector<int>* only) {
-    out.resize(kPgOrders, 0);
+    out.resize(kPgOrderRows, 0);
     std::vector<std::string> ords;
     if (only)
         for (int o : *only) ords.push_back(std::to_string(o));
@@ -342,7 +346,7 @@ bool heads(PgConn& c, PgHeads& out, std::string* error, const std::vector<int>* 
     if (!r.ok()) return fail(error, "cannot read the store", r.error());
     for (int i = 0; i < r.rows(); ++i) {
         const int64_t o = r.integer(i, 0);
-        if (o < 0 || o >= kPgOrders) return fail(error, "cannot read the store", "an unknown revision order");
+        if (o < 0 || o >= kPgOrderRows) return fail(error, "cannot read the store", "an unknown revision order");
         out[static_cast<size_t>(o)] = r.integer(i, 1);
     }
     return true;
@@ -369,31 +373,33 @@ bool readNode(PgConn& c, const std::vector<std::string>& path, Json& out, std::s
     return rowsJson(r, path.size(), out, error);
 }
 
-std::vector<int> ordersUnder(const std::vector<std::string>& path) {
-    if (auto o = pgOrderOf(path)) return {*o};
-    std::vector<int> all(kPgOrders);
-    for (int i = 0; i < kPgOrders; ++i) all[static_cast<size_t>(i)] = i;
+std::vector<int> ordersRead(const std::vector<std::string>& path) {
+    if (auto o = pgOrderOf(path)) return {*o, kPgWide};
+    std::vector<int> all(kPgOrderRows);
+    for (int i = 0; i < kPgOrderRows; ++i) all[static_cast<size_t>(i)] = i;
     return all;
 }
 
 namespace {
 
-// The orders a change writes under, ascending (an empty update takes order 0, so that it
-// is answered in turn like any other).
+// The orders a change writes under, ascending: the wide one alone when it writes above
+// the subtrees (an empty update takes order 0, so that it is answered in turn like any
+// other).
 std::vector<int> ordersOf(const PgChange& ch) {
     std::set<int> ords;
     auto add = [&](const std::vector<std::string>& p) {
-        for (int o : ordersUnder(p)) ords.insert(o);
+        if (auto o = pgOrderOf(p))
+            ords.insert(*o);
+        else
+            ords.insert(kPgWide);
     };
     if (ch.kind == PgChange::Kind::Cas) {
         add(ch.path);
     } else {
-        for (const auto& w : ch.writes) {
-            add(w.path);
-            if (ords.size() == static_cast<size_t>(kPgOrders)) break;
-        }
+        for (const auto& w : ch.writes) add(w.path);
         if (ch.writes.empty()) ords.insert(0);
     }
+    if (ords.count(kPgWide)) return {kPgWide};
     return {ords.begin(), ords.end()};
 }
 
@@ -426,35 +432,39 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
     };
     // The orders' rows are locked in ascending order, in one statement, so that two commits
     // sharing orders wait for each other and never deadlock; commits of other orders go on
-    // beside. One round trip with the BEGIN and the sort orders' generation, read once the
-    // locks are held (the simple protocol: the text holds only order numbers).
-    std::string sql = "BEGIN; SELECT ord, rev FROM gm_orders";
-    if (locked.size() < static_cast<size_t>(kPgOrders)) {
-        sql += " WHERE ord IN (";
-        bool firstOrd = true;
-        for (int o : locked) {
-            if (!firstOrd) sql += ',';
-            firstOrd = false;
-            sql += std::to_string(o);
-        }
-        sql += ')';
+    // beside. A change above the subtrees locks the whole table, so that it waits for the
+    // commits running and every later one waits for it; under the table's lock that the
+    // others hold meanwhile, the wide order's revision they follow stands still. One round
+    // trip with the BEGIN and the sort orders' generation, read once the locks are held (the
+    // simple protocol: the text holds only order numbers).
+    const bool wide = locked.count(kPgWide) > 0;
+    std::string sql = wide ? "BEGIN; LOCK TABLE gm_orders IN EXCLUSIVE MODE; " : "BEGIN; ";
+    sql += "SELECT ord, rev FROM gm_orders WHERE ord IN (";
+    bool firstOrd = true;
+    for (int o : locked) {
+        if (!firstOrd) sql += ',';
+        firstOrd = false;
+        sql += std::to_string(o);
     }
-    sql += " ORDER BY ord FOR UPDATE; SELECT sorts FROM gm_head WHERE id = 1";
+    sql += ") ORDER BY ord FOR UPDATE; SELECT sorts, (SELECT rev FROM gm_orders WHERE ord = " + std::to_string(kPgWide) +
+           ") FROM gm_head WHERE id = 1";
     std::vector<PgResult> h = c.script(sql);
     for (const auto& r : h)
         if (!r.ok()) {
             why = r.error();
             return abort("cannot store the change");
         }
-    if (h.size() != 3 || h[1].rows() != static_cast<int>(locked.size()) || h[2].rows() != 1) {
+    const size_t at = wide ? 2 : 1;
+    if (h.size() != at + 2 || h[at].rows() != static_cast<int>(locked.size()) || h[at + 1].rows() != 1) {
         why = h.empty() ? c.error() : "the revision orders are incomplete";
         return abort("cannot store the change");
     }
     std::map<int, int64_t> cur;
-    for (int i = 0; i < h[1].rows(); ++i) cur[static_cast<int>(h[1].integer(i, 0))] = h[1].integer(i, 1);
+    for (int i = 0; i < h[at].rows(); ++i) cur[static_cast<int>(h[at].integer(i, 0))] = h[at].integer(i, 1);
+    if (!wide) cur[kPgWide] = h[at + 1].integer(0, 1);   // read, not taken
     const std::map<int, int64_t> first = cur;
     // Orders registered by any process before these locks were taken are kept by this commit.
-    if (!sorts->refresh(c, h[2].integer(0, 0), &why)) return abort("cannot store the change");
+    if (!sorts->refresh(c, h[at + 1].integer(0, 0), &why)) return abort("cannot store the change");
     pgsort::Touched touched(*sorts);
     // Statements that need no answer go out together, before anything is read.
     std::vector<PgConn::Queued> q;
@@ -475,7 +485,7 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
         std::optional<std::string> no = ch.check([&](const std::vector<std::string>& path) {
             Json v;
             if (read && !readNode(c, path, v, &why)) read = false;
-            for (int o : ordersUnder(path)) looked.insert(o);
+            for (int o : ordersRead(path)) looked.insert(o);
             return v;
         });
         if (!read || !no) return read;
@@ -546,12 +556,13 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
             writes = &one;
         }
         for (int o : mine) ch->parts.push_back(PgPart{o, ++cur[o]});
+        ch->wide = mine[0] == kPgWide ? 0 : cur[kPgWide];
         const std::string r = std::to_string(ch->parts[0].rev);
         for (const auto& w : *writes) {
             rows.write(w, r);
             touched.wrote(w.path);
         }
-        rows.log(ch->parts, seq, writesJson(*writes).dump());
+        rows.log(ch->parts, seq, writesJson(*writes).dump(), ch->wide);
         if (ch->kind == PgChange::Kind::Cas && !ch->tx.empty()) rows.txId(ch->txOwner, ch->tx, ch->parts);
         ch->rev = ch->parts[0].rev;
         ch->committed = true;
@@ -598,17 +609,17 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
 bool since(PgConn& c, const PgHeads& after, const std::vector<int>& only, int limit, std::vector<PgRevision>& out,
            std::vector<int>& gaps, PgHeads& heads, std::string* error) {
     gaps.clear();
-    heads.resize(kPgOrders, 0);
+    heads.resize(kPgOrderRows, 0);
     auto from = [&](size_t u) { return std::to_string(u < after.size() ? after[u] : 0); };
     // One statement, so each order's head and log are seen at the same moment; only the
     // orders that moved on are looked up in the log.
     PgResult r;
     if (only.empty()) {
         std::vector<std::string> all;
-        all.reserve(kPgOrders);
-        for (size_t u = 0; u < static_cast<size_t>(kPgOrders); ++u) all.push_back(from(u));
-        r = c.execPrepared("SELECT o.ord, o.rev, l.rev, l.writes, l.parts FROM gm_orders o LEFT JOIN LATERAL "
-                           "(SELECT rev, writes, parts FROM gm_revisions WHERE ord = o.ord AND rev > "
+        all.reserve(kPgOrderRows);
+        for (size_t u = 0; u < static_cast<size_t>(kPgOrderRows); ++u) all.push_back(from(u));
+        r = c.execPrepared("SELECT o.ord, o.rev, l.rev, l.writes, l.parts, l.wide FROM gm_orders o LEFT JOIN LATERAL "
+                           "(SELECT rev, writes, parts, wide FROM gm_revisions WHERE ord = o.ord AND rev > "
                            "($1::bigint[])[o.ord + 1] ORDER BY rev LIMIT $2) l ON true "
                            "WHERE o.rev > ($1::bigint[])[o.ord + 1] ORDER BY o.ord, l.rev",
                            {textArray(all), std::to_string(limit)});
@@ -618,9 +629,9 @@ bool since(PgConn& c, const PgHeads& after, const std::vector<int>& only, int li
             ords.push_back(std::to_string(o));
             afters.push_back(from(static_cast<size_t>(o)));
         }
-        r = c.execPrepared("SELECT o.ord, o.rev, l.rev, l.writes, l.parts FROM unnest($1::int[], $2::bigint[]) AS "
+        r = c.execPrepared("SELECT o.ord, o.rev, l.rev, l.writes, l.parts, l.wide FROM unnest($1::int[], $2::bigint[]) AS "
                            "a(ord, after) JOIN gm_orders o ON o.ord = a.ord AND o.rev > a.after LEFT JOIN LATERAL "
-                           "(SELECT rev, writes, parts FROM gm_revisions WHERE ord = o.ord AND rev > a.after "
+                           "(SELECT rev, writes, parts, wide FROM gm_revisions WHERE ord = o.ord AND rev > a.after "
                            "ORDER BY rev LIMIT $3) l ON true ORDER BY o.ord, l.rev",
                            {textArray(ords), textArray(afters), std::to_string(limit)});
     }
@@ -629,7 +640,7 @@ bool since(PgConn& c, const PgHeads& after, const std::vector<int>& only, int li
     bool gapped = false;
     for (int i = 0; i < r.rows(); ++i) {
         const int o = static_cast<int>(r.integer(i, 0));
-        if (o < 0 || o >= kPgOrders) return fail(error, "cannot read the revision log", "an unknown revision order");
+        if (o < 0 || o >= kPgOrderRows) return fail(error, "cannot read the revision log", "an unknown revision order");
         const size_t u = static_cast<size_t>(o);
         if (o != last) {
             last = o;
@@ -642,6 +653,7 @@ bool since(PgConn& c, const PgHeads& after, const std::vector<int>& only, int li
         PgRevision rv;
         rv.ord = o;
         rv.rev = r.integer(i, 2);
+        rv.wide = r.integer(i, 5);
         bool ok = true;
         if (r.null(i, 3)) {
             rv.part = true;

@@ -24,14 +24,18 @@ class DbTree;
 // "ORIGIN *" when it took too many orders to name.
 constexpr const char* kPgChannel = "gravenmoor_changes";
 
-// Orders of a world: fixed when its tables are made.
+// Orders of a world's subtrees: fixed when its tables are made. One more order, the wide
+// one, takes the changes that write above the subtrees (the root, a whole server's tree):
+// such a change waits for every commit running and holds off every other until it is in.
 constexpr int kPgOrders = 16384;
+constexpr int kPgWide = kPgOrders;
+constexpr int kPgOrderRows = kPgOrders + 1;
 // The order that the leaves under `path` follow; none when `path` lies above the subtrees
 // that orders are given by (the root, a whole server's tree), so that its writes touch
 // every order. Stable across builds: every process of a world must agree.
 std::optional<int> pgOrderOf(const std::vector<std::string>& path);
 
-// A revision of one order.
+// A revision of one order (the wide one included).
 struct PgPart {
     int ord = 0;
     int64_t rev = 0;
@@ -59,6 +63,7 @@ struct PgChange {
     // Filled by commit().
     int64_t rev = 0;               // the revision of its first order; 0: nothing was written
     std::vector<PgPart> parts;     // written: its revision in each order it took, ascending
+    int64_t wide = 0;              // written under subtrees' orders: the wide order's revision it follows
     bool committed = false;        // Cas: false when the node held something else
     Json current;                  // Cas not committed: the node's value
     std::string refused;           // why `check` refused it (nothing was written)
@@ -73,6 +78,7 @@ struct PgRevision {
     bool part = false;
     std::vector<DbWrite> writes;
     std::vector<PgPart> parts;     // whole: every order's revision; part: the first one's
+    int64_t wide = 0;              // of subtrees' orders: the wide order's revision it follows
 };
 
 namespace pgstore {
@@ -99,8 +105,9 @@ bool since(PgConn& c, const PgHeads& after, const std::vector<int>& only, int li
            std::vector<int>& gaps, PgHeads& heads, std::string* error);
 // Every order's head; with `only`, just those orders' (the others left as they are).
 bool heads(PgConn& c, PgHeads& out, std::string* error, const std::vector<int>* only = nullptr);
-// The orders whose leaves lie at or under `path`, ascending.
-std::vector<int> ordersUnder(const std::vector<std::string>& path);
+// The orders whose revisions a read of `path` must hold, ascending: the subtree's and the
+// wide one, or every order for a node above the subtrees.
+std::vector<int> ordersRead(const std::vector<std::string>& path);
 
 }  // namespace pgstore
 }  // namespace gm

@@ -24,6 +24,7 @@ namespace gm {
 namespace {
 
 constexpr size_t kBatch = 512;             // changes per transaction at most
+constexpr size_t kWideKept = 4096;         // wide revisions whose paths are remembered
 constexpr int kFetch = 2000;               // revisions per read of the log
 constexpr auto kPoll = std::chrono::milliseconds(50);
 constexpr auto kCatchUpEvery = std::chrono::seconds(1);
@@ -58,6 +59,7 @@ struct Read {
 struct Entry {
     std::vector<PgPart> parts;
     std::vector<DbWrite> writes;
+    int64_t wide = 0;   // of subtrees' orders: the wide order's revision it follows
     bool known = false;
 };
 
@@ -79,6 +81,9 @@ struct PgWorld::Impl {
     std::shared_ptr<DbClient> applier;
     std::map<std::pair<int, int64_t>, std::shared_ptr<Entry>> ahead;   // by each part: waiting for an earlier one
     std::list<Waiter> waiting;   // answers due once the tree holds some revisions, in the order they came
+    // The paths that the latest wide revisions wrote: a change of a subtree's order that
+    // came before one of them, applied after it, leaves out what it replaced.
+    std::map<int64_t, std::vector<std::vector<std::string>>> wideWrote;
     uint64_t nextSeq = 1;
 
     // Shared with the threads.
@@ -87,7 +92,7 @@ struct PgWorld::Impl {
     std::deque<Item> queue;
     std::deque<Read> reads;
     bool stop = false;
-    std::unique_ptr<std::atomic<int64_t>[]> appliedNow{new std::atomic<int64_t>[kPgOrders]};
+    std::unique_ptr<std::atomic<int64_t>[]> appliedNow{new std::atomic<int64_t>[kPgOrderRows]};
     std::atomic<bool> wantFetch{false};
     std::set<int> wantOrders;   // orders to read the log of soon (under `mu`)
     std::unique_ptr<PgConn> writerConn, readerConn, queryConn;
@@ -281,7 +286,7 @@ struct PgWorld::Impl {
                     const size_t colon = one.find(':');
                     char* stop = nullptr;
                     const long o = std::strtol(one.c_str(), &stop, 10);
-                    if (colon == std::string::npos || stop != one.c_str() + colon || o < 0 || o >= kPgOrders)
+                    if (colon == std::string::npos || stop != one.c_str() + colon || o < 0 || o >= kPgOrderRows)
                         every = true;
                     else
                         named.insert(static_cast<int>(o));
@@ -324,10 +329,10 @@ struct PgWorld::Impl {
                 c = PgConn::connect(conninfo, "gravenmoor-server reader", &why);
             }
             if (rd.fenced) {
-                const std::vector<int> ords = pgstore::ordersUnder(rd.path);
+                const std::vector<int> ords = pgstore::ordersRead(rd.path);
                 PgHeads heads;
                 std::vector<PgPart> need;
-                if (c && pgstore::heads(*c, heads, &why, ords.size() < static_cast<size_t>(kPgOrders) ? &ords : nullptr)) {
+                if (c && pgstore::heads(*c, heads, &why, ords.size() < static_cast<size_t>(kPgOrderRows) ? &ords : nullptr)) {
                     for (int o : ords) need.push_back(PgPart{o, heads[static_cast<size_t>(o)]});
                 } else {
                     log("a read could not learn PostgreSQL's last revisions and is answered from this process's tree: " +
@@ -382,7 +387,8 @@ struct PgWorld::Impl {
     }
 
     // A whole entry (its writes and every part) or a part naming its first order's entry.
-    void add(PgWorld& w, int ord, int64_t rev, bool part, std::vector<PgPart> parts, std::vector<DbWrite> writes) {
+    void add(PgWorld& w, int ord, int64_t rev, bool part, std::vector<PgPart> parts, std::vector<DbWrite> writes,
+             int64_t wide) {
         if (rev <= w.applied_[static_cast<size_t>(ord)]) return;
         if (part) {
             const PgPart first = parts.at(0);
@@ -397,6 +403,7 @@ struct PgWorld::Impl {
         if (e->known) return;
         e->parts = std::move(parts);
         e->writes = std::move(writes);
+        e->wide = wide;
         e->known = true;
         for (const auto& p : e->parts)
             if (p.rev > w.applied_[static_cast<size_t>(p.ord)]) ahead[{p.ord, p.rev}] = e;
@@ -415,7 +422,8 @@ struct PgWorld::Impl {
                 need = ch.parts;
                 if (!ch.parts.empty())
                     add(w, ch.parts[0].ord, ch.parts[0].rev, false, ch.parts,
-                        ch.kind == PgChange::Kind::Cas ? std::vector<DbWrite>{DbWrite{ch.path, ch.value}} : ch.writes);
+                        ch.kind == PgChange::Kind::Cas ? std::vector<DbWrite>{DbWrite{ch.path, ch.value}} : ch.writes,
+                        ch.wide);
             } else if (!ch.seen.empty()) {
                 // Refused by what another process wrote: answered once this tree holds
                 // that, so what the client reads next agrees with the refusal.
@@ -431,7 +439,7 @@ struct PgWorld::Impl {
     }
 
     void arrived(PgWorld& w, std::vector<PgRevision>& revs) {
-        for (auto& r : revs) add(w, r.ord, r.rev, r.part, std::move(r.parts), std::move(r.writes));
+        for (auto& r : revs) add(w, r.ord, r.rev, r.part, std::move(r.parts), std::move(r.writes), r.wide);
         advance(w);
     }
 
@@ -481,7 +489,7 @@ struct PgWorld::Impl {
 
     // An order's log no longer reaches back to this tree's revision: every held subtree is
     // read again, in one snapshot, and written over what it held.
-    bool resync(PgWorld& w, std::string* error) {
+    bool resync(PgWorld& w, std::string* error, bool always = false) {
         PgConn* c = cacheLink(error);
         if (!c) return false;
         std::string why;
@@ -504,7 +512,7 @@ struct PgWorld::Impl {
         c->run("COMMIT");
         bool behind = false;
         for (size_t u = 0; u < heads.size(); ++u) behind = behind || heads[u] > w.applied_[u];
-        if (!behind) return true;
+        if (!behind && !always) return true;
         if (!writes.empty()) applier->update(std::move(writes), {});
         for (size_t u = 0; u < heads.size(); ++u) {
             w.applied_[u] = std::max(w.applied_[u], heads[u]);
@@ -515,8 +523,35 @@ struct PgWorld::Impl {
         return true;
     }
 
+    // A change of subtrees' orders committed before wide revisions this tree already holds:
+    // what those replaced stays as they left it.
+    void leaveOutReplaced(PgWorld& w, Entry& e) {
+        const int64_t upTo = w.applied_[kPgWide];
+        if (wideWrote.empty() || wideWrote.begin()->first > e.wide + 1) {
+            // Wide revisions no longer remembered: the held subtrees are read again.
+            log("a change came after the wide revisions it preceded were forgotten: reading the held subtrees again");
+            toOwner([](PgWorld& w) {
+                std::string err;
+                if (!w.impl_->resync(w, &err, true)) w.impl_->log(err);
+            });
+            return;
+        }
+        auto under = [](const std::vector<std::string>& p, const std::vector<std::string>& at) {
+            return p.size() <= at.size() && std::equal(p.begin(), p.end(), at.begin());
+        };
+        std::vector<DbWrite> kept;
+        for (auto& x : e.writes) {
+            bool replaced = false;
+            for (auto it = wideWrote.upper_bound(e.wide); it != wideWrote.end() && it->first <= upTo && !replaced; ++it)
+                for (const auto& p : it->second) replaced = replaced || under(p, x.path);
+            if (!replaced) kept.push_back(std::move(x));
+        }
+        e.writes = std::move(kept);
+    }
+
     // Applies each order's revisions that follow on from the tree's, in order, a change of
-    // several orders once every one of them is at it; then answers.
+    // several orders once every one of them is at it, and a change of a subtree's order
+    // once the tree holds the wide revision it follows; then answers.
     void advance(PgWorld& w) {
         for (bool moved = true; moved;) {
             moved = false;
@@ -532,7 +567,15 @@ struct PgWorld::Impl {
                     bool ready = e.known;
                     for (const auto& p : e.parts)
                         ready = ready && p.rev == w.applied_[static_cast<size_t>(p.ord)] + 1;
+                    const bool narrow = o != kPgWide;
+                    if (narrow) ready = ready && e.wide <= w.applied_[kPgWide];
                     if (ready) {
+                        if (narrow && e.wide < w.applied_[kPgWide]) leaveOutReplaced(w, e);
+                        if (!narrow) {
+                            auto& paths = wideWrote[r];
+                            for (const auto& x : e.writes) paths.push_back(x.path);
+                            while (wideWrote.size() > kWideKept) wideWrote.erase(wideWrote.begin());
+                        }
                         applier->update(std::move(e.writes), {});
                         for (const auto& p : e.parts) {
                             w.applied_[static_cast<size_t>(p.ord)] = p.rev;
@@ -555,6 +598,7 @@ struct PgWorld::Impl {
                 if (e->known)
                     for (const auto& p : e->parts)
                         if (p.rev > w.applied_[static_cast<size_t>(p.ord)] + 1) want.insert(p.ord);
+                if (e->known && e->wide > w.applied_[kPgWide]) want.insert(kPgWide);
                 if (!e->known) want.insert(key.first);
             }
             std::lock_guard lk(mu);

@@ -69,20 +69,27 @@ protected:
         EXPECT_TRUE(pgstore::since(*c, after, {}, 1000, revs, gaps, heads, &why)) << why;
         return revs;
     }
-    // The log replayed as a process applies it: each order in turn, a change of several
-    // orders once every one of them is at it.
+    // The log replayed in an order the commits allow: each order in turn, a change of
+    // several orders once every one of them is at it, and a change of subtrees' orders
+    // between the wide revision it follows and the next.
     static Json replay(const std::vector<PgRevision>& revs) {
         std::map<std::pair<int, int64_t>, const PgRevision*> whole;
         for (const auto& r : revs)
             if (!r.part) whole[{r.ord, r.rev}] = &r;
-        PgHeads at(kPgOrders, 0);
+        PgHeads at(kPgOrderRows, 0);
         DbTree tree;
+        auto next = [&](const PgRevision& r) {
+            for (const auto& p : r.parts)
+                if (at[static_cast<size_t>(p.ord)] + 1 != p.rev) return false;
+            if (r.ord != kPgWide) return r.wide == at[kPgWide];
+            for (const auto& [k, o] : whole)   // every change that came before it is in
+                if (k.first != kPgWide && o->wide < r.rev) return false;
+            return true;
+        };
         for (bool moved = true; moved;) {
             moved = false;
             for (auto it = whole.begin(); it != whole.end();) {
-                bool ready = true;
-                for (const auto& p : it->second->parts) ready = ready && at[static_cast<size_t>(p.ord)] + 1 == p.rev;
-                if (!ready) {
+                if (!next(*it->second)) {
                     ++it;
                     continue;
                 }
@@ -95,7 +102,6 @@ protected:
         EXPECT_TRUE(whole.empty()) << "changes left that never came next in their orders";
         return DbTree::toJson(tree.find({}));
     }
-
     std::string url;
     std::unique_ptr<PgConn> c;
     uint64_t seq = 0;
@@ -125,7 +131,7 @@ TEST_F(PgStoreTest, WritesReplaceWhatStoodThereAndTakeRevisionsInOrder) {
     EXPECT_EQ(h.rev, 5) << "the other players' writes took revisions of their own orders";
 
     const int o = order("chat/u1");
-    PgHeads after(kPgOrders, 0), heads;
+    PgHeads after(kPgOrderRows, 0), heads;
     std::vector<int> gaps;
     after[static_cast<size_t>(o)] = 2;
     std::vector<PgRevision> revs;
@@ -186,7 +192,7 @@ TEST_F(PgStoreTest, AChangeOfSeveralOrdersTakesARevisionInEachAndIsLoggedWholeOn
     EXPECT_EQ(both.parts, want) << "each order once, ascending";
     std::vector<int> gaps;
     PgHeads heads;
-    const auto revs = since(PgHeads(kPgOrders, 0), gaps, heads);
+    const auto revs = since(PgHeads(kPgOrderRows, 0), gaps, heads);
     int whole = 0, parts = 0;
     for (const auto& r : revs)
         if (r.rev == (r.ord == oa ? 2 : 1) && (r.ord == oa || r.ord == ob)) {
@@ -202,11 +208,16 @@ TEST_F(PgStoreTest, AChangeOfSeveralOrdersTakesARevisionInEachAndIsLoggedWholeOn
     EXPECT_EQ(whole, 1);
     EXPECT_EQ(parts, 1);
     EXPECT_EQ(replay(revs), at(""));
-    // A write above the orders' subtrees takes every order.
+    // A write above the orders' subtrees takes the wide order, and what follows it says so.
     auto all = write("serverXs/s1/users", Json{{"c", 1}});
     ASSERT_TRUE(commit({&all}));
-    EXPECT_EQ(all.parts.size(), static_cast<size_t>(kPgOrders));
-    EXPECT_EQ(replay(since(PgHeads(kPgOrders, 0), gaps, heads)), (Json{{"serverXs", {{"s1", {{"users", {{"c", 1}}}}}}}}));
+    EXPECT_EQ(all.parts, (std::vector<PgPart>{PgPart{kPgWide, 1}}));
+    auto after = write("serverXs/s1/users/a/y", 3);
+    ASSERT_TRUE(commit({&after}));
+    EXPECT_EQ(after.wide, 1);
+    EXPECT_EQ(both.wide, 0);
+    EXPECT_EQ(replay(since(PgHeads(kPgOrderRows, 0), gaps, heads)),
+              (Json{{"serverXs", {{"s1", {{"users", {{"c", 1}, {"a", {{"y", 3}}}}}}}}}}));
 }
 
 TEST_F(PgStoreTest, CommitsOfOtherOrdersDoNotWaitForAnOrderHeldByAnother) {
@@ -253,7 +264,7 @@ TEST(PgStoreMigration, AStoreWithOneRevisionOrderOpensWithItsTreeAndTransactionI
     PgHeads heads;
     ASSERT_TRUE(pgstore::load(*c, tree, heads, &why)) << why;
     EXPECT_EQ(DbTree::toJson(tree.find({})), (Json{{"players", {{"a", {{"gold", 9}}}, {"b", {{"name", "Bo"}}}}}}));
-    EXPECT_EQ(heads, PgHeads(kPgOrders, 0));
+    EXPECT_EQ(heads, PgHeads(kPgOrderRows, 0));
     // A transaction committed before is still known, and new ones are numbered after it.
     PgChange again;
     again.kind = PgChange::Kind::Cas;
@@ -354,7 +365,7 @@ TEST_P(PgStoreBatchTest, EndsAsTheSameWritesOneByOne) {
     EXPECT_EQ(DbTree::toJson(loaded.find({})), want) << "rows left over or missing";
     // A process that catches up from the log rebuilds the same tree.
     std::vector<int> gaps;
-    const auto revs = since(PgHeads(kPgOrders, 0), gaps, heads);
+    const auto revs = since(PgHeads(kPgOrderRows, 0), gaps, heads);
     ASSERT_TRUE(gaps.empty());
     EXPECT_EQ(replay(revs), want);
 }
