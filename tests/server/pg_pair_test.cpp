@@ -391,6 +391,38 @@ TEST_F(PgPairTest, AProcessCatchesUpEachOrderFromItsOwnLogOrByReadingItAgain) {
         << "process 2 shows \"" << atOne << "\" and \"" << atTwo << "\"";
 }
 
+TEST_F(PgPairTest, WritesAboveTheSubtreesAndWithinThemEndAlikeOnBothProcesses) {
+    auto a = player(0), b = player(1);
+    const std::string users = "serverXs/s1/users";
+    Json atB;
+    DbListener lb = b->root.child(users).listen([&](const DbResult& r, const Snapshot& s) {
+        if (r.completed()) atB = s.value();
+    });
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return lb.active(); }));
+    // One process replaces the whole node now and then while both write players within it.
+    constexpr int kRounds = 30;
+    int answered = 0;
+    auto done = [&](const DbResult& r) { answered += r.completed(); };
+    for (int i = 1; i <= kRounds; ++i) {
+        a->root.child(users + "/a/n").set(i, done);
+        b->root.child(users + "/b/n").set(i, done);
+        if (i % 5 == 0) a->root.child(users).set(Json{{"a", {{"n", -i}}}, {"wide", i}}, done);
+    }
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return answered == 2 * kRounds + kRounds / 5; }));
+    std::string why;
+    auto c = PgConn::connect(url, "gm_tests", &why);
+    ASSERT_TRUE(c) << why;
+    Json stored;
+    ASSERT_TRUE(pgstore::readNode(*c, {"serverXs", "s1", "users"}, stored, &why)) << why;
+    EXPECT_EQ(stored["wide"], kRounds);
+    EXPECT_TRUE(until({a.get(), b.get()}, [&] { return atB == stored; }))
+        << "process 2's listener shows " << atB.dump() << " where PostgreSQL holds " << stored.dump();
+    std::optional<Json> atA;
+    a->root.child(users).get([&](const DbResult&, const Snapshot& s) { atA = s.value(); });
+    ASSERT_TRUE(until({a.get()}, [&] { return atA.has_value(); }));
+    EXPECT_EQ(*atA, stored);
+}
+
 TEST_F(PgPairTest, AnAccountMadeOnOneProcessSignsInOnTheOther) {
     test::WsClient one(servers[0].port()), two(servers[1].port());
     one.hello();
