@@ -222,7 +222,8 @@ BENCHMARK(BM_StartWithLeaves)
     ->Iterations(3);
 
 // Acknowledged writes per second of `range(0)` server processes over one durable
-// PostgreSQL, 64 clients spread over them, each writing its own player, 8 in flight.
+// PostgreSQL, 64 clients spread over them, each writing its own player's node of the game's
+// layout, 8 in flight (GM_BENCH_IN_FLIGHT another number).
 void BM_ProcessesOverOnePostgres(benchmark::State& state) {
     const int procs = static_cast<int>(state.range(0));
     constexpr int kClients = 64;
