@@ -10,12 +10,14 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/db_remote.h"
@@ -220,7 +222,8 @@ BENCHMARK(BM_StartWithLeaves)
     ->Iterations(3);
 
 // Acknowledged writes per second of `range(0)` server processes over one durable
-// PostgreSQL, 64 clients spread over them, each writing its own player, 8 in flight.
+// PostgreSQL, 64 clients spread over them, each writing its own player's node of the game's
+// layout, 8 in flight (GM_BENCH_IN_FLIGHT another number).
 void BM_ProcessesOverOnePostgres(benchmark::State& state) {
     const int procs = static_cast<int>(state.range(0));
     constexpr int kClients = 64;
@@ -272,32 +275,44 @@ void BM_ProcessesOverOnePostgres(benchmark::State& state) {
         }
         clients.push_back(connectRemoteDb(link));
     }
-    auto frame = [&] {
-        loops[0]->waitForThreadPosts(0.0002);
-        for (auto& l : loops) l->frame(1.0f / 60);
-    };
-    int64_t acked = 0, issued = 0;
-    std::vector<int> inFlight(kClients, 0);
-    if (static_cast<int>(clients.size()) == kClients) {
-        for (auto _ : state) {
-            const int64_t target = acked + 4000;
-            while (acked < target) {
-                for (size_t k = 0; k < kClients; ++k)
-                    while (inFlight[k] < 8) {
-                        ++inFlight[k];
-                        const int64_t n = issued++;
-                        DbRef(clients[k])
-                            .child("players/c" + std::to_string(k) + "/k" + std::to_string(n % 16))
-                            .set(n, [&, k](const DbResult& r) {
-                                if (r.completed()) ++acked;
-                                --inFlight[k];
-                            });
-                    }
-                frame();
-            }
+    // The clients are driven by four threads whatever the number of processes, so that
+    // neither figure is held to what one client thread can send and read.
+    constexpr int kThreads = 4;
+    const int kInFlight = std::getenv("GM_BENCH_IN_FLIGHT") ? std::atoi(std::getenv("GM_BENCH_IN_FLIGHT")) : 8;
+    std::atomic<int64_t> acked{0};
+    // Thread `t` drives every kThreads-th client until `target` writes are answered, then
+    // waits for its own that are still on their way.
+    auto drive = [&](int t, int64_t target) {
+        std::vector<int> inFlight(kClients, 0);
+        auto frame = [&] {
+            loops[static_cast<size_t>(t)]->waitForThreadPosts(0.0002);
+            for (int k = t; k < kClients; k += kThreads) loops[static_cast<size_t>(k)]->frame(1.0f / 60);
+        };
+        int64_t n = t;
+        while (acked.load() < target) {
+            for (int k = t; k < kClients; k += kThreads)
+                while (inFlight[static_cast<size_t>(k)] < kInFlight) {
+                    ++inFlight[static_cast<size_t>(k)];
+                    n += kThreads;
+                    DbRef(clients[static_cast<size_t>(k)])
+                        .child("serverXs/s1/users/c" + std::to_string(k) + "/k" + std::to_string(n % 16))
+                        .set(n, [&acked, &inFlight, k](const DbResult& r) {
+                            if (r.completed()) ++acked;
+                            --inFlight[static_cast<size_t>(k)];
+                        });
+                }
+            frame();
         }
         const auto end = Clock::now() + std::chrono::seconds(30);
-        while (std::any_of(inFlight.begin(), inFlight.end(), [](int n) { return n > 0; }) && Clock::now() < end) frame();
+        while (std::any_of(inFlight.begin(), inFlight.end(), [](int x) { return x > 0; }) && Clock::now() < end) frame();
+    };
+    if (static_cast<int>(clients.size()) == kClients) {
+        for (auto _ : state) {
+            const int64_t target = acked.load() + 60000;
+            std::vector<std::thread> threads;
+            for (int t = 0; t < kThreads; ++t) threads.emplace_back(drive, t, target);
+            for (auto& th : threads) th.join();
+        }
     } else {
         state.SkipWithError(error.empty() ? "a server did not start" : error.c_str());
     }
@@ -309,7 +324,7 @@ void BM_ProcessesOverOnePostgres(benchmark::State& state) {
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
-    state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(acked), benchmark::Counter::kIsRate);
+    state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(acked.load()), benchmark::Counter::kIsRate);
     state.SetLabel(std::to_string(procs) + " processes, " + std::to_string(kClients) + " clients");
 }
 BENCHMARK(BM_ProcessesOverOnePostgres)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

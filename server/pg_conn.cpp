@@ -71,7 +71,26 @@ PgConn::~PgConn() { PQfinish(c_); }
 
 std::string PgConn::error() const { return trimmed(PQerrorMessage(c_)); }
 
+void PgConn::drainAside() {
+    if (!aside_) return;
+    aside_ = false;
+    while (PGresult* r = PQgetResult(c_)) PQclear(r);
+}
+
+void PgConn::sendAside(const char* sql, const std::vector<std::string>& params) {
+    drainAside();
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    for (const auto& p : params) {
+        values.push_back(p.c_str());
+        lengths.push_back(static_cast<int>(p.size()));
+    }
+    aside_ = PQsendQueryParams(c_, sql, static_cast<int>(params.size()), nullptr, values.data(), lengths.data(),
+                               nullptr, 0) == 1;
+}
+
 PgResult PgConn::exec(const char* sql, const std::vector<std::string>& params) {
+    drainAside();
     std::vector<const char*> values;
     std::vector<int> lengths;
     values.reserve(params.size());
@@ -84,6 +103,7 @@ PgResult PgConn::exec(const char* sql, const std::vector<std::string>& params) {
 }
 
 PgResult PgConn::execPrepared(const std::string& sql, const std::vector<std::string>& params) {
+    drainAside();
     auto it = prepared_.find(sql);
     if (it == prepared_.end()) {
         const std::string name = "gm_" + std::to_string(++named_);
@@ -108,7 +128,19 @@ bool PgConn::run(const char* sql, const std::vector<std::string>& params, std::s
     return false;
 }
 
+std::vector<PgResult> PgConn::script(const std::string& sql) {
+    drainAside();
+    std::vector<PgResult> out;
+    if (!PQsendQuery(c_, sql.c_str())) {
+        out.emplace_back();
+        return out;
+    }
+    while (PGresult* r = PQgetResult(c_)) out.emplace_back(r);
+    return out;
+}
+
 bool PgConn::runAll(const std::vector<Queued>& statements, std::string* error) {
+    drainAside();
     if (statements.empty()) return true;
     auto fail = [&](const std::string& why) {
         if (error) *error = why;

@@ -55,6 +55,12 @@ public:
         std::vector<std::string> params;
     };
     bool runAll(const std::vector<Queued>& statements, std::string* error);
+    // Several statements in one text (the simple protocol: no parameters, so the text holds
+    // only what this program wrote), each one's result in turn; stops at the first error.
+    std::vector<PgResult> script(const std::string& sql);
+    // Sends a statement whose answer nobody waits for: it is read (and dropped) before the
+    // connection's next statement goes out.
+    void sendAside(const char* sql, const std::vector<std::string>& params);
     // False once the connection is lost; it does not come back (open a new one).
     bool alive() const { return PQstatus(c_) == CONNECTION_OK; }
     std::string error() const;
@@ -62,7 +68,9 @@ public:
 
 private:
     explicit PgConn(PGconn* c) : c_(c) {}
+    void drainAside();
     PGconn* c_;
+    bool aside_ = false;   // an answer of sendAside not read yet
     std::unordered_map<std::string, std::string> prepared_;   // SQL text -> statement name
     int named_ = 0;                                            // statement names given out
 };

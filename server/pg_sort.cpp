@@ -164,7 +164,7 @@ bool windowFromLeaves(PgConn& c, const std::vector<std::string>& path, const Que
     return true;
 }
 
-// Registers the pair under the revision lock, so that no commit runs between reading the
+// Registers the pair holding every revision order's lock, so that no commit runs between reading the
 // leaves and storing their rows.
 bool registerPair(PgConn& c, Registry& registry, const std::string& parent, const std::vector<std::string>& child,
                   const SortPair*& found, std::string* error) {
@@ -177,6 +177,12 @@ bool registerPair(PgConn& c, Registry& registry, const std::string& parent, cons
     PgResult h = c.exec("SELECT sorts FROM gm_head WHERE id = 1 FOR UPDATE");
     if (!h.ok() || h.rows() != 1) {
         why = h.error();
+        return abort("cannot register the order");
+    }
+    // No commit runs meanwhile, of any order.
+    PgResult all = c.exec("LOCK TABLE gm_orders IN EXCLUSIVE MODE");
+    if (!all.ok()) {
+        why = all.error();
         return abort("cannot register the order");
     }
     if (!registry.refresh(c, h.integer(0, 0), &why)) return abort("cannot register the order");

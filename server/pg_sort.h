@@ -4,7 +4,7 @@
 // into columns a B-tree compares in the database's value order, and the key in a form whose
 // byte order is the database's key order. A pair is registered on its first query and
 // filled in one step; every commit then keeps the rows of the pairs it touches, in its own
-// transaction under the revision lock, so they never differ from the leaves.
+// transaction holding the locks of its revision orders, so they never differ from the leaves.
 #include <cstdint>
 #include <map>
 #include <set>

@@ -11,9 +11,11 @@ namespace gm::pgstore {
 
 namespace {
 
-// Revisions kept in the log; a process further behind reloads the whole tree.
-constexpr int64_t kLogKept = 50000;
-constexpr int64_t kPruneEvery = 1000;
+// Revisions kept in each order's log; a process further behind reads its subtrees again.
+constexpr int64_t kLogKept = 5000;
+constexpr int64_t kPruneEvery = 500;
+// A commit that takes more orders than this is announced as taking them all.
+constexpr size_t kNamedOrders = 400;
 // Transaction ids kept per account: far more than a client can have unanswered.
 constexpr int64_t kTxKept = 1024;
 
@@ -57,6 +59,35 @@ std::string textArray(const std::vector<std::string>& items) {
     return a + '}';
 }
 
+std::string partsText(const std::vector<PgPart>& parts) {
+    std::string t;
+    for (const auto& p : parts) {
+        if (!t.empty()) t += ' ';
+        t += std::to_string(p.ord) + ':' + std::to_string(p.rev);
+    }
+    return t;
+}
+
+bool partsFrom(const std::string& text, std::vector<PgPart>& out) {
+    out.clear();
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string one = text.substr(at, end - at);
+        const size_t colon = one.find(':');
+        if (colon == std::string::npos || colon == 0 || colon + 1 == one.size()) return false;
+        try {
+            out.push_back(PgPart{std::stoi(one.substr(0, colon)), std::stoll(one.substr(colon + 1))});
+        } catch (...) {
+            return false;
+        }
+        if (out.back().ord < 0 || out.back().ord >= kPgOrderRows) return false;
+        at = end + 1;
+    }
+    return true;
+}
+
 // The rows that a transaction's writes change, gathered so that each kind of statement goes
 // out once (a multi-row statement) however many writes there are. Each write deletes the
 // subtree it replaces and a leaf above it (which becomes a node), then inserts its leaves;
@@ -78,6 +109,9 @@ public:
             leaves_.erase(leaves_.lower_bound(path + "/"), leaves_.lower_bound(path + "0"));
         }
         if (w.value.is_null()) return;
+        // Every node above becomes a node: the root's leaf, the row "", included.
+        exact_.push_back(std::string());
+        leaves_.erase(std::string());
         std::string above;
         for (size_t i = 0; i + 1 < w.path.size(); ++i) {
             if (i) above += '/';
@@ -87,15 +121,28 @@ public:
         }
         add(path, w.value, rev);
     }
-    void log(const std::string& rev, const std::string& seq, std::string writes) {
-        logRevs_.push_back(rev);
+    // A change's log entries: whole under its first order, a reference under the others.
+    void log(const std::vector<PgPart>& parts, const std::string& seq, std::string writes, int64_t wide) {
+        const std::string all = parts.size() > 1 ? partsText(parts) : std::string();
+        logWide_.push_back(std::to_string(wide));
+        logOrds_.push_back(std::to_string(parts[0].ord));
+        logRevs_.push_back(std::to_string(parts[0].rev));
         logSeqs_.push_back(seq);
         logWrites_.push_back(std::move(writes));
+        logParts_.push_back(all);
+        if (parts.size() == 1) return;
+        const std::string first = partsText({parts[0]});
+        for (size_t i = 1; i < parts.size(); ++i) {
+            refOrds_.push_back(std::to_string(parts[i].ord));
+            refRevs_.push_back(std::to_string(parts[i].rev));
+            refFirst_.push_back(first);
+            refWide_.push_back(logWide_.back());
+        }
     }
-    void txId(const std::string& owner, const std::string& tx, const std::string& rev) {
+    void txId(const std::string& owner, const std::string& tx, const std::vector<PgPart>& parts) {
         txOwners_.push_back(owner);
         txIds_.push_back(tx);
-        txRevs_.push_back(rev);
+        txParts_.push_back(partsText(parts));
     }
 
     // The statements, then nothing is held.
@@ -135,13 +182,20 @@ public:
                          {textArray(paths), textArray(values), textArray(revs)}});
         }
         if (!logRevs_.empty())
-            q.push_back({"INSERT INTO gm_revisions(rev, origin, seq, writes) SELECT r, $2::text, s, w FROM "
-                         "unnest($1::bigint[], $3::bigint[], $4::text[]) AS t(r, s, w)",
-                         {textArray(logRevs_), origin, textArray(logSeqs_), textArray(logWrites_)}});
+            q.push_back({"INSERT INTO gm_revisions(ord, rev, origin, seq, writes, parts, wide) SELECT o, r, $3::text, s, w, "
+                         "p, x FROM unnest($1::int[], $2::bigint[], $4::bigint[], $5::text[], $6::text[], $7::bigint[]) "
+                         "AS t(o, r, s, w, p, x)",
+                         {textArray(logOrds_), textArray(logRevs_), origin, textArray(logSeqs_), textArray(logWrites_),
+                          textArray(logParts_), textArray(logWide_)}});
+        if (!refOrds_.empty())
+            q.push_back({"INSERT INTO gm_revisions(ord, rev, parts, wide) SELECT * FROM "
+                         "unnest($1::int[], $2::bigint[], $3::text[], $4::bigint[])",
+                         {textArray(refOrds_), textArray(refRevs_), textArray(refFirst_), textArray(refWide_)}});
         if (!txOwners_.empty()) {
-            q.push_back({"INSERT INTO gm_tx_ids(owner, tx, rev) SELECT * FROM "
-                         "unnest($1::text[], $2::text[], $3::bigint[]) ON CONFLICT DO NOTHING",
-                         {textArray(txOwners_), textArray(txIds_), textArray(txRevs_)}});
+            // `rev` only orders an account's ids, newest last.
+            q.push_back({"INSERT INTO gm_tx_ids(owner, tx, rev, parts) SELECT o, t, nextval('gm_tx_order'), p FROM "
+                         "unnest($1::text[], $2::text[], $3::text[]) AS u(o, t, p) ON CONFLICT DO NOTHING",
+                         {textArray(txOwners_), textArray(txIds_), textArray(txParts_)}});
             // Each account keeps its own latest ids, however much others commit meanwhile.
             for (const auto& o : txOwners_) pruned_.insert(o);
         }
@@ -179,8 +233,9 @@ private:
     bool wipe_ = false;
     std::vector<std::string> exact_, ranges_;   // deleted: these rows; the subtrees under these
     std::map<std::string, std::pair<std::string, std::string>> leaves_;   // path -> value text, revision
-    std::vector<std::string> logRevs_, logSeqs_, logWrites_;
-    std::vector<std::string> txOwners_, txIds_, txRevs_;
+    std::vector<std::string> logOrds_, logRevs_, logSeqs_, logWrites_, logParts_, logWide_;
+    std::vector<std::string> refOrds_, refRevs_, refFirst_, refWide_;
+    std::vector<std::string> txOwners_, txIds_, txParts_;
     std::set<std::string> pruned_;   // accounts whose ids are pruned at the end
 };
 
@@ -226,14 +281,29 @@ bool prepare(PgConn& c, std::string* error) {
         "SELECT pg_advisory_xact_lock(7707)",
         "CREATE TABLE IF NOT EXISTS gm_leaves(path text COLLATE \"C\" PRIMARY KEY, value text NOT NULL, "
         "rev bigint NOT NULL)",
+        // Holds the generation of the sort orders (its revision is no longer used).
         "CREATE TABLE IF NOT EXISTS gm_head(id int PRIMARY KEY, rev bigint NOT NULL)",
         "INSERT INTO gm_head(id, rev) VALUES(1, 0) ON CONFLICT DO NOTHING",
-        "CREATE TABLE IF NOT EXISTS gm_revisions(rev bigint PRIMARY KEY, origin text NOT NULL, seq bigint NOT NULL, "
-        "writes text NOT NULL)",
+        "CREATE TABLE IF NOT EXISTS gm_orders(ord int PRIMARY KEY, rev bigint NOT NULL)",
+        "INSERT INTO gm_orders(ord, rev) SELECT g, 0 FROM generate_series(0, 16384) AS g ON CONFLICT DO NOTHING",
+        // A log of one revision order for the whole world (as stores made before orders
+        // have) goes: the processes that read it are gone once this one runs, and one still
+        // running finds it gone and stores nothing. The tree itself stays as it is.
+        "DO $$ BEGIN IF to_regclass('gm_revisions') IS NOT NULL AND NOT EXISTS (SELECT 1 FROM pg_attribute WHERE "
+        "attrelid = to_regclass('gm_revisions') AND attname = 'ord' AND NOT attisdropped) THEN DROP TABLE gm_revisions; "
+        "END IF; END $$",
+        "CREATE TABLE IF NOT EXISTS gm_revisions(ord int NOT NULL, rev bigint NOT NULL, origin text, seq bigint, "
+        "writes text, parts text NOT NULL DEFAULT '', wide bigint NOT NULL DEFAULT 0, PRIMARY KEY(ord, rev))",
+        "ALTER TABLE gm_revisions ADD COLUMN IF NOT EXISTS wide bigint NOT NULL DEFAULT 0",
         "CREATE INDEX IF NOT EXISTS gm_revisions_origin ON gm_revisions(origin, seq)",
         "CREATE TABLE IF NOT EXISTS gm_tx_ids(owner text NOT NULL, tx text NOT NULL, rev bigint NOT NULL, "
         "PRIMARY KEY(owner, tx))",
+        "ALTER TABLE gm_tx_ids ADD COLUMN IF NOT EXISTS parts text NOT NULL DEFAULT ''",
         "CREATE INDEX IF NOT EXISTS gm_tx_ids_rev ON gm_tx_ids(owner, rev)",
+        "CREATE SEQUENCE IF NOT EXISTS gm_tx_order",
+        // Ids kept from before orders were numbered by the one revision: later ones follow them.
+        "SELECT setval('gm_tx_order', m + 1, false) FROM (SELECT max(rev) AS m FROM gm_tx_ids) AS t "
+        "WHERE m >= (SELECT last_value FROM gm_tx_order)",
         "CREATE TABLE IF NOT EXISTS gm_accounts(uid text PRIMARY KEY, email text NOT NULL, "
         "email_key text NOT NULL UNIQUE, hash text NOT NULL)",
         "CREATE TABLE IF NOT EXISTS gm_sessions(token_hash text PRIMARY KEY, uid text NOT NULL, "
@@ -244,9 +314,9 @@ bool prepare(PgConn& c, std::string* error) {
         "CREATE INDEX IF NOT EXISTS gm_signin_failures_key ON gm_signin_failures(email_key, at)",
         "CREATE TABLE IF NOT EXISTS gm_devices(device_hash text PRIMARY KEY, uid text NOT NULL, seen bigint NOT NULL)",
     };
+    static_assert(kPgOrders == 16384, "the orders made above");
     std::vector<const char*> all(std::begin(steps), std::end(steps));
     all.insert(all.end(), pgsort::kTables, pgsort::kTables + pgsort::kTableCount);
-    all.push_back("COMMIT");
     for (const char* s : all) {
         std::string why;
         if (!c.run(s, {}, &why)) {
@@ -254,19 +324,43 @@ bool prepare(PgConn& c, std::string* error) {
             return fail(error, "cannot set up the PostgreSQL store", why);
         }
     }
+    PgResult n = c.exec("SELECT count(*), max(ord) FROM gm_orders");
+    if (!n.ok() || n.integer(0, 0) != kPgOrderRows || n.integer(0, 1) != kPgOrderRows - 1) {
+        c.run("ROLLBACK");
+        return fail(error, "cannot set up the PostgreSQL store",
+                    n.ok() ? "its revision orders are not the " + std::to_string(kPgOrders) + " this program uses"
+                           : n.error());
+    }
+    std::string why;
+    if (!c.run("COMMIT", {}, &why)) return fail(error, "cannot set up the PostgreSQL store", why);
     return true;
 }
 
-bool load(PgConn& c, DbTree& tree, int64_t& rev, std::string* error) {
+bool heads(PgConn& c, PgHeads& out, std::string* error, const std::vector<int>* only) {
+    out.resize(kPgOrderRows, 0);
+    std::vector<std::string> ords;
+    if (only)
+        for (int o : *only) ords.push_back(std::to_string(o));
+    PgResult r = only ? c.execPrepared("SELECT ord, rev FROM gm_orders WHERE ord = ANY($1::int[])", {textArray(ords)})
+                      : c.execPrepared("SELECT ord, rev FROM gm_orders", {});
+    if (!r.ok()) return fail(error, "cannot read the store", r.error());
+    for (int i = 0; i < r.rows(); ++i) {
+        const int64_t o = r.integer(i, 0);
+        if (o < 0 || o >= kPgOrderRows) return fail(error, "cannot read the store", "an unknown revision order");
+        out[static_cast<size_t>(o)] = r.integer(i, 1);
+    }
+    return true;
+}
+
+bool load(PgConn& c, DbTree& tree, PgHeads& heads, std::string* error) {
     std::string why;
     if (!c.run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}, &why))
         return fail(error, "cannot read the store", why);
-    PgResult h = c.exec("SELECT rev FROM gm_head WHERE id = 1");
+    const bool read = pgstore::heads(c, heads, &why);
     PgResult r = c.exec("SELECT path, value FROM gm_leaves");
     c.run("COMMIT");
-    if (!h.ok() || h.rows() != 1) return fail(error, "cannot read the store", h.error());
+    if (!read) return fail(error, "cannot read the store", why);
     if (!r.ok()) return fail(error, "cannot read the store", r.error());
-    rev = h.integer(0, 0);
     return readRows(r, tree, error);
 }
 
@@ -279,35 +373,99 @@ bool readNode(PgConn& c, const std::vector<std::string>& path, Json& out, std::s
     return rowsJson(r, path.size(), out, error);
 }
 
+std::vector<int> ordersRead(const std::vector<std::string>& path) {
+    if (auto o = pgOrderOf(path)) return {*o, kPgWide};
+    std::vector<int> all(kPgOrderRows);
+    for (int i = 0; i < kPgOrderRows; ++i) all[static_cast<size_t>(i)] = i;
+    return all;
+}
+
+namespace {
+
+// The orders a change writes under, ascending: the wide one alone when it writes above
+// the subtrees (an empty update takes order 0, so that it is answered in turn like any
+// other).
+std::vector<int> ordersOf(const PgChange& ch) {
+    std::set<int> ords;
+    auto add = [&](const std::vector<std::string>& p) {
+        if (auto o = pgOrderOf(p))
+            ords.insert(*o);
+        else
+            ords.insert(kPgWide);
+    };
+    if (ch.kind == PgChange::Kind::Cas) {
+        add(ch.path);
+    } else {
+        for (const auto& w : ch.writes) add(w.path);
+        if (ch.writes.empty()) ords.insert(0);
+    }
+    if (ords.count(kPgWide)) return {kPgWide};
+    return {ords.begin(), ords.end()};
+}
+
+}  // namespace
+
 bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& changes, bool resent, std::string* error,
             pgsort::Registry* sorts) {
     pgsort::Registry own;
     if (!sorts) sorts = &own;
+    std::set<int> locked;
+    std::vector<std::vector<int>> ordsOf;
     for (auto* ch : changes) {
         ch->rev = 0;
+        ch->parts.clear();
         ch->committed = false;
         ch->current = Json();
         ch->refused.clear();
-        ch->seen = 0;
+        ch->seen.clear();
+        ordsOf.push_back(ordersOf(*ch));
+        locked.insert(ordsOf.back().begin(), ordsOf.back().end());
     }
     std::string why;
     auto abort = [&](const std::string& what) {
         if (c.alive()) c.run("ROLLBACK");
-        for (auto* ch : changes) ch->rev = 0;
+        for (auto* ch : changes) {
+            ch->rev = 0;
+            ch->parts.clear();
+        }
         return fail(error, what, why);
     };
-    // Every commit takes this row first, so revisions commit one after another, in order.
-    // One round trip with the BEGIN (no parameters: the simple protocol takes both).
-    PgResult h(PQexec(c.raw(), "BEGIN; SELECT rev, sorts FROM gm_head WHERE id = 1 FOR UPDATE"));
-    if (!h.ok() || h.rows() != 1) {
-        why = h.error();
+    // The orders' rows are locked in ascending order, in one statement, so that two commits
+    // sharing orders wait for each other and never deadlock; commits of other orders go on
+    // beside. A change above the subtrees locks the whole table, so that it waits for the
+    // commits running and every later one waits for it; under the table's lock that the
+    // others hold meanwhile, the wide order's revision they follow stands still. One round
+    // trip with the BEGIN and the sort orders' generation, read once the locks are held (the
+    // simple protocol: the text holds only order numbers).
+    const bool wide = locked.count(kPgWide) > 0;
+    std::string sql = wide ? "BEGIN; LOCK TABLE gm_orders IN EXCLUSIVE MODE; " : "BEGIN; ";
+    sql += "SELECT ord, rev FROM gm_orders WHERE ord IN (";
+    bool firstOrd = true;
+    for (int o : locked) {
+        if (!firstOrd) sql += ',';
+        firstOrd = false;
+        sql += std::to_string(o);
+    }
+    sql += ") ORDER BY ord FOR UPDATE; SELECT sorts, (SELECT rev FROM gm_orders WHERE ord = " + std::to_string(kPgWide) +
+           ") FROM gm_head WHERE id = 1";
+    std::vector<PgResult> h = c.script(sql);
+    for (const auto& r : h)
+        if (!r.ok()) {
+            why = r.error();
+            return abort("cannot store the change");
+        }
+    const size_t at = wide ? 2 : 1;
+    if (h.size() != at + 2 || h[at].rows() != static_cast<int>(locked.size()) || h[at + 1].rows() != 1) {
+        why = h.empty() ? c.error() : "the revision orders are incomplete";
         return abort("cannot store the change");
     }
-    int64_t rev = h.integer(0, 0);
-    // Orders registered by any process before this lock was taken are kept by this commit.
-    if (!sorts->refresh(c, h.integer(0, 1), &why)) return abort("cannot store the change");
+    std::map<int, int64_t> cur;
+    for (int i = 0; i < h[at].rows(); ++i) cur[static_cast<int>(h[at].integer(i, 0))] = h[at].integer(i, 1);
+    if (!wide) cur[kPgWide] = h[at + 1].integer(0, 1);   // read, not taken
+    const std::map<int, int64_t> first = cur;
+    // Orders registered by any process before these locks were taken are kept by this commit.
+    if (!sorts->refresh(c, h[at + 1].integer(0, 0), &why)) return abort("cannot store the change");
     pgsort::Touched touched(*sorts);
-    const int64_t first = rev;
     // Statements that need no answer go out together, before anything is read.
     std::vector<PgConn::Queued> q;
     Rows rows;
@@ -318,55 +476,70 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
         return ok;
     };
     // The rules see the rows as this transaction has them, earlier changes of it included.
-    auto checked = [&](PgChange& ch) {
+    // A refusal names the revisions of what it read: the orders this commit holds as they
+    // stand, the others as they stood once read.
+    auto checked = [&](PgChange& ch, const std::vector<int>& mine) {
         if (!ch.check) return true;
         bool read = true;
+        std::set<int> looked(mine.begin(), mine.end());
         std::optional<std::string> no = ch.check([&](const std::vector<std::string>& path) {
             Json v;
             if (read && !readNode(c, path, v, &why)) read = false;
+            for (int o : ordersRead(path)) looked.insert(o);
             return v;
         });
-        if (read && no) {
-            ch.refused = no->empty() ? std::string("refused") : *no;
-            ch.seen = rev;
-        }
-        return read;
+        if (!read || !no) return read;
+        ch.refused = no->empty() ? std::string("refused") : *no;
+        std::vector<int> others;
+        for (int o : looked)
+            if (!cur.count(o)) others.push_back(o);
+        PgHeads now;
+        if (!others.empty() && !heads(c, now, &why, &others)) return false;
+        for (int o : looked) ch.seen.push_back(PgPart{o, cur.count(o) ? cur[o] : now[static_cast<size_t>(o)]});
+        return true;
     };
-    for (auto* ch : changes) {
+    for (size_t k = 0; k < changes.size(); ++k) {
+        PgChange* ch = changes[k];
+        const std::vector<int>& mine = ordsOf[k];
         const std::string seq = std::to_string(ch->seq);
         if (resent) {
-            PgResult d = c.execPrepared("SELECT rev FROM gm_revisions WHERE origin = $1 AND seq = $2", {origin, seq});
+            PgResult d = c.execPrepared("SELECT ord, rev, parts FROM gm_revisions WHERE origin = $1 AND seq = $2",
+                                        {origin, seq});
             if (!d.ok()) {
                 why = d.error();
                 return abort("cannot store the change");
             }
             if (d.rows() > 0) {   // in the log already
                 ch->committed = true;
-                ch->rev = d.integer(0, 0);
+                ch->rev = d.integer(0, 1);
+                if (!partsFrom(d.text(0, 2), ch->parts)) ch->parts.clear();
+                if (ch->parts.empty()) ch->parts = {PgPart{static_cast<int>(d.integer(0, 0)), ch->rev}};
                 continue;
             }
         }
         std::vector<DbWrite> one;
         const std::vector<DbWrite>* writes = &ch->writes;
         if (ch->kind == PgChange::Kind::Write) {
-            if (ch->check && (!flush() || !checked(*ch))) return abort("cannot read the node");
+            if (ch->check && (!flush() || !checked(*ch, mine))) return abort("cannot read the node");
             if (!ch->refused.empty()) continue;
         } else {
             if (!flush()) return abort("cannot store the change");
             if (!ch->tx.empty()) {
-                PgResult d = c.execPrepared("SELECT rev FROM gm_tx_ids WHERE owner = $1 AND tx = $2", {ch->txOwner, ch->tx});
+                PgResult d = c.execPrepared("SELECT rev, parts FROM gm_tx_ids WHERE owner = $1 AND tx = $2",
+                                            {ch->txOwner, ch->tx});
                 if (!d.ok()) {
                     why = d.error();
                     return abort("cannot store the change");
                 }
                 if (d.rows() > 0) {   // a resend of a committed one
                     ch->committed = true;
-                    ch->rev = d.integer(0, 0);
+                    ch->rev = std::max<int64_t>(1, d.integer(0, 0));
+                    if (!partsFrom(d.text(0, 1), ch->parts)) ch->parts.clear();
                     continue;
                 }
             }
             if (!ch->compareFirst) {
-                if (!checked(*ch)) return abort("cannot read the node");
+                if (!checked(*ch, mine)) return abort("cannot read the node");
                 if (!ch->refused.empty()) continue;
             }
             Json now;
@@ -376,73 +549,181 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
                 continue;
             }
             if (ch->compareFirst) {
-                if (!checked(*ch)) return abort("cannot read the node");
+                if (!checked(*ch, mine)) return abort("cannot read the node");
                 if (!ch->refused.empty()) continue;
             }
             one.push_back(DbWrite{ch->path, ch->value});
             writes = &one;
         }
-        const std::string r = std::to_string(++rev);
+        for (int o : mine) ch->parts.push_back(PgPart{o, ++cur[o]});
+        ch->wide = mine[0] == kPgWide ? 0 : cur[kPgWide];
+        const std::string r = std::to_string(ch->parts[0].rev);
         for (const auto& w : *writes) {
             rows.write(w, r);
             touched.wrote(w.path);
         }
-        rows.log(r, seq, writesJson(*writes).dump());
-        if (ch->kind == PgChange::Kind::Cas && !ch->tx.empty()) rows.txId(ch->txOwner, ch->tx, r);
-        ch->rev = rev;
+        rows.log(ch->parts, seq, writesJson(*writes).dump(), ch->wide);
+        if (ch->kind == PgChange::Kind::Cas && !ch->tx.empty()) rows.txId(ch->txOwner, ch->tx, ch->parts);
+        ch->rev = ch->parts[0].rev;
         ch->committed = true;
     }
     if (!touched.empty() && (!flush() || !touched.apply(c, &why))) return abort("cannot store the change");
     rows.emit(q, origin);
     rows.prune(q);
-    if (rev != first) {
-        const std::string r = std::to_string(rev);
-        q.push_back({"UPDATE gm_head SET rev = $1 WHERE id = 1", {r}});
-        q.push_back({"SELECT pg_notify($1, $2)", {kPgChannel, r + " " + origin}});
-        if (rev / kPruneEvery != first / kPruneEvery) {
-            // Only the revisions since the last pruning (a commit crossing the previous
-            // thousand pruned what was before): a short range of the key, never the whole log.
-            const std::string from = std::to_string(std::max<int64_t>(0, first - kLogKept - 2 * kPruneEvery));
-            const std::string keep = std::to_string(rev - kLogKept);
-            q.push_back({"DELETE FROM gm_revisions WHERE rev > $1 AND rev <= $2", {from, keep}});
+    std::vector<std::string> ords, revs, pruneOrds, pruneFrom, pruneTo;
+    std::string told = origin;
+    for (const auto& [o, rev] : cur) {
+        const int64_t was = first.at(o);
+        if (rev == was) continue;
+        ords.push_back(std::to_string(o));
+        revs.push_back(std::to_string(rev));
+        told += ' ' + ords.back() + ':' + revs.back();
+        if (rev / kPruneEvery != was / kPruneEvery) {
+            // Only the revisions since the order's last pruning: a short range of its key.
+            pruneOrds.push_back(ords.back());
+            pruneFrom.push_back(std::to_string(std::max<int64_t>(0, was - kLogKept - 2 * kPruneEvery)));
+            pruneTo.push_back(std::to_string(rev - kLogKept));
         }
+    }
+    if (!ords.empty()) {
+        if (ords.size() > kNamedOrders) told = origin + " *";
+        q.push_back({"UPDATE gm_orders SET rev = t.r FROM unnest($1::int[], $2::bigint[]) AS t(o, r) WHERE ord = t.o",
+                     {textArray(ords), textArray(revs)}});
+        if (!pruneOrds.empty())
+            q.push_back({"DELETE FROM gm_revisions d USING unnest($1::int[], $2::bigint[], $3::bigint[]) AS t(o, lo, hi) "
+                         "WHERE d.ord = t.o AND d.rev > t.lo AND d.rev <= t.hi",
+                         {textArray(pruneOrds), textArray(pruneFrom), textArray(pruneTo)}});
     }
     // The commit goes with the last statements: one round trip.
     q.push_back({"COMMIT", {}});
     if (!flush()) return abort("cannot commit the change");
+    // Announced once committed, on its own: a NOTIFY inside the commit would hold
+    // PostgreSQL's one lock of the notification queue through the commit's flush, so that
+    // every notifying commit of the database would wait for the one before. Its answer is
+    // not waited for; should it not go out, the others find the revisions at their next
+    // catch-up.
+    if (!ords.empty()) c.sendAside("SELECT pg_notify($1, $2)", {kPgChannel, told});
     return true;
 }
 
-bool since(PgConn& c, int64_t after, int limit, std::vector<PgRevision>& out, bool& gap, std::string* error) {
-    gap = false;
-    // One statement, so the head and the log are seen at the same moment.
-    PgResult r = c.exec("SELECT h.rev, l.rev, l.writes FROM gm_head h LEFT JOIN LATERAL "
-                        "(SELECT rev, writes FROM gm_revisions WHERE rev > $1 ORDER BY rev LIMIT $2) l ON true "
-                        "WHERE h.id = 1 ORDER BY l.rev",
-                        {std::to_string(after), std::to_string(limit)});
-    if (!r.ok() || r.rows() == 0) return fail(error, "cannot read the revision log", r.error());
-    if (r.null(0, 1)) {   // nothing logged after `after`: a gap when the head is further on
-        gap = r.integer(0, 0) > after;
-        return true;
-    }
-    for (int i = 0; i < r.rows(); ++i) {
-        PgRevision rv{r.integer(i, 1), {}};
-        if (i == 0 && rv.rev != after + 1) {
-            gap = true;
-            return true;
+bool since(PgConn& c, const PgHeads& after, const std::vector<int>& only, int limit, std::vector<PgRevision>& out,
+           std::vector<int>& gaps, PgHeads& heads, std::string* error) {
+    gaps.clear();
+    heads.resize(kPgOrderRows, 0);
+    auto from = [&](size_t u) { return std::to_string(u < after.size() ? after[u] : 0); };
+    // One statement, so each order's head and log are seen at the same moment; only the
+    // orders that moved on are looked up in the log.
+    PgResult r;
+    if (only.empty()) {
+        std::vector<std::string> all;
+        all.reserve(kPgOrderRows);
+        for (size_t u = 0; u < static_cast<size_t>(kPgOrderRows); ++u) all.push_back(from(u));
+        r = c.execPrepared("SELECT o.ord, o.rev, l.rev, l.writes, l.parts, l.wide FROM gm_orders o LEFT JOIN LATERAL "
+                           "(SELECT rev, writes, parts, wide FROM gm_revisions WHERE ord = o.ord AND rev > "
+                           "($1::bigint[])[o.ord + 1] ORDER BY rev LIMIT $2) l ON true "
+                           "WHERE o.rev > ($1::bigint[])[o.ord + 1] ORDER BY o.ord, l.rev",
+                           {textArray(all), std::to_string(limit)});
+    } else {
+        std::vector<std::string> ords, afters;
+        for (int o : only) {
+            ords.push_back(std::to_string(o));
+            afters.push_back(from(static_cast<size_t>(o)));
         }
-        if (!writesFrom(r.text(i, 2), rv.writes))
-            return fail(error, "the revision log holds a damaged entry", std::to_string(rv.rev));
+        r = c.execPrepared("SELECT o.ord, o.rev, l.rev, l.writes, l.parts, l.wide FROM unnest($1::int[], $2::bigint[]) AS "
+                           "a(ord, after) JOIN gm_orders o ON o.ord = a.ord AND o.rev > a.after LEFT JOIN LATERAL "
+                           "(SELECT rev, writes, parts, wide FROM gm_revisions WHERE ord = o.ord AND rev > a.after "
+                           "ORDER BY rev LIMIT $3) l ON true ORDER BY o.ord, l.rev",
+                           {textArray(ords), textArray(afters), std::to_string(limit)});
+    }
+    if (!r.ok()) return fail(error, "cannot read the revision log", r.error());
+    int last = -1;
+    bool gapped = false;
+    for (int i = 0; i < r.rows(); ++i) {
+        const int o = static_cast<int>(r.integer(i, 0));
+        if (o < 0 || o >= kPgOrderRows) return fail(error, "cannot read the revision log", "an unknown revision order");
+        const size_t u = static_cast<size_t>(o);
+        if (o != last) {
+            last = o;
+            heads[u] = r.integer(i, 1);
+            const int64_t want = (u < after.size() ? after[u] : 0) + 1;
+            gapped = r.null(i, 2) || r.integer(i, 2) != want;
+            if (gapped) gaps.push_back(o);
+        }
+        if (gapped) continue;
+        PgRevision rv;
+        rv.ord = o;
+        rv.rev = r.integer(i, 2);
+        rv.wide = r.integer(i, 5);
+        bool ok = true;
+        if (r.null(i, 3)) {
+            rv.part = true;
+            ok = partsFrom(r.text(i, 4), rv.parts) && rv.parts.size() == 1;
+        } else {
+            ok = writesFrom(r.text(i, 3), rv.writes) && partsFrom(r.text(i, 4), rv.parts);
+            if (rv.parts.empty()) rv.parts = {PgPart{o, rv.rev}};
+        }
+        if (!ok)
+            return fail(error, "the revision log holds a damaged entry", std::to_string(o) + ":" + std::to_string(rv.rev));
         out.push_back(std::move(rv));
     }
     return true;
 }
 
-bool head(PgConn& c, int64_t& rev, std::string* error) {
-    PgResult r = c.exec("SELECT rev FROM gm_head WHERE id = 1");
-    if (!r.ok() || r.rows() != 1) return fail(error, "cannot read the store", r.error());
-    rev = r.integer(0, 0);
-    return true;
+}  // namespace gm::pgstore
+
+namespace gm {
+
+namespace {
+
+// Kinds of a server's tree that hold one child per player: a player's entries of all of
+// them share the player's order, so one player's update takes one order.
+bool perPlayer(const std::string& kind) {
+    static const std::set<std::string> kinds{"users", "playerdata", "purchases", "level", "power", "idle", "tower"};
+    return kinds.count(kind) > 0;
 }
 
-}  // namespace gm::pgstore
+// Top-level nodes whose subtrees are given by their third segment (a guild, a room).
+bool thirdLevel(const std::string& top) {
+    static const std::set<std::string> tops{"guilds", "guildwar", "worldraid", "lair", "giftcodes"};
+    return tops.count(top) > 0;
+}
+
+// Top-level nodes with one subtree per child (a player, a chat line, a season).
+bool secondLevel(const std::string& top) {
+    static const std::set<std::string> tops{"lang",     "emailpass", "chat",   "globalchat", "guildchat",
+                                            "guildboss", "referral", "report", "worldboss",  "contentadd"};
+    return tops.count(top) > 0;
+}
+
+}  // namespace
+
+std::optional<int> pgOrderOf(const std::vector<std::string>& path) {
+    if (path.empty()) return std::nullopt;
+    std::string key;
+    // Any other top-level node is one subtree.
+    size_t depth = secondLevel(path[0]) ? 2 : 1;
+    if (path[0] == "serverXs") {
+        if (path.size() < 3) return std::nullopt;
+        if (perPlayer(path[2])) {
+            if (path.size() < 4) return std::nullopt;
+            key = path[0] + '/' + path[1] + "//" + path[3];
+        } else {
+            depth = 3;
+        }
+    } else if (thirdLevel(path[0])) {
+        depth = 3;
+    }
+    if (key.empty()) {
+        if (path.size() < depth) return std::nullopt;
+        for (size_t i = 0; i < depth; ++i) key += (i ? "/" : "") + path[i];
+    }
+    // FNV-1a: the same order for the same key in every build.
+    uint64_t h = 1469598103934665603ULL;
+    for (unsigned char ch : key) {
+        h ^= ch;
+        h *= 1099511628211ULL;
+    }
+    return static_cast<int>(h % static_cast<uint64_t>(kPgOrders));
+}
+
+}  // namespace gm

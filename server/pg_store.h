@@ -1,8 +1,11 @@
 #pragma once
 // The world's tree in PostgreSQL, shared by every server process on one database: one row
-// per leaf, a revision number that every committed change takes in turn, and the revision
-// log from which a process catches up. Each function runs on the connection it is given;
-// the caller keeps one connection per thread. Layout: platform/protocol.md.
+// per leaf, and revisions ordered per order: the world's subtrees (a player's, a guild's)
+// are spread over a fixed number of orders, each with its own head row, lock and revision
+// log, so commits of different orders never wait for each other. A change writing under
+// several orders takes a revision in each, locking them in ascending order. Each function
+// runs on the connection it is given; the caller keeps one connection per thread. Layout:
+// platform/protocol.md.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -17,8 +20,29 @@ namespace gm {
 
 class DbTree;
 
-// The channel on which every commit is announced: "REVISION ORIGIN".
+// The channel on which every commit is announced: "ORIGIN ORDER:REVISION ...", or
+// "ORIGIN *" when it took too many orders to name.
 constexpr const char* kPgChannel = "gravenmoor_changes";
+
+// Orders of a world's subtrees: fixed when its tables are made. One more order, the wide
+// one, takes the changes that write above the subtrees (the root, a whole server's tree):
+// such a change waits for every commit running and holds off every other until it is in.
+constexpr int kPgOrders = 16384;
+constexpr int kPgWide = kPgOrders;
+constexpr int kPgOrderRows = kPgOrders + 1;
+// The order that the leaves under `path` follow; none when `path` lies above the subtrees
+// that orders are given by (the root, a whole server's tree), so that its writes touch
+// every order. Stable across builds: every process of a world must agree.
+std::optional<int> pgOrderOf(const std::vector<std::string>& path);
+
+// A revision of one order (the wide one included).
+struct PgPart {
+    int ord = 0;
+    int64_t rev = 0;
+    bool operator==(const PgPart&) const = default;
+};
+// Each order's last revision, indexed by order.
+using PgHeads = std::vector<int64_t>;
 
 struct PgChange {
     enum class Kind { Write, Cas } kind = Kind::Write;
@@ -37,27 +61,36 @@ struct PgChange {
     bool compareFirst = false;     // Cas: `check` runs only once the node holds `expect`
 
     // Filled by commit().
-    int64_t rev = 0;               // the revision that holds it; 0: nothing was written
+    int64_t rev = 0;               // the revision of its first order; 0: nothing was written
+    std::vector<PgPart> parts;     // written: its revision in each order it took, ascending
+    int64_t wide = 0;              // written under subtrees' orders: the wide order's revision it follows
     bool committed = false;        // Cas: false when the node held something else
     Json current;                  // Cas not committed: the node's value
     std::string refused;           // why `check` refused it (nothing was written)
-    int64_t seen = 0;              // refused: the revision whose tree the check read
+    std::vector<PgPart> seen;      // refused: revisions that the tree the check read holds
 };
 
+// One order's revision from the log. A change of several orders is logged whole under its
+// first one (`parts` naming all); the others' entries only name that one (`part`).
 struct PgRevision {
-    int64_t rev;
+    int ord = 0;
+    int64_t rev = 0;
+    bool part = false;
     std::vector<DbWrite> writes;
+    std::vector<PgPart> parts;     // whole: every order's revision; part: the first one's
+    int64_t wide = 0;              // of subtrees' orders: the wide order's revision it follows
 };
 
 namespace pgstore {
 
 // Creates the tables when missing (one process at a time).
 bool prepare(PgConn& c, std::string* error);
-// The whole tree and the revision it is at, read in one snapshot.
-bool load(PgConn& c, DbTree& tree, int64_t& rev, std::string* error);
+// The whole tree and the orders' heads, read in one snapshot.
+bool load(PgConn& c, DbTree& tree, PgHeads& heads, std::string* error);
 // The value at `path` (null when absent), inside the caller's transaction if any.
 bool readNode(PgConn& c, const std::vector<std::string>& path, Json& out, std::string* error);
-// Commits the changes in order as one transaction; each takes the next revision.
+// Commits the changes in order as one transaction; each takes the next revision of each
+// order it writes under.
 // `resent`: an earlier try's outcome is unknown, so changes already in the log are not
 // applied again. On false nothing was committed (or the outcome is unknown when the
 // connection broke: try again with `resent`). The sort rows of registered orders that the
@@ -65,10 +98,16 @@ bool readNode(PgConn& c, const std::vector<std::string>& path, Json& out, std::s
 // between commits on one connection (none given: read when there are any).
 bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& changes, bool resent, std::string* error,
             pgsort::Registry* sorts = nullptr);
-// Revisions after `after`, oldest first, at most `limit`; `gap` when the log no longer
-// reaches back to after + 1.
-bool since(PgConn& c, int64_t after, int limit, std::vector<PgRevision>& out, bool& gap, std::string* error);
-bool head(PgConn& c, int64_t& rev, std::string* error);
+// The revisions of each order after `after` (indexed by order), oldest first, at most
+// `limit` an order, of the orders in `only` (none: all); `heads` gets the heads of the
+// orders read, `gaps` the orders whose log no longer reaches back to after + 1.
+bool since(PgConn& c, const PgHeads& after, const std::vector<int>& only, int limit, std::vector<PgRevision>& out,
+           std::vector<int>& gaps, PgHeads& heads, std::string* error);
+// Every order's head; with `only`, just those orders' (the others left as they are).
+bool heads(PgConn& c, PgHeads& out, std::string* error, const std::vector<int>* only = nullptr);
+// The orders whose revisions a read of `path` must hold, ascending: the subtree's and the
+// wide one, or every order for a node above the subtrees.
+std::vector<int> ordersRead(const std::vector<std::string>& path);
 
 }  // namespace pgstore
 }  // namespace gm

@@ -5,10 +5,14 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
+#include <limits>
+#include <list>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "platform/db_tree.h"
@@ -20,6 +24,7 @@ namespace gm {
 namespace {
 
 constexpr size_t kBatch = 512;             // changes per transaction at most
+constexpr size_t kWideKept = 4096;         // wide revisions whose paths are remembered
 constexpr int kFetch = 2000;               // revisions per read of the log
 constexpr auto kPoll = std::chrono::milliseconds(50);
 constexpr auto kCatchUpEvery = std::chrono::seconds(1);
@@ -46,7 +51,22 @@ struct Read {
     QuerySpec query;
     std::vector<std::string> child;
     PgWorld::Answer done;
-    std::function<void()> fenced;   // set: only PostgreSQL's head is read, then this runs
+    std::function<void()> fenced;   // set: only the heads of the orders under `path` are read, then this runs
+};
+
+// A committed change on its way into the tree: known once its whole entry is in (a part
+// read from another order's log only says where that is).
+struct Entry {
+    std::vector<PgPart> parts;
+    std::vector<DbWrite> writes;
+    int64_t wide = 0;   // of subtrees' orders: the wide order's revision it follows
+    bool known = false;
+};
+
+// Runs once the tree holds each of these revisions.
+struct Waiter {
+    std::vector<PgPart> need;
+    std::function<void()> fn;
 };
 
 }  // namespace
@@ -59,8 +79,11 @@ struct PgWorld::Impl {
 
     // Owner thread only.
     std::shared_ptr<DbClient> applier;
-    std::map<int64_t, std::vector<DbWrite>> ahead;      // committed, waiting for an earlier one
-    std::multimap<int64_t, std::function<void()>> waiting;   // answers due at a revision
+    std::map<std::pair<int, int64_t>, std::shared_ptr<Entry>> ahead;   // by each part: waiting for an earlier one
+    std::list<Waiter> waiting;   // answers due once the tree holds some revisions, in the order they came
+    // The paths that the latest wide revisions wrote: a change of a subtree's order that
+    // came before one of them, applied after it, leaves out what it replaced.
+    std::map<int64_t, std::vector<std::vector<std::string>>> wideWrote;
     uint64_t nextSeq = 1;
 
     // Shared with the threads.
@@ -69,8 +92,9 @@ struct PgWorld::Impl {
     std::deque<Item> queue;
     std::deque<Read> reads;
     bool stop = false;
-    std::atomic<int64_t> appliedNow{0};
+    std::unique_ptr<std::atomic<int64_t>[]> appliedNow{new std::atomic<int64_t>[kPgOrderRows]};
     std::atomic<bool> wantFetch{false};
+    std::set<int> wantOrders;   // orders to read the log of soon (under `mu`)
     std::unique_ptr<PgConn> writerConn, readerConn, queryConn;
     std::unique_ptr<PgConn> cacheConn;   // the owner thread's: nodes not held
     std::thread writer, reader, querier;
@@ -173,41 +197,46 @@ struct PgWorld::Impl {
         }
     }
 
-    // Reads the log after what this process has; true unless the connection broke.
-    bool fetch(PgConn& c, int64_t& cursor) {
-        cursor = std::max(cursor, appliedNow.load());
+    // Reads the log after what this process has, of the orders in `only` (none: all);
+    // true unless the connection broke.
+    bool fetch(PgConn& c, PgHeads& cursor, const std::vector<int>& only) {
+        if (only.empty())
+            for (size_t u = 0; u < cursor.size(); ++u) cursor[u] = std::max(cursor[u], appliedNow[u].load());
+        for (int o : only) {
+            const size_t u = static_cast<size_t>(o);
+            cursor[u] = std::max(cursor[u], appliedNow[u].load());
+        }
         for (;;) {
             std::vector<PgRevision> revs;
-            bool gap = false;
+            std::vector<int> gaps;
+            PgHeads heads;
             std::string why;
-            if (!pgstore::since(c, cursor, kFetch, revs, gap, &why)) {
+            if (!pgstore::since(c, cursor, only, kFetch, revs, gaps, heads, &why)) {
                 log(why);
                 return c.alive();
             }
-            if (gap) {
-                int64_t rev = 0;
-                if (!pgstore::head(c, rev, &why)) {
-                    log(why);
-                    return c.alive();
-                }
-                log("the revision log does not reach back to revision " + std::to_string(cursor + 1) +
-                    ": reading the held subtrees again");
-                cursor = rev;
+            if (!gaps.empty()) {
+                for (int o : gaps) cursor[static_cast<size_t>(o)] = heads[static_cast<size_t>(o)];
+                log("the revision log of " + std::to_string(gaps.size()) +
+                    " order(s) does not reach back to what this process holds: reading the held subtrees again");
                 toOwner([](PgWorld& w) {
                     std::string err;
                     if (!w.impl_->resync(w, &err)) w.impl_->log(err);
                 });
-                return true;
             }
             if (revs.empty()) return true;
-            cursor = revs.back().rev;
-            const bool more = revs.size() == static_cast<size_t>(kFetch);
+            std::map<int, int> count;
+            bool more = false;
+            for (const auto& r : revs) {
+                cursor[static_cast<size_t>(r.ord)] = std::max(cursor[static_cast<size_t>(r.ord)], r.rev);
+                more = more || ++count[r.ord] == kFetch;
+            }
             toOwner([revs = std::move(revs)](PgWorld& w) mutable { w.impl_->arrived(w, revs); });
             if (!more) return true;
         }
     }
 
-    void readerMain(int64_t cursor) {
+    void readerMain(PgHeads cursor) {
         std::unique_ptr<PgConn> c = std::move(readerConn);
         double retry = kFirstRetry;
         auto last = std::chrono::steady_clock::now();
@@ -220,8 +249,8 @@ struct PgWorld::Impl {
                     c.reset();
                     continue;
                 }
-                log("listening for changes again; catching up from revision " + std::to_string(cursor));
-                if (!fetch(*c, cursor)) c.reset();
+                log("listening for changes again; catching up");
+                if (!fetch(*c, cursor, {})) c.reset();
                 last = std::chrono::steady_clock::now();
                 continue;
             }
@@ -232,7 +261,9 @@ struct PgWorld::Impl {
                 c.reset();
                 continue;
             }
-            bool other = false;
+            // Another process's commit names its orders: only those are read (all, for "*").
+            bool every = false;
+            std::set<int> named;
             while (PGnotify* n = PQnotifies(c->raw())) {
                 const std::string payload = n->extra ? n->extra : "";
                 const bool sessions = n->relname && std::string(n->relname) == "gravenmoor_sessions";
@@ -243,13 +274,36 @@ struct PgWorld::Impl {
                     });
                     continue;
                 }
-                const size_t sp = payload.find(' ');
-                if (sp == std::string::npos || payload.substr(sp + 1) != origin) other = true;
+                size_t at = payload.find(' ');
+                if (at == std::string::npos) {
+                    every = true;
+                    continue;
+                }
+                if (payload.substr(0, at) == origin) continue;
+                while (at < payload.size() && !every) {
+                    const size_t end = std::min(payload.find(' ', at + 1), payload.size());
+                    const std::string one = payload.substr(at + 1, end - at - 1);
+                    const size_t colon = one.find(':');
+                    char* stop = nullptr;
+                    const long o = std::strtol(one.c_str(), &stop, 10);
+                    if (colon == std::string::npos || stop != one.c_str() + colon || o < 0 || o >= kPgOrderRows)
+                        every = true;
+                    else
+                        named.insert(static_cast<int>(o));
+                    at = end;
+                }
+            }
+            {
+                std::lock_guard lk(mu);
+                named.insert(wantOrders.begin(), wantOrders.end());
+                wantOrders.clear();
             }
             const auto now = std::chrono::steady_clock::now();
-            if (other || wantFetch.exchange(false) || now - last >= kCatchUpEvery) {
+            if (every || wantFetch.exchange(false) || now - last >= kCatchUpEvery) {
                 last = now;
-                if (!fetch(*c, cursor)) c.reset();
+                if (!fetch(*c, cursor, {})) c.reset();
+            } else if (!named.empty()) {
+                if (!fetch(*c, cursor, std::vector<int>(named.begin(), named.end()))) c.reset();
             }
         }
     }
@@ -275,12 +329,18 @@ struct PgWorld::Impl {
                 c = PgConn::connect(conninfo, "gravenmoor-server reader", &why);
             }
             if (rd.fenced) {
-                int64_t rev = 0;
-                if (!c || !pgstore::head(*c, rev, &why)) {
-                    log("a read could not learn PostgreSQL's last revision and is answered from this process's tree: " + why);
-                    rev = 0;
+                const std::vector<int> ords = pgstore::ordersRead(rd.path);
+                PgHeads heads;
+                std::vector<PgPart> need;
+                if (c && pgstore::heads(*c, heads, &why, ords.size() < static_cast<size_t>(kPgOrderRows) ? &ords : nullptr)) {
+                    for (int o : ords) need.push_back(PgPart{o, heads[static_cast<size_t>(o)]});
+                } else {
+                    log("a read could not learn PostgreSQL's last revisions and is answered from this process's tree: " +
+                        why);
                 }
-                toOwner([fn = std::move(rd.fenced), rev](PgWorld& w) mutable { w.impl_->fence(w, rev, std::move(fn)); });
+                toOwner([fn = std::move(rd.fenced), need = std::move(need)](PgWorld& w) mutable {
+                    w.impl_->fence(w, std::move(need), std::move(fn));
+                });
                 continue;
             }
             // The sort index gives every window in order; without fresh statistics (rows
@@ -302,15 +362,51 @@ struct PgWorld::Impl {
 
     // --- owner thread ---
 
-    // Runs `fn` once this tree holds revision `rev`.
-    void fence(PgWorld& w, int64_t rev, std::function<void()> fn) {
+    static bool holds(const PgWorld& w, const std::vector<PgPart>& need) {
+        for (const auto& p : need)
+            if (w.applied_[static_cast<size_t>(p.ord)] < p.rev) return false;
+        return true;
+    }
+
+    // The reader looks soon at the logs of the orders that `need` is ahead in.
+    void ask(const PgWorld& w, const std::vector<PgPart>& need) {
+        std::lock_guard lk(mu);
+        for (const auto& p : need)
+            if (w.applied_[static_cast<size_t>(p.ord)] < p.rev) wantOrders.insert(p.ord);
+    }
+
+    // Runs `fn` once this tree holds each revision in `need`.
+    void fence(PgWorld& w, std::vector<PgPart> need, std::function<void()> fn) {
         auto run = [&w, fn = std::move(fn)] {
             --w.open_;
             fn();
         };
-        if (rev <= w.applied_) return run();
-        wantFetch = true;
-        waiting.emplace(rev, std::move(run));
+        if (holds(w, need)) return run();
+        ask(w, need);
+        waiting.push_back(Waiter{std::move(need), std::move(run)});
+    }
+
+    // A whole entry (its writes and every part) or a part naming its first order's entry.
+    void add(PgWorld& w, int ord, int64_t rev, bool part, std::vector<PgPart> parts, std::vector<DbWrite> writes,
+             int64_t wide) {
+        if (rev <= w.applied_[static_cast<size_t>(ord)]) return;
+        if (part) {
+            const PgPart first = parts.at(0);
+            if (first.rev <= w.applied_[static_cast<size_t>(first.ord)]) return;
+            auto& e = ahead[{first.ord, first.rev}];
+            if (!e) e = std::make_shared<Entry>();
+            ahead[{ord, rev}] = e;
+            return;
+        }
+        auto& e = ahead[{ord, rev}];
+        if (!e) e = std::make_shared<Entry>();
+        if (e->known) return;
+        e->parts = std::move(parts);
+        e->writes = std::move(writes);
+        e->wide = wide;
+        e->known = true;
+        for (const auto& p : e->parts)
+            if (p.rev > w.applied_[static_cast<size_t>(p.ord)]) ahead[{p.ord, p.rev}] = e;
     }
 
     void committed(PgWorld& w, std::vector<Item>& batch) {
@@ -320,40 +416,30 @@ struct PgWorld::Impl {
                 if (it.done) it.done(it.change, DbResult::fail(it.reason));
                 continue;
             }
-            if (it.change.rev <= 0 && it.change.seen > w.applied_) {
+            PgChange& ch = it.change;
+            std::vector<PgPart> need;
+            if (ch.rev > 0) {
+                need = ch.parts;
+                if (!ch.parts.empty())
+                    add(w, ch.parts[0].ord, ch.parts[0].rev, false, ch.parts,
+                        ch.kind == PgChange::Kind::Cas ? std::vector<DbWrite>{DbWrite{ch.path, ch.value}} : ch.writes,
+                        ch.wide);
+            } else if (!ch.seen.empty()) {
                 // Refused by what another process wrote: answered once this tree holds
                 // that, so what the client reads next agrees with the refusal.
-                wantFetch = true;
-                const int64_t at = it.change.seen;
-                waiting.emplace(at, [&w, ch = std::move(it.change), done = std::move(it.done)] {
-                    --w.open_;
-                    if (done) done(ch, DbResult::ok());
-                });
-                continue;
+                need = ch.seen;
+                ask(w, need);
             }
-            if (it.change.rev <= 0) {   // refused, or a compare-and-set that found another value
-                --w.open_;
-                if (it.done) it.done(it.change, DbResult::ok());
-                continue;
-            }
-            const int64_t rev = it.change.rev;
-            if (rev > w.applied_) {
-                std::vector<DbWrite> writes = it.change.kind == PgChange::Kind::Cas
-                                                  ? std::vector<DbWrite>{DbWrite{it.change.path, it.change.value}}
-                                                  : it.change.writes;
-                ahead.emplace(rev, std::move(writes));
-            }
-            waiting.emplace(rev, [&w, ch = std::move(it.change), done = std::move(it.done)] {
-                --w.open_;
-                if (done) done(ch, DbResult::ok());
-            });
+            waiting.push_back(Waiter{std::move(need), [&w, ch = std::move(it.change), done = std::move(it.done)] {
+                                         --w.open_;
+                                         if (done) done(ch, DbResult::ok());
+                                     }});
         }
         advance(w);
     }
 
     void arrived(PgWorld& w, std::vector<PgRevision>& revs) {
-        for (auto& r : revs)
-            if (r.rev > w.applied_) ahead.emplace(r.rev, std::move(r.writes));
+        for (auto& r : revs) add(w, r.ord, r.rev, r.part, std::move(r.parts), std::move(r.writes), r.wide);
         advance(w);
     }
 
@@ -365,30 +451,35 @@ struct PgWorld::Impl {
     }
 
     // A node not held, read in a snapshot; the revisions between this tree's and the
-    // snapshot's are applied first, so the node joins the tree at the same revision.
+    // snapshot's are applied first, so the node joins the tree at the same revisions.
     bool readFresh(PgWorld& w, const std::vector<std::string>& path, Json& out, std::string* error, bool again) {
         PgConn* c = cacheLink(error);
         if (!c) return false;
         std::string why;
         std::vector<PgRevision> revs;
-        bool gap = false;
-        int64_t rev = 0;
+        std::vector<int> gaps;
+        PgHeads heads;
         auto failed = [&] {
             if (c->alive()) c->run("ROLLBACK");
             if (error) *error = why;
             return false;
         };
-        if (!c->run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}, &why) || !pgstore::head(*c, rev, &why) ||
-            !pgstore::readNode(*c, path, out, &why))
+        if (!c->run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}, &why) || !pgstore::readNode(*c, path, out, &why))
             return failed();
-        for (int64_t from = w.applied_; from < rev && !gap;) {
+        for (PgHeads from = w.applied_; gaps.empty();) {
             const size_t had = revs.size();
-            if (!pgstore::since(*c, from, kFetch, revs, gap, &why)) return failed();
+            if (!pgstore::since(*c, from, {}, kFetch, revs, gaps, heads, &why)) return failed();
             if (revs.size() == had) break;
-            from = revs.back().rev;
+            std::map<int, int> count;
+            bool more = false;
+            for (size_t i = had; i < revs.size(); ++i) {
+                from[static_cast<size_t>(revs[i].ord)] = revs[i].rev;
+                more = more || ++count[revs[i].ord] == kFetch;
+            }
+            if (!more) break;
         }
         c->run("COMMIT");
-        if (gap) {
+        if (!gaps.empty()) {
             if (again || !resync(w, error)) return false;
             return readFresh(w, path, out, error, true);
         }
@@ -396,15 +487,15 @@ struct PgWorld::Impl {
         return true;
     }
 
-    // The log no longer reaches back to this tree's revision: every held subtree is read
-    // again, in one snapshot, and written over what it held.
-    bool resync(PgWorld& w, std::string* error) {
+    // An order's log no longer reaches back to this tree's revision: every held subtree is
+    // read again, in one snapshot, and written over what it held.
+    bool resync(PgWorld& w, std::string* error, bool always = false) {
         PgConn* c = cacheLink(error);
         if (!c) return false;
         std::string why;
-        int64_t rev = 0;
+        PgHeads heads;
         std::vector<DbWrite> writes;
-        if (!c->run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}, &why) || !pgstore::head(*c, rev, &why)) {
+        if (!c->run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}, &why) || !pgstore::heads(*c, heads, &why)) {
             if (c->alive()) c->run("ROLLBACK");
             if (error) *error = why;
             return false;
@@ -419,34 +510,110 @@ struct PgWorld::Impl {
             writes.push_back(DbWrite{std::move(p), std::move(v)});
         }
         c->run("COMMIT");
-        if (rev <= w.applied_) return true;
+        bool behind = false;
+        for (size_t u = 0; u < heads.size(); ++u) behind = behind || heads[u] > w.applied_[u];
+        if (!behind && !always) return true;
         if (!writes.empty()) applier->update(std::move(writes), {});
-        w.applied_ = rev;
-        log("read the held subtrees again at revision " + std::to_string(rev));
+        for (size_t u = 0; u < heads.size(); ++u) {
+            w.applied_[u] = std::max(w.applied_[u], heads[u]);
+            appliedNow[u] = w.applied_[u];
+        }
+        log("read the held subtrees again");
         advance(w);
         return true;
     }
 
-    // Applies the revisions that follow on from the tree's, in order, then answers.
+    // A change of subtrees' orders committed before wide revisions this tree already holds:
+    // what those replaced stays as they left it.
+    void leaveOutReplaced(PgWorld& w, Entry& e) {
+        const int64_t upTo = w.applied_[kPgWide];
+        if (wideWrote.empty() || wideWrote.begin()->first > e.wide + 1) {
+            // Wide revisions no longer remembered: the held subtrees are read again.
+            log("a change came after the wide revisions it preceded were forgotten: reading the held subtrees again");
+            toOwner([](PgWorld& w) {
+                std::string err;
+                if (!w.impl_->resync(w, &err, true)) w.impl_->log(err);
+            });
+            return;
+        }
+        auto under = [](const std::vector<std::string>& p, const std::vector<std::string>& at) {
+            return p.size() <= at.size() && std::equal(p.begin(), p.end(), at.begin());
+        };
+        std::vector<DbWrite> kept;
+        for (auto& x : e.writes) {
+            bool replaced = false;
+            for (auto it = wideWrote.upper_bound(e.wide); it != wideWrote.end() && it->first <= upTo && !replaced; ++it)
+                for (const auto& p : it->second) replaced = replaced || under(p, x.path);
+            if (!replaced) kept.push_back(std::move(x));
+        }
+        e.writes = std::move(kept);
+    }
+
+    // Applies each order's revisions that follow on from the tree's, in order, a change of
+    // several orders once every one of them is at it, and a change of a subtree's order
+    // once the tree holds the wide revision it follows; then answers.
     void advance(PgWorld& w) {
-        while (!ahead.empty()) {
-            auto it = ahead.begin();
-            if (it->first <= w.applied_) {
-                ahead.erase(it);
-                continue;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (auto it = ahead.begin(); it != ahead.end();) {
+                const auto [o, r] = it->first;
+                const int64_t at = w.applied_[static_cast<size_t>(o)];
+                if (r <= at) {
+                    it = ahead.erase(it);
+                    continue;
+                }
+                if (r == at + 1) {
+                    Entry& e = *it->second;
+                    bool ready = e.known;
+                    for (const auto& p : e.parts)
+                        ready = ready && p.rev == w.applied_[static_cast<size_t>(p.ord)] + 1;
+                    const bool narrow = o != kPgWide;
+                    if (narrow) ready = ready && e.wide <= w.applied_[kPgWide];
+                    if (ready) {
+                        if (narrow && e.wide < w.applied_[kPgWide]) leaveOutReplaced(w, e);
+                        if (!narrow) {
+                            auto& paths = wideWrote[r];
+                            for (const auto& x : e.writes) paths.push_back(x.path);
+                            while (wideWrote.size() > kWideKept) wideWrote.erase(wideWrote.begin());
+                        }
+                        applier->update(std::move(e.writes), {});
+                        for (const auto& p : e.parts) {
+                            w.applied_[static_cast<size_t>(p.ord)] = p.rev;
+                            appliedNow[static_cast<size_t>(p.ord)] = p.rev;
+                        }
+                        moved = true;
+                        it = ahead.erase(it);
+                        continue;
+                    }
+                }
+                it = ahead.lower_bound({o + 1, std::numeric_limits<int64_t>::min()});
             }
-            if (it->first != w.applied_ + 1) break;
-            applier->update(std::move(it->second), {});
-            w.applied_ = it->first;
-            ahead.erase(it);
         }
-        appliedNow = w.applied_;
-        if (!ahead.empty()) wantFetch = true;
-        while (!waiting.empty() && waiting.begin()->first <= w.applied_) {
-            auto fn = std::move(waiting.begin()->second);
-            waiting.erase(waiting.begin());
-            fn();
+        // What is still ahead waits for revisions not read yet: of its own order, or of
+        // another order of the same change.
+        if (!ahead.empty()) {
+            std::set<int> want;
+            for (const auto& [key, e] : ahead) {
+                if (key.second > w.applied_[static_cast<size_t>(key.first)] + 1) want.insert(key.first);
+                if (e->known)
+                    for (const auto& p : e->parts)
+                        if (p.rev > w.applied_[static_cast<size_t>(p.ord)] + 1) want.insert(p.ord);
+                if (e->known && e->wide > w.applied_[kPgWide]) want.insert(kPgWide);
+                if (!e->known) want.insert(key.first);
+            }
+            std::lock_guard lk(mu);
+            wantOrders.insert(want.begin(), want.end());
         }
+        std::vector<std::function<void()>> due;
+        for (auto it = waiting.begin(); it != waiting.end();) {
+            if (holds(w, it->need)) {
+                due.push_back(std::move(it->fn));
+                it = waiting.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto& fn : due) fn();
     }
 };
 
@@ -487,8 +654,8 @@ std::shared_ptr<PgWorld> PgWorld::open(const std::string& conninfo, Loop& loop, 
         if (error) *error = "cannot listen for changes: " + why;
         return nullptr;
     }
-    int64_t rev = 0;
-    if (!pgstore::head(*impl->readerConn, rev, error)) return nullptr;
+    PgHeads heads;
+    if (!pgstore::heads(*impl->readerConn, heads, error)) return nullptr;
     impl->cacheConn = PgConn::connect(conninfo, "gravenmoor-server cache", error);
     if (!impl->cacheConn) return nullptr;
     impl->writerConn = PgConn::connect(conninfo, "gravenmoor-server writer", error);
@@ -497,12 +664,12 @@ std::shared_ptr<PgWorld> PgWorld::open(const std::string& conninfo, Loop& loop, 
     if (!impl->queryConn) return nullptr;
     w->cache_ = EmbeddedDb::openCache(std::make_shared<CacheSource>(w), budget);
     impl->applier = w->cache_->connect(loop);
-    w->applied_ = rev;
-    impl->appliedNow = rev;
+    w->applied_ = heads;
+    for (size_t u = 0; u < heads.size(); ++u) impl->appliedNow[u] = heads[u];
     w->impl_ = impl;
     impl->writer = std::thread([i = impl.get()] { i->writerMain(); });
     impl->querier = std::thread([i = impl.get()] { i->querierMain(); });
-    impl->reader = std::thread([i = impl.get(), rev] { i->readerMain(rev); });
+    impl->reader = std::thread([i = impl.get(), heads] { i->readerMain(heads); });
     return w;
 }
 
@@ -527,11 +694,19 @@ void PgWorld::read(std::vector<std::string> path, QuerySpec query, std::vector<s
     impl_->cv.notify_all();
 }
 
-void PgWorld::fresh(std::function<void()> fn) {
+bool PgWorld::settled(const PgHeads& heads) const {
+    if (open_ != 0) return false;
+    for (size_t u = 0; u < heads.size() && u < applied_.size(); ++u)
+        if (applied_[u] < heads[u]) return false;
+    return true;
+}
+
+void PgWorld::fresh(const std::vector<std::string>& path, std::function<void()> fn) {
     ++open_;
     {
         std::lock_guard lk(impl_->mu);
         Read rd;
+        rd.path = path;
         rd.fenced = std::move(fn);
         impl_->reads.push_back(std::move(rd));
     }
@@ -565,7 +740,7 @@ public:
         if (!w) return inner_->get(path, query, std::move(done));
         if (!query || checkQuery(q, child)) {
             // Another process may have committed what this tree has not applied yet.
-            w->fresh([self = weak_from_this(), path, query = query ? std::optional<QuerySpec>(q) : std::nullopt,
+            w->fresh(path, [self = weak_from_this(), path, query = query ? std::optional<QuerySpec>(q) : std::nullopt,
                       done = std::move(done)]() mutable {
                 if (auto me = self.lock()) me->inner_->get(path, query ? &*query : nullptr, std::move(done));
             });

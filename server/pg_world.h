@@ -1,7 +1,8 @@
 #pragma once
 // One server process's share of a world kept in PostgreSQL. Writes go to PostgreSQL
-// first (a writer thread, one transaction per batch, revisions in commit order); every
-// process, this one included, applies committed revisions in order to the subtrees it
+// first (a writer thread, one transaction per batch, revisions in each order's commit
+// order); every process, this one included, applies each order's committed revisions in
+// order (a change of several orders once each of them is at it) to the subtrees it
 // holds in memory (those its clients listen to or read recently, within a budget), from
 // which plain reads and listeners are served; a node not held is read from PostgreSQL on
 // first use, in a snapshot whose revisions the process applies first, so that it joins
@@ -44,17 +45,20 @@ public:
     // from PostgreSQL's sort rows on the owner thread; `ok` false when PostgreSQL could not.
     using Answer = std::function<void(bool ok, Json value, std::vector<std::string> order)>;
     void read(std::vector<std::string> path, QuerySpec query, std::vector<std::string> child, Answer done);
-    // Runs `fn` on the owner thread once this tree holds every revision PostgreSQL had
-    // committed when it was called.
-    void fresh(std::function<void()> fn);
+    // Runs `fn` on the owner thread once this tree holds every revision of the orders under
+    // `path` that PostgreSQL had committed when it was called.
+    void fresh(const std::vector<std::string>& path, std::function<void()> fn);
     // A database client over this world (reads from the tree in memory, writes through
     // PostgreSQL). Its reads do not wait for its own writes: callers order them.
     std::shared_ptr<DbClient> connect(Loop& loop);
 
     EmbeddedDb& cache() { return *cache_; }
-    int64_t applied() const { return applied_; }
-    // Tests: no change or read submitted and unanswered, and the tree at revision `rev` or later.
-    bool settled(int64_t rev) const { return open_ == 0 && applied_ >= rev; }
+    // Each order's revision that this tree holds.
+    const PgHeads& applied() const { return applied_; }
+    // No change or read submitted and unanswered.
+    bool idle() const { return open_ == 0; }
+    // Tests: idle, and the tree at each order's revision in `heads` or later.
+    bool settled(const PgHeads& heads) const;
     const std::string& conninfo() const { return conninfo_; }
     // Run on the owner thread with the user id when any process of the world changed that
     // account's password or e-mail (its sessions ended).
@@ -67,7 +71,7 @@ private:
     std::shared_ptr<Impl> impl_;
     std::shared_ptr<EmbeddedDb> cache_;
     std::string conninfo_;
-    int64_t applied_ = 0;
+    PgHeads applied_;
     size_t open_ = 0;
     std::function<void(const std::string&)> sessionsEnded_;
     friend struct Impl;

@@ -219,7 +219,7 @@ void Server::Impl::shutdown() {
 // The writes on their way to the store (PostgreSQL, or a SQLite commit running) get up to
 // two seconds for their answers.
 void Server::Impl::waitStored(int left) {
-    if (((pg && !pg->settled(0)) || (!pg && db->committing())) && left > 0) {
+    if (((pg && !pg->idle()) || (!pg && db->committing())) && left > 0) {
         stopTimer.expires_after(std::chrono::milliseconds(20));
         stopTimer.async_wait([this, left](beast::error_code) { waitStored(left - 1); });
         return;
@@ -424,9 +424,9 @@ uint16_t Server::port() const { return impl_->acceptor.local_endpoint().port(); 
 const std::string& Server::operatorKey() const { return impl_->opKey; }
 EmbeddedDb& Server::db() { return *impl_->db; }
 size_t Server::connections() const { return impl_->conns.size(); }
-bool Server::settled(int64_t rev) {
+bool Server::settled(const std::vector<int64_t>& heads) {
     bool done = false;
-    call([&] { done = impl_->pg && impl_->pg->settled(rev); });
+    call([&] { done = impl_->pg && impl_->pg->settled(heads); });
     return done;
 }
 

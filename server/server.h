@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/auth_embedded.h"
 #include "platform/db_embedded.h"
@@ -73,7 +74,7 @@ public:
     size_t connections() const;
     // Tests, on the server's thread: PostgreSQL only; no write of this process waits for
     // its answer and its tree holds revision `rev`.
-    bool settled(int64_t rev);
+    bool settled(const std::vector<int64_t>& heads);
 
     struct Impl;
 

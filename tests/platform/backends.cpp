@@ -176,14 +176,14 @@ private:
     // Every change committed so far is in both servers' trees (waits in real time for the
     // servers' threads, as sync() does for a server's answers).
     void caughtUp() {
-        int64_t rev = 0;
+        PgHeads heads;
         std::string why;
-        EXPECT_TRUE(pgstore::head(*head, rev, &why)) << why;
+        EXPECT_TRUE(pgstore::heads(*head, heads, &why)) << why;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         for (auto& s : servers)
-            while (!s->settled(rev) && std::chrono::steady_clock::now() < end)
+            while (!s->settled(heads) && std::chrono::steady_clock::now() < end)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
-        for (auto& s : servers) EXPECT_TRUE(s->settled(rev)) << "a server did not catch up with revision " << rev;
+        for (auto& s : servers) EXPECT_TRUE(s->settled(heads)) << "a server did not catch up with PostgreSQL's revisions";
     }
 
     void settle(float dt) override {

@@ -14,6 +14,7 @@
 #include "platform/loop.h"
 #include "platform/remote_link.h"
 #include "server/pg_conn.h"
+#include "server/pg_store.h"
 
 namespace gm {
 namespace {
@@ -88,6 +89,22 @@ protected:
     fs::path dir;
     test::ServerProcess servers[2];
 };
+
+int orderOf(const std::string& path) {
+    std::vector<std::string> p;
+    splitPath(path, p);
+    return pgOrderOf(p).value_or(-1);
+}
+
+// A player's node whose revision order is not that of any in `others`.
+std::string playerApartFrom(std::initializer_list<std::string> others) {
+    for (int i = 0;; ++i) {
+        const std::string p = "serverXs/s1/users/p" + std::to_string(i);
+        bool apart = true;
+        for (const auto& o : others) apart = apart && orderOf(p) != orderOf(o);
+        if (apart) return p;
+    }
+}
 
 TEST_F(PgPairTest, ClientsOfEitherProcessSeeEachOthersWrites) {
     auto a = player(0), b = player(1);
@@ -276,6 +293,134 @@ TEST_F(PgPairTest, AProcessWhoseRevisionsLeftTheLogReloadsTheTree) {
     ASSERT_TRUE(c->run("DELETE FROM gm_revisions", {}, &why)) << why;
     ASSERT_TRUE(admin->run(("ALTER DATABASE " + db + " ALLOW_CONNECTIONS true").c_str(), {}, &why)) << why;
     ASSERT_TRUE(until({a.get(), b.get()}, [&] { return atB == "late 3"; })) << "process 2 saw \"" << atB << "\"";
+}
+
+TEST_F(PgPairTest, ACommitWaitingForItsOrderHoldsUpNoOtherProcessesCommitOfAnotherOrder) {
+    auto a = player(0), b = player(1);
+    const std::string held = "serverXs/s1/users/a", free = playerApartFrom({held});
+    std::string why;
+    auto c = PgConn::connect(url, "gm_tests", &why);
+    ASSERT_TRUE(c) << why;
+    // A commit of that player stands half done elsewhere, holding its order.
+    ASSERT_TRUE(c->run("BEGIN", {}, &why)) << why;
+    ASSERT_TRUE(c->run(("SELECT rev FROM gm_orders WHERE ord = " + std::to_string(orderOf(held)) + " FOR UPDATE").c_str(),
+                       {}, &why))
+        << why;
+    bool heldDone = false, freeDone = false;
+    a->root.child(held + "/gold").set(1, [&](const DbResult& r) { heldDone = r.completed(); });
+    b->root.child(free + "/gold").set(2, [&](const DbResult& r) { freeDone = r.completed(); });
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return freeDone; })) << "the other order's commit waited";
+    EXPECT_FALSE(heldDone) << "a commit of the held order went past its lock";
+    ASSERT_TRUE(c->run("COMMIT", {}, &why)) << why;
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return heldDone; }));
+    // Each process shows both.
+    for (Player* p : {a.get(), b.get()}) {
+        std::optional<Json> got;
+        p->root.child("serverXs/s1/users").get([&](const DbResult&, const Snapshot& s) { got = s.value(); });
+        ASSERT_TRUE(until({p}, [&] { return got.has_value(); }));
+        EXPECT_EQ((*got)["a"]["gold"], 1);
+        EXPECT_EQ((*got)[free.substr(free.rfind('/') + 1)]["gold"], 2);
+    }
+}
+
+TEST_F(PgPairTest, AnUpdateOfSeveralOrdersIsSeenWholeOnTheOtherProcess) {
+    auto a = player(0), b = player(1);
+    const std::string one = "serverXs/s1/users/a", two = playerApartFrom({one});
+    const std::string k1 = one.substr(one.rfind('/') + 1), k2 = two.substr(two.rfind('/') + 1);
+    int torn = 0, events = 0;
+    int64_t atOne = 0, atTwo = 0;
+    DbListener whole = b->root.child("serverXs/s1/users").listen([&](const DbResult& r, const Snapshot& s) {
+        if (!r.completed()) return;
+        ++events;
+        const Json v = s.value();
+        auto n = [&](const std::string& k) {
+            return v.is_object() && v.contains(k) && v[k].is_object() && v[k].contains("n") ? v[k]["n"] : Json();
+        };
+        if (n(k1) != n(k2)) ++torn;
+    });
+    DbListener l1 = b->root.child(one + "/n").listen([&](const DbResult&, const Snapshot& s) { atOne = s.toInt(); });
+    DbListener l2 = b->root.child(two + "/n").listen([&](const DbResult&, const Snapshot& s) { atTwo = s.toInt(); });
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return whole.active() && l1.active() && l2.active(); }));
+    constexpr int kUpdates = 30;
+    int answered = 0;
+    for (int i = 1; i <= kUpdates; ++i) {
+        a->root.update({{one + "/n", i}, {two + "/n", i}}, [&](const DbResult& r) { answered += r.completed(); });
+        // Writes of one of the orders alone from the listening side interleave.
+        b->root.child(two + "/m").set(i);
+    }
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return answered == kUpdates && atOne == kUpdates && atTwo == kUpdates; }))
+        << "the listeners show " << atOne << " and " << atTwo;
+    EXPECT_GT(events, 1);
+    EXPECT_EQ(torn, 0) << "an event showed one order's half of an update without the other's";
+}
+
+TEST_F(PgPairTest, AProcessCatchesUpEachOrderFromItsOwnLogOrByReadingItAgain) {
+    auto a = player(0), b = player(1);
+    const std::string one = "serverXs/s1/users/a", two = playerApartFrom({one});
+    std::string atOne, atTwo;
+    DbListener l1 = b->root.child(one + "/news").listen([&](const DbResult& r, const Snapshot& s) {
+        if (r.completed()) atOne = s.text();
+    });
+    DbListener l2 = b->root.child(two + "/news").listen([&](const DbResult& r, const Snapshot& s) {
+        if (r.completed()) atTwo = s.text();
+    });
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return l1.active() && l2.active(); }));
+    std::string why;
+    auto c = PgConn::connect(url, "gm_tests", &why);
+    ASSERT_TRUE(c) << why;
+    const std::string db = url.substr(url.rfind('/') + 1);
+    auto admin = PgConn::connect(url.substr(0, url.rfind('/') + 1) + "postgres", "gm_tests", &why);
+    ASSERT_TRUE(admin) << why;
+    // Process 2 misses the announcements while its listener is away.
+    ASSERT_TRUE(admin->run(("ALTER DATABASE " + db + " ALLOW_CONNECTIONS false").c_str(), {}, &why)) << why;
+    ASSERT_TRUE(c->run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                       "WHERE application_name = 'gravenmoor-server listener'",
+                       {}, &why))
+        << why;
+    int answered = 0;
+    for (int i = 1; i <= 3; ++i) {
+        a->root.child(one + "/news").set("one " + std::to_string(i), [&](const DbResult& r) { answered += r.completed(); });
+        a->root.child(two + "/news").set("two " + std::to_string(i), [&](const DbResult& r) { answered += r.completed(); });
+    }
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return answered == 6; }));
+    // One order's log no longer reaches back; the other's does.
+    ASSERT_TRUE(c->run(("DELETE FROM gm_revisions WHERE ord = " + std::to_string(orderOf(one))).c_str(), {}, &why))
+        << why;
+    ASSERT_TRUE(admin->run(("ALTER DATABASE " + db + " ALLOW_CONNECTIONS true").c_str(), {}, &why)) << why;
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return atOne == "one 3" && atTwo == "two 3"; }))
+        << "process 2 shows \"" << atOne << "\" and \"" << atTwo << "\"";
+}
+
+TEST_F(PgPairTest, WritesAboveTheSubtreesAndWithinThemEndAlikeOnBothProcesses) {
+    auto a = player(0), b = player(1);
+    const std::string users = "serverXs/s1/users";
+    Json atB;
+    DbListener lb = b->root.child(users).listen([&](const DbResult& r, const Snapshot& s) {
+        if (r.completed()) atB = s.value();
+    });
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return lb.active(); }));
+    // One process replaces the whole node now and then while both write players within it.
+    constexpr int kRounds = 30;
+    int answered = 0;
+    auto done = [&](const DbResult& r) { answered += r.completed(); };
+    for (int i = 1; i <= kRounds; ++i) {
+        a->root.child(users + "/a/n").set(i, done);
+        b->root.child(users + "/b/n").set(i, done);
+        if (i % 5 == 0) a->root.child(users).set(Json{{"a", {{"n", -i}}}, {"wide", i}}, done);
+    }
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return answered == 2 * kRounds + kRounds / 5; }));
+    std::string why;
+    auto c = PgConn::connect(url, "gm_tests", &why);
+    ASSERT_TRUE(c) << why;
+    Json stored;
+    ASSERT_TRUE(pgstore::readNode(*c, {"serverXs", "s1", "users"}, stored, &why)) << why;
+    EXPECT_EQ(stored["wide"], kRounds);
+    EXPECT_TRUE(until({a.get(), b.get()}, [&] { return atB == stored; }))
+        << "process 2's listener shows " << atB.dump() << " where PostgreSQL holds " << stored.dump();
+    std::optional<Json> atA;
+    a->root.child(users).get([&](const DbResult&, const Snapshot& s) { atA = s.value(); });
+    ASSERT_TRUE(until({a.get()}, [&] { return atA.has_value(); }));
+    EXPECT_EQ(*atA, stored);
 }
 
 TEST_F(PgPairTest, AnAccountMadeOnOneProcessSignsInOnTheOther) {

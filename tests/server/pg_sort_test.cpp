@@ -116,9 +116,9 @@ protected:
     // Every case through the sort rows, against the same query on the stored tree in memory.
     void expectEveryWindowAgrees(const std::string& step) {
         DbTree tree;
-        int64_t rev = 0;
+        PgHeads heads;
         std::string why;
-        ASSERT_TRUE(pgstore::load(*reader, tree, rev, &why)) << why;
+        ASSERT_TRUE(pgstore::load(*reader, tree, heads, &why)) << why;
         for (const auto& c : cases()) {
             QuerySpec q = c.q;
             std::vector<std::string> path, child;

@@ -1,8 +1,11 @@
-// The PostgreSQL store's commits: revisions in order, compare-and-set, resends applied
-// once, the rows a write replaces, and a revision log that no longer reaches back.
+// The PostgreSQL store's commits: revisions in order per order, compare-and-set, resends
+// applied once, the rows a write replaces, a revision log that no longer reaches back, and
+// a store made before revisions had orders.
 #include <gtest/gtest.h>
 
 #include "pgcluster.h"
+
+#include <map>
 
 #include "platform/db_tree.h"
 #include "platform/db_values.h"
@@ -16,6 +19,7 @@ protected:
     void SetUp() override {
         GM_PG_DATABASE(u);
         std::string why;
+        url = u;
         c = PgConn::connect(u, "gm_tests", &why);
         ASSERT_TRUE(c) << why;
         ASSERT_TRUE(pgstore::prepare(*c, &why)) << why;
@@ -53,59 +57,236 @@ protected:
         return out;
     }
     int64_t rows() { return c->exec("SELECT count(*) FROM gm_leaves").integer(0, 0); }
-
+    static int order(const std::string& path) {
+        std::vector<std::string> p;
+        splitPath(path, p);
+        return pgOrderOf(p).value_or(-1);
+    }
+    // Each order's revisions after `after`, from the whole log.
+    std::vector<PgRevision> since(const PgHeads& after, std::vector<int>& gaps, PgHeads& heads) {
+        std::vector<PgRevision> revs;
+        std::string why;
+        EXPECT_TRUE(pgstore::since(*c, after, {}, 1000, revs, gaps, heads, &why)) << why;
+        return revs;
+    }
+    // The log replayed in an order the commits allow: each order in turn, a change of
+    // several orders once every one of them is at it, and a change of subtrees' orders
+    // between the wide revision it follows and the next.
+    static Json replay(const std::vector<PgRevision>& revs) {
+        std::map<std::pair<int, int64_t>, const PgRevision*> whole;
+        for (const auto& r : revs)
+            if (!r.part) whole[{r.ord, r.rev}] = &r;
+        PgHeads at(kPgOrderRows, 0);
+        DbTree tree;
+        auto next = [&](const PgRevision& r) {
+            for (const auto& p : r.parts)
+                if (at[static_cast<size_t>(p.ord)] + 1 != p.rev) return false;
+            if (r.ord != kPgWide) return r.wide == at[kPgWide];
+            for (const auto& [k, o] : whole)   // every change that came before it is in
+                if (k.first != kPgWide && o->wide < r.rev) return false;
+            return true;
+        };
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (auto it = whole.begin(); it != whole.end();) {
+                if (!next(*it->second)) {
+                    ++it;
+                    continue;
+                }
+                for (const auto& w : it->second->writes) tree.write(w.path, w.value);
+                for (const auto& p : it->second->parts) at[static_cast<size_t>(p.ord)] = p.rev;
+                it = whole.erase(it);
+                moved = true;
+            }
+        }
+        EXPECT_TRUE(whole.empty()) << "changes left that never came next in their orders";
+        return DbTree::toJson(tree.find({}));
+    }
+    std::string url;
     std::unique_ptr<PgConn> c;
     uint64_t seq = 0;
 };
 
 TEST_F(PgStoreTest, WritesReplaceWhatStoodThereAndTakeRevisionsInOrder) {
-    auto a = write("p/u1", Json{{"gold", 5}, {"name", "Ann"}});
-    auto b = write("p/u1/gold/extra", 1);   // a leaf becomes a node
-    auto d = write("p/u1/name", nullptr);
+    auto a = write("chat/u1", Json{{"gold", 5}, {"name", "Ann"}});
+    auto b = write("chat/u1/gold/extra", 1);   // a leaf becomes a node
+    auto d = write("chat/u1/name", nullptr);
     ASSERT_TRUE(commit({&a, &b, &d}));
     EXPECT_EQ(a.rev, 1);
     EXPECT_EQ(b.rev, 2);
     EXPECT_EQ(d.rev, 3);
-    EXPECT_EQ(at("p"), (Json{{"u1", {{"gold", {{"extra", 1}}}}}}));
+    EXPECT_EQ(at("chat"), (Json{{"u1", {{"gold", {{"extra", 1}}}}}}));
     EXPECT_EQ(rows(), 1);
-    auto e = write("p/u1", "flat");   // a node becomes a leaf
+    auto e = write("chat/u1", "flat");   // a node becomes a leaf
     ASSERT_TRUE(commit({&e}));
-    EXPECT_EQ(at(""), (Json{{"p", {{"u1", "flat"}}}}));
+    EXPECT_EQ(at(""), (Json{{"chat", {{"u1", "flat"}}}}));
     EXPECT_EQ(rows(), 1);
     // Keys that sort next to a node's range stay out of it.
-    auto f = write("p/u1-x", 2);
-    auto g = write("p/u10", 3);
+    auto f = write("chat/u1-x", 2);
+    auto g = write("chat/u10", 3);
     ASSERT_TRUE(commit({&f, &g}));
-    auto h = write("p/u1", nullptr);
+    auto h = write("chat/u1", nullptr);
     ASSERT_TRUE(commit({&h}));
-    EXPECT_EQ(at("p"), (Json{{"u1-x", 2}, {"u10", 3}}));
+    EXPECT_EQ(at("chat"), (Json{{"u1-x", 2}, {"u10", 3}}));
+    EXPECT_EQ(h.rev, 5) << "the other players' writes took revisions of their own orders";
 
+    const int o = order("chat/u1");
+    PgHeads after(kPgOrderRows, 0), heads;
+    std::vector<int> gaps;
+    after[static_cast<size_t>(o)] = 2;
     std::vector<PgRevision> revs;
-    bool gap = true;
-    std::string why;
-    ASSERT_TRUE(pgstore::since(*c, 2, 100, revs, gap, &why)) << why;
-    EXPECT_FALSE(gap);
-    ASSERT_EQ(revs.size(), 5u);
+    for (auto& r : since(after, gaps, heads))
+        if (r.ord == o) revs.push_back(std::move(r));
+    EXPECT_TRUE(gaps.empty());
+    EXPECT_EQ(heads[static_cast<size_t>(o)], 5);
+    ASSERT_EQ(revs.size(), 3u);
     EXPECT_EQ(revs[0].rev, 3);
-    EXPECT_EQ(revs.back().rev, 7);
-    EXPECT_EQ(joinPath(revs[1].writes[0].path), "p/u1");
+    EXPECT_EQ(revs.back().rev, 5);
+    EXPECT_EQ(joinPath(revs[1].writes[0].path), "chat/u1");
     EXPECT_EQ(revs[1].writes[0].value, "flat");
-    // A log that no longer reaches back says so.
-    ASSERT_TRUE(c->run("DELETE FROM gm_revisions WHERE rev <= 4"));
-    revs.clear();
-    ASSERT_TRUE(pgstore::since(*c, 2, 100, revs, gap, &why)) << why;
-    EXPECT_TRUE(gap);
-    // An empty log: only a process at the head is up to date.
+    // A log that no longer reaches back says so, for that order alone.
+    ASSERT_TRUE(c->run(("DELETE FROM gm_revisions WHERE ord = " + std::to_string(o) + " AND rev <= 4").c_str()));
+    since(after, gaps, heads);
+    EXPECT_EQ(gaps, std::vector<int>{o});
+    // An empty log: only a process at an order's head is up to date in it.
     ASSERT_TRUE(c->run("DELETE FROM gm_revisions"));
-    ASSERT_TRUE(pgstore::since(*c, 7, 100, revs, gap, &why)) << why;
-    EXPECT_FALSE(gap);
-    ASSERT_TRUE(pgstore::since(*c, 5, 100, revs, gap, &why)) << why;
-    EXPECT_TRUE(gap);
+    PgHeads atHead = heads;
+    EXPECT_TRUE(since(atHead, gaps, heads).empty());
+    EXPECT_TRUE(gaps.empty());
+    atHead[static_cast<size_t>(o)] = 4;
+    since(atHead, gaps, heads);
+    EXPECT_EQ(gaps, std::vector<int>{o});
     DbTree tree;
-    int64_t rev = 0;
-    ASSERT_TRUE(pgstore::load(*c, tree, rev, &why)) << why;
-    EXPECT_EQ(rev, 7);
+    PgHeads loaded;
+    std::string why;
+    ASSERT_TRUE(pgstore::load(*c, tree, loaded, &why)) << why;
+    EXPECT_EQ(loaded, heads);
     EXPECT_EQ(DbTree::toJson(tree.find({})), at(""));
+}
+
+TEST_F(PgStoreTest, AWriteUnderARootThatWasALeafLeavesNoRootRow) {
+    auto a = write("", 5);
+    ASSERT_TRUE(commit({&a}));
+    auto b = write("a/b", 1);
+    ASSERT_TRUE(commit({&b}));
+    EXPECT_EQ(at(""), (Json{{"a", {{"b", 1}}}}));
+    EXPECT_EQ(rows(), 1) << "the root's old leaf is gone";
+    DbTree tree;
+    PgHeads heads;
+    std::string why;
+    ASSERT_TRUE(pgstore::load(*c, tree, heads, &why)) << why;
+    EXPECT_EQ(DbTree::toJson(tree.find({})), (Json{{"a", {{"b", 1}}}}));
+}
+
+TEST_F(PgStoreTest, AChangeOfSeveralOrdersTakesARevisionInEachAndIsLoggedWholeOnce) {
+    const int oa = order("serverXs/s1/users/a"), ob = order("serverXs/s1/users/b");
+    ASSERT_NE(oa, ob);
+    auto one = write("serverXs/s1/users/a/x", 1);
+    ASSERT_TRUE(commit({&one}));
+    PgChange both;
+    both.writes = {DbWrite{{"serverXs", "s1", "users", "a", "x"}, 2}, DbWrite{{"serverXs", "s1", "users", "b", "x"}, 2}};
+    both.seq = ++seq;
+    ASSERT_TRUE(commit({&both}));
+    std::vector<PgPart> want{{oa, 2}, {ob, 1}};
+    if (ob < oa) want = {{ob, 1}, {oa, 2}};
+    EXPECT_EQ(both.parts, want) << "each order once, ascending";
+    std::vector<int> gaps;
+    PgHeads heads;
+    const auto revs = since(PgHeads(kPgOrderRows, 0), gaps, heads);
+    int whole = 0, parts = 0;
+    for (const auto& r : revs)
+        if (r.rev == (r.ord == oa ? 2 : 1) && (r.ord == oa || r.ord == ob)) {
+            if (r.part) {
+                ++parts;
+                EXPECT_EQ(r.parts, std::vector<PgPart>{want[0]}) << "names the order that logs it whole";
+            } else {
+                ++whole;
+                EXPECT_EQ(r.parts, want);
+                EXPECT_EQ(r.writes.size(), 2u);
+            }
+        }
+    EXPECT_EQ(whole, 1);
+    EXPECT_EQ(parts, 1);
+    EXPECT_EQ(replay(revs), at(""));
+    // A write above the orders' subtrees takes the wide order, and what follows it says so.
+    auto all = write("serverXs/s1/users", Json{{"c", 1}});
+    ASSERT_TRUE(commit({&all}));
+    EXPECT_EQ(all.parts, (std::vector<PgPart>{PgPart{kPgWide, 1}}));
+    auto after = write("serverXs/s1/users/a/y", 3);
+    ASSERT_TRUE(commit({&after}));
+    EXPECT_EQ(after.wide, 1);
+    EXPECT_EQ(both.wide, 0);
+    EXPECT_EQ(replay(since(PgHeads(kPgOrderRows, 0), gaps, heads)),
+              (Json{{"serverXs", {{"s1", {{"users", {{"c", 1}, {"a", {{"y", 3}}}}}}}}}}));
+}
+
+TEST_F(PgStoreTest, CommitsOfOtherOrdersDoNotWaitForAnOrderHeldByAnother) {
+    auto first = write("serverXs/s1/users/a/x", 1);
+    ASSERT_TRUE(commit({&first}));
+    std::string why;
+    auto other = PgConn::connect(url, "gm_tests other", &why);
+    ASSERT_TRUE(other) << why;
+    // Another process's commit of that player stands half done, holding its order.
+    ASSERT_TRUE(other->run("BEGIN"));
+    ASSERT_TRUE(other->run(("SELECT rev FROM gm_orders WHERE ord = " + std::to_string(order("serverXs/s1/users/a")) +
+                            " FOR UPDATE").c_str()));
+    // A wait on it would fail here rather than hang.
+    ASSERT_TRUE(c->run("SET lock_timeout = '20s'"));
+    std::string b = "serverXs/s1/users/b";
+    for (int i = 0; order(b) == order("serverXs/s1/users/a"); ++i) b = "serverXs/s1/users/b" + std::to_string(i);
+    auto next = write(b + "/x", 2);
+    ASSERT_TRUE(commit({&next}));
+    EXPECT_EQ(next.rev, 1);
+    ASSERT_TRUE(other->run("COMMIT"));
+}
+
+// A store made before revisions had orders: one revision for the whole world and one log.
+TEST(PgStoreMigration, AStoreWithOneRevisionOrderOpensWithItsTreeAndTransactionIds) {
+    GM_PG_DATABASE(u);
+    std::string why;
+    auto c = PgConn::connect(u, "gm_tests", &why);
+    ASSERT_TRUE(c) << why;
+    for (const char* s : {
+             "CREATE TABLE gm_leaves(path text COLLATE \"C\" PRIMARY KEY, value text NOT NULL, rev bigint NOT NULL)",
+             "CREATE TABLE gm_head(id int PRIMARY KEY, rev bigint NOT NULL, sorts bigint NOT NULL DEFAULT 0)",
+             "INSERT INTO gm_head VALUES(1, 7, 0)",
+             "CREATE TABLE gm_revisions(rev bigint PRIMARY KEY, origin text NOT NULL, seq bigint NOT NULL, "
+             "writes text NOT NULL)",
+             "INSERT INTO gm_revisions VALUES(7, 'old', 3, '[{\"path\":\"players/a/gold\",\"value\":9}]')",
+             "CREATE TABLE gm_tx_ids(owner text NOT NULL, tx text NOT NULL, rev bigint NOT NULL, PRIMARY KEY(owner, tx))",
+             "INSERT INTO gm_tx_ids VALUES('u1', 'tx-old', 7)",
+             "INSERT INTO gm_leaves VALUES('players/a/gold', '9', 7), ('players/b/name', '\"Bo\"', 2)",
+         })
+        ASSERT_TRUE(c->run(s, {}, &why)) << why;
+    ASSERT_TRUE(pgstore::prepare(*c, &why)) << why;
+    ASSERT_TRUE(pgstore::prepare(*c, &why)) << "a second open finds it done: " << why;
+    DbTree tree;
+    PgHeads heads;
+    ASSERT_TRUE(pgstore::load(*c, tree, heads, &why)) << why;
+    EXPECT_EQ(DbTree::toJson(tree.find({})), (Json{{"players", {{"a", {{"gold", 9}}}, {"b", {{"name", "Bo"}}}}}}));
+    EXPECT_EQ(heads, PgHeads(kPgOrderRows, 0));
+    // A transaction committed before is still known, and new ones are numbered after it.
+    PgChange again;
+    again.kind = PgChange::Kind::Cas;
+    again.path = {"players", "a", "gold"};
+    again.expect = 8;
+    again.value = 10;
+    again.tx = "tx-old";
+    again.txOwner = "u1";
+    again.seq = 1;
+    PgChange fresh = again;
+    fresh.tx = "tx-new";
+    fresh.expect = 9;
+    fresh.seq = 2;
+    std::vector<PgChange*> both{&again, &fresh};
+    ASSERT_TRUE(pgstore::commit(*c, "me", both, false, &why)) << why;
+    EXPECT_TRUE(again.committed);
+    EXPECT_TRUE(fresh.committed);
+    EXPECT_EQ(fresh.rev, 1);
+    EXPECT_GT(c->exec("SELECT rev FROM gm_tx_ids WHERE tx = 'tx-new'").integer(0, 0), 7);
+    Json gold;
+    ASSERT_TRUE(pgstore::readNode(*c, {"players", "a", "gold"}, gold, &why)) << why;
+    EXPECT_EQ(gold, 10);
 }
 
 TEST_F(PgStoreTest, CompareAndSetWritesOnlyOverTheValueItExpects) {
@@ -122,7 +303,8 @@ TEST_F(PgStoreTest, CompareAndSetWritesOnlyOverTheValueItExpects) {
     auto again = cas("counter", 1, 2, "tx-1");
     ASSERT_TRUE(commit({&again}));
     EXPECT_TRUE(again.committed);
-    EXPECT_EQ(again.rev, 2);
+    EXPECT_EQ(again.parts, ok.parts);
+    EXPECT_EQ(at("counter"), 2);
     auto absent = cas("none/here", nullptr, Json{{"a", 1}});
     ASSERT_TRUE(commit({&absent}));
     EXPECT_TRUE(absent.committed);
@@ -140,7 +322,8 @@ TEST_F(PgStoreTest, ResentChangesAlreadyInTheLogAreNotAppliedAgain) {
     ASSERT_TRUE(commit({&resend, &fresh}, true));
     EXPECT_TRUE(resend.committed);
     EXPECT_EQ(resend.rev, 1);
-    EXPECT_EQ(fresh.rev, 3);
+    EXPECT_EQ(resend.parts, a.parts);
+    EXPECT_TRUE(fresh.committed);
     EXPECT_EQ(at("log"), (Json{{"a", 2}, {"c", 3}}));
 }
 
@@ -176,20 +359,15 @@ TEST_P(PgStoreBatchTest, EndsAsTheSameWritesOneByOne) {
     const Json want = DbTree::toJson(expected.find({}));
     EXPECT_EQ(at(""), want);
     DbTree loaded;
-    int64_t rev = 0;
+    PgHeads heads;
     std::string why;
-    ASSERT_TRUE(pgstore::load(*c, loaded, rev, &why)) << why;
-    EXPECT_EQ(rev, static_cast<int64_t>(changes.size()) + 1);
+    ASSERT_TRUE(pgstore::load(*c, loaded, heads, &why)) << why;
     EXPECT_EQ(DbTree::toJson(loaded.find({})), want) << "rows left over or missing";
     // A process that catches up from the log rebuilds the same tree.
-    std::vector<PgRevision> revs;
-    bool gap = true;
-    ASSERT_TRUE(pgstore::since(*c, 0, 1000, revs, gap, &why)) << why;
-    ASSERT_FALSE(gap);
-    DbTree replayed;
-    for (const auto& r : revs)
-        for (const auto& w : r.writes) replayed.write(w.path, w.value);
-    EXPECT_EQ(DbTree::toJson(replayed.find({})), want);
+    std::vector<int> gaps;
+    const auto revs = since(PgHeads(kPgOrderRows, 0), gaps, heads);
+    ASSERT_TRUE(gaps.empty());
+    EXPECT_EQ(replay(revs), want);
 }
 
 INSTANTIATE_TEST_SUITE_P(
