@@ -174,8 +174,8 @@ struct Phone {
 class SharedFlows : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/gm-flows-XXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
+        std::string tmpl = (std::filesystem::temp_directory_path() / "gm-flows-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(tmpl.data()));
         dir = tmpl;
         ServerOptions o;
         o.dataDir = dir;
