@@ -82,7 +82,7 @@ struct Phone {
     // The control the screen shows as `caption` (or the one whose line holds it), once it
     // can be used: waited for (this phone's frames, at most a few seconds).
     const Control* captioned(const std::string& caption) {
-        for (int i = 0; i < 2000; ++i) {
+        for (int i = 0; i < 500; ++i) {
             last = screen();
             const Control* part = nullptr;
             int parts = 0;
@@ -95,7 +95,7 @@ struct Phone {
                 }
             }
             if (parts == 1) return part;
-            frame();
+            for (int k = 0; k < 4; ++k) frame();
         }
         ADD_FAILURE() << name << ": no control \"" << caption << "\" can be used\n" << last.text;
         return nullptr;
@@ -115,7 +115,7 @@ struct Phone {
     // The first control `caption` the screen lists below the line `heading` (a row's
     // controls under its name; the last such line that has one), once there is one.
     const Control* below(const std::string& heading, const std::string& caption) {
-        for (int i = 0; i < 2000; ++i) {
+        for (int i = 0; i < 500; ++i) {
             last = screen();
             std::vector<std::string> lines;
             std::istringstream in(last.text);
@@ -133,7 +133,7 @@ struct Phone {
                     if (const Control* c = n > 0 ? last.numbered(n) : nullptr; c && c->button) return c;
                 }
             }
-            frame();
+            for (int k = 0; k < 4; ++k) frame();
         }
         ADD_FAILURE() << name << ": no control \"" << caption << "\" below \"" << heading << "\"\n" << last.text;
         return nullptr;
@@ -453,10 +453,12 @@ TEST_P(SharedFlows, AGuildIsCreatedJoinedLeftAcceptedFoughtForAndDisbanded) {
     EXPECT_EQ(stored("guilds/state/" + ann().uidk()), "");
 }
 
-// The lair is open to both players, and its drop lands on every start.
+// The lair is open to both players, whose strong heroes end its battle soon; its drop
+// lands on every start.
 class LairRoom : public SharedFlows {
 protected:
     int level() const override { return 200; }
+    Json attacker() const override { return kStrong; }
     fs::path scenedata() override {
         const fs::path to = dir / "scenedata";
         if (fs::exists(to)) return to;
@@ -479,8 +481,8 @@ TEST_P(LairRoom, ARoomIsHostedJoinedAndItsLairDropNamesAMember) {
     // Both are ready; the host starts, and each phone fights the lair's battle.
     for (auto& p : phones) {
         p->pressbelow(p->name, "+ Add hero");   // the own row's first tile
-        p->press("Ice Kitsune Lv. 5");
-        ASSERT_TRUE(p->below(p->name, "Ice Kitsune Lv. 5"));   // the pick is in the room
+        p->press("Ares Lv. 300");
+        ASSERT_TRUE(p->below(p->name, "Ares Lv. 300"));   // the pick is in the room
         ASSERT_TRUE(until([&] { return !p->sees("Please wait..."); }));
         p->press("Ready");
         ASSERT_TRUE(p->captioned("Cancel"));                    // and so is the ready mark
@@ -504,7 +506,8 @@ TEST_P(LairRoom, ARoomIsHostedJoinedAndItsLairDropNamesAMember) {
     EXPECT_TRUE(drop["winner"] == ann().uid || drop["winner"] == bob().uid) << drop.dump();
     // Both results name the drop's winner; then Bob leaves and Ann dissolves the room.
     for (auto& p : phones) {
-        EXPECT_TRUE(until([&] { return p->sees("Winner"); })) << p->screen().text;
+        for (int i = 0; i < 120 && !p->sees("Winner"); ++i) p->pass(0.25);
+        EXPECT_TRUE(p->sees("Winner")) << p->screen().text;
         p->press("Close");
     }
     bob().press("Leave");
