@@ -269,6 +269,7 @@ Screen readScreen(const Scene& scene, const Captions* captions, PageStack* pages
         std::erase_if(panels, [&](Object* p) { return r.ownPage(*p); });
         for (auto& s : pages->shown()) panels.push_back(s.object);
     }
+    const Scene::CoverPass reading(scene);   // nothing changes while the screen is read
     for (Object* p : panels) {
         r.body.clear();
         r.panel = p;

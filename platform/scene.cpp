@@ -363,30 +363,44 @@ void collectPanels(Object& o, std::vector<Object*>& out) {
 
 }  // namespace
 
-const Object* Scene::coveredBy(const Object& o) const {
-    const std::vector<int> own = drawKey(o);
-    // A screen between a blocker and the control hides the blocker: a dialog left beneath
-    // the battle screen holds neither the battle's controls nor those drawn over it.
-    std::vector<std::vector<int>> screens;
-    for (auto& w : blockers_)
-        if (auto b = w.lock(); b && b->covering_ && b->blocking_ && b->activeInHierarchy()) {
-            if (std::vector<int> key = drawKey(*b); key < own) screens.push_back(std::move(key));
-        }
-    const Object* top = nullptr;
-    std::vector<int> topKey;
+std::vector<Scene::Cover> Scene::covers() const {
+    std::vector<Cover> out;
     for (auto& w : blockers_) {
         auto b = w.lock();
         if (!b || !b->blocking_ || !b->activeInHierarchy()) continue;
-        if (b->scoped_) {
-            auto scope = b->blockscope_.lock();
-            if (!scope || scope->destroyed_ || !within(o, *scope)) continue;
-        }
-        std::vector<int> key = drawKey(*b);
-        if (b->covering_ && !(own < key)) continue;   // drawn over it, or in it
-        if (std::any_of(screens.begin(), screens.end(), [&](const std::vector<int>& s) { return key < s; })) continue;
-        if (!top || key > topKey) {
-            top = b.get();
-            topKey = std::move(key);
+        Cover c{b, drawKey(*b), nullptr};
+        if (b->scoped_)
+            if (auto scope = b->blockscope_.lock(); scope && !scope->destroyed_) c.scope = std::move(scope);
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+const Object* Scene::coveredBy(const Object& o) const {
+    std::vector<Cover> fresh;
+    if (coverPasses_ > 0 && !coversRead_) {
+        covers_ = covers();
+        coversRead_ = true;
+    } else if (coverPasses_ == 0) {
+        fresh = covers();
+    }
+    const std::vector<Cover>& all = coverPasses_ > 0 ? covers_ : fresh;
+    const std::vector<int> own = drawKey(o);
+    // A screen between a blocker and the control hides the blocker: a dialog left beneath
+    // the battle screen holds neither the battle's controls nor those drawn over it.
+    std::vector<const std::vector<int>*> screens;
+    for (const Cover& c : all)
+        if (c.blocker->covering_ && c.key < own) screens.push_back(&c.key);
+    const Object* top = nullptr;
+    const std::vector<int>* topKey = nullptr;
+    for (const Cover& c : all) {
+        if (c.blocker->scoped_ && (!c.scope || !within(o, *c.scope))) continue;
+        if (c.blocker->covering_ && !(own < c.key)) continue;   // drawn over it, or in it
+        if (std::any_of(screens.begin(), screens.end(), [&](const std::vector<int>* s) { return c.key < *s; }))
+            continue;
+        if (!top || c.key > *topKey) {
+            top = c.blocker.get();
+            topKey = &c.key;
         }
     }
     return top && !within(o, *top) ? top : nullptr;

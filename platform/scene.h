@@ -385,6 +385,22 @@ public:
     // does (see Object::setBlocking).
     const Object* coveredBy(const Object& o) const;
     bool reachable(const Object& o) const { return coveredBy(o) == nullptr; }
+    // While one lives, the blocking panels are read once for every coveredBy(): for a
+    // reader that asks of every control on the screen and changes nothing meanwhile.
+    class CoverPass {
+    public:
+        explicit CoverPass(const Scene& s) : s_(s) { ++s_.coverPasses_; }
+        ~CoverPass() {
+            if (--s_.coverPasses_ > 0) return;
+            s_.covers_.clear();
+            s_.coversRead_ = false;
+        }
+        CoverPass(const CoverPass&) = delete;
+        CoverPass& operator=(const CoverPass&) = delete;
+
+    private:
+        const Scene& s_;
+    };
     // The panels shown, in drawing order: the top-level objects and the objects drawn on
     // their own (Object::overrideSorting), by sorting order, then scene order.
     std::vector<Object*> panels() const;
@@ -429,6 +445,16 @@ private:
     std::vector<Ref<class Button>> held_;
     std::vector<std::weak_ptr<Object>> blockers_;
     bool clearing_ = false;
+    // A shown blocking panel as coveredBy() weighs it.
+    struct Cover {
+        std::shared_ptr<Object> blocker;
+        std::vector<int> key;              // its place in drawing order
+        std::shared_ptr<Object> scope;     // a scoped one's scope; null: it holds nothing
+    };
+    std::vector<Cover> covers() const;
+    mutable std::vector<Cover> covers_;   // read once while a CoverPass lives
+    mutable bool coversRead_ = false;
+    mutable int coverPasses_ = 0;
 };
 
 }  // namespace gm

@@ -2,7 +2,9 @@
 # for a GoogleTest binary.
 # Starting the binary once per case costs more than most cases run; one start per group keeps
 # the suite quick while CTest still names the failing group and its output names the case.
-#   cmake -D TEST_EXE=... -D OUT=... -D PER_GROUP=N -D TIMEOUT=S [-D SUITES=...] -P gtest_groups.cmake
+#   cmake -D TEST_EXE=... -D OUT=... -D PER_GROUP=N -D TIMEOUT=S [-D SUITES=...] [-D ALONE=REGEX]
+#         -P gtest_groups.cmake
+# ALONE matches suites never packed with others (those that start servers, say).
 # SUITES names suites that need other than the defaults, as "suite:cases:cost" separated by
 # commas: cases per group (1: each case its own entry, named after it) and the seconds a
 # group takes, so that CTest starts costly ones first until it has timed them itself. An
@@ -74,6 +76,9 @@ set(grouped)
 foreach(suite IN LISTS suites)
   list(LENGTH "cases_${suite}" count)
   if(NOT "${group_${suite}}${cost_${suite}}" STREQUAL "" OR count GREATER_EQUAL PER_GROUP)
+    continue()
+  endif()
+  if(NOT "${ALONE}" STREQUAL "" AND suite MATCHES "${ALONE}")
     continue()
   endif()
   math(EXPR together "${pack_count} + ${count}")
