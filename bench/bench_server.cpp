@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -107,11 +109,19 @@ const char* storeLabel(int store) {
     }
 }
 
+// Client c's j-th write goes to bench/cC/kK, K = j mod 64: its 8 writes in flight are 8
+// distinct leaves. The plain loops below write the same rows.
+std::string benchPath(int c, int64_t j) { return "bench/c" + std::to_string(c) + "/k" + std::to_string(j % 64); }
+
 // Acknowledged (durable) writes per second; each client keeps 8 writes in flight. Store 0:
-// the embedded backend; 1: the server on SQLite; 2: the server on PostgreSQL.
+// the embedded backend; 1: the server on SQLite; 2: the server on PostgreSQL. The clients
+// are driven by `threads` threads, each framing its share of the instances, so that the
+// client side is not what is measured (the embedded backend takes one: its instances share
+// one database object).
 void BM_AckedWrites(benchmark::State& state) {
     const int store = static_cast<int>(state.range(0));
     const int n = static_cast<int>(state.range(1));
+    const int threads = store == 0 ? 1 : static_cast<int>(std::min<int64_t>(state.range(2), n));
     std::string url;
     if (store == 2) {
         std::string why;
@@ -119,53 +129,80 @@ void BM_AckedWrites(benchmark::State& state) {
         if (url.empty()) return state.SkipWithError(why.c_str());
     }
     Backend b(store != 0, n, url);
-    int64_t acked = 0, issued = 0;
-    std::vector<int> inFlight(static_cast<size_t>(n), 0);
-    for (auto _ : state) {
-        const int64_t target = acked + 1000;
-        while (acked < target) {
-            for (int c = 0; c < n; ++c) {
-                while (inFlight[static_cast<size_t>(c)] < 8) {
-                    ++inFlight[static_cast<size_t>(c)];
-                    const int64_t k = issued++;
-                    DbRef(b.clients[static_cast<size_t>(c)])
-                        .child("bench/c" + std::to_string(c) + "/k" + std::to_string(k % 64))
-                        .set(k, [&, c](const DbResult& r) {
-                            if (r.completed()) ++acked;
-                            --inFlight[static_cast<size_t>(c)];
+    std::atomic<int64_t> acked{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> drivers;
+    for (int t = 0; t < threads; ++t) {
+        drivers.emplace_back([&, t] {
+            std::vector<int> mine;
+            for (int c = t; c < n; c += threads) mine.push_back(c);
+            std::vector<int> inFlight(mine.size(), 0);
+            std::vector<int64_t> issued(mine.size(), 0);
+            while (!stop.load(std::memory_order_relaxed)) {
+                for (size_t i = 0; i < mine.size(); ++i) {
+                    const int c = mine[i];
+                    while (inFlight[i] < 8) {
+                        ++inFlight[i];
+                        const int64_t k = issued[i]++;
+                        DbRef(b.clients[static_cast<size_t>(c)]).child(benchPath(c, k)).set(k, [&, i](const DbResult& r) {
+                            if (r.completed()) acked.fetch_add(1, std::memory_order_relaxed);
+                            --inFlight[i];
                         });
+                    }
                 }
+                if (b.remote()) b.loops[static_cast<size_t>(mine[0])]->waitForThreadPosts(0.0002);
+                for (int c : mine) b.loops[static_cast<size_t>(c)]->frame(1.0f / 60);
             }
-            b.frame();
-        }
+        });
     }
-    state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(acked), benchmark::Counter::kIsRate);
-    state.SetLabel(std::string(storeLabel(store)) + ", " + std::to_string(n) + " clients");
+    int64_t counted = 0;
+    for (auto _ : state) {
+        const int64_t from = acked.load();
+        while (acked.load() < from + 1000) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        counted += acked.load() - from;
+    }
+    stop = true;
+    for (auto& d : drivers) d.join();
+    state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(counted), benchmark::Counter::kIsRate);
+    state.SetLabel(std::string(storeLabel(store)) + ", " + std::to_string(n) + " clients, " + std::to_string(threads) +
+                   (threads == 1 ? " driving thread" : " driving threads"));
 }
+// Clients driven by one thread and by four.
 BENCHMARK(BM_AckedWrites)
-    ->Args({0, 1})
-    ->Args({0, 32})
-    ->Args({0, 256})
-    ->Args({1, 1})
-    ->Args({1, 32})
-    ->Args({1, 256})
-    ->Args({2, 1})
-    ->Args({2, 32})
-    ->Args({2, 256})
+    ->Args({0, 1, 1})
+    ->Args({0, 32, 1})
+    ->Args({0, 256, 1})
+    ->Args({1, 1, 1})
+    ->Args({1, 32, 1})
+    ->Args({1, 32, 4})
+    ->Args({1, 256, 1})
+    ->Args({1, 256, 4})
+    ->Args({2, 1, 1})
+    ->Args({2, 32, 1})
+    ->Args({2, 32, 4})
+    ->Args({2, 256, 1})
+    ->Args({2, 256, 4})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The floor the server is measured against: the same leaf rows (client c's writes go to
-// bench/cC/kK, K cycling through 64) committed straight to the store, as many in each
-// transaction as the clients have in flight (8 each). Store 0: SQLite with the embedded
+// The floor the server is measured against: the same leaf rows (benchPath) committed
+// straight to the store, as many in each transaction as the clients have in flight (8
+// each, in the order the clients issue them). Store 0: SQLite with the embedded
 // store's table and settings (WAL, synchronous FULL); 1: PostgreSQL through libpq, the
 // server's leaf table, one prepared multi-row upsert a transaction, synchronous commits.
 void BM_PlainWrites(benchmark::State& state) {
     const bool pg = state.range(0) != 0;
     const int n = static_cast<int>(state.range(1));
     const int batch = n * 8;
-    int64_t rows = 0, issued = 0;
-    auto pathOf = [](int64_t k, int c) { return "bench/c" + std::to_string(c) + "/k" + std::to_string(k % 64); };
+    int64_t rows = 0;
+    std::vector<int64_t> issued(static_cast<size_t>(n), 0);
+    // The i-th write of a batch: client i / 8's next one.
+    auto next = [&](int i, std::string& path, std::string& value) {
+        const int c = i / 8;
+        const int64_t k = issued[static_cast<size_t>(c)]++;
+        path = benchPath(c, k);
+        value = std::to_string(k);
+    };
     if (!pg) {
         Scratch dir;
         sqlite3* db = nullptr;
@@ -181,8 +218,8 @@ void BM_PlainWrites(benchmark::State& state) {
             while (rows < target) {
                 sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
                 for (int i = 0; i < batch; ++i) {
-                    const int64_t k = issued++;
-                    const std::string p = pathOf(k, i % n), v = std::to_string(k);
+                    std::string p, v;
+                    next(i, p, v);
                     sqlite3_bind_text(ins, 1, p.data(), static_cast<int>(p.size()), SQLITE_TRANSIENT);
                     sqlite3_bind_text(ins, 2, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
                     sqlite3_step(ins);
@@ -222,15 +259,15 @@ void BM_PlainWrites(benchmark::State& state) {
                 std::vector<std::string> paths, values;
                 std::unordered_map<std::string, size_t> at;
                 for (int i = 0; i < batch; ++i) {
-                    const int64_t k = issued++;
-                    std::string p = pathOf(k, i % n);
+                    std::string p, v;
+                    next(i, p, v);
                     if (auto it = at.find(p); it != at.end()) {
-                        values[it->second] = std::to_string(k);
+                        values[it->second] = std::move(v);
                         continue;
                     }
                     at.emplace(p, paths.size());
                     paths.push_back(std::move(p));
-                    values.push_back(std::to_string(k));
+                    values.push_back(std::move(v));
                 }
                 const std::string a = array(paths), v = array(values), r = std::to_string(++tx);
                 const char* params[3] = {a.c_str(), v.c_str(), r.c_str()};
