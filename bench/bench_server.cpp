@@ -20,6 +20,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
+#include <deque>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -109,6 +111,86 @@ const char* storeLabel(int store) {
     }
 }
 
+namespace asio = boost::asio;
+namespace websocket = boost::beast::websocket;
+using RawWs = websocket::stream<boost::beast::tcp_stream>;
+
+// Connections that speak the protocol straight over their sockets, as the operator, a few
+// threads serving them all: the client side of many players without a game instance (and
+// its I/O thread) for each. `onMessage(c, text)` runs on the connection's thread.
+struct RawClients {
+    struct Conn {
+        explicit Conn(asio::io_context& ioc) : ws(ioc) {}
+        RawWs ws;
+        boost::beast::flat_buffer buf;
+        std::deque<std::string> out;
+        bool writing = false;
+        int64_t next = 0;   // writes issued
+    };
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    std::vector<std::unique_ptr<Conn>> conns;   // conn i on contexts[i % threads]
+    std::vector<std::thread> threads;
+    std::function<void(int, std::string_view)> onMessage;
+
+    // Opens `n` connections (handshake, hello, operator) before any thread runs.
+    RawClients(int n, int threadCount, uint16_t port, const std::string& key) {
+        for (int t = 0; t < threadCount; ++t) contexts.push_back(std::make_unique<asio::io_context>(1));
+        for (int i = 0; i < n; ++i) {
+            auto c = std::make_unique<Conn>(*contexts[static_cast<size_t>(i % threadCount)]);
+            auto& sock = boost::beast::get_lowest_layer(c->ws).socket();
+            sock.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+            sock.set_option(asio::ip::tcp::no_delay(true));
+            c->ws.handshake("127.0.0.1", "/");
+            c->ws.write(asio::buffer(Json{{"id", 1}, {"op", "hello"}, {"version", 1}}.dump()));
+            c->ws.write(asio::buffer(Json{{"id", 2}, {"op", "operator"}, {"key", key}}.dump()));
+            for (int k = 0; k < 2; ++k) {
+                c->ws.read(c->buf);
+                c->buf.consume(c->buf.size());
+            }
+            conns.push_back(std::move(c));
+        }
+    }
+    ~RawClients() { stop(); }
+
+    void start() {
+        for (size_t i = 0; i < conns.size(); ++i) read(static_cast<int>(i));
+        for (auto& ctx : contexts) threads.emplace_back([c = ctx.get()] { c->run(); });
+    }
+    void stop() {
+        for (auto& ctx : contexts) ctx->stop();
+        for (auto& t : threads) t.join();
+        threads.clear();
+    }
+    // On the connection's thread (or before start).
+    void send(int i, std::string text) {
+        Conn& c = *conns[static_cast<size_t>(i)];
+        c.out.push_back(std::move(text));
+        if (!c.writing) write(i);
+    }
+
+private:
+    void read(int i) {
+        Conn& c = *conns[static_cast<size_t>(i)];
+        c.ws.async_read(c.buf, [this, i, &c](boost::beast::error_code ec, size_t) {
+            if (ec) return;
+            const auto d = c.buf.data();
+            onMessage(i, std::string_view(static_cast<const char*>(d.data()), d.size()));
+            c.buf.consume(c.buf.size());
+            read(i);
+        });
+    }
+    void write(int i) {
+        Conn& c = *conns[static_cast<size_t>(i)];
+        if (c.out.empty()) return;
+        c.writing = true;
+        c.ws.async_write(asio::buffer(c.out.front()), [this, i, &c](boost::beast::error_code ec, size_t) {
+            c.writing = false;
+            c.out.pop_front();
+            if (!ec) write(i);
+        });
+    }
+};
+
 // Client c's j-th write goes to bench/cC/kK, K = j mod 64: its 8 writes in flight are 8
 // distinct leaves. The plain loops below write the same rows.
 std::string benchPath(int c, int64_t j) { return "bench/c" + std::to_string(c) + "/k" + std::to_string(j % 64); }
@@ -182,6 +264,52 @@ BENCHMARK(BM_AckedWrites)
     ->Args({2, 32, 4})
     ->Args({2, 256, 1})
     ->Args({2, 256, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same writes from connections driven straight over their sockets by four threads
+// (RawClients), so that what is measured is the server. Store 1: SQLite; 2: PostgreSQL.
+void BM_AckedWritesRaw(benchmark::State& state) {
+    const int store = static_cast<int>(state.range(0));
+    const int n = static_cast<int>(state.range(1));
+    std::string url;
+    if (store == 2) {
+        std::string why;
+        url = pgDatabase(&why);
+        if (url.empty()) return state.SkipWithError(why.c_str());
+    }
+    Backend b(true, 0, url);
+    RawClients raw(n, std::min(n, 4), b.server->port(), b.server->operatorKey());
+    std::atomic<int64_t> acked{0};
+    auto issue = [&](int c) {
+        const int64_t k = raw.conns[static_cast<size_t>(c)]->next++;
+        raw.send(c, Json{{"id", 3 + k}, {"op", "set"}, {"path", benchPath(c, k)}, {"value", k}}.dump());
+    };
+    raw.onMessage = [&](int c, std::string_view text) {
+        const wire::ServerMessage m = wire::parseServerMessage(text);
+        if (m.kind == wire::ServerMessage::Kind::Answer && m.ok) acked.fetch_add(1, std::memory_order_relaxed);
+        issue(c);
+    };
+    for (int c = 0; c < n; ++c)
+        for (int k = 0; k < 8; ++k) issue(c);
+    raw.start();
+    int64_t counted = 0;
+    for (auto _ : state) {
+        const int64_t from = acked.load();
+        while (acked.load() < from + 1000) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        counted += acked.load() - from;
+    }
+    raw.stop();
+    state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(counted), benchmark::Counter::kIsRate);
+    state.SetLabel(std::string(storeLabel(store)) + ", " + std::to_string(n) + " raw connections");
+}
+BENCHMARK(BM_AckedWritesRaw)
+    ->Args({1, 1})
+    ->Args({1, 32})
+    ->Args({1, 256})
+    ->Args({2, 1})
+    ->Args({2, 32})
+    ->Args({2, 256})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -296,9 +424,6 @@ BENCHMARK(BM_PlainWrites)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-namespace asio = boost::asio;
-namespace websocket = boost::beast::websocket;
-using RawWs = websocket::stream<boost::beast::tcp_stream>;
 
 // A client on its own socket, signed in as the operator, that listens on `path` with
 // `listeners` listeners and then never reads; its receive buffer is small.
