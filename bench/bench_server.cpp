@@ -495,6 +495,90 @@ BENCHMARK(BM_WriteToEvent)
     ->UseRealTime()
     ->Iterations(200);
 
+// The same from raw listening connections served by four threads (RawClients): the time
+// until each connection has read the event, without a game instance per listener.
+void BM_WriteToEventRaw(benchmark::State& state) {
+    const int listeners = static_cast<int>(state.range(0));
+    const bool stalled = state.range(1) != 0;
+    Backend b(true, 0);
+    asio::io_context ioc;
+    std::unique_ptr<RawWs> stall;
+    if (stalled) stall = stalledReader(ioc, b.server->port(), b.server->operatorKey(), "bench/hot", 1000);
+    RawClients raw(listeners, 4, b.server->port(), b.server->operatorKey());
+    std::atomic<int64_t> expect{-1};
+    std::atomic<int> got{0}, first{0};
+    std::atomic<Clock::rep> sent{0}, firstSeen{0};
+    std::vector<std::vector<double>> delays(4);   // by thread
+    std::vector<double> firstAt;
+    raw.onMessage = [&](int c, std::string_view text) {
+        const wire::ServerMessage m = wire::parseServerMessage(text);
+        if (m.kind != wire::ServerMessage::Kind::Event || !m.ok) return;
+        const auto v = m.body.find("value");
+        if (v == m.body.end() || !v->is_number_integer()) {
+            first.fetch_add(1);
+            return;
+        }
+        if (v->get<int64_t>() != expect.load()) return;
+        const auto at = Clock::time_point(Clock::duration(sent.load()));
+        const auto now = Clock::now();
+        Clock::rep none = 0;
+        firstSeen.compare_exchange_strong(none, now.time_since_epoch().count());
+        delays[static_cast<size_t>(c % 4)].push_back(std::chrono::duration<double, std::micro>(now - at).count());
+        got.fetch_add(1);
+    };
+    for (int c = 0; c < listeners; ++c)
+        raw.send(c, Json{{"id", 3}, {"op", "listen"}, {"listener", 1}, {"path", "bench/hot"}}.dump());
+    raw.start();
+    const auto ready = Clock::now() + std::chrono::seconds(30);
+    while (first.load() < listeners && Clock::now() < ready) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The writer: one more raw connection, on this thread; its answers are left unread.
+    auto writer = std::make_unique<RawWs>(ioc);
+    {
+        auto& sock = boost::beast::get_lowest_layer(*writer).socket();
+        sock.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), b.server->port()));
+        sock.set_option(asio::ip::tcp::no_delay(true));
+        writer->handshake("127.0.0.1", "/");
+        writer->write(asio::buffer(Json{{"id", 1}, {"op", "hello"}, {"version", 1}}.dump()));
+        writer->write(asio::buffer(Json{{"id", 2}, {"op", "operator"}, {"key", b.server->operatorKey()}}.dump()));
+    }
+    int64_t value = 0;
+    for (auto _ : state) {
+        expect = ++value;
+        got = 0;
+        sent = Clock::now().time_since_epoch().count();
+        writer->write(asio::buffer(Json{{"id", 2 + value}, {"op", "set"}, {"path", "bench/hot"}, {"value", value}}.dump()));
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        while (got.load() < listeners && Clock::now() < end) std::this_thread::sleep_for(std::chrono::microseconds(20));
+        if (got.load() < listeners) {
+            state.SkipWithError("an event did not arrive");
+            break;
+        }
+        firstAt.push_back(std::chrono::duration<double, std::micro>(Clock::time_point(Clock::duration(firstSeen.load())) -
+                                                                   Clock::time_point(Clock::duration(sent.load())))
+                              .count());
+        firstSeen = 0;
+    }
+    raw.stop();
+    // The first listener's event: the store's commit and the server's path, before fan-out.
+    std::sort(firstAt.begin(), firstAt.end());
+    if (!firstAt.empty()) state.counters["first_median_us"] = firstAt[firstAt.size() / 2];
+    std::vector<double> all;
+    for (auto& d : delays) all.insert(all.end(), d.begin(), d.end());
+    std::sort(all.begin(), all.end());
+    if (!all.empty()) {
+        state.counters["median_us"] = all[all.size() / 2];
+        state.counters["p99_us"] = all[std::min(all.size() - 1, all.size() * 99 / 100)];
+    }
+    state.SetLabel("raw, " + std::to_string(listeners) + " listeners" + (stalled ? ", one stalled reader" : ""));
+}
+BENCHMARK(BM_WriteToEventRaw)
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(200);
+
 long rssKb(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     std::string line;
