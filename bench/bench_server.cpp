@@ -504,11 +504,11 @@ void BM_WriteToEventRaw(benchmark::State& state) {
     asio::io_context ioc;
     std::unique_ptr<RawWs> stall;
     if (stalled) stall = stalledReader(ioc, b.server->port(), b.server->operatorKey(), "bench/hot", 1000);
-    RawClients raw(listeners, 4, b.server->port(), b.server->operatorKey());
+    RawClients raw(listeners, 8, b.server->port(), b.server->operatorKey());
     std::atomic<int64_t> expect{-1};
     std::atomic<int> got{0}, first{0};
     std::atomic<Clock::rep> sent{0}, firstSeen{0};
-    std::vector<std::vector<double>> delays(4);   // by thread
+    std::vector<std::vector<double>> delays(8);   // by thread
     std::vector<double> firstAt;
     raw.onMessage = [&](int c, std::string_view text) {
         const wire::ServerMessage m = wire::parseServerMessage(text);
@@ -523,7 +523,7 @@ void BM_WriteToEventRaw(benchmark::State& state) {
         const auto now = Clock::now();
         Clock::rep none = 0;
         firstSeen.compare_exchange_strong(none, now.time_since_epoch().count());
-        delays[static_cast<size_t>(c % 4)].push_back(std::chrono::duration<double, std::micro>(now - at).count());
+        delays[static_cast<size_t>(c % 8)].push_back(std::chrono::duration<double, std::micro>(now - at).count());
         got.fetch_add(1);
     };
     for (int c = 0; c < listeners; ++c)
