@@ -19,7 +19,7 @@ namespace gm {
 
 namespace {
 
-constexpr size_t kBatch = 512;             // changes per transaction at most
+constexpr size_t kBatch = 4096;            // changes per transaction at most
 constexpr int kFetch = 2000;               // revisions per read of the log
 constexpr auto kPoll = std::chrono::milliseconds(50);
 constexpr auto kCatchUpEvery = std::chrono::seconds(1);
