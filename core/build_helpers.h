@@ -1,5 +1,7 @@
 #pragma once
 // Small helpers of the scene builders.
+#include <functional>
+
 #include "platform/scene.h"
 
 namespace gm {
@@ -27,5 +29,14 @@ Fn tapto(const Ref<T>& target, F f) {
         if (target) f(*target);
     };
 }
+
+// Runs `then` once, in the first frame its object is shown: a panel's first showing.
+class firstshown : public Comp<firstshown> {
+public:
+    std::function<void()> then;
+    void start() override {
+        if (then) then();
+    }
+};
 
 }  // namespace gm

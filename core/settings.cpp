@@ -19,7 +19,10 @@ void settings::start() {
 }
 
 void settings::update(float) {
-    if (uid) uid->setText("User ID " + server->stringo[0]);
+    // Written when the id changes, so that the label keeps the player's language meanwhile.
+    if (!uid || (uid->text().size() > 0 && server->stringo[0] == shownid)) return;
+    shownid = server->stringo[0];
+    uid->setText("User ID " + shownid);
 }
 
 void settings::go() {

@@ -24,6 +24,7 @@ public:
     Ref<InputField> emaillogin1, passlogin1;
     ObjRef binds;
     Ref<Label> uid;
+    std::string shownid;   // the id the label shows: written again only when it changes
     ObjRef error;
     ObjRef preventoverlap;
     ObjRef banlogin;

@@ -177,6 +177,8 @@ void ads::pay() {
 }
 
 void ads::open() {
+    for (size_t i = 0; rowname && i < shownames.size(); ++i)
+        if (shownames[i]) shownames[i]->setText(rowname(i));
     const float f = vipfactor(purch ? purch->vip : 0);
     const int s = idle ? idle->stage : 1;
     auto put = [this](size_t i, float v) {

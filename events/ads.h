@@ -3,6 +3,7 @@
 // day, two more hours of idle rewards) and the events-panel advertisement (three a day,
 // diamonds). Drives the ad service, pays a completed showing it asked for once, and draws
 // the idle advertisement with the amounts that two idle hours bring.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
     Ref<Label> title, title2, showexp;
     Ref<data1> local;             // into[7]: the language
     std::vector<Ref<Label>> showams;   // two-hour amounts: gems, gold, experience, quartz, lava
+    // What each amount row names, shown in the language of the panel's opening.
+    std::vector<Ref<Label>> shownames;
+    std::function<std::string(size_t)> rowname;
     Ref<database> data;
     Ref<idlebattle> idle;
     Ref<Purchaser> purch;

@@ -1,5 +1,6 @@
 #include "events/build_ads.h"
 
+#include <iterator>
 #include <string>
 
 #include "core/build_helpers.h"
@@ -47,11 +48,16 @@ void buildIdleAd(Object& panel, ads& a, const Ref<ygettconstant>& yget) {
     a.title = label(root, "title");
     a.showexp = label(root, "showexp");
     Object& amounts = root.addChild("amounts");
-    const int names[] = {0, 1, -1, 19, 24};   // gems, gold, experience, quartz, lava
+    a.rowname = [yget](size_t i) {
+        constexpr int names[] = {0, 1, -1, 19, 24};   // gems, gold, experience, quartz, lava
+        if (i >= std::size(names)) return std::string();
+        return names[i] < 0 ? std::string("EXP") : yget ? yget->gettext(names[i]) : std::string();
+    };
     a.showams.clear();
-    for (int i = 0; i < 5; ++i) {
+    a.shownames.clear();
+    for (size_t i = 0; i < 5; ++i) {
         Object& row = amounts.addChild(std::to_string(i));
-        label(row, "name", names[i] < 0 ? std::string("EXP") : yget ? yget->gettext(names[i]) : std::string());
+        a.shownames.push_back(label(row, "name", a.rowname(i)));
         a.showams.push_back(label(row, "value"));
     }
     a.title2 = label(root, "title2");

@@ -403,7 +403,8 @@ void guildwar::fight() {
     if (today() != links.fulltime()) return showmessage(error, "War has ended");
     const size_t i = static_cast<size_t>(saveduidk);
     if (!bm || i >= datasnaps.size() || warchance <= 0) return;
-    if (bm->started || shown(bm->battlemenu) || idlebattle::firststage(bm->idle)) return;
+    if (bm->started || shown(bm->battlemenu)) return;
+    if (idlebattle::firststage(bm->idle)) return showmessage(error, idlebattle::firststagenote(bm->idle));
     warchance -= 1;
     if (links.hub) links.hub->sendnormaldata("warchance", warchance);
     show(battleob, false);

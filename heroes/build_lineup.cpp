@@ -49,7 +49,9 @@ void buildPanel(Object& root, lineup& lu, const DataReader& file) {
         cell.pic = c.addChild("pic").add<Image>(lu.empty);
         cell.choosenone = hidden(c, "choosenone");
         c.add<Button>(tapto(ref, [i](lineup& l) { l.equip(i); }));
-        button(c, "unequip", tapto(ref, [i](lineup& l) { l.unequip(i); }));
+        Object& remove = button(c, "unequip", tapto(ref, [i](lineup& l) { l.unequip(i); }));
+        remove.setActive(false);
+        lu.removes.emplace_back(remove);
         lu.sm.emplace_back(cell);
     }
     const Ref<heroinv> roster = lu.heroinv;

@@ -7,7 +7,7 @@
 //     openlineup (button: shows the screen on the attack lineup)
 //     panel (hidden; the lineup screen, while shown roster taps pick heroes for it), with
 //       sm/cell0..cell8 (smhero position cells, tap: place the picked hero; children pic,
-//         choosenone, unequip (button: empty the position)),
+//         choosenone, unequip (button, hidden: empties the position; shown while a hero stands there)),
 //       attack, defense (buttons: the two views), back (button: leaves the screen),
 //       syncob (hidden: shown with the defence view) / syncob/switch (button) and
 //       syncob/syncon (sync mark), ban (blocker), showcount, error (message panel) / error/text,

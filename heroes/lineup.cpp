@@ -63,6 +63,8 @@ void lineup::draw(bool defense) {
     for (int i = 0; i < positions; ++i) {
         const int s = l[static_cast<size_t>(i)];
         smhero* c = i < static_cast<int>(sm.size()) ? sm[static_cast<size_t>(i)].get() : nullptr;
+        // Only a position a hero stands on can be emptied.
+        if (i < static_cast<int>(removes.size())) show(removes[static_cast<size_t>(i)], s >= 0 && holdshero(s));
         if (s < 0) {
             if (c && c->bg && !bgs.empty()) c->bg->sprite = bgs[0];
             if (c && c->pic) c->pic->sprite = empty;

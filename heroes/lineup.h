@@ -29,6 +29,7 @@ public:
     int savedindex = -1;      // the roster slot picked for placing; -1 before any pick
 
     std::vector<Ref<smhero>> sm;      // the nine position cells, cell i for position i
+    std::vector<ObjRef> removes;      // each cell's remove control, shown while a hero stands there
     ObjRef syncob;                    // sync switch panel; shown while the defence lineup is drawn
     ObjRef syncon;                    // sync mark: shown while the defence lineup follows
     ObjRef ban;                       // blocker while a picked hero waits for its position

@@ -85,13 +85,6 @@ public:
             !prepare(&setEmail_, "UPDATE accounts SET email = ?2, email_key = ?3 WHERE uid = ?1") ||
             !prepare(&setHash_, "UPDATE accounts SET hash = ?2 WHERE uid = ?1"))
             return fail(error, std::string("cannot set up the account store: ") + sqlite3_errmsg(db_));
-        // Unknown e-mails are checked against this, so they take as long as wrong passwords.
-        char dummy[crypto_pwhash_STRBYTES];
-        unsigned char salt[16];
-        randombytes_buf(salt, sizeof salt);
-        if (crypto_pwhash_str(dummy, reinterpret_cast<const char*>(salt), sizeof salt, ops_, mem_) != 0)
-            return fail(error, "not enough memory to hash passwords");
-        dummy_ = dummy;
         return true;
     }
 
@@ -123,8 +116,9 @@ public:
 
     AuthResult signIn(const std::string& email, const std::string& password) {
         auto acc = find(byKey_, lowerAscii(email));
-        const std::string& hash = acc ? acc->hash : dummy_;
-        const bool match = crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+        // An unknown e-mail costs one hash too, so that it takes as long as a wrong password.
+        const bool match = acc ? crypto_pwhash_str_verify(acc->hash.c_str(), password.data(), password.size()) == 0
+                               : (hashOf(password), false);
         if (!acc || !match) return {false, {}, kBadLogin};
         return {true, acc->uid, {}};
     }
@@ -203,7 +197,6 @@ private:
     sqlite3_stmt *byKey_ = nullptr, *byUid_ = nullptr, *insert_ = nullptr, *setEmail_ = nullptr, *setHash_ = nullptr;
     unsigned long long ops_ = 0;
     size_t mem_ = 0;
-    std::string dummy_;
     std::vector<std::pair<std::string, DbFault>> faults_;
 };
 

@@ -83,6 +83,9 @@ void buildNewuser(newuserchallenges& n, database& db, const Ref<power>& pw, tran
         c.go2();
     }));
     panel.addChild("close").add<Button>([p = ObjRef(panel)] { show(p, false); });
+    panel.add<firstshown>().then = [self] {
+        if (self) self->startstrip();
+    };
     Label& title = panel.addChild("title").add<Label>();
     if (trans) trans->bind(kList, kTitle, title);
     n.fillz = panel.addChild("fill").add<Image>();

@@ -115,10 +115,11 @@ void buildSummon(summon& sum, const StartScene& start, database& db) {
         {"premium", "premium", &summon::premiumsummonx1, &summon::premiumsummonx10},
         {"sun", "sun", &summon::sunsummonx1, &summon::sunsummonx10},
     };
+    // A book's guarantee stands after its x10 control, which it is the guarantee of.
     for (const auto& [name, book, x1, x10] : summons) {
-        label(screen, std::string(book) + "guarantee");
         label(control(std::string(name) + "summonx1", op(x1)), "text");
         label(control(std::string(name) + "summonx10", op(x10)), "text");
+        label(screen, std::string(book) + "guarantee");
     }
 
     label(screen, "autobreak");

@@ -1,5 +1,7 @@
 #include "progression/newuserchallenges.h"
 
+#include <algorithm>
+
 #include "core/database.h"
 #include "core/herochoice.h"
 #include "gear/inventory.h"
@@ -25,8 +27,9 @@ void newuserchallenges::save(const std::string& key, double value) {
     if (data) data->sendnormaldata(key, value);
 }
 
-void newuserchallenges::start() {
-    if (scr) scr->position = currentvalue / kSteps;
+void newuserchallenges::startstrip() {
+    // A view's position runs from 1 at the first marker to 0 at the last.
+    if (scr) scr->position = 1 - std::clamp(currentvalue, 0.0f, static_cast<float>(kSteps)) / kSteps;
 }
 
 void newuserchallenges::challengehook(int t) {

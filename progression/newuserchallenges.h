@@ -63,8 +63,8 @@ public:
     Ref<Image> fillz;
     Ref<ScrollView> scr;
 
-    // Sets the strip to the current step once the hub shows.
-    void start() override;
+    // The panel's first showing: the strip scrolls to the current step.
+    void startstrip();
 
     // The step an action runs for step t: marks it met when it is the current one.
     void challengehook(int t);

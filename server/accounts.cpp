@@ -224,12 +224,6 @@ std::unique_ptr<AccountStore> AccountStore::with(std::unique_ptr<AccountRows> ro
         s->ops_ = settings.opsLimit ? settings.opsLimit : crypto_pwhash_OPSLIMIT_INTERACTIVE;
         s->mem_ = settings.memLimit ? settings.memLimit : crypto_pwhash_MEMLIMIT_INTERACTIVE;
     }
-    // Unknown e-mails are checked against this, so they take as long as wrong passwords.
-    unsigned char salt[16];
-    randombytes_buf(salt, sizeof salt);
-    auto dummy = s->hashOf(std::string(reinterpret_cast<const char*>(salt), sizeof salt));
-    if (!dummy) return fail("not enough memory to hash passwords");
-    s->dummy_ = *dummy;
     return s;
 }
 
@@ -318,8 +312,9 @@ AccountStore::Result AccountStore::signIn(const std::string& email, const std::s
         if (!known) wait = std::max(wait, waitAfter(rows_->failures(failureKey(key, "*"), since), kFreeFailuresAnywhere, now));
         if (wait > 0) return locked(wait);
     }
-    const std::string& hash = account ? account->hash : dummy_;
-    const bool match = crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+    // An unknown e-mail costs one hash too, so that it takes as long as a wrong password.
+    const bool match = account ? crypto_pwhash_str_verify(account->hash.c_str(), password.data(), password.size()) == 0
+                               : (hashOf(password), false);
     std::lock_guard lock(m_);
     if (!account || !match) {
         rows_->addFailure(failureKey(key, source), now);

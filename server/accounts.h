@@ -111,7 +111,6 @@ private:
     std::unique_ptr<AccountRows> rows_;
     unsigned long long ops_ = 0;
     size_t mem_ = 0;
-    std::string dummy_;
 };
 
 // PostgreSQL rows (server/accounts_pg.cpp); null with `error`.

@@ -9,15 +9,6 @@
 
 namespace gm {
 
-// Runs `then` once, in the first frame its object is shown: a panel's first showing.
-class firstshown : public Comp<firstshown> {
-public:
-    std::function<void()> then;
-    void start() override {
-        if (then) then();
-    }
-};
-
 // A confirmation dialog "name" (hidden) under `screen`: title and text labels (filled by the
 // panel labels), what the offer holds ("worth", a count beside the goods' icon), the
 // control `yesname` captioned `confirm` that closes the dialog and runs `buy`, and "close".

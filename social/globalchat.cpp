@@ -131,7 +131,7 @@ void globalchat::fight() {
     if (shown(battleob)) return showmessage(error, "You are already in battle");
     if (saved.empty() || !bm) return;
     // No battle but the first stage before the first stage is won.
-    if (idlebattle::firststage(bm->idle)) return;
+    if (idlebattle::firststage(bm->idle)) return showmessage(error, idlebattle::firststagenote(bm->idle));
     const int t = ban.raise(*this, "profile");
     playerdata(engine().db(), sezv, saved).child("hero").get(safe([this, t](const DbResult& r, const Snapshot& s) {
         if (!ban.current(t)) return;

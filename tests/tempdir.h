@@ -1,5 +1,5 @@
 #pragma once
-// A scratch folder under /tmp, removed with everything in it at the end of its scope.
+// A scratch folder in the temporary folder, removed with everything in it at the end of its scope.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -9,7 +9,7 @@ namespace gm::test {
 struct TempDir {
     // `prefix`: the start of the folder's name, "<prefix>_" and six random characters.
     explicit TempDir(const std::string& prefix) {
-        std::string tmpl = "/tmp/" + prefix + "_XXXXXX";
+        std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "_XXXXXX")).string();
         path = mkdtemp(tmpl.data());
     }
     TempDir(const TempDir&) = delete;

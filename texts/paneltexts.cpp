@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "platform/datafiles.h"
@@ -129,9 +130,24 @@ std::string where(const textlist& l, int label) {
 }  // namespace
 
 std::shared_ptr<const paneltexts> paneltexts::load(DataFiles& files) {
-    auto t = std::make_shared<paneltexts>();
     const DataReader index(kIndex, files.load(kIndex));
     const DataReader names = index.at("files");
+    // Parsed files of the same text are one object for the process, so the same objects
+    // make the same table: a process that builds many scenes reads it once.
+    std::vector<const nlohmann::json*> from{&index.raw()};
+    for (size_t f = 0; f < names.size(); ++f) from.push_back(&files.load(names.at(f).text()));
+    try {
+        from.push_back(&files.load(kSettings));
+    } catch (const DataError&) {
+        from.push_back(nullptr);   // only a row that takes a setting needs the file
+    }
+    static std::mutex madelock;
+    static std::map<std::vector<const nlohmann::json*>, std::shared_ptr<const paneltexts>> made;
+    {
+        std::lock_guard<std::mutex> hold(madelock);
+        if (auto it = made.find(from); it != made.end()) return it->second;
+    }
+    auto t = std::make_shared<paneltexts>();
     std::set<std::string> seen;
     for (size_t f = 0; f < names.size(); ++f) {
         const std::string file = names.at(f).text();
@@ -159,6 +175,8 @@ std::shared_ptr<const paneltexts> paneltexts::load(DataFiles& files) {
         }
     }
     if (const std::vector<std::string> p = t->problems(); !p.empty()) throw DataError(p.front());
+    std::lock_guard<std::mutex> hold(madelock);
+    made.emplace(std::move(from), t);
     return t;
 }
 

@@ -10,10 +10,41 @@ int translation::language() const { return local ? local->i(7) : gm::ygettconsta
 
 std::string translation::culture() const { return engine().device().culture(); }
 
-void translation::load(DataFiles& files) { table = paneltexts::load(files); }
+void translation::load(DataFiles& files) {
+    table = paneltexts::load(files);
+    own = owntexts::load(files);
+}
+
+bool translation::tablelabel(const Label& l) {
+    if (!gathered_) {
+        gathered_ = true;
+        // A list's label outside its panel (a hub control named in the shop's list) would wait
+        // for that panel to show: the game's own texts take it meanwhile.
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (const Ref<Label>& r : texts[i]) {
+                if (!r) continue;
+                const Object* panel = i < parent.size() ? parent[i].get() : nullptr;
+                bool inside = !panel;
+                for (const Object* o = &r->object(); o && !inside; o = o->parent()) inside = o == panel;
+                if (inside) bound_.insert(r.get());
+            }
+        for (const Ref<Label>& r : irrgaular)
+            if (r) bound_.insert(r.get());
+    }
+    return bound_.count(&l) > 0;
+}
+
+void translation::relabelown(bool all) {
+    const int lang = language();
+    if (own && (lang == gm::ygettconstant::kEnglish || lang == gm::ygettconstant::kTurkish))
+        own->relabel(scene().root(), lang == gm::ygettconstant::kTurkish, all,
+                     [this](const Label& l) { return tablelabel(l); });
+}
 
 void translation::bind(int list, int index, Label& l) {
     if (list < 1 || list > kPanels || index < 0) return;
+    gathered_ = false;
+    bound_.clear();
     std::vector<Ref<Label>>& v = texts[static_cast<size_t>(list - 1)];
     if (v.size() <= static_cast<size_t>(index)) v.resize(static_cast<size_t>(index) + 1);
     v[static_cast<size_t>(index)] = l;
@@ -33,13 +64,19 @@ void translation::start() {
 
 // By then start-up has read the local record. An English start keeps the scene's texts.
 void translation::del() {
-    if (language() != gm::ygettconstant::kEnglish) irruglars();
-    else translted.fill(true);
+    if (language() != gm::ygettconstant::kEnglish) {
+        irruglars();
+        relabelown(true);
+    } else {
+        translted.fill(true);
+    }
     go = true;
 }
 
 void translation::update(float) {
     if (!go) return;
+    // Texts the game sets as it runs (messages, marks) show in Turkish from their first frame.
+    if (language() == gm::ygettconstant::kTurkish) relabelown(false);
     for (int i = 0; i < kPanels; ++i) {
         const size_t at = static_cast<size_t>(i);
         if (translted[at] || at >= parent.size() || !parent[at] || !parent[at]->activeInHierarchy()) continue;
@@ -100,6 +137,7 @@ void translation::changelang(int y) {
     translted.fill(false);
     if (ch) ch->setlang(y);
     irruglars();
+    relabelown(true);
     local->write(engine().device());
 }
 

@@ -5,12 +5,14 @@
 // buttons store the choice in the local record and record it for the account.
 #include <array>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "core/records.h"
 #include "platform/datafiles.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
+#include "texts/owntexts.h"
 #include "texts/paneltexts.h"
 
 namespace gm {
@@ -33,8 +35,11 @@ public:
     bool go = false;
     Ref<gm::ygettconstant> ygettconstant;
     std::shared_ptr<const paneltexts> table;
+    // The game's own texts: relabelled at each switch, and in Turkish as they show.
+    std::shared_ptr<const owntexts> own;
 
-    // Reads and checks the table (paneltexts.json and the files it names); throws
+    // Reads and checks the table (paneltexts.json and the files it names) and the game's own
+    // texts (owntexts.json); throws
     // DataError naming the file, the list and the label.
     void load(DataFiles& files);
     // Makes `l` label `index` of list `list` (1..31): for panels that bind their labels as
@@ -84,6 +89,12 @@ public:
 private:
     void trans(int n);
     void fillpanel(int n);
+    // The game's own texts of the whole scene (hidden labels too when `all`) in the current
+    // language; the labels of the panel label table keep theirs.
+    void relabelown(bool all);
+    bool tablelabel(const Label& l);
+    std::unordered_set<const Label*> bound_;   // the table's labels, gathered at first use
+    bool gathered_ = false;
     std::string culture() const;
 };
 

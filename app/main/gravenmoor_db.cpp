@@ -4,8 +4,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +66,8 @@ Commands:
       --start-at V  --end-at V  --equal-to V   (V is a JSON value; inclusive)
   watch PATH          print the node as one JSON line now and after every change,
                       until interrupted
+      --patience S    give up once the database file has been unreadable for S seconds
+                      (default 1: a game that is creating it shows a half-made file)
 
 PATH is a slash-separated path such as appdata or giftcodes/codes; "/" is the root.
 Segments may not be empty or hold . $ # [ ] or control characters. Changing the root
@@ -91,6 +95,8 @@ struct Tool {
     std::string server, operatorKey;   // --server: the URL and the key read from its file
     std::string store;                 // --store: a PostgreSQL URL
     bool yes = false;
+    double patience = 1;               // --patience: seconds watch bears an unreadable file
+    bool patienceGiven = false;
     std::string name;
     std::vector<std::string> args;
 };
@@ -373,7 +379,7 @@ int runWatch(const Tool& t) {
     std::signal(SIGTERM, [](int) { stop = 1; });
     if (!t.server.empty() || !t.store.empty()) return watchRemote(t, path);
     constexpr auto kPoll = std::chrono::milliseconds(100);
-    constexpr int kTries = 10;
+    const int kTries = std::max(1, static_cast<int>(std::ceil(t.patience / 0.1 - 1e-9)));
     const fs::path file = storeFile(t);
     std::unique_ptr<gm::DbStore> reader;
     std::optional<Json> last;
@@ -468,6 +474,19 @@ int main(int argc, char** argv) {
             field = args[++i];
         } else if (args[i] == "--yes") {
             tool.yes = true;
+        } else if (args[i] == "--patience") {
+            const std::string value = i + 1 < args.size() ? args[++i] : "";
+            size_t used = 0;
+            double s = 0;
+            try {
+                s = std::stod(value, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (value.empty() || used != value.size() || !(s > 0) || s > 3600)
+                die(2, "--patience needs seconds, not " + quote(value));
+            tool.patience = s;
+            tool.patienceGiven = true;
         } else {
             rest.push_back(args[i]);
         }
@@ -500,6 +519,7 @@ int main(int argc, char** argv) {
         if (tool.args.size() > c.maxArgs)
             die(2, tool.name + ": too many arguments" + (tool.name == "set" ? " (quote the JSON)" : ""));
         if (tool.yes && !c.takesYes) die(2, tool.name + " takes no --yes");
+        if (tool.patienceGiven && tool.name != "watch") die(2, tool.name + " takes no --patience");
         return c.run(tool);
     }
     die(2, "unknown command " + tool.name + " (see --help)");

@@ -805,7 +805,17 @@ Object* titleOf(Object& page, const std::vector<const Object*>& skip) {
         if (c->name() == "title") return c.get();
         if (!first) first = c.get();
     }
-    return first;
+    if (first) return first;
+    // A page whose body is one shown panel (a guild's menu) takes that panel's title.
+    Object* inner = nullptr;
+    for (auto& c : page.children()) {
+        if (!c->activeSelf() || skipped(*c, skip) || isControl(partsOf(*c))) continue;
+        Object* t = c->child("title");
+        if (!t || !t->activeSelf() || !shownLabel(partsOf(*t)) || childrenHaveContent(*t)) continue;
+        if (inner) return nullptr;
+        inner = t;
+    }
+    return inner;
 }
 
 // The page's counters of what the player holds (the wallet bar).
@@ -924,6 +934,20 @@ float Layout::placeTiles(Object& set, const Box& inner, float y, Ctx& ctx, int c
             continue;
         }
         if (isControl(parts) && !listed(c)) continue;
+        // A mode still locked shows its lock mark as a dim tile in its control's place, as
+        // the hub's features do.
+        if (Object* lock = isControl(parts) ? nullptr : c.child("locked"); lock && lock->activeSelf() && hasContent(*lock)) {
+            std::vector<const Object*> controls;
+            int labels = 0;
+            controlsIn(c, controls, labels);
+            if (controls.empty()) {
+                placeLock(*lock, {x, y, tileW, controlH}, ctx);
+                rowH = std::max(rowH, controlH);
+                x += tileW + kPad;
+                if (++col == cols) newRow();
+                continue;
+            }
+        }
         const size_t at = items.size();
         float h = 0;
         if (isControl(parts)) {
@@ -952,7 +976,8 @@ float Layout::placeGrid(Object& parent, const Box& inner, float y, Ctx& ctx, int
     for (auto& sp : parent.children()) {
         Object& c = *sp;
         if (!c.activeSelf() || skipped(c, ctx.skip) || !hasContent(c)) continue;
-        if (tileSet(c) || holdsTileSet(c)) {
+        // A scroll view keeps its own view, whose position the game sets.
+        if (!partsOf(c).scroll && (tileSet(c) || holdsTileSet(c))) {
             flow.newRow();
             const float top = flow.bottom();
             const size_t at = items.size();

@@ -513,18 +513,31 @@ void Painter::drawInput(const Placed& p, const Editing& e) {
     if (editing && e.caret) fill({std::min(line.x + w + 2, line.x + line.w - 3), line.y + 4, 3, p.size * 1.1f}, kFocus);
 }
 
+namespace {
+
+// A model turned about its upright axis past a quarter turn (with its parents) shows its
+// other side: drawn mirrored.
+bool facesBack(const Object* o) {
+    float turn = 0;
+    for (; o; o = o->parent()) turn += o->rotation.y;
+    return std::cos(turn * 3.14159265f / 180) < 0;
+}
+
+}  // namespace
+
 void Painter::drawModel(const Placed& p) {
     const Box& b = p.box;
+    const bool back = facesBack(p.object);
     float dx = 0;
     if (p.animator && p.animator->state() == "attack")
-        dx = std::sin(std::min(1.0f, p.animator->normalizedTime()) * 3.14159f) * b.w * 0.15f;
+        dx = std::sin(std::min(1.0f, p.animator->normalizedTime()) * 3.14159f) * b.w * 0.15f * (back ? -1 : 1);
     const Color body{0.42f, 0.45f, 0.56f, 1};
     const float nameH = 44;
     const Box fig{b.x + dx, b.y, b.w, b.h - nameH};
     // The unit's picture where its model has one, standing on the name.
     const float side = std::min(fig.w, fig.h);
     if (art_ && p.object && art_->draw(p.object->name(), view_.pixels({fig.cx() - side / 2, fig.y + fig.h - side, side, side}), 1,
-                                       {255, 255, 255, 255})) {
+                                       {255, 255, 255, 255}, back)) {
         plainText(p.text, 28, {b.x, b.y + b.h - nameH, b.w, nameH}, {1, 1, 1, 0.9f}, true);
         return;
     }

@@ -339,7 +339,7 @@ SpriteArt::Tex SpriteArt::make(const SpriteLook& look, int w, int h) {
     return t;
 }
 
-bool SpriteArt::draw(const std::string& sprite, const SDL_Rect& dst, float fill, SDL_Color tint) {
+bool SpriteArt::draw(const std::string& sprite, const SDL_Rect& dst, float fill, SDL_Color tint, bool mirrored) {
     if (dst.w <= 0 || dst.h <= 0 || dst.w > 8192 || dst.h > 8192 || sprite.empty()) return false;
     key_.clear();
     char buf[16];
@@ -365,7 +365,8 @@ bool SpriteArt::draw(const std::string& sprite, const SDL_Rect& dst, float fill,
     if (shown <= 0) return true;
     const SDL_Rect src{0, 0, shown, dst.h};
     const SDL_Rect to{dst.x, dst.y, shown, dst.h};
-    SDL_RenderCopy(r_, t.tex, &src, &to);
+    if (mirrored) SDL_RenderCopyEx(r_, t.tex, &src, &to, 0, nullptr, SDL_FLIP_HORIZONTAL);
+    else SDL_RenderCopy(r_, t.tex, &src, &to);
     return true;
 }
 

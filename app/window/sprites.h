@@ -86,7 +86,7 @@ public:
 
     // Draws the sprite into `dst`, its left `fill` share (a bar), tinted by `tint`; false
     // when the sprite has no look to draw here (the caller draws a placeholder).
-    bool draw(const std::string& sprite, const SDL_Rect& dst, float fill, SDL_Color tint);
+    bool draw(const std::string& sprite, const SDL_Rect& dst, float fill, SDL_Color tint, bool mirrored = false);
     // Forgets textures not drawn for a while.
     void trim();
 

@@ -1,6 +1,8 @@
 #include "modes/idle/build_idle.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "battle/battlesys.h"
 #include "battle/effects.h"
@@ -44,9 +46,9 @@ void closer(Object& panel, const std::string& caption) {
 }
 
 // The name of what counter i pays: the wallet counter's display text, or "EXP".
-std::string rowname(int i, const idledata& d, const ygettconstant* yget) {
+std::string rowname(int i, const std::string& exp, const ygettconstant* yget) {
     const std::string key = idlestuff::target(i);
-    if (key == "exp") return d.text("exp");
+    if (key == "exp") return exp;
     for (int n = 0; n < inventory::kIndexed; ++n)
         if (inventory::keyof(n) == key) return yget ? yget->gettext(n) : key;
     return key;
@@ -58,9 +60,11 @@ void buildrewards(idlestuff& is, Object& idles, const idledata& d, const Ref<yge
     panel.setBlocking(true);
     label(panel, "title", d.text("idlerewards"));
     Object& rows = panel.addChild("rows");
+    // The rows name their counters in the language of the panel's showing.
+    auto names = std::make_shared<std::vector<Ref<Label>>>();
     for (int i = 0; i < idlestuff::kCounters; ++i) {
         Object& row = hidden(rows, std::to_string(i));
-        label(row, "name", rowname(i, d, yget.get()));
+        names->emplace_back(label(row, "name", rowname(i, d.text("exp"), yget.get())));
         is.obs.emplace_back(row);
         is.shows.emplace_back(label(row, "amount"));
     }
@@ -75,7 +79,7 @@ void buildrewards(idlestuff& is, Object& idles, const idledata& d, const Ref<yge
     Object& raterows = rates.addChild("rows");
     for (int i = 0; i < idlestuff::kCounters; ++i) {
         Object& row = raterows.addChild(std::to_string(i));
-        label(row, "name", rowname(i, d, yget.get()));
+        names->emplace_back(label(row, "name", rowname(i, d.text("exp"), yget.get())));
         is.showamrate.emplace_back(label(row, "rate"));
     }
     // The rate table takes the panel's place and gives it back.
@@ -92,7 +96,9 @@ void buildrewards(idlestuff& is, Object& idles, const idledata& d, const Ref<yge
     label(panel, "help", d.text("help"));
     closer(panel, d.text("close"));
     if (adref) buildIdleAd(panel, *adref, yget);   // the idle advertisement under the rewards
-    button(idles, "idlerewards", d.text("idlerewards"), [ref, panelref, adref] {
+    button(idles, "idlerewards", d.text("idlerewards"), [ref, panelref, adref, names, yget, exp = d.text("exp")] {
+        for (size_t k = 0; k < names->size(); ++k)
+            if ((*names)[k]) (*names)[k]->setText(rowname(static_cast<int>(k) % idlestuff::kCounters, exp, yget.get()));
         show(panelref);
         if (ref) ref->openuis();
         if (adref) adref->open();

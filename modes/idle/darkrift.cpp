@@ -33,14 +33,14 @@ void darkrift::refresh() {
 void darkrift::open() { showenergy(); }
 
 void darkrift::battlen() {
-    if (riftchances <= 0 || resourcerun::held(idle, bm.get())) return;
+    if (riftchances <= 0 || resourcerun::held(idle, bm.get(), error)) return;
     --riftchances;
     save("riftchances", riftchances);
     battle();
 }
 
 void darkrift::battlee() {
-    if (!inv || resourcerun::held(idle, bm.get())) return;
+    if (!inv || resourcerun::held(idle, bm.get(), error)) return;
     if (inv->benergy < kCost) return resourcerun::refuse(error, text(1026));
     inv->benergy -= kCost;
     if (showres) showres->setText(std::to_string(inv->benergy));

@@ -55,7 +55,7 @@ void dungeon::open() {
 }
 
 void dungeon::entry(int n) {
-    if (n < 1 || n > kDungeons || !inv || resourcerun::held(idle, bm.get())) return;
+    if (n < 1 || n > kDungeons || !inv || resourcerun::held(idle, bm.get(), error)) return;
     if (dungchances <= 0 && inv->benergy < kCost) return resourcerun::refuse(error, text(1026));
     tempas = n - 1;
     savedwave = 1;

@@ -85,7 +85,7 @@ void mines::refresh() {
 void mines::open() { showenergy(); }
 
 void mines::battlen() {
-    if (minechances <= 0 || resourcerun::held(idle, bm.get())) return;
+    if (minechances <= 0 || resourcerun::held(idle, bm.get(), error)) return;
     database::group together(data.get());   // the chance and the day's marks
     --minechances;
     save("minechances", minechances);
@@ -93,7 +93,7 @@ void mines::battlen() {
 }
 
 void mines::battlee() {
-    if (!inv || resourcerun::held(idle, bm.get())) return;
+    if (!inv || resourcerun::held(idle, bm.get(), error)) return;
     if (inv->benergy < kCost) return resourcerun::refuse(error, text(1026));
     database::group together(data.get());   // the energy and the day's marks
     inv->benergy -= kCost;

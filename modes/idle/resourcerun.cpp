@@ -29,8 +29,12 @@ void clearwin(battlesys* bm) {
     if (Object* o = firstmarked(&bm->win->object())) o->setActive(false);
 }
 
-bool held(const Ref<idlebattle>& idle, const battlesys* bm) {
-    return idlebattle::firststage(idle) || (bm && shown(bm->battlemenu));
+bool held(const Ref<idlebattle>& idle, const battlesys* bm, const ObjRef& error) {
+    if (idlebattle::firststage(idle)) {
+        refuse(error, idlebattle::firststagenote(idle));
+        return true;
+    }
+    return bm && shown(bm->battlemenu);
 }
 
 Object* firstmarked(Object* o) {

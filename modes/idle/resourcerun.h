@@ -27,9 +27,10 @@ void commonend(Component& mode, const ObjRef& autoob, const ObjRef& ban, herocho
 // The repeat's first step: the engine's win panel stops and its reward holder hides.
 void clearwin(battlesys* bm);
 
-// No run starts while the player's first idle battle is still ahead, nor while a battle
-// is on the screen (its controls stay within reach behind it).
-bool held(const Ref<idlebattle>& idle, const battlesys* bm);
+// No run starts while the player's first idle battle is still ahead (said in the mode's
+// message panel `error`), nor while a battle is on the screen (its controls stay within
+// reach behind it).
+bool held(const Ref<idlebattle>& idle, const battlesys* bm, const ObjRef& error);
 
 // A scale times a factor on every axis.
 inline Vec3 scaled(const Vec3& v, float f) { return {v.x * f, v.y * f, v.z * f}; }

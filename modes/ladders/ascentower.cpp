@@ -95,7 +95,7 @@ void ascentower::open() {
 }
 
 void ascentower::battle() {
-    if (!bm || !heroinv || ladder::held(bm.get())) return;
+    if (!bm || !heroinv || ladder::held(bm.get(), error)) return;
     for (int slot : choosenhero)
         if (!ladder::chosen(heroinv.get(), slot)) return showmessage(error, "Please choose 3 heroes");
     if (choosenhero[0] == choosenhero[1] || choosenhero[0] == choosenhero[2] || choosenhero[1] == choosenhero[2])

@@ -214,6 +214,7 @@ void buildtower(tower& t, database& db, const StartScene& start, const DataReade
     t.rews2 = ladder::makestrip(result, "rews2");
     Object& close = control(panel, "close", "BACK", {});
     bind(3, close);
+    t.error = messagepanel(panel);
     t.ban = blocker(panel);
     explore.closes(panel, close);
     explore.add("tower", panel, [self] {
@@ -255,6 +256,7 @@ void buildtraining(training& tr, database& db, const StartScene& start, const Da
     Object& result = panel.addChild("result");
     tr.rew1 = ladder::makestrip(result, "rew1");
     tr.rew2 = ladder::makestrip(result, "rew2");
+    tr.error = messagepanel(panel);
     // The beginner panel's tab opens it; its back control returns there.
     Object* beginner = mainob.find("update/beginner");
     panel.setBlocking(true, &mainob);
@@ -302,6 +304,7 @@ void buildtrial(trial& tl, database& db, const StartScene& start, const DataRead
     }
     Object& result = panel.addChild("result");
     tl.rewob = ladder::makestrip(result, "rewob");
+    tl.error = messagepanel(panel);
     Object& close = control(panel, "close", "BACK", {});
     explore.closes(panel, close);
     explore.add("trial", panel, [self] {
@@ -549,6 +552,7 @@ void buildduels(duels& d, database& db, const StartScene& start, exploremenu& ex
     d.rew1 = ladder::makestrip(result, "rew1");
     d.rew2 = ladder::makestrip(result, "rew2");
     helppanel(panel, bind, 6, 7);
+    d.error = messagepanel(panel);
     Object& close = control(panel, "close", "BACK", {});
     bind(3, close);
     explore.closes(panel, close);

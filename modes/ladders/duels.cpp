@@ -95,7 +95,7 @@ void duels::updt() {
 
 void duels::battle() {
     if (duelsstage <= 0) duelsstage = 1;
-    if (duelsstage >= kCleared || !bm || !lineup || ladder::held(bm.get())) return;
+    if (duelsstage >= kCleared || !bm || !lineup || ladder::held(bm.get(), error)) return;
     first = true;
     lnz.assign(9, 0);
     for (size_t i = 0; i < 9; ++i) lnz[i] = i >= lineup->lineupindex.size() || lineup->lineupindex[i] < 0 ? 1 : 0;

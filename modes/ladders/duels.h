@@ -42,6 +42,7 @@ public:
     Ref<AudioSource> n, sumaud;
     ladder::strip rew1, rew2;
     ObjRef arenaban;                        // the arena's input blocker
+    ObjRef error;                           // its message panel
 
     Ref<database> data;
     Ref<inventory> inv;

@@ -4,6 +4,7 @@
 #include "battle/effects.h"
 #include "battle/hero.h"
 #include "core/database.h"
+#include "core/messagepanel.h"
 #include "core/ygettconstant.h"
 #include "gear/inventory.h"
 #include "gear/items.h"
@@ -113,8 +114,13 @@ void popup(hero& u, const std::string& words) {
 
 std::string text(const ygettconstant* yget, int n) { return yget ? yget->gettext(n) : std::string(); }
 
-bool held(const battlesys* bm) {
-    return bm && (idlebattle::firststage(bm->idle) || shown(bm->battlemenu));
+bool held(const battlesys* bm, const ObjRef& error) {
+    if (!bm) return false;
+    if (idlebattle::firststage(bm->idle)) {
+        showmessage(error, idlebattle::firststagenote(bm->idle));
+        return true;
+    }
+    return shown(bm->battlemenu);
 }
 
 }  // namespace gm::ladder

@@ -56,8 +56,9 @@ void popup(hero& u, const std::string& words);
 
 std::string text(const ygettconstant* yget, int n);
 
-// Whether ladder entries are held: the first idle battle is ahead, or a battle is on.
-bool held(const battlesys* bm);
+// Whether ladder entries are held: the first idle battle is ahead (said in the mode's
+// message panel `error`), or a battle is on.
+bool held(const battlesys* bm, const ObjRef& error);
 
 }  // namespace ladder
 }  // namespace gm

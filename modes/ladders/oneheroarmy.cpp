@@ -170,7 +170,7 @@ void oneheroarmy::choosehero(int slot) {
 }
 
 void oneheroarmy::battle() {
-    if (oneman > kStages || !bm || ladder::held(bm.get())) return;
+    if (oneman > kStages || !bm || ladder::held(bm.get(), error)) return;
     if (!ladder::chosen(heroinv.get(), choosenhero)) {
         showmessage(error, ladder::text(yget.get(), 1022));
         return;

@@ -98,7 +98,7 @@ void tower::updt() {
 
 void tower::battle() {
     if (stage <= 0) stage = 1;   // a missing floor, before the panel was first shown
-    if (stage > kTop || ladder::held(bm.get())) return;
+    if (stage > kTop || ladder::held(bm.get(), error)) return;
     if (data) data->notices.post(TowerFloorStarted{});
     if (!bm) return;
     bm->battletype = modenumber;

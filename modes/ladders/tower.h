@@ -42,7 +42,7 @@ public:
     Ref<Label> showrewtext, showrewtext2;
     ObjRef showrewob2;
     ladder::strip rews, rews2;
-    ObjRef continueob, ban;
+    ObjRef continueob, ban, error;
 
     Ref<inventory> inv;
     Ref<database> data;

@@ -49,7 +49,7 @@ void training::draw() {
 }
 
 void training::battle() {
-    if (trainindex >= kStages || !bm || ladder::held(bm.get())) return;
+    if (trainindex >= kStages || !bm || ladder::held(bm.get(), error)) return;
     const int s = trainindex + 1;
     if (s % 5 != 0) {
         const float f = static_cast<float>(s * s);

@@ -32,7 +32,7 @@ public:
     Ref<Image> showrew;
     Ref<Label> showrew2;
     ladder::strip rew1, rew2;
-    ObjRef cleared, battleob;
+    ObjRef cleared, battleob, error;
 
     Ref<database> data;
     Ref<inventory> inv;

@@ -76,7 +76,7 @@ void trial::refresh() {
 void trial::battle(int index) {
     // Only trials the board offers: 0..59 and not cleared.
     if (index < 0 || index >= kTrials || translator[static_cast<size_t>(index)] == 1) return;
-    if (!bm || ladder::held(bm.get())) return;
+    if (!bm || ladder::held(bm.get(), error)) return;
     if (data) data->notices.post(TrialStarted{});
     temp = index;
     const int v = bandvalue(index);

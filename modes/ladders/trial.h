@@ -45,6 +45,7 @@ public:
     Ref<database> data;
     Hearing heard;                         // its notice-board subscriptions
     Ref<battlesys> bm;
+    ObjRef error;                          // its message panel
 
     // Reads the stored text into the flags: a "1" clears its trial, anything else does not.
     void transaltorf();

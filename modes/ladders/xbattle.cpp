@@ -49,7 +49,7 @@ void xbattle::battle() {
     // Only stages the panel offers.
     if (xbattlest > kStages || !bm) return;
     if (idlebattle::firststage(bm->idle)) return showmessage(error, idlebattle::firststagenote(bm->idle));
-    if (ladder::held(bm.get())) return;
+    if (ladder::held(bm.get(), error)) return;
     bm->battletype = modenumber;
     // Only heroes of its least kind fight here: a lineup without one starts nothing.
     if (bm->fieldable() == 0) return showmessage(error, needsx);

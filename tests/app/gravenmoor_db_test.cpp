@@ -38,8 +38,8 @@ std::string slurp(const fs::path& p) {
 class ToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/gm_tool_XXXXXX";
-        dir = mkdtemp(tmpl);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "gm_tool_XXXXXX").string();
+        dir = mkdtemp(tmpl.data());
         data = dir / "data";
         fs::create_directories(data);
     }
@@ -189,8 +189,11 @@ TEST_F(ToolTest, ExitStatusesMatchTheHelpAndNothingIsLost) {
         // The tool reads only the path it is given: the damaged entry shows where it is read.
         {"damaged_entry", Folder::DamagedEntry, {"get", "bad"}, 1, "damaged entry at \"bad\""},
         {"damaged_entry_under_the_root", Folder::DamagedEntry, {"get", "/"}, 1, "damaged entry at \"bad\""},
-        {"watch_garbage_store", Folder::Garbage, {"watch", "keep"}, 1, "is damaged"},
-        {"watch_damaged_entry", Folder::DamagedEntry, {"watch", "keep"}, 1, "damaged entry at \"bad\""},
+        // A damaged file is reported once it has stayed so for the patience (1 s unless given).
+        {"watch_garbage_store", Folder::Garbage, {"watch", "keep", "--patience", "0.2"}, 1, "is damaged"},
+        {"watch_damaged_entry", Folder::DamagedEntry, {"watch", "keep", "--patience", "0.2"}, 1, "damaged entry at \"bad\""},
+        {"patience_only_for_watch", Folder::Kept, {"get", "keep", "--patience", "1"}, 2, "get takes no --patience"},
+        {"patience_needs_seconds", Folder::Kept, {"watch", "keep", "--patience", "0"}, 2, "--patience needs seconds"},
         {"remove_root_asks_for_yes", Folder::Kept, {"remove", "/"}, 2, "add --yes"},
         {"set_root_asks_for_yes", Folder::Kept, {"set", "/", "{\"a\":1}"}, 2, "add --yes"},
         {"yes_only_where_it_applies", Folder::Kept, {"get", "keep", "--yes"}, 2, "get takes no --yes"},

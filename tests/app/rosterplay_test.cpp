@@ -64,6 +64,15 @@ TEST_F(RosterPlay, TwoMarkedHeroesBreakForTheirLavaAndGold) {
     EXPECT_EQ(stored("playerdata/" + uid + "/hero/0/heroesindex"), "10");   // King Arthur stays
 }
 
+// The screen a `screen` line printed: the first one of the run, or the last.
+std::string printedScreen(const std::string& out, bool last) {
+    const std::string marker = "> screen\n";
+    const size_t at = last ? out.rfind(marker) : out.find(marker);
+    if (at == std::string::npos) return {};
+    const size_t next = out.find("\n> ", at + marker.size());
+    return out.substr(at, next == std::string::npos ? std::string::npos : next - at);
+}
+
 TEST_F(RosterPlay, ALineupPositionIsEmptiedByItsRemoveControl) {
     const std::string uid = newPlayer();
     ASSERT_FALSE(uid.empty());
@@ -72,15 +81,31 @@ TEST_F(RosterPlay, ALineupPositionIsEmptiedByItsRemoveControl) {
                      backInPastOffer() +
                      "tap \"Lineup\"\n"
                      "expect \"Position 5: Igraine\"\n"
+                     "screen\n"
                      "tap \"Remove from position 5\"\n"
                      "expect \"Position 5: empty\"\n"
                      "expect-not \"Igraine Lv. 150 in the lineup\"\n"
+                     "screen\n"
                      "wait 1\n"
                      "quit\n",
                      out),
               0)
         << out;
     EXPECT_EQ(stored("playerdata/" + uid + "/forshow/lineupindex4"), "-1") << out;
+    // Only a position a hero stands on offers its removal.
+    const std::string first = printedScreen(out, false), after = printedScreen(out, true);
+    ASSERT_FALSE(first.empty()) << out;
+    ASSERT_FALSE(after.empty()) << out;
+    for (int p = 1; p <= 9; ++p) {
+        SCOPED_TRACE(p);
+        const std::string remove = "Remove from position " + std::to_string(p) + "\n";
+        const bool stands = first.find("Position " + std::to_string(p) + ": empty") == std::string::npos;
+        EXPECT_EQ(first.find(remove) != std::string::npos, stands) << first;
+        if (p == 5) {
+            EXPECT_EQ(after.find(remove), std::string::npos) << after;
+        }
+    }
+    EXPECT_NE(first.find("Remove from position 5\n"), std::string::npos) << first;
 }
 
 }  // namespace

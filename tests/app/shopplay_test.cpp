@@ -57,7 +57,7 @@ TEST_F(ShopPlay, RowsAreTappedByWhatTheySellInEitherLanguage) {
                      "expect \"Login successful...\"\n"
                      "tap \"Settings\"\n"
                      "tap \"Türkçe\"\n"
-                     "tap \"Close\"\n"
+                     "tap \"Kapat\"\n"
                      "tap \"TAP TO START\"\n"
                      "wait 2\n"
                      "tap \"MAĞAZA\"\n"

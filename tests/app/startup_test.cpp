@@ -59,5 +59,20 @@ TEST_F(Startup, AnAccountThatCannotSignInOrADatabaseThatIsGoneShowsAWayOn) {
     }
 }
 
+// A player who chose Turkish is asked in Turkish, and the choice is still the player's.
+TEST_F(Startup, TheMissingDatabaseIsToldInThePlayersLanguage) {
+    newPlayer();
+    std::string out;
+    ASSERT_EQ(script("turkish", backInPastOffer() + "tap \"Settings\"\ntap \"Türkçe\"\nwait 1\nquit\n", out), 0) << out;
+    fs::remove(dir / "app" / "database.sqlite");
+    EXPECT_EQ(script("again",
+                     "expect \"veritabanı dosyası\"\nexpect \"database.sqlite eksik\"\nexpect \"Baştan başla\"\n"
+                     "expect-not \"is missing\"\nexpect-not \"Start over\"\ntap \"Çık\"\nwait 1\n",
+                     out),
+              0)
+        << out;
+    EXPECT_FALSE(fs::exists(dir / "app" / "database.sqlite"));
+}
+
 }  // namespace
 }  // namespace gm

@@ -87,7 +87,7 @@ TEST(CoopConsole, LairShopRowsNameTheArtifactsLevelFromZero) {
         toHub(w, k.turkish);
         test::raiseLevel(w, 200);   // the lair opens from level 200
         w.get<inventory>("mainob/inventory")->ancrunes = 1000;
-        std::string script = k.turkish ? "tap \"Lair\"\ntap \"Lair Shop\"\n" : "tap \"Lair\"\ntap \"Lair Shop\"\n";
+        std::string script = k.turkish ? "tap \"İn\"\ntap \"İn Mağazası\"\n" : "tap \"Lair\"\ntap \"Lair Shop\"\n";
         for (const std::string& row : k.rows) script += "expect \"" + row + "\"\n";
         script += "expect-not \"level 1 \"\nexpect-not \"level 8\"\n";
         if (!k.turkish) script += "tap \"Speed artifact, level 0 1000 Ancient stones\"\n";

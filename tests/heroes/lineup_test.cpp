@@ -194,10 +194,12 @@ TEST_F(Lineups, RemovingMirrorsAndRecomputesThePower) {
     openscreen();
     ASSERT_GT(pw().powerval, 0);
     size_t from = w.sets.size();
-    remove(5);   // empty: nothing happens
+    EXPECT_FALSE(shown("mainob/lineup/panel/sm/cell5/unequip")) << "an empty position offers no removal";
+    lu().unequip(5);   // reached all the same: nothing happens
     EXPECT_EQ(writes(from), Strings{});
 
     remove(6);
+    EXPECT_FALSE(shown("mainob/lineup/panel/sm/cell6/unequip"));
     EXPECT_EQ(writes(from), (Strings{"forshow/lineupindex6", "forshow/lineupdefense6", "power/value", "power/name",
                                      "power/prof", "forshow/power"}));
     EXPECT_EQ(pw().powerval, 0);

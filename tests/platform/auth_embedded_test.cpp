@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 class AuthTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/gm_auth_XXXXXX";
-        dir = mkdtemp(tmpl);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "gm_auth_XXXXXX").string();
+        dir = mkdtemp(tmpl.data());
         reopen();
     }
     void TearDown() override {

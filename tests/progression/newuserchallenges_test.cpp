@@ -53,8 +53,10 @@ TEST(NewUserChain, LoadShowsTheDotsOfAMetStep) {
     TrackerWorld w;
     ASSERT_TRUE(w.loadrecord(at(12, 1)));
     EXPECT_TRUE(dots(w));
-    w.engine.advanceFrames(1);   // the strip is placed when the hub first runs
-    EXPECT_FLOAT_EQ(w.comp<ScrollView>("mainob/newuserchallenges/panel/strip").position, 12.0f / 40);
+    // The strip is placed at the current step when the panel first shows, after the load.
+    w.tap("mainob/newuserchallenges/icon");
+    w.engine.advanceFrames(1);
+    EXPECT_FLOAT_EQ(w.comp<ScrollView>("mainob/newuserchallenges/panel/strip").position, 1 - 12.0f / 40);
 }
 
 TEST(NewUserChain, StateStepsAreTestedByGo2Only) {

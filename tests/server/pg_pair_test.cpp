@@ -51,8 +51,8 @@ protected:
     void SetUp() override {
         GM_PG_DATABASE(u);
         url = u;
-        char tmpl[] = "/tmp/gm-pair-XXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
+        std::string tmpl = (std::filesystem::temp_directory_path() / "gm-pair-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(tmpl.data()));
         dir = tmpl;
         std::ofstream(dir / "rules.json") << kRules;
         for (int i = 0; i < 2; ++i) ASSERT_TRUE(start(i)) << "server " << i + 1 << " did not start";

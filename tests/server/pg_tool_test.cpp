@@ -35,8 +35,8 @@ ToolRun tool(const std::string& args) {
 
 TEST(PgToolTest, ChangesReachTheRunningServersAndReadsSeeTheirs) {
     GM_PG_DATABASE(url);
-    char tmpl[] = "/tmp/gm-pgtool-XXXXXX";
-    ASSERT_TRUE(mkdtemp(tmpl));
+    std::string tmpl = (std::filesystem::temp_directory_path() / "gm-pgtool-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(tmpl.data()));
     const std::filesystem::path dir = tmpl;
     test::ServerProcess server;
     ASSERT_TRUE(server.start(dir / "s", 0, {"--store", url}));

@@ -4,6 +4,8 @@
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +89,57 @@ PgCluster* PgCluster::get(std::string* why, bool durable) {
     return c.get();
 }
 
+// Where clusters go: a memory file system when it has room, as nothing there needs to
+// outlive the tests; the disk for a cluster whose commits must reach it.
+static std::string scratchDir(bool durable) {
+    struct statvfs fs {};
+    if (!durable && statvfs("/dev/shm", &fs) == 0 && access("/dev/shm", W_OK) == 0 &&
+        static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize >= (1ull << 30))
+        return "/dev/shm";
+    return "/tmp";
+}
+
+std::string PgCluster::templateCluster(const std::string& base, std::string* why) const {
+    // Kept between runs beside the other processes' temporary clusters; one per user and
+    // PostgreSQL version, made whole under another name and then renamed, so a folder of
+    // that name is complete. One owned by anyone else is not used.
+    const std::string version = fs::path(bin_).parent_path().filename().string();
+    // WAL segments of 1 MB instead of 16 make a copy a third of the size.
+    const std::string done = base + "/gm-pg-template-" + std::to_string(geteuid()) + "-" + version + "-wal1m";
+    const uid_t owner = runAs_.empty() ? geteuid() : ownerUid_;
+    auto usable = [&] {
+        struct stat st{};
+        return lstat(done.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == owner &&
+               (st.st_mode & 077) == 0 && lstat((done + "/PG_VERSION").c_str(), &st) == 0;
+    };
+    if (usable()) return done;
+    std::string tmpl = base + "/gm-pg-making-XXXXXX";
+    if (!mkdtemp(tmpl.data())) {
+        *why = "cannot make a temporary folder";
+        return {};
+    }
+    const std::string making = tmpl;
+    if (!runAs_.empty() && chown(making.c_str(), ownerUid_, ownerGid_) != 0) {
+        *why = "cannot hand " + making + " to the postgres user";
+        return {};
+    }
+    const std::string data = making + "/data";
+    if (shell(runAs_ + bin_ + "/initdb -D " + data + " -U gm -A trust -E UTF8 --locale=C --no-sync --wal-segsize=1 > " + making +
+              "/initdb.log 2>&1") != 0) {
+        *why = "initdb failed: " + slurp(making + "/initdb.log");
+        std::error_code ec;
+        fs::remove_all(making, ec);
+        return {};
+    }
+    // Another process may have finished first: then its cluster is used.
+    const bool renamed = rename(data.c_str(), done.c_str()) == 0;
+    std::error_code ec;
+    fs::remove_all(making, ec);
+    if (renamed || usable()) return done;
+    *why = done + " is not a cluster made by this user";
+    return {};
+}
+
 bool PgCluster::start(bool durable, std::string* why) {
     bin_ = findBin();
     if (bin_.empty()) {
@@ -94,8 +147,9 @@ bool PgCluster::start(bool durable, std::string* why) {
                "scripts/setup.sh, or set GM_SKIP_POSTGRES=1 to skip the tests that need it";
         return false;
     }
-    char tmpl[] = "/tmp/gm-pg-XXXXXX";
-    if (!mkdtemp(tmpl)) {
+    const std::string base = scratchDir(durable);
+    std::string tmpl = base + "/gm-pg-XXXXXX";
+    if (!mkdtemp(tmpl.data())) {
         *why = "cannot make a temporary folder";
         return false;
     }
@@ -107,6 +161,8 @@ bool PgCluster::start(bool durable, std::string* why) {
             *why = "running as root, and there is no postgres user to run PostgreSQL as";
             return false;
         }
+        ownerUid_ = pw->pw_uid;
+        ownerGid_ = pw->pw_gid;
         if (chown(dir_.c_str(), pw->pw_uid, pw->pw_gid) != 0) {
             *why = "cannot hand " + dir_ + " to the postgres user";
             return false;
@@ -114,9 +170,11 @@ bool PgCluster::start(bool durable, std::string* why) {
         runAs_ = "runuser -u postgres -- ";
     }
     const std::string data = dir_ + "/data";
-    if (shell(runAs_ + bin_ + "/initdb -D " + data + " -U gm -A trust -E UTF8 --locale=C --no-sync > " + dir_ +
-              "/initdb.log 2>&1") != 0) {
-        *why = "initdb failed: " + slurp(dir_ + "/initdb.log");
+    // A copy of a cluster made once takes a tenth of the time of a new one.
+    const std::string tmplDir = templateCluster(base, why);
+    if (tmplDir.empty()) return false;
+    if (shell(runAs_ + "cp -a " + tmplDir + " " + data + " > " + dir_ + "/copy.log 2>&1") != 0) {
+        *why = "cannot copy the prepared cluster " + tmplDir + ": " + slurp(dir_ + "/copy.log");
         return false;
     }
     const std::string opts = std::string("-c listen_addresses=127.0.0.1 -k ") + dir_ +
@@ -152,7 +210,10 @@ bool PgCluster::sql(const std::string& url, const std::string& statement, std::s
 std::string PgCluster::newDatabase() {
     const std::string name = "t" + std::to_string(getpid()) + "_" + std::to_string(++databases_);
     const std::string base = "postgresql://gm@127.0.0.1:" + std::to_string(port_) + "/";
-    if (!sql(base + "postgres", "CREATE DATABASE " + name)) return {};
+    // Copying the files of the small template beats writing it all to the WAL (the default
+    // since PostgreSQL 15).
+    const bool fileCopy = std::atoi(fs::path(bin_).parent_path().filename().c_str()) >= 15;
+    if (!sql(base + "postgres", "CREATE DATABASE " + name + (fileCopy ? " STRATEGY FILE_COPY" : ""))) return {};
     return base + name;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// A PostgreSQL cluster of this test process: initdb into a temporary folder, run as the
-// postgres user when the tests run as root (initdb refuses root), on a free loopback port,
-// stopped and removed when the process ends. Each test takes a database of its own.
+// A PostgreSQL cluster of this test process: a copy, in a temporary folder, of a cluster
+// that initdb made once; run as the postgres user when the tests run as root (initdb
+// refuses root), on a free loopback port, stopped and removed when the process ends.
+// Each test takes a database of its own.
 //
 // Without PostgreSQL's programs the tests that need it fail, saying how to install them;
 // a developer may set GM_SKIP_POSTGRES=1 to skip them instead. GM_PG_BIN names the folder
@@ -28,7 +29,9 @@ public:
 private:
     PgCluster() = default;
     bool start(bool durable, std::string* why);
+    std::string templateCluster(const std::string& base, std::string* why) const;
     std::string dir_, bin_, runAs_;
+    unsigned ownerUid_ = 0, ownerGid_ = 0;   // the user PostgreSQL runs as, when not this one
     uint16_t port_ = 0;
     int owner_ = 0;   // the process that started it stops it
     int databases_ = 0;

@@ -214,8 +214,8 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
 class SharedNodeRules : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/gm-rulestable-XXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
+        std::string tmpl = (std::filesystem::temp_directory_path() / "gm-rulestable-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(tmpl.data()));
         dir = tmpl;
         ServerOptions o;
         o.dataDir = dir;

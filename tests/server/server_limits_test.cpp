@@ -178,8 +178,9 @@ size_t countOf(const std::string& text, const std::string& what) {
 struct World {
     // `memoryDisk`: the store on a memory file system, for cases that write much.
     explicit World(bool memoryDisk = false) {
-        std::string tmpl = std::string(memoryDisk && std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") +
-                           "/gm_limits_XXXXXX";
+        const auto base = memoryDisk && std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                                 : std::filesystem::temp_directory_path();
+        std::string tmpl = (base / "gm_limits_XXXXXX").string();
         dir.path = mkdtemp(tmpl.data());
     }
     ~World() {
@@ -410,8 +411,8 @@ struct FailingStore {
 
     explicit FailingStore(bool onDisk) {
         if (onDisk) {
-            char tmpl[] = "/tmp/gm-failing-XXXXXX";
-            dir = mkdtemp(tmpl);
+            std::string tmpl = (std::filesystem::temp_directory_path() / "gm-failing-XXXXXX").string();
+            dir = mkdtemp(tmpl.data());
             std::string why;
             db = EmbeddedDb::open(dir, &why);
             EXPECT_TRUE(db) << why;

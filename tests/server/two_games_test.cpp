@@ -57,8 +57,13 @@ TEST(TwoGames, AGlobalChatLineTypedInOneGameShowsOnTheOthersScreen) {
                "tap \"Choose\"\ntype \"Your name\" \"" + name + "\"\ntap \"Confirm\"\n"
                "tap \"Agree\"\nexpect \"Summon books\"\ntap \"Next\"\ntap \"Next\"\ntap \"Next\"\ntap \"Finish tutorial\"\nexpect \"VIP 0\"\nwait 1\n";
     };
-    ASSERT_EQ(ann.play("first", tutorial("Ann")), 0) << ann.out("first");
-    ASSERT_EQ(bob.play("first", tutorial("Bob")), 0) << bob.out("first");
+    // The two players start at once, as two phones would.
+    int bobFirst = -1;
+    std::thread bobStarts([&] { bobFirst = bob.play("first", tutorial("Bob")); });
+    const int annFirst = ann.play("first", tutorial("Ann"));
+    bobStarts.join();
+    ASSERT_EQ(annFirst, 0) << ann.out("first");
+    ASSERT_EQ(bobFirst, 0) << bob.out("first");
 
     // Chat opens at level 10: the operator raises both accounts.
     const std::string tool = test::binDir() + "/gravenmoor-db --server " + server.url() + " --operator-key " +

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         Written{"guild_107", "6", 0, 107, "Rank 24+"},
         Written{"guild_106_run_end", "6", 3, 106, "Derece 23"},
         Written{"guild_score_run", "6", 0, 175, "Score 17500"},
-        Written{"fund_1_turkish_join", "19", 3, 1, "Premium satın alSeviye Fonu"},
+        Written{"fund_1_turkish_join", "19", 3, 1, "Premium Seviye Fonu satın al"},
         Written{"fund_13_ends_story", "19", 0, 13, "Story Fund"},
         Written{"fund_13_turkish", "19", 3, 13, "Öykü Fonu"},
         Written{"hub_23_capitals", "2", 0, 23, "GEMS"},
@@ -290,7 +290,7 @@ TEST(PanelTexts, TheGuildRaceAndFundScreensFollowTheLanguage) {
     EXPECT_EQ(w.label(race + "idle/title"), "Boşta Yarış Etkinliği");
     w.tap("mainob/funds/enter");
     w.engine.advanceFrames(1);
-    EXPECT_EQ(w.label("mainob/funds/screen/levelpremium"), "Premium satın alSeviye Fonu");
+    EXPECT_EQ(w.label("mainob/funds/screen/levelpremium"), "Premium Seviye Fonu satın al");
     EXPECT_EQ(w.label("mainob/funds/screen/storypremium"), "Öykü Fonu");
     EXPECT_EQ(w.label("mainob/funds/screen/buy6/text"), "x50 Satın Al");
 

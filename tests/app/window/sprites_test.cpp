@@ -233,6 +233,25 @@ TEST(SpriteArt, DrawsTheIconInItsInkOnTheShapesGradient) {
     EXPECT_FALSE(art.draw("nobody", {0, 0, 100, 100}, 1, {255, 255, 255, 255}));
 }
 
+// A model turned to face the other way is drawn mirrored: the icon's left half at the right.
+TEST(SpriteArt, AMirroredDrawShowsTheOtherSide) {
+    const fs::path dir = fs::temp_directory_path() / ("gravenmoor-icons-half-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "icons.json") << R"({"prefix": "t", "width": 512, "height": 512,
+        "icons": {"half": {"body": "<path fill=\"currentColor\" d=\"M0 0h256v512H0z\"/>"}}})";
+    const std::shared_ptr<const IconSet> set = IconSet::read(dir / "icons.json");
+    fs::remove_all(dir);
+    ASSERT_NE(set, nullptr);
+    Canvas c;
+    SpriteArt art(c.r, bookOf(R"({"sprites": {"hero": {"icon": "half", "ink": "#ff0000", "scale": 1}}})"), set);
+    ASSERT_TRUE(art.draw("hero", {0, 0, 100, 100}, 1, {255, 255, 255, 255}));
+    ASSERT_TRUE(art.draw("hero", {100, 0, 100, 100}, 1, {255, 255, 255, 255}, true));
+    EXPECT_TRUE(near(c.at(20, 50), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(c.at(80, 50), {0, 0, 0, 255}));
+    EXPECT_TRUE(near(c.at(120, 50), {0, 0, 0, 255})) << "mirrored: the left half is dark";
+    EXPECT_TRUE(near(c.at(180, 50), {255, 0, 0, 255}));
+}
+
 TEST(SpriteArt, AFilledShareDrawsOnlyThatShareAndATintDarkens) {
     TinySet icons;
     Canvas c;

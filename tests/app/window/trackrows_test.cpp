@@ -1,6 +1,6 @@
-// The battle pass and the growth funds as a player opens them in the window: the tile rows
-// stand at the tier to claim next, and a premium row is bought only once the dialog that
-// asks is answered.
+// The battle pass, the growth funds and the new-player chain as a player opens them in the
+// window: the tile rows stand at the tier to claim next (the chain's strip at its current
+// step), and a premium row is bought only once the dialog that asks is answered.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -16,6 +16,7 @@
 #include "app/window/window.h"
 #include "consolehub.h"
 #include "gear/inventory.h"
+#include "progression/newuserchallenges.h"
 #include "shops/battlepass.h"
 #include "shops/funds.h"
 #include "windowgame.h"
@@ -39,11 +40,14 @@ struct Game : WindowGame {
     battlepass& pass() { return *world->get<battlepass>("mainob/battlepass"); }
     funds& fund() { return *world->get<funds>("mainob/funds"); }
     inventory& wallet() { return *world->get<inventory>("mainob/inventory"); }
+    newuserchallenges& chain() { return *world->get<newuserchallenges>("mainob/newuserchallenges"); }
     // Whether tile i of the row under `row` stands in its row's view as the window draws it.
-    bool inview(const std::string& row, int i) {
+    bool inview(const std::string& row, int i) { return inview(row, row + "/tile" + std::to_string(i)); }
+    // Whether the object at `path` stands in the view `row` as the window draws it.
+    bool inview(const std::string& row, const std::string& path) {
         const Frame& f = window->layoutNow();
         const Object* view = world->find(row);
-        const Placed* tile = f.find(world->find(row + "/tile" + std::to_string(i)));
+        const Placed* tile = f.find(world->find(path));
         if (!view || !tile) return false;
         for (const Scrollable& s : f.scrolls)
             if (s.object == view) return !tile->box.intersect(s.box).empty();
@@ -82,6 +86,21 @@ TEST(TrackRows, EachFundOpensAtItsFreeRowsNextTier) {
         SCOPED_TRACE(r.row);
         EXPECT_TRUE(g.inview(FU + r.row, r.next));
         EXPECT_FALSE(g.inview(FU + r.row, r.away));
+    }
+}
+
+TEST(TrackRows, TheNewPlayerChainOpensAtTheCurrentStep) {
+    struct stepcase {
+        int step, away;   // the current step, and a marker scrolled out of view
+    };
+    for (const stepcase& c : {stepcase{0, 39}, stepcase{12, 39}, stepcase{27, 0}, stepcase{39, 0}}) {
+        SCOPED_TRACE(c.step);
+        Game g;
+        g.chain().currentvalue = static_cast<float>(c.step);
+        ASSERT_EQ(g.play("tap \"Challenges\"\nwait 1\n"), "");
+        const std::string strip = "mainob/newuserchallenges/panel/strip";
+        EXPECT_TRUE(g.inview(strip, strip + "/markers/marker" + std::to_string(c.step)));
+        EXPECT_FALSE(g.inview(strip, strip + "/markers/marker" + std::to_string(c.away)));
     }
 }
 
