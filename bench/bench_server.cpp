@@ -15,13 +15,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
+#include <deque>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -107,9 +111,165 @@ const char* storeLabel(int store) {
     }
 }
 
+namespace asio = boost::asio;
+namespace websocket = boost::beast::websocket;
+using RawWs = websocket::stream<boost::beast::tcp_stream>;
+
+// Connections that speak the protocol straight over their sockets, as the operator, a few
+// threads serving them all: the client side of many players without a game instance (and
+// its I/O thread) for each. `onMessage(c, text)` runs on the connection's thread.
+struct RawClients {
+    struct Conn {
+        explicit Conn(asio::io_context& ioc) : ws(ioc) {}
+        RawWs ws;
+        boost::beast::flat_buffer buf;
+        std::deque<std::string> out;
+        bool writing = false;
+        int64_t next = 0;   // writes issued
+    };
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    std::vector<std::unique_ptr<Conn>> conns;   // conn i on contexts[i % threads]
+    std::vector<std::thread> threads;
+    std::function<void(int, std::string_view)> onMessage;
+
+    // Opens `n` connections (handshake, hello, operator) before any thread runs.
+    RawClients(int n, int threadCount, uint16_t port, const std::string& key) {
+        for (int t = 0; t < threadCount; ++t) contexts.push_back(std::make_unique<asio::io_context>(1));
+        for (int i = 0; i < n; ++i) {
+            auto c = std::make_unique<Conn>(*contexts[static_cast<size_t>(i % threadCount)]);
+            auto& sock = boost::beast::get_lowest_layer(c->ws).socket();
+            sock.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+            sock.set_option(asio::ip::tcp::no_delay(true));
+            c->ws.handshake("127.0.0.1", "/");
+            c->ws.write(asio::buffer(Json{{"id", 1}, {"op", "hello"}, {"version", 1}}.dump()));
+            c->ws.write(asio::buffer(Json{{"id", 2}, {"op", "operator"}, {"key", key}}.dump()));
+            for (int k = 0; k < 2; ++k) {
+                c->ws.read(c->buf);
+                c->buf.consume(c->buf.size());
+            }
+            conns.push_back(std::move(c));
+        }
+    }
+    ~RawClients() { stop(); }
+
+    void start() {
+        for (size_t i = 0; i < conns.size(); ++i) read(static_cast<int>(i));
+        for (auto& ctx : contexts) threads.emplace_back([c = ctx.get()] { c->run(); });
+    }
+    void stop() {
+        for (auto& ctx : contexts) ctx->stop();
+        for (auto& t : threads) t.join();
+        threads.clear();
+    }
+    // On the connection's thread (or before start).
+    void send(int i, std::string text) {
+        Conn& c = *conns[static_cast<size_t>(i)];
+        c.out.push_back(std::move(text));
+        if (!c.writing) write(i);
+    }
+
+private:
+    void read(int i) {
+        Conn& c = *conns[static_cast<size_t>(i)];
+        c.ws.async_read(c.buf, [this, i, &c](boost::beast::error_code ec, size_t) {
+            if (ec) return;
+            const auto d = c.buf.data();
+            onMessage(i, std::string_view(static_cast<const char*>(d.data()), d.size()));
+            c.buf.consume(c.buf.size());
+            read(i);
+        });
+    }
+    void write(int i) {
+        Conn& c = *conns[static_cast<size_t>(i)];
+        if (c.out.empty()) return;
+        c.writing = true;
+        c.ws.async_write(asio::buffer(c.out.front()), [this, i, &c](boost::beast::error_code ec, size_t) {
+            c.writing = false;
+            c.out.pop_front();
+            if (!ec) write(i);
+        });
+    }
+};
+
+// Client c's j-th write goes to bench/cC/kK, K = j mod 64: its 8 writes in flight are 8
+// distinct leaves. The plain loops below write the same rows.
+std::string benchPath(int c, int64_t j) { return "bench/c" + std::to_string(c) + "/k" + std::to_string(j % 64); }
+
 // Acknowledged (durable) writes per second; each client keeps 8 writes in flight. Store 0:
-// the embedded backend; 1: the server on SQLite; 2: the server on PostgreSQL.
+// the embedded backend; 1: the server on SQLite; 2: the server on PostgreSQL. The clients
+// are driven by `threads` threads, each framing its share of the instances, so that the
+// client side is not what is measured (the embedded backend takes one: its instances share
+// one database object).
 void BM_AckedWrites(benchmark::State& state) {
+    const int store = static_cast<int>(state.range(0));
+    const int n = static_cast<int>(state.range(1));
+    const int threads = store == 0 ? 1 : static_cast<int>(std::min<int64_t>(state.range(2), n));
+    std::string url;
+    if (store == 2) {
+        std::string why;
+        url = pgDatabase(&why);
+        if (url.empty()) return state.SkipWithError(why.c_str());
+    }
+    Backend b(store != 0, n, url);
+    std::atomic<int64_t> acked{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> drivers;
+    for (int t = 0; t < threads; ++t) {
+        drivers.emplace_back([&, t] {
+            std::vector<int> mine;
+            for (int c = t; c < n; c += threads) mine.push_back(c);
+            std::vector<int> inFlight(mine.size(), 0);
+            std::vector<int64_t> issued(mine.size(), 0);
+            while (!stop.load(std::memory_order_relaxed)) {
+                for (size_t i = 0; i < mine.size(); ++i) {
+                    const int c = mine[i];
+                    while (inFlight[i] < 8) {
+                        ++inFlight[i];
+                        const int64_t k = issued[i]++;
+                        DbRef(b.clients[static_cast<size_t>(c)]).child(benchPath(c, k)).set(k, [&, i](const DbResult& r) {
+                            if (r.completed()) acked.fetch_add(1, std::memory_order_relaxed);
+                            --inFlight[i];
+                        });
+                    }
+                }
+                if (b.remote()) b.loops[static_cast<size_t>(mine[0])]->waitForThreadPosts(0.0002);
+                for (int c : mine) b.loops[static_cast<size_t>(c)]->frame(1.0f / 60);
+            }
+        });
+    }
+    int64_t counted = 0;
+    for (auto _ : state) {
+        const int64_t from = acked.load();
+        while (acked.load() < from + 1000) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        counted += acked.load() - from;
+    }
+    stop = true;
+    for (auto& d : drivers) d.join();
+    state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(counted), benchmark::Counter::kIsRate);
+    state.SetLabel(std::string(storeLabel(store)) + ", " + std::to_string(n) + " clients, " + std::to_string(threads) +
+                   (threads == 1 ? " driving thread" : " driving threads"));
+}
+// Clients driven by one thread and by four.
+BENCHMARK(BM_AckedWrites)
+    ->Args({0, 1, 1})
+    ->Args({0, 32, 1})
+    ->Args({0, 256, 1})
+    ->Args({1, 1, 1})
+    ->Args({1, 32, 1})
+    ->Args({1, 32, 4})
+    ->Args({1, 256, 1})
+    ->Args({1, 256, 4})
+    ->Args({2, 1, 1})
+    ->Args({2, 32, 1})
+    ->Args({2, 32, 4})
+    ->Args({2, 256, 1})
+    ->Args({2, 256, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same writes from connections driven straight over their sockets by four threads
+// (RawClients), so that what is measured is the server. Store 1: SQLite; 2: PostgreSQL.
+void BM_AckedWritesRaw(benchmark::State& state) {
     const int store = static_cast<int>(state.range(0));
     const int n = static_cast<int>(state.range(1));
     std::string url;
@@ -118,34 +278,32 @@ void BM_AckedWrites(benchmark::State& state) {
         url = pgDatabase(&why);
         if (url.empty()) return state.SkipWithError(why.c_str());
     }
-    Backend b(store != 0, n, url);
-    int64_t acked = 0, issued = 0;
-    std::vector<int> inFlight(static_cast<size_t>(n), 0);
+    Backend b(true, 0, url);
+    RawClients raw(n, std::min(n, 4), b.server->port(), b.server->operatorKey());
+    std::atomic<int64_t> acked{0};
+    auto issue = [&](int c) {
+        const int64_t k = raw.conns[static_cast<size_t>(c)]->next++;
+        raw.send(c, Json{{"id", 3 + k}, {"op", "set"}, {"path", benchPath(c, k)}, {"value", k}}.dump());
+    };
+    raw.onMessage = [&](int c, std::string_view text) {
+        const wire::ServerMessage m = wire::parseServerMessage(text);
+        if (m.kind == wire::ServerMessage::Kind::Answer && m.ok) acked.fetch_add(1, std::memory_order_relaxed);
+        issue(c);
+    };
+    for (int c = 0; c < n; ++c)
+        for (int k = 0; k < 8; ++k) issue(c);
+    raw.start();
+    int64_t counted = 0;
     for (auto _ : state) {
-        const int64_t target = acked + 1000;
-        while (acked < target) {
-            for (int c = 0; c < n; ++c) {
-                while (inFlight[static_cast<size_t>(c)] < 8) {
-                    ++inFlight[static_cast<size_t>(c)];
-                    const int64_t k = issued++;
-                    DbRef(b.clients[static_cast<size_t>(c)])
-                        .child("bench/c" + std::to_string(c) + "/k" + std::to_string(k % 64))
-                        .set(k, [&, c](const DbResult& r) {
-                            if (r.completed()) ++acked;
-                            --inFlight[static_cast<size_t>(c)];
-                        });
-                }
-            }
-            b.frame();
-        }
+        const int64_t from = acked.load();
+        while (acked.load() < from + 1000) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        counted += acked.load() - from;
     }
-    state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(acked), benchmark::Counter::kIsRate);
-    state.SetLabel(std::string(storeLabel(store)) + ", " + std::to_string(n) + " clients");
+    raw.stop();
+    state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(counted), benchmark::Counter::kIsRate);
+    state.SetLabel(std::string(storeLabel(store)) + ", " + std::to_string(n) + " raw connections");
 }
-BENCHMARK(BM_AckedWrites)
-    ->Args({0, 1})
-    ->Args({0, 32})
-    ->Args({0, 256})
+BENCHMARK(BM_AckedWritesRaw)
     ->Args({1, 1})
     ->Args({1, 32})
     ->Args({1, 256})
@@ -155,17 +313,24 @@ BENCHMARK(BM_AckedWrites)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The floor the server is measured against: the same leaf rows (client c's writes go to
-// bench/cC/kK, K cycling through 64) committed straight to the store, as many in each
-// transaction as the clients have in flight (8 each). Store 0: SQLite with the embedded
+// The floor the server is measured against: the same leaf rows (benchPath) committed
+// straight to the store, as many in each transaction as the clients have in flight (8
+// each, in the order the clients issue them). Store 0: SQLite with the embedded
 // store's table and settings (WAL, synchronous FULL); 1: PostgreSQL through libpq, the
 // server's leaf table, one prepared multi-row upsert a transaction, synchronous commits.
 void BM_PlainWrites(benchmark::State& state) {
     const bool pg = state.range(0) != 0;
     const int n = static_cast<int>(state.range(1));
     const int batch = n * 8;
-    int64_t rows = 0, issued = 0;
-    auto pathOf = [](int64_t k, int c) { return "bench/c" + std::to_string(c) + "/k" + std::to_string(k % 64); };
+    int64_t rows = 0;
+    std::vector<int64_t> issued(static_cast<size_t>(n), 0);
+    // The i-th write of a batch: client i / 8's next one.
+    auto next = [&](int i, std::string& path, std::string& value) {
+        const int c = i / 8;
+        const int64_t k = issued[static_cast<size_t>(c)]++;
+        path = benchPath(c, k);
+        value = std::to_string(k);
+    };
     if (!pg) {
         Scratch dir;
         sqlite3* db = nullptr;
@@ -181,8 +346,8 @@ void BM_PlainWrites(benchmark::State& state) {
             while (rows < target) {
                 sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
                 for (int i = 0; i < batch; ++i) {
-                    const int64_t k = issued++;
-                    const std::string p = pathOf(k, i % n), v = std::to_string(k);
+                    std::string p, v;
+                    next(i, p, v);
                     sqlite3_bind_text(ins, 1, p.data(), static_cast<int>(p.size()), SQLITE_TRANSIENT);
                     sqlite3_bind_text(ins, 2, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
                     sqlite3_step(ins);
@@ -222,15 +387,15 @@ void BM_PlainWrites(benchmark::State& state) {
                 std::vector<std::string> paths, values;
                 std::unordered_map<std::string, size_t> at;
                 for (int i = 0; i < batch; ++i) {
-                    const int64_t k = issued++;
-                    std::string p = pathOf(k, i % n);
+                    std::string p, v;
+                    next(i, p, v);
                     if (auto it = at.find(p); it != at.end()) {
-                        values[it->second] = std::to_string(k);
+                        values[it->second] = std::move(v);
                         continue;
                     }
                     at.emplace(p, paths.size());
                     paths.push_back(std::move(p));
-                    values.push_back(std::to_string(k));
+                    values.push_back(std::move(v));
                 }
                 const std::string a = array(paths), v = array(values), r = std::to_string(++tx);
                 const char* params[3] = {a.c_str(), v.c_str(), r.c_str()};
@@ -259,9 +424,6 @@ BENCHMARK(BM_PlainWrites)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-namespace asio = boost::asio;
-namespace websocket = boost::beast::websocket;
-using RawWs = websocket::stream<boost::beast::tcp_stream>;
 
 // A client on its own socket, signed in as the operator, that listens on `path` with
 // `listeners` listeners and then never reads; its receive buffer is small.
@@ -329,6 +491,90 @@ BENCHMARK(BM_WriteToEvent)
     ->Args({1, 100, 1})
     ->Args({1, 1000, 0})
     ->Args({1, 1000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(200);
+
+// The same from raw listening connections served by four threads (RawClients): the time
+// until each connection has read the event, without a game instance per listener.
+void BM_WriteToEventRaw(benchmark::State& state) {
+    const int listeners = static_cast<int>(state.range(0));
+    const bool stalled = state.range(1) != 0;
+    Backend b(true, 0);
+    asio::io_context ioc;
+    std::unique_ptr<RawWs> stall;
+    if (stalled) stall = stalledReader(ioc, b.server->port(), b.server->operatorKey(), "bench/hot", 1000);
+    RawClients raw(listeners, 8, b.server->port(), b.server->operatorKey());
+    std::atomic<int64_t> expect{-1};
+    std::atomic<int> got{0}, first{0};
+    std::atomic<Clock::rep> sent{0}, firstSeen{0};
+    std::vector<std::vector<double>> delays(8);   // by thread
+    std::vector<double> firstAt;
+    raw.onMessage = [&](int c, std::string_view text) {
+        const wire::ServerMessage m = wire::parseServerMessage(text);
+        if (m.kind != wire::ServerMessage::Kind::Event || !m.ok) return;
+        const auto v = m.body.find("value");
+        if (v == m.body.end() || !v->is_number_integer()) {
+            first.fetch_add(1);
+            return;
+        }
+        if (v->get<int64_t>() != expect.load()) return;
+        const auto at = Clock::time_point(Clock::duration(sent.load()));
+        const auto now = Clock::now();
+        Clock::rep none = 0;
+        firstSeen.compare_exchange_strong(none, now.time_since_epoch().count());
+        delays[static_cast<size_t>(c % 8)].push_back(std::chrono::duration<double, std::micro>(now - at).count());
+        got.fetch_add(1);
+    };
+    for (int c = 0; c < listeners; ++c)
+        raw.send(c, Json{{"id", 3}, {"op", "listen"}, {"listener", 1}, {"path", "bench/hot"}}.dump());
+    raw.start();
+    const auto ready = Clock::now() + std::chrono::seconds(30);
+    while (first.load() < listeners && Clock::now() < ready) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The writer: one more raw connection, on this thread; its answers are left unread.
+    auto writer = std::make_unique<RawWs>(ioc);
+    {
+        auto& sock = boost::beast::get_lowest_layer(*writer).socket();
+        sock.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), b.server->port()));
+        sock.set_option(asio::ip::tcp::no_delay(true));
+        writer->handshake("127.0.0.1", "/");
+        writer->write(asio::buffer(Json{{"id", 1}, {"op", "hello"}, {"version", 1}}.dump()));
+        writer->write(asio::buffer(Json{{"id", 2}, {"op", "operator"}, {"key", b.server->operatorKey()}}.dump()));
+    }
+    int64_t value = 0;
+    for (auto _ : state) {
+        expect = ++value;
+        got = 0;
+        sent = Clock::now().time_since_epoch().count();
+        writer->write(asio::buffer(Json{{"id", 2 + value}, {"op", "set"}, {"path", "bench/hot"}, {"value", value}}.dump()));
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        while (got.load() < listeners && Clock::now() < end) std::this_thread::sleep_for(std::chrono::microseconds(20));
+        if (got.load() < listeners) {
+            state.SkipWithError("an event did not arrive");
+            break;
+        }
+        firstAt.push_back(std::chrono::duration<double, std::micro>(Clock::time_point(Clock::duration(firstSeen.load())) -
+                                                                   Clock::time_point(Clock::duration(sent.load())))
+                              .count());
+        firstSeen = 0;
+    }
+    raw.stop();
+    // The first listener's event: the store's commit and the server's path, before fan-out.
+    std::sort(firstAt.begin(), firstAt.end());
+    if (!firstAt.empty()) state.counters["first_median_us"] = firstAt[firstAt.size() / 2];
+    std::vector<double> all;
+    for (auto& d : delays) all.insert(all.end(), d.begin(), d.end());
+    std::sort(all.begin(), all.end());
+    if (!all.empty()) {
+        state.counters["median_us"] = all[all.size() / 2];
+        state.counters["p99_us"] = all[std::min(all.size() - 1, all.size() * 99 / 100)];
+    }
+    state.SetLabel("raw, " + std::to_string(listeners) + " listeners" + (stalled ? ", one stalled reader" : ""));
+}
+BENCHMARK(BM_WriteToEventRaw)
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(200);

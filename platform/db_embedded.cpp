@@ -132,7 +132,7 @@ public:
             }
             jobReady_.notify_all();
             committer_.join();
-            committed();
+            committed();   // what it stored is not stored again below
         }
         std::string err;
         flush(&err);
@@ -187,7 +187,7 @@ public:
         self_ = std::static_pointer_cast<Db>(shared_from_this());
         committer_ = std::thread([this] { commitLoop(); });
     }
-    bool committing() const override { return committing_; }
+    bool committing() const override { return handed_ > 0; }
 
     void failListeners(const std::string& prefix, const std::string& reason) override {
         for (auto& [path, list] : byPath_) {
@@ -347,6 +347,9 @@ public:
         }
         if (changed.empty() && !tagged) return issued_;
         groups_.push_back({pendingOps_.size(), ++issued_});
+        // A commit under way is followed at once by the next one, without waiting for
+        // this thread to take its outcome.
+        if (handed_ > 0) handOver(committable());
         if (!changed.empty()) notify(changed);
         return issued_;
     }
@@ -356,10 +359,10 @@ public:
     Durable ensureDurable(uint64_t seq, Client* by, std::string* error) {
         if (durable_ >= seq) return Durable::Yes;
         if (!committer_.joinable()) return flush(error) ? Durable::Yes : Durable::Failed;
-        if (!committing_) {
+        if (handed_ == 0) {
             const size_t upto = committable();
             if (upto == 0) return flush(error) ? Durable::Yes : Durable::Failed;   // nothing to store, or a fault
-            startCommit(upto);
+            handOver(upto);
         }
         if (!by->parked_) {
             by->parked_ = true;
@@ -377,6 +380,7 @@ public:
     size_t committable(StoreFault*& fault) {
         size_t upto = groups_.size();
         fault = nullptr;
+        if (storeFaults_.empty()) return upto;
         size_t begin = 0;
         for (size_t g = 0; g < groups_.size() && !fault; ++g) {
             for (size_t i = begin; i < groups_[g].end && !fault; ++i)
@@ -426,23 +430,35 @@ public:
         return storing(true, nullptr);
     }
 
-    // Hands the first `upto` groups to the commit thread; the ops stay queued (copied) so
-    // that a failed commit is simply tried again.
-    void startCommit(size_t upto) {
-        std::lock_guard<std::mutex> lock(jobMutex_);
-        job_.assign(pendingOps_.begin(), pendingOps_.begin() + static_cast<long>(groups_[upto - 1].end));
-        jobGroups_ = upto;
-        hasJob_ = true;
-        committing_ = true;
+    // Hands the groups from the first not handed yet up to `upto` to the commit thread;
+    // the ops stay queued (copied) until stored, so that a failed commit is simply tried
+    // again and reads of nodes not held see them.
+    void handOver(size_t upto) {
+        if (upto <= handed_) return;
+        const size_t from = handed_ ? groups_[handed_ - 1].end : 0;
+        const size_t to = groups_[upto - 1].end;
+        {
+            std::lock_guard<std::mutex> lock(jobMutex_);
+            if (halted_) return;
+            job_.insert(job_.end(), pendingOps_.begin() + static_cast<long>(from),
+                        pendingOps_.begin() + static_cast<long>(to));
+            jobGroups_ += upto - handed_;
+        }
+        handed_ = upto;
         jobReady_.notify_one();
     }
 
+    // Commits what was handed over, all that came meanwhile in one transaction each time.
+    // After a failure it takes nothing until this thread has seen the failure.
     void commitLoop() {
         std::unique_lock<std::mutex> lock(jobMutex_);
         for (;;) {
-            jobReady_.wait(lock, [this] { return hasJob_ || stopCommitter_; });
-            if (!hasJob_) return;
+            jobReady_.wait(lock, [this] { return jobGroups_ > 0 || stopCommitter_; });
+            if (jobGroups_ == 0) return;
             std::vector<DbStore::Op> ops = std::move(job_);
+            job_.clear();
+            const size_t groups = jobGroups_;
+            jobGroups_ = 0;
             lock.unlock();
             std::string err;
             bool ok;
@@ -450,42 +466,54 @@ public:
                 std::lock_guard<std::mutex> store(storeMutex_);
                 ok = store_->commit(ops, ops.size(), &err);
             }
+            ops.clear();
             lock.lock();
-            hasJob_ = false;
-            jobDone_ = true;
-            jobOk_ = ok;
-            jobError_ = std::move(err);
-            if (post_) post_([w = self_] {
+            if (!ok) {
+                halted_ = true;
+                job_.clear();
+                jobGroups_ = 0;
+            }
+            const bool first = outcomes_.empty();
+            outcomes_.push_back({groups, ok, std::move(err)});
+            if (first && post_) post_([w = self_] {
                 if (auto db = w.lock()) db->committed();
             });
         }
     }
 
-    // On the loop's thread: the background commit ended; its waiters go on, and what was
-    // applied meanwhile is committed next.
+    // On the loop's thread: background commits ended; their waiters go on.
     void committed() {
-        bool ok;
-        std::string err;
+        std::vector<Outcome> done;
         {
             std::lock_guard<std::mutex> lock(jobMutex_);
-            if (!jobDone_) return;
-            jobDone_ = false;
-            ok = jobOk_;
-            err = std::move(jobError_);
+            done.swap(outcomes_);
         }
-        committing_ = false;
+        if (done.empty()) return;
+        bool ok = true;
+        std::string err;
+        for (auto& o : done) {
+            if (!o.ok) {
+                ok = false;
+                err = std::move(o.error);
+                break;
+            }
+            stored(o.groups);
+            handed_ -= o.groups;
+        }
         if (ok) {
-            stored(jobGroups_);
             if (groups_.empty()) durable_ = issued_;
             StoreFault* fault = nullptr;
             committable(fault);
             if (!fault) storing(true, nullptr);
         } else {
+            // Nothing after the failed commit was stored: all of it is handed over again
+            // when a waiter retries.
+            handed_ = 0;
+            {
+                std::lock_guard<std::mutex> lock(jobMutex_);
+                halted_ = false;
+            }
             storing(false, &err);
-        }
-        if (ok && !groups_.empty()) {
-            const size_t upto = committable();
-            if (upto > 0) startCommit(upto);
         }
         auto parked = std::move(parked_);
         parked_.clear();
@@ -701,11 +729,16 @@ private:
     mutable std::mutex storeMutex_;
     std::mutex jobMutex_;
     std::condition_variable jobReady_;
+    struct Outcome {
+        size_t groups;
+        bool ok;
+        std::string error;
+    };
     std::vector<DbStore::Op> job_;   // under jobMutex_, as are the four below
-    bool hasJob_ = false, jobDone_ = false, jobOk_ = false, stopCommitter_ = false;
-    std::string jobError_;
     size_t jobGroups_ = 0;           // the groups job_ holds
-    bool committing_ = false;
+    bool stopCommitter_ = false, halted_ = false;
+    std::vector<Outcome> outcomes_;  // commits ended, in order, not seen by the loop's thread
+    size_t handed_ = 0;              // the first groups_ handed to the commit thread
     std::vector<std::weak_ptr<Client>> parked_;
 };
 

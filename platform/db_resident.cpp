@@ -37,15 +37,15 @@ std::vector<std::vector<std::string>> DbResidents::paths() const {
 }
 
 DbResidents::Entry* DbResidents::holder(const std::vector<std::string>& path) {
-    if (entries_.empty()) return nullptr;
+    if (byPath_.empty()) return nullptr;
     std::string p;
-    auto it = entries_.find(p);
-    if (it != entries_.end()) return &it->second;
+    auto it = byPath_.find(p);
+    if (it != byPath_.end()) return it->second;
     for (const auto& seg : path) {
         if (!p.empty()) p += '/';
         p += seg;
-        it = entries_.find(p);
-        if (it != entries_.end()) return &it->second;
+        it = byPath_.find(p);
+        if (it != byPath_.end()) return it->second;
     }
     return nullptr;
 }
@@ -61,6 +61,7 @@ bool DbResidents::covers(const std::vector<std::string>& path) const {
 void DbResidents::remove(std::map<std::string, Entry>::iterator it) {
     if (it->second.pins == 0) lru_.erase(it->second.lru);
     bytes_ -= it->second.bytes;
+    byPath_.erase(it->first);
     entries_.erase(it);
 }
 
@@ -81,6 +82,7 @@ DbResidents::Entry& DbResidents::add(const std::vector<std::string>& path, size_
         }
     }
     Entry& e = entries_[j];
+    byPath_[j] = &e;
     e.path = path;
     e.bytes = e.measured = bytes;
     e.pins = pins;

@@ -6,6 +6,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db.h"
@@ -57,6 +58,8 @@ private:
     size_t budget_;
     size_t bytes_ = 0;
     std::map<std::string, Entry> entries_;   // by joined path
+    // The same entries, found without comparing paths: every write asks for its holder.
+    std::unordered_map<std::string, Entry*> byPath_;
     std::list<std::string> lru_;             // unpinned, most recent first
 };
 

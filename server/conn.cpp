@@ -2,25 +2,45 @@
 
 #include <sodium.h>
 
+#include "platform/db_resident.h"
+
 namespace gm::srv {
 
+Conn::Incoming Conn::parse(std::string text, bool oversize, bool binary) {
+    Incoming in;
+    in.oversize = oversize;
+    in.binary = binary;
+    in.bytes = text.size() + 1;
+    if (oversize || binary) return in;
+    in.error = wire::parseRequest(text, in.req);
+    if (in.error) return in;
+    in.bytes += valueBytes(in.req.value) + valueBytes(in.req.expect);
+    for (const auto& w : in.req.writes) in.bytes += valueBytes(w.value);
+    return in;
+}
+
+std::string Conn::describe(const std::string& op, const std::vector<std::string>& path) {
+    return op + (path.empty() && op != "get" ? "" : " " + joinPath(path));
+}
+
 void Conn::handle(wire::Request req) {
-    const std::string what = req.op + (req.path.empty() && req.op != "get" ? "" : " " + joinPath(req.path));
+    // Named only when refused.
+    auto what = [&req] { return describe(req.op, req.path); };
     if (!hello_ && req.op != "hello")
-        return refuse(req.id, what, {wire::code::kHandshake, "the first message must be hello"}, false);
+        return refuse(req.id, what(), {wire::code::kHandshake, "the first message must be hello"}, false);
     if (inflight_ >= wire::kMaxInFlight)
-        return refuse(req.id, what,
+        return refuse(req.id, what(),
                       {wire::code::kTooManyRequests,
                        "more than " + std::to_string(wire::kMaxInFlight) + " requests are waiting for answers"},
                       false);
     ++inflight_;
     const int64_t id = *req.id;
     const std::string& op = req.op;
-    auto denied = [&](const std::string& why) { refuse(req.id, what, {wire::code::kDenied, why}, true); };
+    auto denied = [&](const std::string& why) { refuse(req.id, what(), {wire::code::kDenied, why}, true); };
 
     if (op == "hello") {
         if (req.version != wire::kVersion)
-            return refuse(req.id, what,
+            return refuse(req.id, what(),
                           {wire::code::kHandshake,
                            "this server speaks protocol version " + std::to_string(wire::kVersion)},
                           true);
@@ -39,10 +59,10 @@ void Conn::handle(wire::Request req) {
     }
     if (op == "listen") {
         if (listeners_.count(req.listener))
-            return refuse(req.id, what,
+            return refuse(req.id, what(),
                           {wire::code::kMalformed, "listener " + std::to_string(req.listener) + " is in use"}, true);
         if (listeners_.size() >= wire::kMaxListeners)
-            return refuse(req.id, what,
+            return refuse(req.id, what(),
                           {wire::code::kTooManyListeners,
                            "a connection may hold " + std::to_string(wire::kMaxListeners) + " listeners"},
                           true);
@@ -61,16 +81,17 @@ void Conn::handle(wire::Request req) {
         return reply(id);
     }
     if (op == "set" || op == "update") {
-        if (op == "set") req.writes.push_back(DbWrite{req.path, req.value});
+        if (op == "set") req.writes.push_back(DbWrite{req.path, std::move(req.value)});
         if (s_.pg) {
             PgChange ch;
             if (auto e = checkStored(req.writes, ch)) return denied(*e);
             // Answered once in this process's tree, without waiting for a frame.
             ch.writes = std::move(req.writes);
             ++writesOpen_;
-            s_.pg->submit(std::move(ch), guard([req, what](Conn& c, const PgChange& ch, const DbResult& r) {
-                              c.later([req, r, what, refused = ch.refused](Conn& c) {
-                                  if (!refused.empty()) c.refuse(req.id, what, {wire::code::kDenied, refused}, true);
+            s_.pg->submit(std::move(ch), guard([req](Conn& c, const PgChange& ch, const DbResult& r) {
+                              c.later([req, r, refused = ch.refused](Conn& c) {
+                                  if (!refused.empty())
+                                      c.refuse(req.id, describe(req.op, req.path), {wire::code::kDenied, refused}, true);
                                   else c.answer(req, r);
                               });
                               c.written();
@@ -79,9 +100,9 @@ void Conn::handle(wire::Request req) {
         }
         // Checked against the tree the write then goes into, with nothing in between.
         if (auto e = s_.rules->checkWrites(req.writes, stored(), caller_)) return denied(*e);
-        auto done = guard([req](Conn& c, const DbResult& r) { c.answer(req, r); });
-        if (op == "set") client_->set(req.path, req.value, std::move(done));
-        else client_->update(std::move(req.writes), std::move(done));
+        // A set is the update of its one write.
+        client_->update(std::move(req.writes), guard([id, op = std::move(req.op), path = std::move(req.path)](
+                                                         Conn& c, const DbResult& r) { c.answer(id, op, path, r); }));
         return;
     }
     if (op == "cas") {
@@ -92,7 +113,7 @@ void Conn::handle(wire::Request req) {
             PgChange ch;
             ch.compareFirst = readable;
             if (auto e = checkStored({DbWrite{req.path, req.value}}, ch)) return denied(*e);
-            return casStored(std::move(req), std::move(ch), what);
+            return casStored(std::move(req), std::move(ch));
         }
         if (!readable)
             if (auto e = s_.rules->checkWrite(req.path, req.value, stored(), caller_)) return denied(*e);
@@ -132,7 +153,7 @@ void Conn::handle(wire::Request req) {
         int64_t wait = Server::Impl::take(bucket_, l.connBurst, l.connEvery, now);
         if (!wait) wait = s_.takeAddress(addr_, now);
         if (wait)
-            return refuse(req.id, what,
+            return refuse(req.id, what(),
                           {wire::code::kBusy, "too many sign-in requests; try again in " + std::to_string(wait) +
                                                   (wait == 1 ? " second" : " seconds")},
                           true);
@@ -196,7 +217,7 @@ Rules::Read Conn::stored() const {
     return [db = s_.db.get()](const std::vector<std::string>& p) { return db->valueNow(p); };
 }
 
-void Conn::casStored(wire::Request req, PgChange ch, const std::string& what) {
+void Conn::casStored(wire::Request req, PgChange ch) {
     ch.kind = PgChange::Kind::Cas;
     ch.path = req.path;
     ch.expect = req.expect;
@@ -204,10 +225,10 @@ void Conn::casStored(wire::Request req, PgChange ch, const std::string& what) {
     ch.tx = req.tx;
     ch.txOwner = txOwner();
     ++writesOpen_;
-    s_.pg->submit(std::move(ch), guard([req, what](Conn& c, const PgChange& ch, const DbResult& r) {
-                      c.later([req, r, what, committed = ch.committed, current = ch.current,
-                               refused = ch.refused](Conn& c) {
-                          if (!refused.empty()) c.refuse(req.id, what, {wire::code::kDenied, refused}, true);
+    s_.pg->submit(std::move(ch), guard([req](Conn& c, const PgChange& ch, const DbResult& r) {
+                      c.later([req, r, committed = ch.committed, current = ch.current, refused = ch.refused](Conn& c) {
+                          if (!refused.empty())
+                              c.refuse(req.id, describe(req.op, req.path), {wire::code::kDenied, refused}, true);
                           else if (!r.completed()) c.answer(req, r);
                           else if (committed) c.reply(*req.id, Json{{"committed", true}});
                           else c.reply(*req.id, Json{{"committed", false}, {"value", current}});

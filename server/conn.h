@@ -47,13 +47,15 @@ public:
         close(ws::close_code::policy_error, why);
     }
 
-    // Every message is JSON in a text message.
-    void onBinary() {
-        if (gone_) return;
-        refuse(std::nullopt, "message",
-               {wire::code::kMalformed, "a binary message is not read: send each request as JSON in a text message"},
-               false);
-    }
+    // One message as the connection's I/O thread read it: parsed there, so that the
+    // server's thread only handles it.
+    struct Incoming {
+        wire::Request req;
+        std::optional<wire::Error> error;
+        bool oversize = false, binary = false;
+        size_t bytes = 0;   // what it holds while it waits, text and parsed values
+    };
+    static Incoming parse(std::string text, bool oversize, bool binary);
 
     void opened() {
         client_ = s_.pg ? s_.pg->connect(s_.loop) : s_.db->connect(s_.loop);
@@ -86,20 +88,21 @@ public:
         s_.log("conn " + std::to_string(n_) + " closed: " + why);
     }
 
-    void onMessage(std::string_view text, bool oversize) {
+    void onMessage(Incoming in) {
         if (gone_) return;
-        wire::Request req;
-        if (oversize) {
-            refuse(std::nullopt, "message",
-                   {wire::code::kTooLarge,
-                    "the message is larger than " + std::to_string(wire::kMaxMessage) + " bytes"},
-                   false);
-            return;
-        }
-        if (auto e = wire::parseRequest(text, req)) {
-            refuse(req.id, req.op.empty() ? "message" : req.op, *e, false);
-            return;
-        }
+        // Every message is JSON in a text message.
+        if (in.binary)
+            return refuse(std::nullopt, "message",
+                          {wire::code::kMalformed,
+                           "a binary message is not read: send each request as JSON in a text message"},
+                          false);
+        if (in.oversize)
+            return refuse(std::nullopt, "message",
+                          {wire::code::kTooLarge,
+                           "the message is larger than " + std::to_string(wire::kMaxMessage) + " bytes"},
+                          false);
+        if (in.error) return refuse(in.req.id, in.req.op.empty() ? "message" : in.req.op, *in.error, false);
+        wire::Request& req = in.req;
         // With PostgreSQL a write is in the tree only once stored: what follows it waits
         // (writes excepted: they are stored in order), so a read sent after it sees it.
         if (paused_ || !queued_.empty() || (writesOpen_ > 0 && !isWrite(req.op))) {
@@ -155,16 +158,27 @@ private:
     }
     void reply(int64_t id, Json body = Json::object()) {
         --inflight_;
+        if (body.empty()) {
+            // The answer of most requests; the same text as the dump of the object.
+            if (!gone_) send(Outgoing{"{\"ok\":true,\"re\":" + std::to_string(id) + "}", nullptr, nullptr});
+            return;
+        }
         body["re"] = id;
         body["ok"] = true;
         sendJson(body);
     }
-    void answer(const wire::Request& req, const DbResult& r, Json body = Json::object()) {
-        if (r.completed()) return reply(*req.id, std::move(body));
-        refuse(req.id, req.op + " " + joinPath(req.path),
+    void answer(int64_t id, const std::string& op, const std::vector<std::string>& path, const DbResult& r,
+                Json body = Json::object()) {
+        if (r.completed()) return reply(id, std::move(body));
+        refuse(id, op + " " + joinPath(path),
                {r.failed() ? wire::code::kFailed : wire::code::kUnfinished, r.failed() ? r.reason : "cancelled"},
                true);
     }
+    void answer(const wire::Request& req, const DbResult& r, Json body = Json::object()) {
+        answer(*req.id, req.op, req.path, r, std::move(body));
+    }
+    // What a request is called in the log.
+    static std::string describe(const std::string& op, const std::vector<std::string>& path);
 
     // Answers run later on the database's loop: they find the connection through this.
     template <class F>
@@ -194,7 +208,7 @@ private:
     Rules::Read stored() const;
 
     // The compare and the write in one PostgreSQL transaction; the tx id is remembered there.
-    void casStored(wire::Request req, PgChange ch, const std::string& what);
+    void casStored(wire::Request req, PgChange ch);
 
     void authDone(const wire::Request& req, const AccountStore::Result& r);
 

@@ -23,7 +23,7 @@ namespace gm {
 
 namespace {
 
-constexpr size_t kBatch = 512;             // changes per transaction at most
+constexpr size_t kBatch = 4096;            // changes per transaction at most
 constexpr size_t kWideKept = 4096;         // wide revisions whose paths are remembered
 constexpr int kFetch = 2000;               // revisions per read of the log
 constexpr auto kPoll = std::chrono::milliseconds(50);

@@ -409,7 +409,7 @@ std::unique_ptr<Server> Server::create(ServerOptions o, std::string* error) {
         static_cast<size_t>(std::max(0, o.signIn.queue)));
     impl->lookupWork.emplace(impl->lookupCtx.get_executor());
     impl->lookupThread = std::thread([c = &impl->lookupCtx] { c->run(); });
-    const unsigned socketThreads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
+    const unsigned socketThreads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u);
     for (unsigned t = 0; t < socketThreads; ++t) {
         impl->sockets.push_back(std::make_unique<asio::io_context>(1));
         impl->socketWork.emplace_back(impl->sockets.back()->get_executor());

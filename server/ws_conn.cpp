@@ -6,6 +6,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 
 #include <atomic>
+#include <mutex>
 
 #include "server/conn.h"
 
@@ -193,18 +194,16 @@ private:
                 self->buf_.consume(self->buf_.size());
                 const bool over = self->oversize_, binary = self->ws_.got_binary();
                 self->oversize_ = false;
-                const size_t size = text.size() + 1;
-                self->unhandled_ += size;
-                asio::post(self->s_.ioc, [self, text = std::move(text), over, binary, size] {
-                    if (binary) self->onBinary();
-                    else self->onMessage(text, over);
-                    self->s_.kick();
-                    // The last message handled lets a paused reader go on.
-                    if (self->unhandled_.fetch_sub(size) == size && self->readPaused_.exchange(false))
-                        asio::post(self->io_, [self] {
-                            if (!self->ioGone_) self->readNext();
-                        });
-                });
+                Incoming in = parse(std::move(text), over, binary);
+                self->unhandled_ += in.bytes;
+                // Messages read while the server's thread is busy wait together for it.
+                bool first;
+                {
+                    std::lock_guard<std::mutex> lock(self->inboxMutex_);
+                    first = self->inbox_.empty();
+                    self->inbox_.push_back(std::move(in));
+                }
+                if (first) asio::post(self->s_.ioc, [self] { self->handleInbox(); });
                 if (self->unhandled_ > kMaxUnhandledInput) {
                     self->readPaused_ = true;
                     if (self->unhandled_ > 0 || !self->readPaused_.exchange(false)) return;
@@ -212,6 +211,26 @@ private:
             }
             self->readNext();
         });
+    }
+
+    // Server's thread: every message that came since the last time.
+    void handleInbox() {
+        std::vector<Incoming> batch;
+        {
+            std::lock_guard<std::mutex> lock(inboxMutex_);
+            batch.swap(inbox_);
+        }
+        size_t bytes = 0;
+        for (auto& in : batch) {
+            bytes += in.bytes;
+            onMessage(std::move(in));
+        }
+        s_.kick();
+        // The last message handled lets a paused reader go on.
+        if (unhandled_.fetch_sub(bytes) == bytes && readPaused_.exchange(false))
+            asio::post(io_, [self = self()] {
+                if (!self->ioGone_) self->readNext();
+            });
     }
 
     // Every message waiting goes out in one write: small ones copied together with their
@@ -325,6 +344,8 @@ private:
     std::string closeWhy_;
 
     // Both threads.
+    std::mutex inboxMutex_;
+    std::vector<Incoming> inbox_;   // read, not handled yet
     std::atomic<size_t> unhandled_{0};
     std::atomic<bool> readPaused_{false};
 };

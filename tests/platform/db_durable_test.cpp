@@ -10,6 +10,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -344,6 +345,58 @@ TEST(DbDurable, UpdateRefusedMidwayByTheFileIsStoredWholeLater) {
     loop.advanceSeconds(1);
     EXPECT_EQ(answered, 1);
     EXPECT_EQ(storedRows(dir.path), (std::map<std::string, Json>{{"P/gems", 3}, {"P/gold", 1}, {"P/hero/2", 7}}));
+}
+
+// Frames `seconds` of loop time, and on until the commit thread has handed back every
+// commit it was given (waiting for its answer, not sleeping).
+void runCommits(Loop& loop, EmbeddedDb& db, double seconds) {
+    const double end = loop.unscaledTime() + seconds;
+    while (loop.unscaledTime() < end || db.committing()) {
+        if (db.committing()) loop.waitForThreadPosts(5);
+        loop.frame(1.0f / 60);
+    }
+}
+
+// Commits on a thread of their own: one the file refuses holds back the writes queued
+// behind it, issued before or during the refusal, and once the file takes them again they
+// are all stored and answered, in the order they were issued.
+TEST(DbDurable, BackgroundCommitRefusedByTheFileKeepsEveryLaterWriteInOrder) {
+    TempDir dir;
+    std::string err;
+    auto db = EmbeddedDb::open(dir.path, &err);
+    ASSERT_TRUE(db) << err;
+    Loop loop;
+    db->commitInBackground([&loop](std::function<void()> fn) { loop.postFromThread(std::move(fn)); });
+    DbRef root(db->connect(loop));
+    std::vector<std::string> answered;
+    auto set = [&](const std::string& key, int v) {
+        root.child("P/" + key).set(v, [&, key](const DbResult& r) {
+            EXPECT_TRUE(r.completed()) << r.reason;
+            answered.push_back(key);
+        });
+    };
+    set("a", 1);
+    runCommits(loop, *db, 0.1);
+    ASSERT_EQ(answered, std::vector<std::string>{"a"});
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path / "database.sqlite").c_str(), &other), SQLITE_OK);
+    auto sql = [&](const char* text) { ASSERT_EQ(sqlite3_exec(other, text, nullptr, nullptr, nullptr), SQLITE_OK); };
+    sql("CREATE TRIGGER refuse BEFORE INSERT ON leaves WHEN NEW.path = 'P/b' BEGIN SELECT RAISE(ABORT, 'refused'); "
+        "END");
+    set("b", 2);
+    set("c", 3);
+    runCommits(loop, *db, 1);
+    set("d", 4);
+    runCommits(loop, *db, 1);
+    EXPECT_EQ(answered, std::vector<std::string>{"a"});
+    EXPECT_EQ(storedRows(dir.path), (std::map<std::string, Json>{{"P/a", 1}}));
+
+    sql("DROP TRIGGER refuse");
+    sqlite3_close(other);
+    runCommits(loop, *db, 1);
+    EXPECT_EQ(answered, (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(storedRows(dir.path), (std::map<std::string, Json>{{"P/a", 1}, {"P/b", 2}, {"P/c", 3}, {"P/d", 4}}));
 }
 
 }  // namespace
