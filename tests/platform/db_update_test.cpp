@@ -145,7 +145,8 @@ TEST_P(DbUpdateTest, TransactionSeesNullOnAbsentNodeAndAbortWritesNothing) {
 
 TEST_P(DbUpdateTest, TransactionRunsAgainWhenAnotherClientChangedTheNode) {
     put("slots", Json{{"u0", 1}});
-    // b changes the node after a's read and before a's commit.
+    // b changes the node after a's read and before a's commit: its write goes out from
+    // inside the first run, so that it is sent before a's compare even on two servers.
     std::vector<std::string> seenByFn;
     std::vector<std::string> heard;
     auto l3 = b.root.child("slots").listen([&](const DbResult&, const Snapshot& s) { heard.push_back(s.json()); });
@@ -154,15 +155,17 @@ TEST_P(DbUpdateTest, TransactionRunsAgainWhenAnotherClientChangedTheNode) {
     a.root.child("slots").transaction(
         [&](const Json& cur) -> std::optional<Json> {
             seenByFn.push_back(cur.dump());
+            if (seenByFn.size() == 1) b.root.child("slots/ub").set(1);
             Json next = cur.is_null() ? Json::object() : cur;
             if (next.size() >= 2) return std::nullopt;   // capacity 2
             next["ua"] = 1;
             return next;
         },
         out.fn());
-    b.root.child("slots/ub").set(1);
-    b.frames(1);
-    a.frames(2);
+    for (int i = 0; i < 20 && out.calls == 0; ++i) {
+        a.frames(1);
+        b.frames(1);
+    }
     b.frames(2);
     EXPECT_EQ(seenByFn, (std::vector<std::string>{R"({"u0":1})", R"({"u0":1,"ub":1})"}));
     EXPECT_TRUE(out.result.completed());

@@ -340,7 +340,8 @@ TEST_F(PgPairTest, AnUpdateOfSeveralOrdersIsSeenWholeOnTheOtherProcess) {
     });
     DbListener l1 = b->root.child(one + "/n").listen([&](const DbResult&, const Snapshot& s) { atOne = s.toInt(); });
     DbListener l2 = b->root.child(two + "/n").listen([&](const DbResult&, const Snapshot& s) { atTwo = s.toInt(); });
-    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return whole.active() && l1.active() && l2.active(); }));
+    // The first event is in before the updates, so that later ones must show them.
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return whole.active() && l1.active() && l2.active() && events > 0; }));
     constexpr int kUpdates = 30;
     int answered = 0;
     for (int i = 1; i <= kUpdates; ++i) {
