@@ -141,7 +141,13 @@ int main(int argc, char** argv) {
             std::cerr << "gravenmoor: cannot open the database in " << dataDir.string() << ": " << error << "\n";
             return 1;
         }
-        auth = gm::EmbeddedAuthStore::open(dataDir, gm::AuthSettings{}, &error);
+        gm::AuthSettings hashing;
+        // The test suite starts the game hundreds of times; Argon2id at the interactive level
+        // costs 64 MiB and tens of milliseconds per password. Only new hashes are affected:
+        // each stored hash keeps the cost it was made with.
+        if (const char* cheap = std::getenv("GRAVENMOOR_TEST_CHEAP_HASHES"); cheap && std::string(cheap) == "1")
+            hashing.minimalCost = true;
+        auth = gm::EmbeddedAuthStore::open(dataDir, hashing, &error);
         if (!auth) {
             std::cerr << "gravenmoor: cannot open the sign-in service in " << dataDir.string() << ": " << error << "\n";
             return 1;
