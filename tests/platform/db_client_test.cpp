@@ -405,6 +405,8 @@ TEST_P(DbClientTest, DestroyedClientGetsNoEvents) {
     }
     write(a.root.child("n"), 1);
     EXPECT_EQ(events, 1);
+    // A server hears of the closed connection from its socket, on a thread of its own.
+    for (int i = 0; i < 500 && db->remote() && db->listenerCount() != 0; ++i) a.frames(1);
     EXPECT_EQ(db->listenerCount(), 0u);
 }
 

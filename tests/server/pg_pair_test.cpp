@@ -71,6 +71,24 @@ protected:
         return std::make_unique<Player>(servers[i], dir / ("s" + std::to_string(i)), asOperator);
     }
 
+    // The servers' listening connections are cut and no new connection gets in until the
+    // database allows them again (through `admin`); the writers stay connected. `c` is a
+    // connection of the test's own.
+    void cutListeners(std::unique_ptr<PgConn>& c) {
+        std::string why;
+        c = PgConn::connect(url, "gm_tests", &why);
+        ASSERT_TRUE(c) << why;
+        admin = PgConn::connect(url.substr(0, url.rfind('/') + 1) + "postgres", "gm_tests", &why);
+        ASSERT_TRUE(admin) << why;
+        ASSERT_TRUE(admin->run(("ALTER DATABASE " + db() + " ALLOW_CONNECTIONS false").c_str(), {}, &why)) << why;
+        ASSERT_TRUE(c->run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                           "WHERE application_name = 'gravenmoor-server listener'",
+                           {}, &why))
+            << why;
+    }
+    std::string db() const { return url.substr(url.rfind('/') + 1); }
+    std::unique_ptr<PgConn> admin;
+
     // Runs every player's frames in real time until `done` holds (up to 30 s).
     template <class P>
     bool until(std::initializer_list<Player*> players, P done) {
@@ -274,24 +292,15 @@ TEST_F(PgPairTest, AProcessWhoseRevisionsLeftTheLogReloadsTheTree) {
     });
     ASSERT_TRUE(until({a.get(), b.get()}, [&] { return lb.active(); }));
     std::string why;
-    auto c = PgConn::connect(url, "gm_tests", &why);
-    ASSERT_TRUE(c) << why;
-    const std::string db = url.substr(url.rfind('/') + 1);
-    auto admin = PgConn::connect(url.substr(0, url.rfind('/') + 1) + "postgres", "gm_tests", &why);
-    ASSERT_TRUE(admin) << why;
-    // No new connection gets in while the listeners are away; the writers stay connected.
-    ASSERT_TRUE(admin->run(("ALTER DATABASE " + db + " ALLOW_CONNECTIONS false").c_str(), {}, &why)) << why;
-    ASSERT_TRUE(c->run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                       "WHERE application_name = 'gravenmoor-server listener'",
-                       {}, &why))
-        << why;
+    std::unique_ptr<PgConn> c;
+    ASSERT_NO_FATAL_FAILURE(cutListeners(c));
     int answered = 0;
     for (int i = 1; i <= 3; ++i)
         a->root.child("news").set("late " + std::to_string(i), [&](const DbResult& r) { answered += r.completed(); });
     ASSERT_TRUE(until({a.get(), b.get()}, [&] { return answered == 3; }));
     // As if the log had been pruned past what process 2 holds.
     ASSERT_TRUE(c->run("DELETE FROM gm_revisions", {}, &why)) << why;
-    ASSERT_TRUE(admin->run(("ALTER DATABASE " + db + " ALLOW_CONNECTIONS true").c_str(), {}, &why)) << why;
+    ASSERT_TRUE(admin->run(("ALTER DATABASE " + db() + " ALLOW_CONNECTIONS true").c_str(), {}, &why)) << why;
     ASSERT_TRUE(until({a.get(), b.get()}, [&] { return atB == "late 3"; })) << "process 2 saw \"" << atB << "\"";
 }
 
@@ -367,17 +376,8 @@ TEST_F(PgPairTest, AProcessCatchesUpEachOrderFromItsOwnLogOrByReadingItAgain) {
     });
     ASSERT_TRUE(until({a.get(), b.get()}, [&] { return l1.active() && l2.active(); }));
     std::string why;
-    auto c = PgConn::connect(url, "gm_tests", &why);
-    ASSERT_TRUE(c) << why;
-    const std::string db = url.substr(url.rfind('/') + 1);
-    auto admin = PgConn::connect(url.substr(0, url.rfind('/') + 1) + "postgres", "gm_tests", &why);
-    ASSERT_TRUE(admin) << why;
-    // Process 2 misses the announcements while its listener is away.
-    ASSERT_TRUE(admin->run(("ALTER DATABASE " + db + " ALLOW_CONNECTIONS false").c_str(), {}, &why)) << why;
-    ASSERT_TRUE(c->run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                       "WHERE application_name = 'gravenmoor-server listener'",
-                       {}, &why))
-        << why;
+    std::unique_ptr<PgConn> c;
+    ASSERT_NO_FATAL_FAILURE(cutListeners(c));
     int answered = 0;
     for (int i = 1; i <= 3; ++i) {
         a->root.child(one + "/news").set("one " + std::to_string(i), [&](const DbResult& r) { answered += r.completed(); });
@@ -387,7 +387,7 @@ TEST_F(PgPairTest, AProcessCatchesUpEachOrderFromItsOwnLogOrByReadingItAgain) {
     // One order's log no longer reaches back; the other's does.
     ASSERT_TRUE(c->run(("DELETE FROM gm_revisions WHERE ord = " + std::to_string(orderOf(one))).c_str(), {}, &why))
         << why;
-    ASSERT_TRUE(admin->run(("ALTER DATABASE " + db + " ALLOW_CONNECTIONS true").c_str(), {}, &why)) << why;
+    ASSERT_TRUE(admin->run(("ALTER DATABASE " + db() + " ALLOW_CONNECTIONS true").c_str(), {}, &why)) << why;
     ASSERT_TRUE(until({a.get(), b.get()}, [&] { return atOne == "one 3" && atTwo == "two 3"; }))
         << "process 2 shows \"" << atOne << "\" and \"" << atTwo << "\"";
 }
