@@ -25,8 +25,9 @@ const bool scratchInMemory = [] {
     return setenv("TMPDIR", "/dev/shm", 0) == 0;
 }();
 
-// The games the tests start hash passwords at the cheapest cost, as the in-process worlds do.
-const bool cheapHashes = setenv("GRAVENMOOR_TEST_CHEAP_HASHES", "1", 1) == 0;
+// The games the tests start hash passwords at the cheapest cost, as the in-process worlds do
+// (unless the caller says otherwise).
+const bool cheapHashes = setenv("GRAVENMOOR_TEST_CHEAP_HASHES", "1", 0) == 0;
 
 }  // namespace
 
