@@ -158,8 +158,9 @@ struct Reader {
         // Battle units read side by side, each as one line: name, health and skill bars.
         std::vector<const hero*> sides[2];
         for (auto& ch : o.children()) {
+            if (!ch->activeSelf()) continue;   // hidden: nothing under it reads
             if (const hero* h = ch->get<hero>()) {
-                if (ch->activeSelf()) sides[h->extravalue == 0 ? 0 : 1].push_back(h);
+                sides[h->extravalue == 0 ? 0 : 1].push_back(h);
                 continue;
             }
             visit(*ch);
