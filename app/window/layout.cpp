@@ -251,6 +251,17 @@ struct Layout::Ctx {
     bool headings = false;             // a card page: a group's trailing label is its heading
 };
 
+// An item of `look` for `o` in `box`, clipped and scrolled as its context is.
+Placed Layout::placedIn(Look look, Object* o, const Box& box, const Ctx& ctx) {
+    Placed p;
+    p.look = look;
+    p.object = o;
+    p.box = box;
+    p.clip = ctx.clip;
+    p.scroll = ctx.scroll;
+    return p;
+}
+
 bool Layout::listed(const Object& control) const { return !captions_ || controlListed(control, captions_); }
 
 std::string Layout::controlText(const Object& control, bool& plain, int* marks) const {
@@ -333,12 +344,7 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
     const size_t first = items.size();
     const Parts parts = partsOf(o);
     auto item = [&](Look look) -> Placed& {
-        Placed p;
-        p.look = look;
-        p.object = &o;
-        p.box = box;
-        p.clip = ctx.clip;
-        p.scroll = ctx.scroll;
+        Placed p = placedIn(look, &o, box, ctx);
         p.size = data_->sizeOf(o);
         items.push_back(std::move(p));
         return items.back();
@@ -509,13 +515,8 @@ void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow
                     float w = 0, h = 0;
                     sizer_(l->rich(), size, textW, w, h);
                     const float rowH = std::max(kIcon, h);
-                    Placed p;
-                    p.look = Look::Image;
-                    p.object = pics.front();
+                    Placed p = placedIn(Look::Image, pics.front(), {flow.left, flow.y, kIcon, kIcon}, ctx);
                     p.image = pic;
-                    p.box = {flow.left, flow.y, kIcon, kIcon};
-                    p.clip = ctx.clip;
-                    p.scroll = ctx.scroll;
                     items.push_back(p);
                     const size_t at = items.size();
                     placeObject(c, {flow.left + kIcon + kPad, flow.y + std::max(0.0f, (kIcon - h) / 2), textW, h}, ctx);
@@ -565,12 +566,7 @@ void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow
 
 void Layout::placeScroll(Object& o, ScrollView& sv, const Box& box, Ctx& ctx) {
     auto& items = ctx.frame.items;
-    Placed view;
-    view.look = Look::Scroll;
-    view.object = &o;
-    view.box = box;
-    view.clip = ctx.clip;
-    view.scroll = ctx.scroll;
+    Placed view = placedIn(Look::Scroll, &o, box, ctx);
     view.image = shownImage(partsOf(o));
     const size_t at = items.size();
     items.push_back(view);
@@ -675,13 +671,7 @@ void Layout::placeHub(Object& hub, const Box& area, Ctx& ctx) {
 // A locked feature's tile: a dim sheet with the feature's name over its opening level, each
 // shrunk to its share of the tile.
 void Layout::placeLock(Object& lock, const Box& tile, Ctx& ctx) {
-    Placed sheet;
-    sheet.look = Look::Sheet;
-    sheet.object = &lock;
-    sheet.box = tile;
-    sheet.clip = ctx.clip;
-    sheet.scroll = ctx.scroll;
-    ctx.frame.items.push_back(sheet);
+    ctx.frame.items.push_back(placedIn(Look::Sheet, &lock, tile, ctx));
     const float nameH = tile.h * 0.58f;
     const Box parts[] = {{tile.x + kPad, tile.y + kPad, tile.w - 2 * kPad, nameH - kPad},
                          {tile.x + kPad, tile.y + nameH, tile.w - 2 * kPad, tile.h - nameH - kPad}};
@@ -690,14 +680,9 @@ void Layout::placeLock(Object& lock, const Box& tile, Ctx& ctx) {
         if (k == 2 || !c->activeSelf()) continue;
         const Label* l = shownLabel(partsOf(*c));
         if (!l) continue;
-        Placed p;
-        p.look = Look::Label;
-        p.object = c.get();
+        Placed p = placedIn(Look::Label, c.get(), parts[k], ctx);
         p.label = l;
         p.text = l->rich();
-        p.box = parts[k];
-        p.clip = ctx.clip;
-        p.scroll = ctx.scroll;
         p.size = data_->sizeOf(*c) * (k == 0 ? 0.8f : 0.7f);
         p.center = true;
         ctx.frame.items.push_back(std::move(p));

@@ -123,6 +123,7 @@ public:
 
 private:
     struct Ctx;
+    static Placed placedIn(Look look, Object* o, const Box& box, const Ctx& ctx);
     struct Flow;
     void placeChildren(Object& parent, const Box& box, const Box& inner, Ctx& ctx);
     // `only`: that child alone.
