@@ -17,7 +17,12 @@ bool parseNumber(const std::string& key, int& n) {
 }  // namespace
 
 void ygettconstant::load(DataFiles& files) {
-    DataReader texts = DataReader(kFile, files.load(kFile)).at("texts");
+    const nlohmann::json& doc = files.load(kFile);
+    tables_ = madeOnce<tables>(doc, [&] { return read(doc); });
+}
+
+std::shared_ptr<const ygettconstant::tables> ygettconstant::read(const nlohmann::json& doc) {
+    DataReader texts = DataReader(kFile, doc).at("texts");
     if (!texts.raw().is_object()) texts.fail("expected numbered entries");
     auto t = std::make_shared<tables>();
     for (const auto& item : texts.raw().items()) {
@@ -31,7 +36,7 @@ void ygettconstant::load(DataFiles& files) {
         if (entry.has("en")) t->english[n] = entry.at("en").text();
         if (entry.has("tr")) t->turkish[n] = entry.at("tr").text();
     }
-    tables_ = std::move(t);
+    return t;
 }
 
 std::string ygettconstant::gettext(int N) const {

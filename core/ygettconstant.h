@@ -32,6 +32,7 @@ private:
     struct tables {
         std::map<int, std::string> english, turkish;
     };
+    static std::shared_ptr<const tables> read(const nlohmann::json& doc);
     std::shared_ptr<const tables> tables_;
 };
 

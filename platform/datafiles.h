@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -29,14 +32,31 @@ private:
     std::map<std::string, std::shared_ptr<const nlohmann::json>> cache_;
 };
 
-// Typed access with messages "<file>: <entry>: <problem>".
+// What a loader makes of a parsed document, made once per process. A parsed document lives
+// as long as the process and a changed file is parsed anew, so its address names one
+// version of the file. A document that fails its checks is checked again next time.
+template <class T, class Make>
+std::shared_ptr<const T> madeOnce(const nlohmann::json& doc, Make make) {
+    static std::mutex lock;
+    static std::unordered_map<const nlohmann::json*, std::shared_ptr<const T>> made;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (auto it = made.find(&doc); it != made.end()) return it->second;
+    }
+    std::shared_ptr<const T> t = make();
+    std::lock_guard<std::mutex> hold(lock);
+    return made.emplace(&doc, std::move(t)).first->second;
+}
+
+// Typed access with messages "<file>: <entry>: <problem>". Readers below one another share
+// the file's name, and the entry is worked out only for a message, so that walking a
+// table allocates nothing.
 class DataReader {
 public:
-    DataReader(std::string file, const nlohmann::json& j, std::string entry = {})
-        : file_(std::move(file)), j_(&j), entry_(std::move(entry)) {}
-    DataReader at(const std::string& key) const;          // member that must exist
+    DataReader(std::string file, const nlohmann::json& j, std::string entry = {});
+    DataReader at(std::string_view key) const;            // member that must exist
     DataReader at(size_t index) const;                    // element that must exist
-    bool has(const std::string& key) const;
+    bool has(std::string_view key) const;
     size_t size() const;                                   // array or object size
     int integer() const;
     float number() const;
@@ -44,12 +64,17 @@ public:
     bool boolean() const;
     const nlohmann::json& raw() const { return *j_; }
     [[noreturn]] void fail(const std::string& problem) const;
-    const std::string& entry() const { return entry_; }
+    std::string entry() const;
 
 private:
-    std::string file_;
+    struct Origin {
+        std::string file;
+        std::string entry;          // of `top`
+        const nlohmann::json* top;
+    };
+    DataReader(std::shared_ptr<const Origin> origin, const nlohmann::json& j) : origin_(std::move(origin)), j_(&j) {}
+    std::shared_ptr<const Origin> origin_;
     const nlohmann::json* j_;
-    std::string entry_;
 };
 
 }  // namespace gm

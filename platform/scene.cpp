@@ -55,8 +55,13 @@ bool Object::activeInHierarchy() const {
 }
 
 Object* Object::child(std::string_view name) const {
-    for (auto& c : children_)
-        if (c->name_ == name) return c.get();
+    // Rows of a list share their length and most of their name: the last character tells
+    // them apart before a full comparison.
+    const size_t n = name.size();
+    for (auto& c : children_) {
+        const std::string& own = c->name_;
+        if (own.size() == n && (n == 0 || (own[n - 1] == name[n - 1] && own.compare(0, n, name) == 0))) return c.get();
+    }
     return nullptr;
 }
 
@@ -289,7 +294,11 @@ void Scene::destroyTree(Object& o) {
         if (c->registered_) {
             c->registered_ = false;
             --liveCount_;
-            relist(*c);
+            // A clear drops the whole update list at its end; taking each out is moot.
+            if (clearing_)
+                c->listed_ = false;
+            else
+                relist(*c);
         }
     }
     for (auto& ch : o.children_) destroyTree(*ch);

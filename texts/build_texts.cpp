@@ -84,8 +84,8 @@ std::vector<Ref<Label>>* labelsof(translation& t, const std::string& list) {
 
 }  // namespace
 
-std::vector<textbinding> readbindings(DataFiles& files) {
-    const DataReader root(kFile, files.load(kFile));
+static std::vector<textbinding> bindingsof(const nlohmann::json& doc) {
+    const DataReader root(kFile, doc);
     if (!root.raw().is_object()) root.fail("expected bindings by list");
     std::vector<textbinding> out;
     for (const auto& item : root.raw().items()) {
@@ -114,13 +114,18 @@ std::vector<textbinding> readbindings(DataFiles& files) {
     return out;
 }
 
+std::shared_ptr<const std::vector<textbinding>> readbindings(DataFiles& files) {
+    const nlohmann::json& doc = files.load(kFile);
+    return madeOnce<std::vector<textbinding>>(doc, [&] { return std::make_shared<const std::vector<textbinding>>(bindingsof(doc)); });
+}
+
 void bindtexts(Scene& scene, translation& t, const Ref<ygettconstant>& yget) {
     DataFiles& files = scene.engine().data();
     if (!t.table) t.load(files);
     if (!t.ygettconstant) t.ygettconstant = yget;
     const std::string culture = scene.engine().device().culture();
     auto english = [yget](int N) { return yget ? yget->gettext(N, ygettconstant::kEnglish) : std::string(); };
-    for (const textbinding& b : readbindings(files)) {
+    for (const textbinding& b : *readbindings(files)) {
         std::vector<Ref<Label>>* labels = labelsof(t, b.list);
         Object* panel = panelof(scene, b);
         if (!labels || !panel) continue;   // a panel not built (yet)
@@ -142,7 +147,7 @@ std::vector<std::string> bindingproblems(Scene& scene, const translation& t, std
     DataFiles& files = scene.engine().data();
     const Ref<ygettconstant> yget = t.ygettconstant;
     auto english = [yget](int N) { return yget ? yget->gettext(N, ygettconstant::kEnglish) : std::string(); };
-    for (const textbinding& b : readbindings(files)) {
+    for (const textbinding& b : *readbindings(files)) {
         if (!t.table || !t.table->list(b.list)) {
             out.push_back(b.list + ": no such list in the table");
             continue;

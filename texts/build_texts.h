@@ -4,6 +4,7 @@
 // (yet) is skipped; a label path marked "+" is added (its missing parents hidden); a path
 // starting with "/" is from the scene root. Bound labels are given their English rows, so
 // that the scene as built shows what an English fill would write.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ struct textbinding {
 };
 
 // The bindings of the data file; throws DataError naming the entry.
-std::vector<textbinding> readbindings(class DataFiles& files);
+// Read once for each version of the file.
+std::shared_ptr<const std::vector<textbinding>> readbindings(class DataFiles& files);
 
 void bindtexts(Scene& scene, translation& t, const Ref<ygettconstant>& yget);
 

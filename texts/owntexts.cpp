@@ -68,8 +68,13 @@ void walk(Object& o, bool all, const std::function<void(Label&)>& each) {
 }  // namespace
 
 std::shared_ptr<const owntexts> owntexts::load(DataFiles& files) {
+    const nlohmann::json& doc = files.load(kFile);
+    return madeOnce<owntexts>(doc, [&] { return read(doc); });
+}
+
+std::shared_ptr<const owntexts> owntexts::read(const nlohmann::json& doc) {
     auto t = std::make_shared<owntexts>();
-    const DataReader root(kFile, files.load(kFile));
+    const DataReader root(kFile, doc);
     const DataReader list = root.at("texts");
     for (size_t i = 0; i < list.size(); ++i) {
         const DataReader e = list.at(i);

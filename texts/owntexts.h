@@ -33,6 +33,7 @@ public:
     size_t size() const { return en_.size(); }
 
 private:
+    static std::shared_ptr<const owntexts> read(const nlohmann::json& doc);
     // A text with names filled in: its literal runs around the names, in order.
     struct pattern {
         std::vector<std::string> runs;     // one more than names

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -107,6 +108,56 @@ TEST_F(DeviceTest, DataFilesNameTheFileAndEntryOfAProblem) {
     EXPECT_EQ(message([&] { r.at("tax"); }), "prices.json: top level: missing \"tax\"");
     EXPECT_EQ(message([&] { files.load("broken.json"); }).rfind("broken.json: malformed JSON", 0), 0u);
     EXPECT_EQ(message([&] { files.load("absent.json"); }).rfind("absent.json: cannot be read", 0), 0u);
+}
+
+}  // namespace
+}  // namespace gm
+
+namespace gm {
+namespace {
+
+// The process keeps what it parsed; a file that changed on disk must still be read anew.
+TEST_F(DeviceTest, DataFilesReadAChangedFileAnew) {
+    const fs::path file = dir / "prices.json";
+    auto cost = [&] { return DataReader("prices.json", DataFiles(dir).load("prices.json")).at("cost").integer(); };
+    std::ofstream(file) << "{\"cost\": 1}";
+    EXPECT_EQ(cost(), 1);
+    // Rewritten at once with the same size: its times may not have moved.
+    std::ofstream(file) << "{\"cost\": 2}";
+    EXPECT_EQ(cost(), 2);
+    // Rewritten with the same size and its time put back: still told apart.
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(file, old);
+    EXPECT_EQ(cost(), 2);
+    std::ofstream(file) << "{\"cost\": 3}";
+    fs::last_write_time(file, old);
+    EXPECT_EQ(cost(), 3);
+    std::ofstream(file) << "{\"cost\": ";
+    EXPECT_THROW(cost(), DataError);
+    // A copy elsewhere reads as its original.
+    std::ofstream(file) << "{\"cost\": 4}";
+    fs::create_directory(dir / "copy");
+    fs::copy(file, dir / "copy" / "prices.json");
+    EXPECT_EQ(&DataFiles(dir).load("prices.json"), &DataFiles(dir / "copy").load("prices.json"));
+}
+
+TEST_F(DeviceTest, DataReadersBelowAnEntryNameTheWholeWay) {
+    const auto j = nlohmann::json::parse(R"({"a": {"b": [1, {"c": "x"}]}, "d": []})");
+    auto message = [](auto f) {
+        try {
+            f();
+        } catch (const DataError& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    const DataReader top("t.json", j);
+    const DataReader inner("t.json", j.at("a"), "lists[3]");
+    EXPECT_EQ(message([&] { top.at("a").at("b").at(1).at("c").integer(); }), "t.json: a.b[1].c: expected an integer");
+    EXPECT_EQ(message([&] { top.at("d").at(0); }), "t.json: d: missing element 0");
+    EXPECT_EQ(message([&] { inner.at("b").at(0).text(); }), "t.json: lists[3].b[0]: expected a text");
+    EXPECT_EQ(message([&] { inner.at("z"); }), "t.json: lists[3]: missing \"z\"");
+    EXPECT_EQ(top.at("a").at("b").at(1).entry(), "a.b[1]");
 }
 
 }  // namespace
