@@ -304,10 +304,14 @@ public:
         }
         note();
     }
+    // Asked every frame by many components: the game's objects live on one thread, so
+    // an object not expired is alive while it is read, and no count need be taken.
     bool valid() const {
-        if (!ptr_) return false;
-        auto o = obj_.lock();
-        return o && !o->destroyed();
+        if (!ptr_ || obj_.expired()) return false;
+        if constexpr (std::is_same_v<T, Object>)
+            return !ptr_->destroyed();
+        else
+            return !comp_->object().destroyed();
     }
     explicit operator bool() const { return valid(); }
     T* get() const { return valid() ? ptr_ : nullptr; }

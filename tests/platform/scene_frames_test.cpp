@@ -56,6 +56,19 @@ public:
 };
 class inheritsUpdate : public updatesBase {};
 
+// Logs its id when destroyed and runs `act` then.
+class farewell : public Comp<farewell> {
+public:
+    farewell(std::vector<int>* l, int i) : log(l), id(i) {}
+    std::vector<int>* log;
+    int id;
+    std::function<void()> act;
+    void onDestroy() override {
+        log->push_back(id);
+        if (act) act();
+    }
+};
+
 // A scene of objects and tickers changed at random; after every frame the log must be what
 // a walk over every component in creation order, asking each whether it is active and
 // enabled when its turn comes, would have given.
@@ -341,6 +354,41 @@ TEST_F(SceneFramesTest, TheRootsComponentsLeaveTheFramesWhenTheSceneIsCleared) {
     at(scene.create("b"), 3);
     EXPECT_EQ(frame(), (std::vector<int>{3}));
     EXPECT_EQ(scene.componentCount(), 1u);
+}
+
+// A clear tells every component, the last top-level object first and each tree depth
+// first, while those told first change objects not yet destroyed.
+TEST_F(SceneFramesTest, AClearTellsEveryComponentInOrderWhateverTheirFarewellsChange) {
+    std::vector<int> gone;
+    Object& a = scene.create("a");
+    Object& a1 = a.addChild("a1");
+    Object& b = scene.create("b");
+    Object& b1 = b.addChild("b1");
+    Object& c = scene.create("c");
+    a.add<farewell>(&gone, 1);
+    a1.add<farewell>(&gone, 2);
+    ticker& ta = at(a1, 10);
+    b.add<farewell>(&gone, 3);
+    b1.add<farewell>(&gone, 4);
+    ticker& tb = at(b1, 11);
+    tb.enabled = false;
+    c.add<farewell>(&gone, 5).act = [&] {
+        a1.setActive(false);
+        a1.setActive(true);
+        ta.enabled = false;
+        ta.enabled = true;
+        tb.enabled = true;
+        scene.destroy(&b1);
+    };
+    c.add<farewell>(&gone, 6).act = [&] { scene.create("late").add<farewell>(&gone, 7); };
+    EXPECT_EQ(frame(), (std::vector<int>{10}));
+    scene.clear();
+    EXPECT_EQ(gone, (std::vector<int>{5, 4, 6, 7, 3, 1, 2}));
+    EXPECT_EQ(scene.componentCount(), 0u);
+    EXPECT_EQ(scene.root().childCount(), 0u);
+    EXPECT_EQ(frame(), (std::vector<int>{}));
+    at(scene.create("d"), 12);
+    EXPECT_EQ(frame(), (std::vector<int>{12}));
 }
 
 }  // namespace
