@@ -81,7 +81,7 @@ TEST(TwoGames, AGlobalChatLineTypedInOneGameShowsOnTheOthersScreen) {
     });
     const int annStatus = ann.play("chat", "expect \"Login successful...\"\ntap \"TAP TO START\"\nexpect \"VIP 0\"\n"
                                            "expect \"New update packs are on offer\"\ntap \"Close\"\n"
-                                           "wait 1\ntap \"Chat\"\ntype \"Message\" \"hello Bob\"\ntap \"Send\"\nwait 2\n");
+                                           "tap \"Chat\"\ntype \"Message\" \"hello Bob\"\ntap \"Send\"\nwait 2\n");
     watching.join();
     EXPECT_EQ(annStatus, 0) << ann.out("chat");
     EXPECT_EQ(bobStatus, 0) << bob.out("chat");
