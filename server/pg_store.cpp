@@ -150,25 +150,30 @@ public:
         if (wipe_) q.push_back({"DELETE FROM gm_leaves", {}});
         // A row that gets a new value is updated in place (it keeps its index entry), not
         // deleted and inserted again; each row is named once.
-        std::vector<std::string> gone;
+        std::vector<std::string> gone, lo, hi;
         std::sort(exact_.begin(), exact_.end());
         exact_.erase(std::unique(exact_.begin(), exact_.end()), exact_.end());
         for (auto& p : exact_)
             if (!leaves_.count(p)) gone.push_back(std::move(p));
-        if (!gone.empty()) q.push_back({"DELETE FROM gm_leaves WHERE path = ANY($1::text[])", {textArray(gone)}});
-        if (!ranges_.empty()) {
-            std::vector<std::string> lo, hi;
-            for (const auto& p : ranges_) {
-                lo.push_back(p + "/");
-                hi.push_back(p + "0");
-            }
-            // Each range looked up by the key's index, the rows then taken by their place
-            // (a join would rather scan the table).
-            q.push_back({"DELETE FROM gm_leaves WHERE ctid = ANY(ARRAY(SELECT l.ctid FROM unnest($1::text[], "
-                         "$2::text[]) AS d(lo, hi) CROSS JOIN LATERAL (SELECT ctid FROM gm_leaves WHERE path > d.lo "
-                         "COLLATE \"C\" AND path < d.hi COLLATE \"C\") l))",
-                         {textArray(lo), textArray(hi)}});
+        // A subtree inside another one deleted here is deleted with it.
+        const std::set<std::string> whole(ranges_.begin(), ranges_.end());
+        for (const auto& p : whole) {
+            bool inside = false;
+            for (size_t at = p.find('/'); at != std::string::npos && !inside; at = p.find('/', at + 1))
+                inside = whole.count(p.substr(0, at)) > 0;
+            if (inside) continue;
+            lo.push_back(p + "/");
+            hi.push_back(p + "0");
         }
+        // One statement for both kinds. Every row and range is looked up by the key's index
+        // (OFFSET 0 keeps the planner from joining them into a scan of the whole table,
+        // which it would pick for a long list), and the rows then taken by their place.
+        if (!gone.empty() || !lo.empty())
+            q.push_back({"DELETE FROM gm_leaves WHERE ctid = ANY(ARRAY(SELECT l.ctid FROM unnest($1::text[]) AS d(p) "
+                         "CROSS JOIN LATERAL (SELECT ctid FROM gm_leaves WHERE path = d.p OFFSET 0) l UNION ALL "
+                         "SELECT l.ctid FROM unnest($2::text[], $3::text[]) AS d(lo, hi) CROSS JOIN LATERAL (SELECT "
+                         "ctid FROM gm_leaves WHERE path > d.lo COLLATE \"C\" AND path < d.hi COLLATE \"C\" OFFSET 0) l))",
+                         {textArray(gone), textArray(lo), textArray(hi)}});
         if (!leaves_.empty()) {
             std::vector<std::string> paths, values, revs;
             for (auto& [p, v] : leaves_) {
