@@ -12,6 +12,9 @@ Object& waitcover(Object& screen) {
     Object& wait = hidden(screen, "wait");
     label(wait, "text", "Please wait...");
     wait.add<Button>();
+    // While a request is out, the screen answers nothing: a Ready tapped during a pick's save
+    // would otherwise be refused as if no hero were chosen.
+    wait.setBlocking(true, &screen);
     return wait;
 }
 

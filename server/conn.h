@@ -29,6 +29,8 @@ public:
     virtual void close(ws::close_code code, const std::string& why) = 0;
     // Closes the socket at once and frees what waits to be sent.
     virtual void drop(const std::string& why) = 0;
+    // Hands what was sent so far to the I/O thread.
+    virtual void flush() = 0;
 
     uint64_t number() const { return n_; }
     const std::string& uid() const { return caller_.uid; }

@@ -16,6 +16,7 @@ constexpr int64_t kLogKept = 5000;
 constexpr int64_t kPruneEvery = 500;
 // A commit that takes more orders than this is announced as taking them all.
 constexpr size_t kNamedOrders = 400;
+constexpr size_t kNamedBytes = 7000;   // PostgreSQL takes up to 8000 bytes of payload
 // Transaction ids kept per account: far more than a client can have unanswered.
 constexpr int64_t kTxKept = 1024;
 
@@ -150,25 +151,30 @@ public:
         if (wipe_) q.push_back({"DELETE FROM gm_leaves", {}});
         // A row that gets a new value is updated in place (it keeps its index entry), not
         // deleted and inserted again; each row is named once.
-        std::vector<std::string> gone;
+        std::vector<std::string> gone, lo, hi;
         std::sort(exact_.begin(), exact_.end());
         exact_.erase(std::unique(exact_.begin(), exact_.end()), exact_.end());
         for (auto& p : exact_)
             if (!leaves_.count(p)) gone.push_back(std::move(p));
-        if (!gone.empty()) q.push_back({"DELETE FROM gm_leaves WHERE path = ANY($1::text[])", {textArray(gone)}});
-        if (!ranges_.empty()) {
-            std::vector<std::string> lo, hi;
-            for (const auto& p : ranges_) {
-                lo.push_back(p + "/");
-                hi.push_back(p + "0");
-            }
-            // Each range looked up by the key's index, the rows then taken by their place
-            // (a join would rather scan the table).
-            q.push_back({"DELETE FROM gm_leaves WHERE ctid = ANY(ARRAY(SELECT l.ctid FROM unnest($1::text[], "
-                         "$2::text[]) AS d(lo, hi) CROSS JOIN LATERAL (SELECT ctid FROM gm_leaves WHERE path > d.lo "
-                         "COLLATE \"C\" AND path < d.hi COLLATE \"C\") l))",
-                         {textArray(lo), textArray(hi)}});
+        // A subtree inside another one deleted here is deleted with it.
+        const std::set<std::string> whole(ranges_.begin(), ranges_.end());
+        for (const auto& p : whole) {
+            bool inside = false;
+            for (size_t at = p.find('/'); at != std::string::npos && !inside; at = p.find('/', at + 1))
+                inside = whole.count(p.substr(0, at)) > 0;
+            if (inside) continue;
+            lo.push_back(p + "/");
+            hi.push_back(p + "0");
         }
+        // One statement for both kinds. Every row and range is looked up by the key's index
+        // (OFFSET 0 keeps the planner from joining them into a scan of the whole table,
+        // which it would pick for a long list), and the rows then taken by their place.
+        if (!gone.empty() || !lo.empty())
+            q.push_back({"DELETE FROM gm_leaves WHERE ctid = ANY(ARRAY(SELECT l.ctid FROM unnest($1::text[]) AS d(p) "
+                         "CROSS JOIN LATERAL (SELECT ctid FROM gm_leaves WHERE path = d.p OFFSET 0) l UNION ALL "
+                         "SELECT l.ctid FROM unnest($2::text[], $3::text[]) AS d(lo, hi) CROSS JOIN LATERAL (SELECT "
+                         "ctid FROM gm_leaves WHERE path > d.lo COLLATE \"C\" AND path < d.hi COLLATE \"C\" OFFSET 0) l))",
+                         {textArray(gone), textArray(lo), textArray(hi)}});
         if (!leaves_.empty()) {
             std::vector<std::string> paths, values, revs;
             for (auto& [p, v] : leaves_) {
@@ -285,7 +291,9 @@ bool prepare(PgConn& c, std::string* error) {
         "CREATE TABLE IF NOT EXISTS gm_head(id int PRIMARY KEY, rev bigint NOT NULL)",
         "INSERT INTO gm_head(id, rev) VALUES(1, 0) ON CONFLICT DO NOTHING",
         "CREATE TABLE IF NOT EXISTS gm_orders(ord int PRIMARY KEY, rev bigint NOT NULL)",
-        "INSERT INTO gm_orders(ord, rev) SELECT g, 0 FROM generate_series(0, 16384) AS g ON CONFLICT DO NOTHING",
+        // Filled once, in one transaction: a store that has the last order has them all (checked below).
+        "INSERT INTO gm_orders(ord, rev) SELECT g, 0 FROM generate_series(0, 16384) AS g "
+        "WHERE NOT EXISTS (SELECT 1 FROM gm_orders WHERE ord = 16384) ON CONFLICT DO NOTHING",
         // A log of one revision order for the whole world (as stores made before orders
         // have) goes: the processes that read it are gone once this one runs, and one still
         // running finds it gone and stores nothing. The tree itself stays as it is.
@@ -466,6 +474,7 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
     // Orders registered by any process before these locks were taken are kept by this commit.
     if (!sorts->refresh(c, h[at + 1].integer(0, 0), &why)) return abort("cannot store the change");
     pgsort::Touched touched(*sorts);
+    std::set<int> joint;   // orders that a change of several orders took a revision in
     // Statements that need no answer go out together, before anything is read.
     std::vector<PgConn::Queued> q;
     Rows rows;
@@ -556,6 +565,7 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
             writes = &one;
         }
         for (int o : mine) ch->parts.push_back(PgPart{o, ++cur[o]});
+        if (mine.size() > 1) joint.insert(mine.begin(), mine.end());
         ch->wide = mine[0] == kPgWide ? 0 : cur[kPgWide];
         const std::string r = std::to_string(ch->parts[0].rev);
         for (const auto& w : *writes) {
@@ -578,6 +588,9 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
         ords.push_back(std::to_string(o));
         revs.push_back(std::to_string(rev));
         told += ' ' + ords.back() + ':' + revs.back();
+        // Every revision it took there is of that order alone: a process that holds nothing
+        // of the order may take them as read.
+        if (o != kPgWide && !joint.count(o)) told += ':' + std::to_string(was);
         if (rev / kPruneEvery != was / kPruneEvery) {
             // Only the revisions since the order's last pruning: a short range of its key.
             pruneOrds.push_back(ords.back());
@@ -586,7 +599,7 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
         }
     }
     if (!ords.empty()) {
-        if (ords.size() > kNamedOrders) told = origin + " *";
+        if (ords.size() > kNamedOrders || told.size() > kNamedBytes) told = origin + " *";
         q.push_back({"UPDATE gm_orders SET rev = t.r FROM unnest($1::int[], $2::bigint[]) AS t(o, r) WHERE ord = t.o",
                      {textArray(ords), textArray(revs)}});
         if (!pruneOrds.empty())

@@ -169,6 +169,38 @@ void Server::Impl::closeAll() {
         if (auto c = w.lock()) open.push_back(c);
     for (auto& c : open) c->closed("the server stopped");
     conns.clear();
+    toFlush.clear();
+}
+
+void Server::Impl::takeStored() {
+    if (!storedPending.load(std::memory_order_acquire) || !storedPending.exchange(false)) return;
+    std::vector<std::function<void()>> fns;
+    {
+        std::lock_guard<std::mutex> lock(storedMutex);
+        fns.swap(storedFns);
+    }
+    for (auto& fn : fns) fn();
+    kick();
+    flushSends();
+}
+
+void Server::Impl::flushLater(std::shared_ptr<Conn> c) {
+    toFlush.push_back(std::move(c));
+    if (flushPosted) return;
+    flushPosted = true;
+    asio::post(ioc, [this] {
+        flushPosted = false;
+        flushSends();
+    });
+}
+
+void Server::Impl::flushSends() {
+    // A flush may queue more (a closing connection's last words): those go in this one.
+    while (!toFlush.empty()) {
+        auto batch = std::move(toFlush);
+        toFlush.clear();
+        for (auto& c : batch) c->flush();
+    }
 }
 
 void Server::Impl::kick() {
@@ -185,6 +217,7 @@ void Server::Impl::runFrame() {
     const auto us = std::chrono::duration_cast<std::chrono::microseconds>(t - lastFrame).count();
     lastFrame = t;
     loop.frameMicros(us);
+    flushSends();
     eventTexts.clear();
     if (loop.postedCount() == 0 && loop.pendingCount() == 0) {
         quickFrames = 0;
@@ -358,10 +391,12 @@ std::unique_ptr<Server> Server::create(ServerOptions o, std::string* error) {
         // Commits run beside the reading of the next writes; each takes all that came meanwhile.
         Impl* i = impl.get();
         impl->db->commitInBackground([i](std::function<void()> fn) {
-            asio::post(i->ioc, [i, fn = std::move(fn)] {
-                fn();
-                i->kick();
-            });
+            {
+                std::lock_guard<std::mutex> lock(i->storedMutex);
+                i->storedFns.push_back(std::move(fn));
+            }
+            i->storedPending = true;
+            asio::post(i->ioc, [i] { i->takeStored(); });
         });
     }
     impl->accounts = pg ? AccountStore::openPg(o.store, o.auth, &why) : AccountStore::open(o.dataDir, o.auth, &why);

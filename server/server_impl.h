@@ -8,6 +8,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -84,6 +86,18 @@ struct Server::Impl {
     int acceptPauseMs = 0;
     asio::steady_timer acceptTimer{ioc};
     srv::EventTexts eventTexts;
+    // Connections with answers or events to hand to their I/O threads: all go at the end of
+    // what the server's thread is handling, or with one posted flush.
+    std::vector<std::shared_ptr<srv::Conn>> toFlush;
+    bool flushPosted = false;
+    void flushLater(std::shared_ptr<srv::Conn> c);
+    void flushSends();
+    // SQLite commits that ended: taken at the end of each batch of messages as well as in
+    // their own turn, so that their answers do not wait behind the whole queue.
+    std::mutex storedMutex;
+    std::vector<std::function<void()>> storedFns;   // under storedMutex
+    std::atomic<bool> storedPending{false};
+    void takeStored();
     bool frameQueued = false, timerSet = false, stopping = false;
     int quickFrames = 0;
     std::chrono::steady_clock::time_point lastFrame = std::chrono::steady_clock::now();

@@ -71,9 +71,11 @@ public:
     // What the server's thread sends while it handles one thing goes over as one batch.
     void send(Outgoing message) override {
         if (gone_) return;
-        if (batch_.empty()) asio::post(s_.ioc, [self = self()] { self->handOver(); });
+        if (batch_.empty()) s_.flushLater(self());
         batch_.push_back(std::move(message));
     }
+
+    void flush() override { handOver(); }
 
     void close(ws::close_code code, const std::string& why) override {
         if (gone_ || closeAsked_) return;
@@ -226,6 +228,8 @@ private:
             onMessage(std::move(in));
         }
         s_.kick();
+        s_.takeStored();
+        s_.flushSends();
         // The last message handled lets a paused reader go on.
         if (unhandled_.fetch_sub(bytes) == bytes && readPaused_.exchange(false))
             asio::post(io_, [self = self()] {

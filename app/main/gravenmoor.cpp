@@ -161,6 +161,7 @@ int main(int argc, char** argv) {
     opts.virtualTime = !scriptFile.empty();
     opts.start = utcNow();
     gm::Engine engine(opts);
+    std::shared_ptr<gm::RemoteLink> link;   // on a server
     engine.device().useDesktopOpener = true;
     engine.notifications().onshow = [](const std::string& line) { std::cout << line << std::endl; };
     if (db) {
@@ -169,7 +170,7 @@ int main(int argc, char** argv) {
     } else {
         gm::RemoteOptions remote;
         remote.url = serverUrl;
-        auto link = gm::RemoteLink::open(engine.loop(), remote, &error);
+        link = gm::RemoteLink::open(engine.loop(), remote, &error);
         if (!link) return usage(error);
         engine.setDatabase(gm::connectRemoteDb(link));
         engine.setAuth(gm::connectRemoteAuth(link, &engine.credentials()));
@@ -220,15 +221,27 @@ int main(int argc, char** argv) {
         std::cerr << "gravenmoor: " << e.what() << "\n";
         return 1;
     }
+    // On a server, requests still out when the player leaves are answered first (up to 5 s),
+    // so that a write made just before quitting is not lost with the connection.
+    auto settled = [&](int rc) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (link && link->unanswered() > 0 && std::chrono::steady_clock::now() < until) {
+            engine.loop().waitForThreadPosts(1.0 / 60);
+            engine.frameMicros(gm::Loop::toMicros(1.0 / 60));
+        }
+        return rc;
+    };
     if (inWindow) {
         if (!scriptFile.empty())
-            return gm::window::runScriptInWindow(engine, *layout, &*captions, script, scriptFile, std::cout, std::cerr);
-        return gm::window::playInWindow(engine, *layout, &*captions, std::cerr);
+            return settled(
+                gm::window::runScriptInWindow(engine, *layout, &*captions, script, scriptFile, std::cout, std::cerr));
+        return settled(gm::window::playInWindow(engine, *layout, &*captions, std::cerr));
     }
 
     gm::Console console(engine, std::cout, std::cerr);
     console.setCaptions(&*captions);
     console.setPages(&*pageStack);
+    if (link) console.setUnanswered([&link] { return link->unanswered() > 0; });
     if (!scriptFile.empty()) return console.runScript(script, scriptFile);
-    return console.runInteractive(STDIN_FILENO, isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
+    return settled(console.runInteractive(STDIN_FILENO, isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)));
 }

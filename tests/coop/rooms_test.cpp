@@ -345,6 +345,23 @@ TEST_F(Rooms, LairPicksFillTheChosenTileOnlyOnTheOwnRow) {
     EXPECT_FALSE(p(0).on(L + "room/rows/row1"));
 }
 
+TEST_F(Rooms, ThePickBeingSavedHoldsTheRoomUntilItIsIn) {
+    p(0).w->find("mainob/klair/screen")->setActive(true);   // opened from the hub
+    p(0).kl().createroom();
+    seconds(1);
+    klair& kl = p(0).kl();
+    kl.settarget(0);
+    kl.sendherodata(0);
+    // Ready tapped now would be refused as if no hero were chosen: the room waits instead.
+    EXPECT_TRUE(p(0).on(L + "wait"));
+    EXPECT_FALSE(p(0).w->reachable(L + "room/ready"));
+    frames();
+    EXPECT_FALSE(p(0).on(L + "wait"));
+    p(0).w->tap(L + "room/ready");
+    frames();
+    EXPECT_EQ(node("lair/rooms/player1/player1/ready").toInt(), 1);
+}
+
 TEST_F(Rooms, AFailedOrUnansweredListReadLowersTheWaitPanel) {
     shared->injectFault("worldraid/rooms", DbFault{DbFault::Kind::Fail});
     p(0).wb().showrooms();

@@ -176,9 +176,12 @@ private:
     // Every change committed so far is in both servers' trees (waits in real time for the
     // servers' threads, as sync() does for a server's answers).
     void caughtUp() {
-        PgHeads heads;
-        std::string why;
-        EXPECT_TRUE(pgstore::heads(*head, heads, &why)) << why;
+        // Only the orders written to: the other sixteen thousand stay at 0, read each frame.
+        PgHeads heads(kPgOrderRows, 0);
+        PgResult r = head->execPrepared("SELECT ord, rev FROM gm_orders WHERE rev > 0", {});
+        EXPECT_TRUE(r.ok()) << r.error();
+        for (int i = 0; r.ok() && i < r.rows(); ++i)
+            if (const int64_t o = r.integer(i, 0); o >= 0 && o < kPgOrderRows) heads[static_cast<size_t>(o)] = r.integer(i, 1);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         for (auto& s : servers)
             while (!s->settled(heads) && std::chrono::steady_clock::now() < end)

@@ -74,7 +74,8 @@ TEST(PgToolTest, ChangesReachTheRunningServersAndReadsSeeTheirs) {
         EXPECT_EQ(r.out.find("hunter22"), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("zzter22"), std::string::npos) << r.out;
     }
-    server.stop();
+    ws.close();
+    EXPECT_EQ(server.stop(), 0) << "a clean stop";
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }

@@ -3,12 +3,18 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +72,49 @@ std::string slurp(const std::string& file) {
     std::stringstream s;
     s << std::ifstream(file).rdbuf();
     return s.str();
+}
+
+// A descriptor that becomes readable once process `pid` has ended (-1 when it cannot).
+int endOf(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
+
+// The postmaster's process id from its lock file, and whether it says it takes connections.
+bool postmaster(const std::string& data, pid_t& pid) {
+    std::ifstream in(data + "/postmaster.pid");
+    std::string line;
+    bool ready = false;
+    for (int n = 1; std::getline(in, line); ++n) {
+        if (n == 1) pid = static_cast<pid_t>(std::atoi(line.c_str()));
+        if (n == 8) ready = line.rfind("ready", 0) == 0;
+    }
+    return ready && pid > 0;
+}
+
+// Waits until the postmaster of `data` takes connections: woken by each change in the
+// folder (the postmaster marks its lock file ready) or by the postmaster's end. `changes`
+// watches the folder from before the start, so that no change is missed.
+bool awaitReady(const std::string& data, int changes, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int ended = -1;   // a pidfd: readable once the postmaster is gone
+    bool ready = false, seen = false;
+    for (;;) {
+        pid_t pid = 0;
+        ready = postmaster(data, pid);
+        if (ready) break;
+        // Its lock file gone once it was there, or its process: it did not start.
+        if (pid <= 0 && seen) break;
+        seen = seen || pid > 0;
+        if (pid > 0 && ended < 0 && (ended = endOf(pid)) < 0 && errno == ESRCH) break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd fds[2] = {{changes, POLLIN, 0}, {ended, POLLIN, 0}};
+        if (poll(fds, ended >= 0 ? 2 : 1, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+        if (ended >= 0 && (fds[1].revents & POLLIN)) break;
+        char buf[4096];
+        while (read(changes, buf, sizeof buf) > 0) {
+        }
+    }
+    if (ended >= 0) close(ended);
+    return ready;
 }
 
 std::unique_ptr<PgCluster>& theCluster() {
@@ -180,19 +229,40 @@ bool PgCluster::start(bool durable, std::string* why) {
     const std::string opts = std::string("-c listen_addresses=127.0.0.1 -k ") + dir_ +
                              " -c max_connections=300 -c shared_buffers=32MB" +
                              (durable ? "" : " -c fsync=off -c synchronous_commit=off -c full_page_writes=off");
+    // pg_ctl's own wait looks every tenth of a second; this one wakes when the postmaster
+    // writes that it is ready.
+    const int changes = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (changes < 0 || inotify_add_watch(changes, data.c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE) < 0) {
+        if (changes >= 0) close(changes);
+        *why = "cannot watch " + data;
+        return false;
+    }
     for (int attempt = 0; attempt < 5; ++attempt) {
         port_ = freePort();
-        if (shell(runAs_ + bin_ + "/pg_ctl -D " + data + " -l " + dir_ + "/server.log -w -t 60 -o \"-p " +
-                  std::to_string(port_) + " " + opts + "\" start > " + dir_ + "/pg_ctl.log 2>&1") == 0)
+        if (shell(runAs_ + bin_ + "/pg_ctl -D " + data + " -l " + dir_ + "/server.log -W -o \"-p " +
+                  std::to_string(port_) + " " + opts + "\" start > " + dir_ + "/pg_ctl.log 2>&1") == 0 &&
+            awaitReady(data, changes, 60)) {
+            close(changes);
             return true;
+        }
+        // A postmaster that lost its port to another process has ended by now, or is stopped.
+        shell(runAs_ + bin_ + "/pg_ctl -D " + data + " -m immediate -w stop > /dev/null 2>&1");
     }
+    close(changes);
     *why = "PostgreSQL did not start: " + slurp(dir_ + "/server.log");
     return false;
 }
 
 PgCluster::~PgCluster() {
     if (getpid() != owner_) return;
-    shell(runAs_ + bin_ + "/pg_ctl -D " + dir_ + "/data -m immediate -w stop > /dev/null 2>&1");
+    // An immediate stop, waited for by the postmaster's end rather than pg_ctl's looks.
+    pid_t pid = 0;
+    postmaster(dir_ + "/data", pid);
+    const int ended = pid > 0 ? endOf(pid) : -1;
+    pollfd gone{ended, POLLIN, 0};
+    if (ended < 0 || kill(pid, SIGQUIT) != 0 || poll(&gone, 1, 30'000) != 1)
+        shell(runAs_ + bin_ + "/pg_ctl -D " + dir_ + "/data -m immediate -w stop > /dev/null 2>&1");
+    if (ended >= 0) close(ended);
     std::error_code ec;
     fs::remove_all(dir_, ec);
 }

@@ -66,6 +66,11 @@ public:
         }
     }
     nlohmann::json hello() { return ask({{"id", 0}, {"op", "hello"}, {"version", 1}}); }
+    // Hangs up, as a player closing the game: a server stopping then has no one to wait for.
+    void close() {
+        boost::beast::error_code ec;
+        boost::beast::get_lowest_layer(ws_).socket().close(ec);
+    }
 
 private:
     boost::asio::io_context ioc_;
