@@ -100,6 +100,24 @@ TEST_F(SceneTest, PathsFindHiddenObjectsAndChildrenKeepTheirOrder) {
     EXPECT_TRUE(ui.getAllInChildren<Label>(false).empty());
 }
 
+// Rows named alike: only the whole name finds a child, the first of equal names wins.
+TEST_F(SceneTest, AChildIsFoundByItsWholeName) {
+    Object& list = scene.create("list");
+    Object& r10 = list.addChild("row10");
+    Object& r20 = list.addChild("row20");
+    Object& r11 = list.addChild("row11");
+    Object& blank = list.addChild("");
+    list.addChild("row20");
+    EXPECT_EQ(list.child("row10"), &r10);
+    EXPECT_EQ(list.child("row11"), &r11);
+    EXPECT_EQ(list.child("row20"), &r20);
+    EXPECT_EQ(list.child(""), &blank);
+    EXPECT_EQ(list.child("row1"), nullptr);
+    EXPECT_EQ(list.child("row21"), nullptr);
+    EXPECT_EQ(list.child("xow10"), nullptr);
+    EXPECT_EQ(scene.find("list/row11"), &r11);
+}
+
 TEST_F(SceneTest, ReparentingUnderADescendantIsRefused) {
     Object& a = scene.create("a");
     Object& b = a.addChild("b");
