@@ -238,9 +238,16 @@ bool DbStore::txKnown(const std::string& owner, const std::string& tx) {
 
 bool DbStore::commit(const std::vector<Op>& ops, size_t count, std::string* error) {
     count = std::min(count, ops.size());
-    if (count == 0) return true;
+    std::vector<const Op*> each;
+    each.reserve(count);
+    for (size_t i = 0; i < count; ++i) each.push_back(&ops[i]);
+    return commit(each, error);
+}
+
+bool DbStore::commit(const std::vector<const Op*>& ops, std::string* error) {
+    if (ops.empty()) return true;
     bool ok = run(begin_);
-    for (size_t i = 0; ok && i < count; ++i) ok = store(ops[i]);
+    for (size_t i = 0; ok && i < ops.size(); ++i) ok = store(*ops[i]);
     if (ok) ok = run(commit_);
     if (!ok) {
         if (error) *error = std::string("cannot store the change: ") + sqlite3_errmsg(db_);

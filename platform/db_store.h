@@ -45,6 +45,8 @@ public:
     bool load(DbTree& tree, std::string* error);
     // Stores the first `count` changes in one transaction; true once they are durable.
     bool commit(const std::vector<Op>& ops, size_t count, std::string* error);
+    // The same for ops held elsewhere (the caller keeps them until this returns).
+    bool commit(const std::vector<const Op*>& ops, std::string* error);
 
     // Whether `owner` committed transaction id `tx` (among its latest kTxKept).
     bool txKnown(const std::string& owner, const std::string& tx);
