@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 
 #include "platform/db_tree.h"
 #include "platform/db_values.h"
@@ -183,7 +185,17 @@ bool DbStore::insertLeaves(std::string& path, const Json& v) {
         }
         return true;
     }
-    const std::string text = v.dump();
+    // Whole numbers, the most common leaf, are written without building a text.
+    char digits[24];
+    std::string_view text;
+    if (v.is_number_integer()) {
+        const auto end = v.is_number_unsigned() ? std::to_chars(digits, digits + sizeof digits, v.get<uint64_t>()).ptr
+                                                : std::to_chars(digits, digits + sizeof digits, v.get<int64_t>()).ptr;
+        text = std::string_view(digits, static_cast<size_t>(end - digits));
+    } else {
+        text_ = v.dump();
+        text = text_;
+    }
     sqlite3_bind_text(insert_, 1, path.data(), static_cast<int>(path.size()), SQLITE_STATIC);
     sqlite3_bind_text(insert_, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     return run(insert_);
@@ -200,7 +212,12 @@ bool DbStore::store(const Op& op) {
         sqlite3_bind_int(txPrune_, 2, kTxKept);
         return run(txPrune_);
     }
-    std::string path = joinPath(op.path);
+    std::string& path = path_;
+    path.clear();
+    for (const auto& seg : op.path) {   // as joinPath, into the reused buffer
+        if (!path.empty()) path += '/';
+        path += seg;
+    }
     if (op.path.empty()) {
         if (!run(delAll_)) return false;
     } else if (op.replacesTree) {

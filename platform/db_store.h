@@ -63,6 +63,8 @@ private:
     bool run(sqlite3_stmt* st, const std::string& path);
     bool store(const Op& op);
     bool insertLeaves(std::string& path, const Json& value);
+    // Reused by each row of a commit.
+    std::string path_, text_;
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
