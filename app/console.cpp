@@ -211,6 +211,11 @@ Console::Outcome Console::execute(const Command& cmd, bool script) {
 }
 
 int Console::runScript(const std::vector<ScriptLine>& lines, const std::string& name) {
+    auto answered = [&] {
+        const int64_t deadline = engine_.loop().unscaledMicros() + Loop::toMicros(kWaitSeconds);
+        while (unanswered_ && unanswered_() && engine_.loop().unscaledMicros() < deadline && !engine_.device().quitRequested())
+            step();
+    };
     for (const ScriptLine& l : lines) {
         if (stopped()) break;
         const Screen s = readScreen(engine_.scene(), captions_, pages_);
@@ -222,9 +227,11 @@ int Console::runScript(const std::vector<ScriptLine>& lines, const std::string& 
             err_ << name << ":" << l.line << ": " << withoutControls(l.command.source) << ": "
                  << withoutControls(o.message) << "\n" << std::flush;
             printScreen(readScreen(engine_.scene(), captions_, pages_));
+            answered();
             return 1;
         }
     }
+    answered();
     if (engine_.device().quitRequested()) out_ << "(the game quit)\n";
     const Screen s = readScreen(engine_.scene(), captions_, pages_);
     if (!quit_ && s.text != shown_) printScreen(s);

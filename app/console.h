@@ -34,6 +34,9 @@ public:
     void setFrontend(ScriptFrontend* f) { frontend_ = f; }
     // The pages and dialogs over the panels (kept by the caller): what they cover waits.
     void setPages(PageStack* pages) { pages_ = pages; }
+    // On a server: whether requests still wait for their answers. A script ends once they
+    // have come (up to kWaitSeconds), so that its last writes are not lost with the game.
+    void setUnanswered(std::function<bool()> f) { unanswered_ = std::move(f); }
 
     // Runs a parsed script in virtual time, printing the screen whenever it changed before
     // a command, and each command. 0 when every command succeeded (or the game quit); 1
@@ -70,6 +73,7 @@ private:
     const Captions* captions_ = nullptr;
     ScriptFrontend* frontend_ = nullptr;
     PageStack* pages_ = nullptr;
+    std::function<bool()> unanswered_;
 };
 
 }  // namespace gm

@@ -49,6 +49,8 @@ public:
         resumers_.insert(first ? resumers_.begin() : resumers_.end(), std::move(fn));
     }
     bool connected() const { return ready_; }
+    // Requests not answered yet (sent or waiting to go).
+    size_t unanswered() const { return pending_.size(); }
     Loop& loop() { return loop_; }
 
     // Tests: blocks until connected (up to `seconds`) and resumes at once; true when connected.

@@ -290,7 +290,9 @@ bool prepare(PgConn& c, std::string* error) {
         "CREATE TABLE IF NOT EXISTS gm_head(id int PRIMARY KEY, rev bigint NOT NULL)",
         "INSERT INTO gm_head(id, rev) VALUES(1, 0) ON CONFLICT DO NOTHING",
         "CREATE TABLE IF NOT EXISTS gm_orders(ord int PRIMARY KEY, rev bigint NOT NULL)",
-        "INSERT INTO gm_orders(ord, rev) SELECT g, 0 FROM generate_series(0, 16384) AS g ON CONFLICT DO NOTHING",
+        // Filled once, in one transaction: a store that has the last order has them all (checked below).
+        "INSERT INTO gm_orders(ord, rev) SELECT g, 0 FROM generate_series(0, 16384) AS g "
+        "WHERE NOT EXISTS (SELECT 1 FROM gm_orders WHERE ord = 16384) ON CONFLICT DO NOTHING",
         // A log of one revision order for the whole world (as stores made before orders
         // have) goes: the processes that read it are gone once this one runs, and one still
         // running finds it gone and stores nothing. The tree itself stays as it is.

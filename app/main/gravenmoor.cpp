@@ -161,6 +161,7 @@ int main(int argc, char** argv) {
     opts.virtualTime = !scriptFile.empty();
     opts.start = utcNow();
     gm::Engine engine(opts);
+    std::shared_ptr<gm::RemoteLink> link;   // on a server
     engine.device().useDesktopOpener = true;
     engine.notifications().onshow = [](const std::string& line) { std::cout << line << std::endl; };
     if (db) {
@@ -169,7 +170,7 @@ int main(int argc, char** argv) {
     } else {
         gm::RemoteOptions remote;
         remote.url = serverUrl;
-        auto link = gm::RemoteLink::open(engine.loop(), remote, &error);
+        link = gm::RemoteLink::open(engine.loop(), remote, &error);
         if (!link) return usage(error);
         engine.setDatabase(gm::connectRemoteDb(link));
         engine.setAuth(gm::connectRemoteAuth(link, &engine.credentials()));
@@ -229,6 +230,7 @@ int main(int argc, char** argv) {
     gm::Console console(engine, std::cout, std::cerr);
     console.setCaptions(&*captions);
     console.setPages(&*pageStack);
+    if (link) console.setUnanswered([&link] { return link->unanswered() > 0; });
     if (!scriptFile.empty()) return console.runScript(script, scriptFile);
     return console.runInteractive(STDIN_FILENO, isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
 }

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -94,12 +95,15 @@ bool postmaster(const std::string& data, pid_t& pid) {
 bool awaitReady(const std::string& data, int changes, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int ended = -1;   // a pidfd: readable once the postmaster is gone
-    bool ready = false;
+    bool ready = false, seen = false;
     for (;;) {
         pid_t pid = 0;
         ready = postmaster(data, pid);
         if (ready) break;
-        if (pid > 0 && ended < 0) ended = endOf(pid);
+        // Its lock file gone once it was there, or its process: it did not start.
+        if (pid <= 0 && seen) break;
+        seen = seen || pid > 0;
+        if (pid > 0 && ended < 0 && (ended = endOf(pid)) < 0 && errno == ESRCH) break;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         pollfd fds[2] = {{changes, POLLIN, 0}, {ended, POLLIN, 0}};
@@ -228,7 +232,7 @@ bool PgCluster::start(bool durable, std::string* why) {
     // pg_ctl's own wait looks every tenth of a second; this one wakes when the postmaster
     // writes that it is ready.
     const int changes = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (changes < 0 || inotify_add_watch(changes, data.c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
+    if (changes < 0 || inotify_add_watch(changes, data.c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE) < 0) {
         if (changes >= 0) close(changes);
         *why = "cannot watch " + data;
         return false;

@@ -264,10 +264,13 @@ protected:
         out = replaced(out, "{LONG}", std::string(301, 'x'));
         return replaced(out, "{HUGE}", std::string(600000, 'x'));
     }
-    // The world as seeded, whole again before every case.
+    // The world as seeded, whole again before every case (each top node replaced, in one
+    // write).
     void seed(const json& world) {
-        for (auto it = world.begin(); it != world.end(); ++it)
-            ASSERT_EQ(op->ask({{"id", ++id}, {"op", "set"}, {"path", it.key()}, {"value", *it}})["ok"], true) << it.key();
+        json writes = json::array();
+        for (auto it = world.begin(); it != world.end(); ++it) writes.push_back({{"path", it.key()}, {"value", *it}});
+        const json a = op->ask({{"id", ++id}, {"op", "update"}, {"writes", writes}});
+        ASSERT_EQ(a["ok"], true) << a.dump().substr(0, 300);
     }
     json valueAt(const std::string& path) {
         json r = op->ask({{"id", ++id}, {"op", "get"}, {"path", path}});

@@ -55,9 +55,10 @@ TEST(TwoGames, AGlobalChatLineTypedInOneGameShowsOnTheOthersScreen) {
     auto tutorial = [](const std::string& name) {
         return "expect \"Login successful...\"\ntap \"TAP TO START\"\nexpect \"King Arthur\"\ntap \"Leah\"\n"
                "tap \"Choose\"\ntype \"Your name\" \"" + name + "\"\ntap \"Confirm\"\n"
-               "tap \"Agree\"\nexpect \"Summon books\"\ntap \"Next\"\ntap \"Next\"\ntap \"Next\"\ntap \"Finish tutorial\"\nexpect \"VIP 0\"\nwait 1\n";
+               "tap \"Agree\"\nexpect \"Summon books\"\ntap \"Next\"\ntap \"Next\"\ntap \"Next\"\ntap \"Finish tutorial\"\nexpect \"VIP 0\"\n";
     };
-    // The two players start at once, as two phones would.
+    // The two players start at once, as two phones would. A script on a server ends once
+    // its writes are answered: nothing waits for them by the clock.
     int bobFirst = -1;
     std::thread bobStarts([&] { bobFirst = bob.play("first", tutorial("Bob")); });
     const int annFirst = ann.play("first", tutorial("Ann"));
@@ -81,7 +82,7 @@ TEST(TwoGames, AGlobalChatLineTypedInOneGameShowsOnTheOthersScreen) {
     });
     const int annStatus = ann.play("chat", "expect \"Login successful...\"\ntap \"TAP TO START\"\nexpect \"VIP 0\"\n"
                                            "expect \"New update packs are on offer\"\ntap \"Close\"\n"
-                                           "tap \"Chat\"\ntype \"Message\" \"hello Bob\"\ntap \"Send\"\nwait 2\n");
+                                           "tap \"Chat\"\ntype \"Message\" \"hello Bob\"\ntap \"Send\"\n");
     watching.join();
     EXPECT_EQ(annStatus, 0) << ann.out("chat");
     EXPECT_EQ(bobStatus, 0) << bob.out("chat");
