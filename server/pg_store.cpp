@@ -16,6 +16,7 @@ constexpr int64_t kLogKept = 5000;
 constexpr int64_t kPruneEvery = 500;
 // A commit that takes more orders than this is announced as taking them all.
 constexpr size_t kNamedOrders = 400;
+constexpr size_t kNamedBytes = 7000;   // PostgreSQL takes up to 8000 bytes of payload
 // Transaction ids kept per account: far more than a client can have unanswered.
 constexpr int64_t kTxKept = 1024;
 
@@ -473,6 +474,7 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
     // Orders registered by any process before these locks were taken are kept by this commit.
     if (!sorts->refresh(c, h[at + 1].integer(0, 0), &why)) return abort("cannot store the change");
     pgsort::Touched touched(*sorts);
+    std::set<int> joint;   // orders that a change of several orders took a revision in
     // Statements that need no answer go out together, before anything is read.
     std::vector<PgConn::Queued> q;
     Rows rows;
@@ -563,6 +565,7 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
             writes = &one;
         }
         for (int o : mine) ch->parts.push_back(PgPart{o, ++cur[o]});
+        if (mine.size() > 1) joint.insert(mine.begin(), mine.end());
         ch->wide = mine[0] == kPgWide ? 0 : cur[kPgWide];
         const std::string r = std::to_string(ch->parts[0].rev);
         for (const auto& w : *writes) {
@@ -585,6 +588,9 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
         ords.push_back(std::to_string(o));
         revs.push_back(std::to_string(rev));
         told += ' ' + ords.back() + ':' + revs.back();
+        // Every revision it took there is of that order alone: a process that holds nothing
+        // of the order may take them as read.
+        if (o != kPgWide && !joint.count(o)) told += ':' + std::to_string(was);
         if (rev / kPruneEvery != was / kPruneEvery) {
             // Only the revisions since the order's last pruning: a short range of its key.
             pruneOrds.push_back(ords.back());
@@ -593,7 +599,7 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
         }
     }
     if (!ords.empty()) {
-        if (ords.size() > kNamedOrders) told = origin + " *";
+        if (ords.size() > kNamedOrders || told.size() > kNamedBytes) told = origin + " *";
         q.push_back({"UPDATE gm_orders SET rev = t.r FROM unnest($1::int[], $2::bigint[]) AS t(o, r) WHERE ord = t.o",
                      {textArray(ords), textArray(revs)}});
         if (!pruneOrds.empty())

@@ -21,7 +21,8 @@ namespace gm {
 class DbTree;
 
 // The channel on which every commit is announced: "ORIGIN ORDER:REVISION ...", or
-// "ORIGIN *" when it took too many orders to name.
+// "ORIGIN *" when it took too many orders to name. "ORDER:REVISION:FROM" says that the
+// revisions after FROM up to REVISION are changes of that order alone.
 constexpr const char* kPgChannel = "gravenmoor_changes";
 
 // Orders of a world's subtrees: fixed when its tables are made. One more order, the wide

@@ -63,6 +63,23 @@ struct Entry {
     bool known = false;
 };
 
+// Revisions after `from` up to `to` of one order, each a change of that order alone.
+struct Skip {
+    int ord = 0;
+    int64_t from = 0, to = 0;
+};
+
+// "ORDER:REVISION:FROM" into `k`; false for a plain "ORDER:REVISION".
+bool skippable(const std::string& one, Skip& k) {
+    const size_t a = one.find(':'), b = one.find(':', a + 1);
+    if (b == std::string::npos || k.ord == kPgWide) return false;
+    char* end = nullptr;
+    k.to = std::strtoll(one.c_str() + a + 1, &end, 10);
+    if (end != one.c_str() + b) return false;
+    k.from = std::strtoll(one.c_str() + b + 1, &end, 10);
+    return end == one.c_str() + one.size() && k.from >= 0 && k.to > k.from;
+}
+
 // Runs once the tree holds each of these revisions.
 struct Waiter {
     std::vector<PgPart> need;
@@ -93,6 +110,11 @@ struct PgWorld::Impl {
     std::deque<Read> reads;
     bool stop = false;
     std::unique_ptr<std::atomic<int64_t>[]> appliedNow{new std::atomic<int64_t>[kPgOrderRows]};
+    // Orders this tree may hold something of (set once held, never cleared), and whether it
+    // holds a node above the subtrees; set by the owner thread. The log of any other order
+    // is not read: its revisions change nothing here.
+    std::unique_ptr<std::atomic<bool>[]> heldOrders{new std::atomic<bool>[kPgOrderRows]()};
+    std::atomic<bool> heldAbove{false};
     std::atomic<bool> wantFetch{false};
     std::set<int> wantOrders;   // orders to read the log of soon (under `mu`)
     std::unique_ptr<PgConn> writerConn, readerConn, queryConn;
@@ -264,6 +286,7 @@ struct PgWorld::Impl {
             // Another process's commit names its orders: only those are read (all, for "*").
             bool every = false;
             std::set<int> named;
+            std::vector<Skip> skips;
             while (PGnotify* n = PQnotifies(c->raw())) {
                 const std::string payload = n->extra ? n->extra : "";
                 const bool sessions = n->relname && std::string(n->relname) == "gravenmoor_sessions";
@@ -286,13 +309,18 @@ struct PgWorld::Impl {
                     const size_t colon = one.find(':');
                     char* stop = nullptr;
                     const long o = std::strtol(one.c_str(), &stop, 10);
-                    if (colon == std::string::npos || stop != one.c_str() + colon || o < 0 || o >= kPgOrderRows)
+                    if (colon == std::string::npos || stop != one.c_str() + colon || o < 0 || o >= kPgOrderRows) {
                         every = true;
-                    else
+                    } else if (Skip k{static_cast<int>(o), 0, 0}; !heldAbove && !heldOrders[o] && skippable(one, k)) {
+                        skips.push_back(k);
+                    } else {
                         named.insert(static_cast<int>(o));
+                    }
                     at = end;
                 }
             }
+            if (!skips.empty())
+                toOwner([skips = std::move(skips)](PgWorld& w) { w.impl_->skipped(w, skips); });
             {
                 std::lock_guard lk(mu);
                 named.insert(wantOrders.begin(), wantOrders.end());
@@ -368,6 +396,36 @@ struct PgWorld::Impl {
         return true;
     }
 
+    // The tree may hold nodes under `path` from now on: their orders' logs are read.
+    void holding(const std::vector<std::string>& path) {
+        if (auto o = pgOrderOf(path))
+            heldOrders[*o] = true;
+        else
+            heldAbove = true;
+    }
+
+    // Another process's revisions of orders this tree held nothing of when the reader saw
+    // them: taken as applied when they follow on from the tree's and it still holds nothing
+    // there, else read from the log.
+    void skipped(PgWorld& w, const std::vector<Skip>& skips) {
+        std::vector<int> read;
+        for (const auto& k : skips) {
+            const size_t u = static_cast<size_t>(k.ord);
+            if (k.to <= w.applied_[u]) continue;
+            if (heldAbove || heldOrders[u] || w.applied_[u] != k.from) {
+                read.push_back(k.ord);
+                continue;
+            }
+            w.applied_[u] = k.to;
+            appliedNow[u] = k.to;
+        }
+        if (!read.empty()) {
+            std::lock_guard lk(mu);
+            wantOrders.insert(read.begin(), read.end());
+        }
+        advance(w);
+    }
+
     // The reader looks soon at the logs of the orders that `need` is ahead in.
     void ask(const PgWorld& w, const std::vector<PgPart>& need) {
         std::lock_guard lk(mu);
@@ -417,6 +475,10 @@ struct PgWorld::Impl {
                 continue;
             }
             PgChange& ch = it.change;
+            if (ch.kind == PgChange::Kind::Cas)
+                holding(ch.path);
+            else
+                for (const auto& x : ch.writes) holding(x.path);
             std::vector<PgPart> need;
             if (ch.rev > 0) {
                 need = ch.parts;
@@ -453,6 +515,7 @@ struct PgWorld::Impl {
     // A node not held, read in a snapshot; the revisions between this tree's and the
     // snapshot's are applied first, so the node joins the tree at the same revisions.
     bool readFresh(PgWorld& w, const std::vector<std::string>& path, Json& out, std::string* error, bool again) {
+        holding(path);
         PgConn* c = cacheLink(error);
         if (!c) return false;
         std::string why;

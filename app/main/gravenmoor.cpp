@@ -221,10 +221,21 @@ int main(int argc, char** argv) {
         std::cerr << "gravenmoor: " << e.what() << "\n";
         return 1;
     }
+    // On a server, requests still out when the player leaves are answered first (up to 5 s),
+    // so that a write made just before quitting is not lost with the connection.
+    auto settled = [&](int rc) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (link && link->unanswered() > 0 && std::chrono::steady_clock::now() < until) {
+            engine.loop().waitForThreadPosts(1.0 / 60);
+            engine.frameMicros(gm::Loop::toMicros(1.0 / 60));
+        }
+        return rc;
+    };
     if (inWindow) {
         if (!scriptFile.empty())
-            return gm::window::runScriptInWindow(engine, *layout, &*captions, script, scriptFile, std::cout, std::cerr);
-        return gm::window::playInWindow(engine, *layout, &*captions, std::cerr);
+            return settled(
+                gm::window::runScriptInWindow(engine, *layout, &*captions, script, scriptFile, std::cout, std::cerr));
+        return settled(gm::window::playInWindow(engine, *layout, &*captions, std::cerr));
     }
 
     gm::Console console(engine, std::cout, std::cerr);
@@ -232,5 +243,5 @@ int main(int argc, char** argv) {
     console.setPages(&*pageStack);
     if (link) console.setUnanswered([&link] { return link->unanswered() > 0; });
     if (!scriptFile.empty()) return console.runScript(script, scriptFile);
-    return console.runInteractive(STDIN_FILENO, isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
+    return settled(console.runInteractive(STDIN_FILENO, isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)));
 }

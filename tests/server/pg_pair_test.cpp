@@ -364,6 +364,44 @@ TEST_F(PgPairTest, AnUpdateOfSeveralOrdersIsSeenWholeOnTheOtherProcess) {
     EXPECT_EQ(torn, 0) << "an event showed one order's half of an update without the other's";
 }
 
+// A process takes another's revisions of a player it holds nothing of as read, without the
+// log; whatever it reads, listens to or counts there later is still as the other left it,
+// also after an update that spans that player and one it holds.
+TEST_F(PgPairTest, APlayerTheOtherProcessHoldsNothingOfIsAsWrittenWhenItFirstLooks) {
+    auto a = player(0), b = player(1);
+    const std::string held = "serverXs/s1/users/a", apart = playerApartFrom({held});
+    int64_t atHeld = 0;
+    DbListener lh = b->root.child(held + "/n").listen([&](const DbResult&, const Snapshot& s) { atHeld = s.toInt(); });
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return lh.active(); }));
+    int answered = 0;
+    auto done = [&](const DbResult& r) { answered += r.completed(); };
+    for (int i = 1; i <= 5; ++i) a->root.child(apart + "/n").set(i, done);
+    a->root.update({{held + "/n", 6}, {apart + "/n", 6}, {apart + "/left", "x"}}, done);
+    for (int i = 7; i <= 9; ++i) a->root.child(apart + "/n").set(i, done);
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return answered == 9 && atHeld == 6; }));
+    Json seen;
+    bool got = false;
+    b->root.child(apart).get([&](const DbResult& r, const Snapshot& s) {
+        got = r.completed();
+        seen = s.value();
+    });
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return got; }));
+    EXPECT_EQ(seen, (Json{{"n", 9}, {"left", "x"}}));
+    // Now held there too: the next writes reach its listener, and a count run on both sides
+    // ends at the exact sum.
+    int64_t atApart = 0;
+    DbListener la = b->root.child(apart + "/n").listen([&](const DbResult&, const Snapshot& s) { atApart = s.toInt(); });
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return la.active() && atApart == 9; }));
+    int counted = 0;
+    for (int i = 0; i < 10; ++i)
+        for (auto* p : {a.get(), b.get()})
+            p->root.child(apart + "/n").increment(1, [&](const DbResult& r, bool committed, const Snapshot&) {
+                counted += r.completed() && committed;
+            });
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return counted == 20 && atApart == 29; }))
+        << "process 2 shows " << atApart;
+}
+
 TEST_F(PgPairTest, AProcessCatchesUpEachOrderFromItsOwnLogOrByReadingItAgain) {
     auto a = player(0), b = player(1);
     const std::string one = "serverXs/s1/users/a", two = playerApartFrom({one});
