@@ -217,6 +217,7 @@ public:
         return std::nullopt;
     }
     std::optional<DbFault> takeFault(const std::vector<std::string>& path) { return takeFault({&path}); }
+    bool hasFaults() const { return !faults_.empty(); }
 
     Json valueAt(const std::vector<std::string>& path) const { return DbTree::toJson(tree_.find(path)); }
 
@@ -311,10 +312,11 @@ public:
 
     // Applies writes in memory as one step and tells the listeners once; returns the
     // sequence number that must be durable before they may be reported completed.
-    uint64_t apply(const std::vector<DbWrite>& writes, Client* by) {
+    uint64_t apply(std::vector<DbWrite>&& writes, Client* by) {
         Busy b(*this);
         std::vector<const std::vector<std::string>*> changed;
-        for (const auto& w : writes) {
+        changed.reserve(writes.size());
+        for (auto& w : writes) {
             if (by && !by->refused_.empty()) by->refused_.fold(w);
             DbTree::Replaced was;
             bool clearAbove = partial_;
@@ -333,8 +335,11 @@ public:
                     res_.add(w.path, valueBytes(w.value)).clearAbove = true;
                 }
             }
-            pendingOps_.push_back(DbStore::Op{w.path, w.value, was.leaf, was.tree, was.leafAbove, clearAbove, {}, {}});
-            changed.push_back(&w.path);
+            // The tree holds its own copy: the op takes the write itself, and the deque
+            // keeps its path where `changed` points.
+            pendingOps_.push_back(DbStore::Op{std::move(w.path), std::move(w.value), was.leaf, was.tree, was.leafAbove,
+                                              clearAbove, {}, {}});
+            changed.push_back(&pendingOps_.back().path);
         }
         const bool tagged = !nextTx_.second.empty();
         if (tagged) {
@@ -416,7 +421,7 @@ public:
         if (upto > 0) {
             if (store_) {
                 std::lock_guard<std::mutex> lock(storeMutex_);
-                if (!store_->commit(pendingOps_, groups_[upto - 1].end, error)) return storing(false, error);
+                if (!store_->commit(opsUpTo(0, groups_[upto - 1].end), error)) return storing(false, error);
             }
             stored(upto);
         }
@@ -430,9 +435,18 @@ public:
         return storing(true, nullptr);
     }
 
+    std::vector<const DbStore::Op*> opsUpTo(size_t from, size_t to) const {
+        std::vector<const DbStore::Op*> ops;
+        ops.reserve(to - from);
+        for (size_t i = from; i < to; ++i) ops.push_back(&pendingOps_[i]);
+        return ops;
+    }
+
     // Hands the groups from the first not handed yet up to `upto` to the commit thread;
-    // the ops stay queued (copied) until stored, so that a failed commit is simply tried
-    // again and reads of nodes not held see them.
+    // the ops stay queued until stored, so that a failed commit is simply tried again and
+    // reads of nodes not held see them. The commit thread reads them where they are: they
+    // are neither changed nor dropped before its outcome is taken here, and the deque does
+    // not move them as more come.
     void handOver(size_t upto) {
         if (upto <= handed_) return;
         const size_t from = handed_ ? groups_[handed_ - 1].end : 0;
@@ -440,8 +454,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(jobMutex_);
             if (halted_) return;
-            job_.insert(job_.end(), pendingOps_.begin() + static_cast<long>(from),
-                        pendingOps_.begin() + static_cast<long>(to));
+            for (size_t i = from; i < to; ++i) job_.push_back(&pendingOps_[i]);
             jobGroups_ += upto - handed_;
         }
         handed_ = upto;
@@ -452,11 +465,11 @@ public:
     // After a failure it takes nothing until this thread has seen the failure.
     void commitLoop() {
         std::unique_lock<std::mutex> lock(jobMutex_);
+        std::vector<const DbStore::Op*> ops;   // swapped with job_: both keep their room
         for (;;) {
             jobReady_.wait(lock, [this] { return jobGroups_ > 0 || stopCommitter_; });
             if (jobGroups_ == 0) return;
-            std::vector<DbStore::Op> ops = std::move(job_);
-            job_.clear();
+            ops.swap(job_);
             const size_t groups = jobGroups_;
             jobGroups_ = 0;
             lock.unlock();
@@ -464,7 +477,7 @@ public:
             bool ok;
             {
                 std::lock_guard<std::mutex> store(storeMutex_);
-                ok = store_->commit(ops, ops.size(), &err);
+                ok = store_->commit(ops, &err);
             }
             ops.clear();
             lock.lock();
@@ -702,7 +715,7 @@ private:
     bool partial_ = false;      // subtrees are held and dropped
     bool keepWrites_ = false;   // a write to a node not held holds it (this process stores it)
     int busy_ = 0;
-    std::vector<DbStore::Op> pendingOps_;   // applied in memory, not stored yet, in order
+    std::deque<DbStore::Op> pendingOps_;    // applied in memory, not stored yet, in order
     std::vector<Group> groups_;             // one per set or update in pendingOps_
     static std::string txKey(const std::string& owner, const std::string& tx) { return owner + '\x1f' + tx; }
     std::pair<std::string, std::string> nextTx_;     // owner, id
@@ -734,7 +747,7 @@ private:
         bool ok;
         std::string error;
     };
-    std::vector<DbStore::Op> job_;   // under jobMutex_, as are the four below
+    std::vector<const DbStore::Op*> job_;   // in pendingOps_; under jobMutex_, as are the four below
     size_t jobGroups_ = 0;           // the groups job_ holds
     bool stopCommitter_ = false, halted_ = false;
     std::vector<Outcome> outcomes_;  // commits ended, in order, not seen by the loop's thread
@@ -844,16 +857,19 @@ void Client::set(const std::vector<std::string>& path, Json value, DoneFn done) 
 }
 
 void Client::update(std::vector<DbWrite> writes, DoneFn done) {
-    std::vector<const std::vector<std::string>*> paths;
-    for (const auto& w : writes) paths.push_back(&w.path);
-    auto fault = db_->takeFault(paths);
+    std::optional<DbFault> fault;
+    if (db_->hasFaults()) {
+        std::vector<const std::vector<std::string>*> paths;
+        for (const auto& w : writes) paths.push_back(&w.path);
+        fault = db_->takeFault(paths);
+    }
     if (fault && fault->kind == DbFault::Kind::Hang) return;
     if (fault && fault->kind == DbFault::Kind::Fail) return refuse(std::move(writes), std::move(done), fault->reason);
     if (fault && fault->kind == DbFault::Kind::Unfinished) {
         later([done = std::move(done)] { if (done) done(DbResult::cancelled()); });
         return;
     }
-    const uint64_t seq = db_->apply(writes, this);
+    const uint64_t seq = db_->apply(std::move(writes), this);
     answerDurable(seq, std::move(done), fault ? fault->seconds : 0);
 }
 

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 
 #include "platform/db_tree.h"
 #include "platform/db_values.h"
@@ -183,7 +185,17 @@ bool DbStore::insertLeaves(std::string& path, const Json& v) {
         }
         return true;
     }
-    const std::string text = v.dump();
+    // Whole numbers, the most common leaf, are written without building a text.
+    char digits[24];
+    std::string_view text;
+    if (v.is_number_integer()) {
+        const auto end = v.is_number_unsigned() ? std::to_chars(digits, digits + sizeof digits, v.get<uint64_t>()).ptr
+                                                : std::to_chars(digits, digits + sizeof digits, v.get<int64_t>()).ptr;
+        text = std::string_view(digits, static_cast<size_t>(end - digits));
+    } else {
+        text_ = v.dump();
+        text = text_;
+    }
     sqlite3_bind_text(insert_, 1, path.data(), static_cast<int>(path.size()), SQLITE_STATIC);
     sqlite3_bind_text(insert_, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     return run(insert_);
@@ -200,7 +212,12 @@ bool DbStore::store(const Op& op) {
         sqlite3_bind_int(txPrune_, 2, kTxKept);
         return run(txPrune_);
     }
-    std::string path = joinPath(op.path);
+    std::string& path = path_;
+    path.clear();
+    for (const auto& seg : op.path) {   // as joinPath, into the reused buffer
+        if (!path.empty()) path += '/';
+        path += seg;
+    }
     if (op.path.empty()) {
         if (!run(delAll_)) return false;
     } else if (op.replacesTree) {
@@ -238,9 +255,16 @@ bool DbStore::txKnown(const std::string& owner, const std::string& tx) {
 
 bool DbStore::commit(const std::vector<Op>& ops, size_t count, std::string* error) {
     count = std::min(count, ops.size());
-    if (count == 0) return true;
+    std::vector<const Op*> each;
+    each.reserve(count);
+    for (size_t i = 0; i < count; ++i) each.push_back(&ops[i]);
+    return commit(each, error);
+}
+
+bool DbStore::commit(const std::vector<const Op*>& ops, std::string* error) {
+    if (ops.empty()) return true;
     bool ok = run(begin_);
-    for (size_t i = 0; ok && i < count; ++i) ok = store(ops[i]);
+    for (size_t i = 0; ok && i < ops.size(); ++i) ok = store(*ops[i]);
     if (ok) ok = run(commit_);
     if (!ok) {
         if (error) *error = std::string("cannot store the change: ") + sqlite3_errmsg(db_);

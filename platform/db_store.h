@@ -45,6 +45,8 @@ public:
     bool load(DbTree& tree, std::string* error);
     // Stores the first `count` changes in one transaction; true once they are durable.
     bool commit(const std::vector<Op>& ops, size_t count, std::string* error);
+    // The same for ops held elsewhere (the caller keeps them until this returns).
+    bool commit(const std::vector<const Op*>& ops, std::string* error);
 
     // Whether `owner` committed transaction id `tx` (among its latest kTxKept).
     bool txKnown(const std::string& owner, const std::string& tx);
@@ -61,6 +63,8 @@ private:
     bool run(sqlite3_stmt* st, const std::string& path);
     bool store(const Op& op);
     bool insertLeaves(std::string& path, const Json& value);
+    // Reused by each row of a commit.
+    std::string path_, text_;
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;

@@ -162,7 +162,13 @@ private:
         --inflight_;
         if (body.empty()) {
             // The answer of most requests; the same text as the dump of the object.
-            if (!gone_) send(Outgoing{"{\"ok\":true,\"re\":" + std::to_string(id) + "}", nullptr, nullptr});
+            if (gone_) return;
+            std::string text;
+            text.reserve(40);   // built in place: one allocation per answer
+            text += "{\"ok\":true,\"re\":";
+            text += std::to_string(id);
+            text += '}';
+            send(Outgoing{std::move(text), nullptr, nullptr});
             return;
         }
         body["re"] = id;

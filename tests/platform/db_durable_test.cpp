@@ -102,6 +102,33 @@ TEST(DbDurable, ReopenedFolderReadsTheStoredTreeBack) {
     EXPECT_TRUE(readNow(db, "P/u1/gold").value().is_number_integer());
 }
 
+// Whole numbers at the ends of the 64-bit range come back as the same numbers, of the same
+// kind, beside values that are not whole numbers: what was held in memory is read back.
+TEST(DbDurable, StoredNumbersReadBackExactly) {
+    TempDir dir;
+    std::string err;
+    const Json values = Json::parse(R"({"zero":0,"minus":-7,"low":-9223372036854775808,"high":9223372036854775807,
+        "top":18446744073709551615,"half":0.5,"text":"12","quote":"a\"b"})");
+    std::string before;
+    {
+        auto db = EmbeddedDb::open(dir.path, &err);
+        ASSERT_TRUE(db) << err;
+        Loop loop;
+        DbRef root(db->connect(loop));
+        for (auto it = values.begin(); it != values.end(); ++it) root.child("n").child(it.key()).set(*it);
+        loop.advanceFrames(2);
+        before = readNow(db, "n").json();
+    }
+    auto db = EmbeddedDb::open(dir.path, &err);
+    ASSERT_TRUE(db) << err;
+    const Snapshot back = readNow(db, "n");
+    EXPECT_EQ(back.json(), before);
+    EXPECT_EQ(back.value()["low"].get<int64_t>(), INT64_MIN);
+    EXPECT_EQ(back.value()["high"].get<int64_t>(), INT64_MAX);
+    EXPECT_TRUE(back.value()["minus"].is_number_integer());
+    EXPECT_TRUE(back.value()["text"].is_string());
+}
+
 // Random writes at every depth (leaves becoming trees and back, removals) store exactly the
 // tree that memory holds.
 TEST(DbDurable, StoredTreeMatchesMemoryAfterRandomWrites) {
