@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -135,6 +136,16 @@ constexpr bool takesFrames() {
     else
         return true;
 }
+// A cast that fails compares type names as text, and most casts of a scene search fail.
+// Whether a component's type converts to T is the same for all its objects, so each pair
+// of types is asked once (per thread: scenes belong to the thread that runs them).
+template <class T, class C>
+T* componentAs(C* c) {
+    thread_local std::unordered_map<const std::type_info*, bool> converts;
+    auto [it, fresh] = converts.try_emplace(&typeid(*c), false);
+    if (fresh) it->second = dynamic_cast<T*>(c) != nullptr;
+    return it->second ? dynamic_cast<T*>(c) : nullptr;
+}
 }  // namespace detail
 
 // Base of every concrete component: supplies clone() for copyable types.
@@ -205,7 +216,7 @@ public:
     template <class T>
     T* get() const {
         for (auto& c : comps_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = detail::componentAs<T>(c.get())) return t;
         return nullptr;
     }
     // Depth first, this object first, in child order.
@@ -233,7 +244,7 @@ private:
     void collect(std::vector<T*>& out, bool inactive) const {
         if (!inactive && !activeInHierarchy()) return;
         for (auto& c : comps_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
         for (auto& ch : children_) ch->collect<T>(out, inactive);
     }
 
