@@ -72,12 +72,28 @@ PgConn::~PgConn() { PQfinish(c_); }
 std::string PgConn::error() const { return trimmed(PQerrorMessage(c_)); }
 
 void PgConn::drainAside() {
+    if (!groups_.empty()) {
+        // Groups out (a notification sent aside): read to their end and dropped.
+        while (!groups_.empty() && pump(true)) groups_.pop_front();
+        groups_.clear();
+        leavePipeline();
+    }
     if (!aside_) return;
     aside_ = false;
     while (PGresult* r = PQgetResult(c_)) PQclear(r);
 }
 
-void PgConn::sendAside(const char* sql, const std::vector<std::string>& params) {
+void PgConn::sendAside(const char* sql, const std::vector<std::string>& params, bool async) {
+    if (async) {
+        // Its own transaction, told not to wait for the disk.
+        Group g;
+        g.kept = false;
+        if (groups_.empty() && PQpipelineStatus(c_) == PQ_PIPELINE_OFF) drainAside();
+        if (PQpipelineStatus(c_) == PQ_PIPELINE_OFF && !PQenterPipelineMode(c_)) return;
+        const std::vector<Queued> st{{"SELECT set_config('synchronous_commit', 'off', true)", {}}, {sql, params}};
+        if (sendCommands(g, st)) groups_.push_back(std::move(g));
+        return;
+    }
     drainAside();
     std::vector<const char*> values;
     std::vector<int> lengths;
@@ -87,6 +103,130 @@ void PgConn::sendAside(const char* sql, const std::vector<std::string>& params) 
     }
     aside_ = PQsendQueryParams(c_, sql, static_cast<int>(params.size()), nullptr, values.data(), lengths.data(),
                                nullptr, 0) == 1;
+}
+
+bool PgConn::sendCommands(Group& g, const std::vector<Queued>& statements) {
+    for (const auto& st : statements) {
+        std::vector<const char*> values;
+        std::vector<int> lengths;
+        for (const auto& p : st.params) {
+            values.push_back(p.c_str());
+            lengths.push_back(static_cast<int>(p.size()));
+        }
+        std::string name;
+        if (auto it = prepared_.find(st.sql); it != prepared_.end()) {
+            name = it->second;
+        } else if (auto at = preparing_.find(st.sql); at != preparing_.end()) {
+            name = at->second;   // sent for preparing by a group still out
+        } else {
+            name = "gm_" + std::to_string(++named_);
+            if (!PQsendPrepare(c_, name.c_str(), st.sql, static_cast<int>(st.params.size()), nullptr)) return false;
+            preparing_.emplace(st.sql, name);
+            g.names.push_back(st.sql);
+            g.prepares.push_back(static_cast<int>(g.names.size()) - 1);
+        }
+        if (!PQsendQueryPrepared(c_, name.c_str(), static_cast<int>(st.params.size()), values.data(), lengths.data(),
+                                 nullptr, 0))
+            return false;
+        g.prepares.push_back(-1);
+    }
+    return PQpipelineSync(c_) == 1;
+}
+
+bool PgConn::sendGroup(const std::vector<Queued>& statements, std::string* error) {
+    if (groups_.empty()) {
+        if (aside_) drainAside();
+        if (PQpipelineStatus(c_) == PQ_PIPELINE_OFF && !PQenterPipelineMode(c_)) {
+            if (error) *error = this->error();
+            return false;
+        }
+    }
+    Group g;
+    if (!sendCommands(g, statements)) {
+        if (error) *error = this->error();
+        return false;
+    }
+    groups_.push_back(std::move(g));
+    return true;
+}
+
+bool PgConn::pump(bool block) {
+    size_t at = 0;
+    for (;;) {
+        while (at < groups_.size() && groups_[at].done) ++at;
+        if (at >= groups_.size()) return true;
+        if (block && at > 0) return true;   // the oldest is done
+        if (!block) {
+            if (!PQconsumeInput(c_)) return false;
+            if (PQisBusy(c_)) return true;
+        }
+        Group& g = groups_[at];
+        PGresult* r = PQgetResult(c_);
+        if (!r) {
+            if (PQstatus(c_) != CONNECTION_OK) return false;
+            if (g.got) ++g.command;
+            g.got = false;
+            continue;
+        }
+        g.got = true;
+        const auto status = PQresultStatus(r);
+        if (status == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            g.done = true;
+            // Statements that did not get prepared are prepared again by the next use.
+            for (const auto& sql : g.names) preparing_.erase(sql);
+            continue;
+        }
+        const int prep = g.command < g.prepares.size() ? g.prepares[g.command] : -1;
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            if (!g.failed) g.why = status == PGRES_PIPELINE_ABORTED ? "a statement failed" : trimmed(PQresultErrorMessage(r));
+            g.failed = true;
+            PQclear(r);
+        } else if (prep >= 0) {
+            const std::string& sql = g.names[static_cast<size_t>(prep)];
+            prepared_.emplace(sql, preparing_[sql]);
+            PQclear(r);
+        } else if (g.kept) {
+            g.results.emplace_back(r);
+        } else {
+            PQclear(r);
+        }
+    }
+}
+
+bool PgConn::groupReady() {
+    if (!pump(false)) return true;   // broken: readGroup says so
+    while (!groups_.empty() && groups_.front().done && !groups_.front().kept) groups_.pop_front();
+    return !groups_.empty() && groups_.front().done;
+}
+
+bool PgConn::readGroup(std::vector<PgResult>& out, std::string* error) {
+    out.clear();
+    for (;;) {
+        if (groups_.empty()) {
+            if (error) *error = "nothing was sent";
+            return false;
+        }
+        if (!groups_.front().done && !pump(true)) {
+            groups_.clear();
+            if (error) *error = "the connection broke: " + this->error();
+            return false;
+        }
+        Group g = std::move(groups_.front());
+        groups_.pop_front();
+        if (groups_.empty()) leavePipeline();
+        if (!g.kept) continue;
+        if (g.failed) {
+            if (error) *error = g.why;
+            return false;
+        }
+        out = std::move(g.results);
+        return true;
+    }
+}
+
+void PgConn::leavePipeline() {
+    if (groups_.empty() && PQpipelineStatus(c_) != PQ_PIPELINE_OFF) PQexitPipelineMode(c_);
 }
 
 PgResult PgConn::exec(const char* sql, const std::vector<std::string>& params) {

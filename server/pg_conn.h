@@ -4,6 +4,7 @@
 #include <libpq-fe.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,8 +60,21 @@ public:
     // only what this program wrote), each one's result in turn; stops at the first error.
     std::vector<PgResult> script(const std::string& sql);
     // Sends a statement whose answer nobody waits for: it is read (and dropped) before the
-    // connection's next statement goes out.
-    void sendAside(const char* sql, const std::vector<std::string>& params);
+    // connection's next statement goes out. `async`: its transaction is not waited for on
+    // disk (for a notification, which needs no durability).
+    void sendAside(const char* sql, const std::vector<std::string>& params, bool async = false);
+
+    // Transactions sent ahead: each group of statements runs as one transaction, committed
+    // once its last statement is done, and goes out without waiting for the groups before
+    // it; their outcomes come back in the order sent. A group that fails is rolled back
+    // alone. While groups are out, only these calls may be used on the connection.
+    bool sendGroup(const std::vector<Queued>& statements, std::string* error);
+    size_t groupsOut() const { return groups_.size(); }
+    // Reads what has arrived without blocking; true when the oldest group's outcome is in.
+    bool groupReady();
+    // The oldest group's results, one per statement (waiting for them); false with the
+    // first error (nothing of it committed) or when the connection broke (unknown).
+    bool readGroup(std::vector<PgResult>& out, std::string* error);
     // False once the connection is lost; it does not come back (open a new one).
     bool alive() const { return PQstatus(c_) == CONNECTION_OK; }
     std::string error() const;
@@ -69,9 +83,26 @@ public:
 private:
     explicit PgConn(PGconn* c) : c_(c) {}
     void drainAside();
+    // A group sent in pipeline mode; `kept` false for one whose answer nobody reads.
+    struct Group {
+        bool kept = true;
+        std::vector<int> prepares;   // per command sent: index into `names`, or -1 for a statement
+        std::vector<std::string> names;   // SQL texts prepared by this group
+        std::vector<PgResult> results;
+        size_t command = 0;
+        bool got = false;   // a result of the current command came (a NULL then ends it)
+        bool done = false, failed = false;
+        std::string why;
+    };
+    bool sendCommands(Group& g, const std::vector<Queued>& statements);
+    // Reads results into the oldest unfinished groups; `block`: until the oldest is done.
+    bool pump(bool block);
+    void leavePipeline();
     PGconn* c_;
     bool aside_ = false;   // an answer of sendAside not read yet
+    std::deque<Group> groups_;
     std::unordered_map<std::string, std::string> prepared_;   // SQL text -> statement name
+    std::unordered_map<std::string, std::string> preparing_;  // sent for preparing, answer not read yet
     int named_ = 0;                                            // statement names given out
 };
 

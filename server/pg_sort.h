@@ -33,6 +33,7 @@ public:
     bool refresh(PgConn& c, int64_t generation, std::string* error);
     const SortPair* find(const std::string& parent, const std::vector<std::string>& child) const;
     const std::map<std::string, std::vector<SortPair>>& byParent() const { return byParent_; }
+    int64_t generation() const { return generation_; }   // -1: never read
 
 private:
     int64_t generation_ = -1;

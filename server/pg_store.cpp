@@ -96,6 +96,13 @@ bool partsFrom(const std::string& text, std::vector<PgPart>& out) {
 // updating) the leaves that no later write of the batch deleted.
 class Rows {
 public:
+    // Leaves written with revision `k` after the head of order `ord` as the statements
+    // find it (a commit sent ahead).
+    void writeAfter(const DbWrite& w, int ord, int64_t k) {
+        relative_ = true;
+        ord_ = std::to_string(ord);
+        write(w, std::to_string(k));
+    }
     void write(const DbWrite& w, const std::string& rev) {
         std::string path = joinPath(w.path);
         if (w.path.empty()) {
@@ -175,12 +182,28 @@ public:
                          "SELECT l.ctid FROM unnest($2::text[], $3::text[]) AS d(lo, hi) CROSS JOIN LATERAL (SELECT "
                          "ctid FROM gm_leaves WHERE path > d.lo COLLATE \"C\" AND path < d.hi COLLATE \"C\" OFFSET 0) l))",
                          {textArray(gone), textArray(lo), textArray(hi)}});
-        if (!leaves_.empty()) {
+        if (!leaves_.empty() && relative_) {
+            std::vector<std::string> paths, values, ords, revs;
+            std::set<std::string> taken;
+            for (auto& [p, v] : leaves_) {
+                paths.push_back(p);
+                values.push_back(std::move(v.value));
+                revs.push_back(v.rev);
+                ords.push_back(v.ord);
+                taken.insert(v.ord);
+            }
+            q.push_back({"WITH b AS (SELECT ord, rev FROM gm_orders WHERE ord = ANY($5::int[])) "
+                         "INSERT INTO gm_leaves(path, value, rev) SELECT t.p, t.v, b.rev + t.k FROM "
+                         "unnest($1::text[], $2::text[], $3::int[], $4::bigint[]) AS t(p, v, o, k) JOIN b ON b.ord = t.o "
+                         "ON CONFLICT (path) DO UPDATE SET value = excluded.value, rev = excluded.rev",
+                         {textArray(paths), textArray(values), textArray(ords), textArray(revs),
+                          textArray(std::vector<std::string>(taken.begin(), taken.end()))}});
+        } else if (!leaves_.empty()) {
             std::vector<std::string> paths, values, revs;
             for (auto& [p, v] : leaves_) {
                 paths.push_back(p);
-                values.push_back(std::move(v.first));
-                revs.push_back(v.second);
+                values.push_back(std::move(v.value));
+                revs.push_back(v.rev);
             }
             q.push_back({"INSERT INTO gm_leaves(path, value, rev) SELECT * FROM "
                          "unnest($1::text[], $2::text[], $3::bigint[]) "
@@ -224,7 +247,7 @@ private:
     void add(std::string& path, const Json& v, const std::string& rev) {
         if (v.is_null()) return;
         if (!v.is_object()) {
-            leaves_[path] = {v.dump(), rev};
+            leaves_[path] = Leaf{v.dump(), rev, ord_};
             return;
         }
         const size_t base = path.size();
@@ -238,7 +261,12 @@ private:
 
     bool wipe_ = false;
     std::vector<std::string> exact_, ranges_;   // deleted: these rows; the subtrees under these
-    std::map<std::string, std::pair<std::string, std::string>> leaves_;   // path -> value text, revision
+    struct Leaf {
+        std::string value, rev, ord;   // ord: set when `rev` follows that order's head
+    };
+    std::map<std::string, Leaf> leaves_;
+    bool relative_ = false;
+    std::string ord_;
     std::vector<std::string> logOrds_, logRevs_, logSeqs_, logWrites_, logParts_, logWide_;
     std::vector<std::string> refOrds_, refRevs_, refFirst_, refWide_;
     std::vector<std::string> txOwners_, txIds_, txParts_;
@@ -321,6 +349,9 @@ bool prepare(PgConn& c, std::string* error) {
         "CREATE TABLE IF NOT EXISTS gm_signin_failures(email_key text NOT NULL, at bigint NOT NULL)",
         "CREATE INDEX IF NOT EXISTS gm_signin_failures_key ON gm_signin_failures(email_key, at)",
         "CREATE TABLE IF NOT EXISTS gm_devices(device_hash text PRIMARY KEY, uid text NOT NULL, seen bigint NOT NULL)",
+        // Stops a transaction sent ahead whose premise does not hold.
+        "CREATE OR REPLACE FUNCTION gm_expect(ok boolean, what text) RETURNS boolean LANGUAGE plpgsql AS "
+        "$$ BEGIN IF ok IS NOT TRUE THEN RAISE EXCEPTION '%', what; END IF; RETURN true; END $$",
     };
     static_assert(kPgOrders == 16384, "the orders made above");
     std::vector<const char*> all(std::begin(steps), std::end(steps));
@@ -414,7 +445,8 @@ std::vector<int> ordersOf(const PgChange& ch) {
 }  // namespace
 
 bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& changes, bool resent, std::string* error,
-            pgsort::Registry* sorts) {
+            pgsort::Registry* sorts, std::string* announce) {
+    if (announce) announce->clear();
     pgsort::Registry own;
     if (!sorts) sorts = &own;
     std::set<int> locked;
@@ -613,9 +645,137 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
     // Announced once committed, on its own: a NOTIFY inside the commit would hold
     // PostgreSQL's one lock of the notification queue through the commit's flush, so that
     // every notifying commit of the database would wait for the one before. Its answer is
-    // not waited for; should it not go out, the others find the revisions at their next
-    // catch-up.
-    if (!ords.empty()) c.sendAside("SELECT pg_notify($1, $2)", {kPgChannel, told});
+    // not waited for, nor its flush; should it not go out, the others find the revisions at
+    // their next catch-up.
+    if (ords.empty()) return true;
+    if (announce) *announce = told;
+    else c.sendAside("SELECT pg_notify($1, $2)", {kPgChannel, told}, true);
+    return true;
+}
+
+bool canSendAhead(const std::vector<PgChange*>& changes, const pgsort::Registry& sorts) {
+    if (sorts.generation() < 0) return false;
+    pgsort::Touched touched(sorts);
+    for (const auto* ch : changes) {
+        if (ch->kind != PgChange::Kind::Write || ch->check) return false;
+        const std::vector<int> ords = ordersOf(*ch);
+        if (ords.size() != 1 || ords[0] == kPgWide) return false;
+        for (const auto& w : ch->writes) touched.wrote(w.path);
+    }
+    return touched.empty();
+}
+
+bool sendAhead(PgConn& c, const std::string& origin, std::vector<PgChange*> changes, const pgsort::Registry& sorts,
+               const PgChange* after, PgPrunes& prunes, PgAhead& out, std::string* error) {
+    out = PgAhead();
+    std::map<int, int64_t> taken;
+    std::vector<std::string> logOrds, logKs, logSeqs, logWrites;
+    Rows rows;
+    for (auto* ch : changes) {
+        ch->rev = 0;
+        ch->parts.clear();
+        ch->committed = false;
+        ch->current = Json();
+        ch->refused.clear();
+        ch->seen.clear();
+        const int o = ordersOf(*ch)[0];
+        const int64_t k = ++taken[o];
+        for (const auto& w : ch->writes) rows.writeAfter(w, o, k);
+        logOrds.push_back(std::to_string(o));
+        logKs.push_back(std::to_string(k));
+        logSeqs.push_back(std::to_string(ch->seq));
+        logWrites.push_back(writesJson(ch->writes).dump());
+    }
+    std::vector<std::string> ords, counts;
+    for (const auto& [o, n] : taken) {
+        out.ords.push_back(o);
+        out.taken.push_back(n);
+        ords.push_back(std::to_string(o));
+        counts.push_back(std::to_string(n));
+    }
+    // Each statement runs once the one before it is done; the orders' rows are locked
+    // first, in ascending order, and the sort orders' generation is then the one the rows
+    // were judged by (else nothing of it is stored).
+    // The first statement locks the orders' rows, in ascending order; its snapshot follows
+    // the table's lock, which a commit of the wide order and a registration of a sort order
+    // hold whole, so the sort orders' generation it checks (else nothing of it is stored)
+    // and the wide order's revision it reads stand still until this commit is in.
+    std::vector<PgConn::Queued> q;
+    static_assert(kPgWide == 16384, "the wide order named below");
+    q.push_back({"SELECT o.ord, o.rev, (SELECT rev FROM gm_orders WHERE ord = 16384) FROM gm_orders o WHERE "
+                 "o.ord = ANY($1::int[]) AND gm_expect((SELECT sorts FROM gm_head WHERE id = 1) = $2, "
+                 "'the sort orders changed') AND CASE WHEN $3 = '' THEN true ELSE gm_expect(EXISTS(SELECT 1 FROM "
+                 "gm_revisions WHERE origin = $3 AND seq = $4::bigint), 'the commit before it is not in') END "
+                 "ORDER BY o.ord FOR UPDATE OF o",
+                 {textArray(ords), std::to_string(sorts.generation()), after ? origin : std::string(),
+                  std::to_string(after ? after->seq : 0)}});
+    rows.emit(q, origin);
+    // The log, each change under the revision after the head the lock found, and the new
+    // heads, in one statement.
+    q.push_back({"WITH h AS (UPDATE gm_orders SET rev = gm_orders.rev + t.n FROM unnest($6::int[], $7::bigint[]) AS "
+                 "t(o, n) WHERE ord = t.o RETURNING ord, gm_orders.rev - t.n AS was) "
+                 "INSERT INTO gm_revisions(ord, rev, origin, seq, writes, parts, wide) SELECT t.o, h.was + t.k, $1::text, "
+                 "t.s, t.w, '', (SELECT rev FROM gm_orders WHERE ord = 16384) FROM "
+                 "unnest($2::int[], $3::bigint[], $4::bigint[], $5::text[]) AS t(o, k, s, w) JOIN h ON h.ord = t.o",
+                 {origin, textArray(logOrds), textArray(logKs), textArray(logSeqs), textArray(logWrites), textArray(ords),
+                  textArray(counts)}});
+    out.prunes = std::move(prunes);
+    prunes = PgPrunes();
+    if (!out.prunes.ords.empty())
+        q.push_back({"DELETE FROM gm_revisions d USING unnest($1::int[], $2::bigint[], $3::bigint[]) AS t(o, lo, hi) "
+                     "WHERE d.ord = t.o AND d.rev > t.lo AND d.rev <= t.hi",
+                     {textArray(out.prunes.ords), textArray(out.prunes.from), textArray(out.prunes.to)}});
+    out.changes = std::move(changes);
+    if (!c.sendGroup(q, error)) {
+        prunes = std::move(out.prunes);
+        return false;
+    }
+    return true;
+}
+
+bool receiveAhead(PgConn& c, const std::string& origin, PgAhead& sent, PgPrunes& prunes, std::string* announce,
+                  std::string* error) {
+    announce->clear();
+    std::vector<PgResult> r;
+    std::string why;
+    auto undone = [&] {
+        // Its prunings go with a later commit.
+        for (size_t i = 0; i < sent.prunes.ords.size(); ++i) {
+            prunes.ords.push_back(sent.prunes.ords[i]);
+            prunes.from.push_back(sent.prunes.from[i]);
+            prunes.to.push_back(sent.prunes.to[i]);
+        }
+        return fail(error, "cannot store the change", why);
+    };
+    if (!c.readGroup(r, &why)) return undone();
+    if (r.empty() || r[0].rows() != static_cast<int>(sent.ords.size()) || r[0].rows() == 0) {
+        why = "the revision orders are incomplete";
+        return undone();
+    }
+    std::map<int, int64_t> base;
+    for (int i = 0; i < r[0].rows(); ++i) base[static_cast<int>(r[0].integer(i, 0))] = r[0].integer(i, 1);
+    const int64_t wide = r[0].integer(0, 2);
+    std::map<int, int64_t> next = base;
+    for (auto* ch : sent.changes) {
+        const int o = ordersOf(*ch)[0];
+        ch->parts = {PgPart{o, ++next[o]}};
+        ch->rev = ch->parts[0].rev;
+        ch->wide = wide;
+        ch->committed = true;
+    }
+    // Every revision it took is of one order alone.
+    std::string told = origin;
+    for (const auto& [o, was] : base) {
+        const int64_t rev = next[o];
+        told += ' ' + std::to_string(o) + ':' + std::to_string(rev) + ':' + std::to_string(was);
+        if (rev / kPruneEvery != was / kPruneEvery) {
+            prunes.ords.push_back(std::to_string(o));
+            prunes.from.push_back(std::to_string(std::max<int64_t>(0, was - kLogKept - 2 * kPruneEvery)));
+            prunes.to.push_back(std::to_string(rev - kLogKept));
+        }
+    }
+    if (base.size() > kNamedOrders || told.size() > kNamedBytes) told = origin + " *";
+    *announce = std::move(told);
     return true;
 }
 

@@ -82,6 +82,19 @@ struct PgRevision {
     int64_t wide = 0;              // of subtrees' orders: the wide order's revision it follows
 };
 
+// Pruning of the revision log that a commit sent ahead leaves to the next one (its
+// revisions were not known when its statements went).
+struct PgPrunes {
+    std::vector<std::string> ords, from, to;
+};
+// A commit sent ahead (pgstore::sendAhead), its outcome not read yet.
+struct PgAhead {
+    std::vector<PgChange*> changes;
+    std::vector<int> ords;       // the orders taken, ascending
+    std::vector<int64_t> taken;  // revisions taken in each
+    PgPrunes prunes;             // the earlier commits' prunings it carries
+};
+
 namespace pgstore {
 
 // Creates the tables when missing (one process at a time).
@@ -97,8 +110,25 @@ bool readNode(PgConn& c, const std::vector<std::string>& path, Json& out, std::s
 // connection broke: try again with `resent`). The sort rows of registered orders that the
 // changes touch are kept in the same transaction; `sorts` caches the registered orders
 // between commits on one connection (none given: read when there are any).
+// `announce`: the notification of the commit is given back there (empty when it wrote
+// nothing) instead of being sent.
 bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& changes, bool resent, std::string* error,
-            pgsort::Registry* sorts = nullptr);
+            pgsort::Registry* sorts = nullptr, std::string* announce = nullptr);
+
+// A commit sent ahead of the outcomes of those before it (the connection's pipeline), so
+// that the next one's statements are on their way while this one is flushed. Only plain
+// writes go so, each under one subtree's order, touching no sort rows (by `sorts`), none
+// resent: their revisions are worked out by the statements under the orders' locks.
+// `after`: the last change of the commit sent just before, if any; should that one not be
+// in, this one fails too, so that none overtakes another.
+bool canSendAhead(const std::vector<PgChange*>& changes, const pgsort::Registry& sorts);
+bool sendAhead(PgConn& c, const std::string& origin, std::vector<PgChange*> changes, const pgsort::Registry& sorts,
+               const PgChange* after, PgPrunes& prunes, PgAhead& out, std::string* error);
+// The outcome of the oldest commit sent ahead: the changes get their revisions, and
+// `announce` the notification to send. False when it was not committed: refused (the
+// connection alive, nothing of it stored) or unknown (the connection broke).
+bool receiveAhead(PgConn& c, const std::string& origin, PgAhead& sent, PgPrunes& prunes, std::string* announce,
+                  std::string* error);
 // The revisions of each order after `after` (indexed by order), oldest first, at most
 // `limit` an order, of the orders in `only` (none: all); `heads` gets the heads of the
 // orders read, `gaps` the orders whose log no longer reaches back to after + 1.

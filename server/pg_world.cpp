@@ -1,6 +1,8 @@
 #include "server/pg_world.h"
 
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <sodium.h>
 
 #include <chrono>
@@ -24,6 +26,9 @@ namespace gm {
 namespace {
 
 constexpr size_t kBatch = 4096;            // changes per transaction at most
+constexpr size_t kAhead = 2;               // transactions sent and not answered yet, at most
+constexpr auto kLinger = std::chrono::microseconds(300);   // for the writes of clients just answered
+constexpr size_t kAheadLeast = 32;         // changes of a transaction sent before the one out is answered, at least
 constexpr size_t kWideKept = 4096;         // wide revisions whose paths are remembered
 constexpr int kFetch = 2000;               // revisions per read of the log
 constexpr auto kPoll = std::chrono::milliseconds(50);
@@ -102,6 +107,17 @@ struct PgWorld::Impl {
     // came before one of them, applied after it, leaves out what it replaced.
     std::map<int64_t, std::vector<std::vector<std::string>>> wideWrote;
     uint64_t nextSeq = 1;
+    std::vector<Item> held;   // submitted, not handed to the writer yet
+
+    void handOver() {
+        {
+            std::lock_guard lk(mu);
+            for (auto& it : held) queue.push_back(std::move(it));
+        }
+        held.clear();
+        cv.notify_all();
+        wakeWriter();
+    }
 
     // Shared with the threads.
     std::mutex mu;
@@ -120,6 +136,13 @@ struct PgWorld::Impl {
     std::unique_ptr<PgConn> writerConn, readerConn, queryConn;
     std::unique_ptr<PgConn> cacheConn;   // the owner thread's: nodes not held
     std::thread writer, reader, querier;
+    int wake = -1;   // eventfd: more to store, for a writer waiting on its connection too
+    void wakeWriter() {
+        if (wake >= 0) eventfd_write(wake, 1);
+    }
+    ~Impl() {
+        if (wake >= 0) close(wake);
+    }
     pgsort::Registry writerSorts;   // the writer thread's
 
     // Sleeps up to `seconds` unless stopping; false when stopping.
@@ -168,54 +191,151 @@ struct PgWorld::Impl {
         return Outcome::Lost;
     }
 
+    // Stores the batch one transaction at a time, a change PostgreSQL refuses failing
+    // alone, the others going in, in order. False when stopping.
+    bool storeInTurn(std::unique_ptr<PgConn>& c, std::vector<Item>& batch, double& retry, bool& resent) {
+        std::vector<PgChange*> all;
+        for (auto& it : batch) all.push_back(&it.change);
+        std::vector<std::vector<PgChange*>> parts{all};
+        for (size_t p = 0; p < parts.size();) {
+            if (!c && !(c = dial("gravenmoor-server writer", retry))) return false;
+            std::string why;
+            switch (tryCommit(c, parts[p], resent, why)) {
+            case Outcome::Stored:
+                ++p;
+                break;
+            case Outcome::Lost:
+                log("lost the PostgreSQL connection while storing (" + why + "); storing again");
+                break;
+            case Outcome::Refused:
+                if (parts[p].size() > 1) {
+                    std::vector<std::vector<PgChange*>> singles;
+                    for (auto* ch : parts[p]) singles.push_back({ch});
+                    parts.erase(parts.begin() + static_cast<long>(p));
+                    parts.insert(parts.begin() + static_cast<long>(p), singles.begin(), singles.end());
+                } else {
+                    for (auto& it : batch)
+                        if (&it.change == parts[p][0]) {
+                            it.failed = true;
+                            it.reason = why;
+                        }
+                    log("PostgreSQL refused a change: " + why);
+                    ++p;
+                }
+                break;
+            }
+        }
+        toOwner([batch = std::move(batch)](PgWorld& w) mutable { w.impl_->committed(w, batch); });
+        return true;
+    }
+
+    // Each batch is one transaction. Batches of plain writes are sent ahead: the next one's
+    // statements go while PostgreSQL still flushes the one before (at most kAhead out), so
+    // that the connection never waits for this thread between commits.
     void writerMain() {
         std::unique_ptr<PgConn> c = std::move(writerConn);
         double retry = kFirstRetry;
         bool resent = false;
+        struct Out {
+            std::vector<Item> batch;
+            PgAhead sent;
+        };
+        std::deque<Out> out;
+        PgPrunes prunes;
+        size_t answered = 0;   // changes answered just now
+        auto answeredAt = std::chrono::steady_clock::now();
+        auto justAnswered = [&](size_t n) {
+            answered = n;
+            answeredAt = std::chrono::steady_clock::now();
+        };
+        std::function<bool()> redo;
+        // The outcome of the oldest batch out. One that is not in goes again in turn, with
+        // every batch sent after it (which fail with it), so that none overtakes another.
+        auto receive = [&]() {
+            std::string told, why;
+            if (pgstore::receiveAhead(*c, origin, out.front().sent, prunes, &told, &why)) {
+                if (!told.empty()) c->sendAside("SELECT pg_notify($1, $2)", {kPgChannel, told}, true);
+                justAnswered(out.front().batch.size());
+                toOwner([batch = std::move(out.front().batch)](PgWorld& w) mutable { w.impl_->committed(w, batch); });
+                out.pop_front();
+                return true;
+            }
+            if (!c->alive()) {
+                log("lost the PostgreSQL connection while storing (" + why + "); storing again");
+                c.reset();
+                resent = true;
+            }
+            return redo();
+        };
+        // Every batch out goes again in turn: when the connection broke, looked up in the
+        // log first. The prunings the later ones carried go with a later commit.
+        redo = [&]() {
+            std::deque<Out> again = std::move(out);
+            out.clear();
+            for (size_t i = 1; i < again.size(); ++i) {
+                const PgPrunes& p = again[i].sent.prunes;
+                prunes.ords.insert(prunes.ords.end(), p.ords.begin(), p.ords.end());
+                prunes.from.insert(prunes.from.end(), p.from.begin(), p.from.end());
+                prunes.to.insert(prunes.to.end(), p.to.begin(), p.to.end());
+            }
+            for (auto& o : again)
+                if (!storeInTurn(c, o.batch, retry, resent)) return false;
+            return true;
+        };
         for (;;) {
             std::vector<Item> batch;
             {
                 std::unique_lock lk(mu);
-                cv.wait(lk, [&] { return stop || !queue.empty(); });
+                if (out.empty()) cv.wait(lk, [&] { return stop || !queue.empty(); });
+                // Just after an answer, the clients answered are about to write again: a
+                // moment's wait for them makes one commit of what would be two.
+                if (out.empty() && answered > 0) {
+                    const size_t whole = queue.size() + answered;
+                    cv.wait_until(lk, answeredAt + kLinger, [&] { return stop || queue.size() >= whole; });
+                }
+                answered = 0;
                 if (stop) return;
-                while (!queue.empty() && batch.size() < kBatch) {
-                    batch.push_back(std::move(queue.front()));
-                    queue.pop_front();
-                }
-            }
-            std::vector<PgChange*> all;
-            for (auto& it : batch) all.push_back(&it.change);
-            // Stored in order; a change PostgreSQL refuses fails alone, the others go in.
-            std::vector<std::vector<PgChange*>> parts{all};
-            for (size_t p = 0; p < parts.size();) {
-                if (!c && !(c = dial("gravenmoor-server writer", retry))) return;
-                std::string why;
-                switch (tryCommit(c, parts[p], resent, why)) {
-                case Outcome::Stored:
-                    ++p;
-                    break;
-                case Outcome::Lost:
-                    log("lost the PostgreSQL connection while storing (" + why + "); storing again");
-                    break;
-                case Outcome::Refused:
-                    if (parts[p].size() > 1) {
-                        std::vector<std::vector<PgChange*>> singles;
-                        for (auto* ch : parts[p]) singles.push_back({ch});
-                        parts.erase(parts.begin() + static_cast<long>(p));
-                        parts.insert(parts.begin() + static_cast<long>(p), singles.begin(), singles.end());
-                    } else {
-                        for (auto& it : batch)
-                            if (&it.change == parts[p][0]) {
-                                it.failed = true;
-                                it.reason = why;
-                            }
-                        log("PostgreSQL refused a change: " + why);
-                        ++p;
+                // A small batch waits for the one out rather than pay for a commit of its own.
+                const size_t least = out.empty() ? 1 : std::max(kAheadLeast, out.back().batch.size());
+                if (out.size() < kAhead && queue.size() >= least)
+                    while (!queue.empty() && batch.size() < kBatch) {
+                        batch.push_back(std::move(queue.front()));
+                        queue.pop_front();
                     }
-                    break;
-                }
             }
-            toOwner([batch = std::move(batch)](PgWorld& w) mutable { w.impl_->committed(w, batch); });
+            if (!batch.empty()) {
+                std::vector<PgChange*> all;
+                for (auto& it : batch) all.push_back(&it.change);
+                if (c && !resent && pgstore::canSendAhead(all, writerSorts)) {
+                    PgAhead sent;
+                    std::string why;
+                    const PgChange* after = out.empty() ? nullptr : out.back().sent.changes.back();
+                    if (pgstore::sendAhead(*c, origin, all, writerSorts, after, prunes, sent, &why)) {
+                        out.push_back(Out{std::move(batch), std::move(sent)});
+                        continue;
+                    }
+                    // Whatever went out of it may have been committed.
+                    log("cannot send to PostgreSQL (" + why + "); storing again");
+                    c.reset();
+                    resent = true;
+                    if (!redo()) return;
+                    resent = true;
+                }
+                while (!out.empty())
+                    if (!receive()) return;
+                const size_t n = batch.size();
+                if (!storeInTurn(c, batch, retry, resent)) return;
+                justAnswered(n);
+                continue;
+            }
+            // The oldest outcome, or more to send while there is room.
+            pollfd p[2] = {{PQsocket(c->raw()), POLLIN, 0}, {wake, POLLIN, 0}};
+            poll(p, out.size() < kAhead ? 2 : 1, 100);
+            if (p[1].revents & POLLIN) {
+                eventfd_t n;
+                eventfd_read(wake, &n);
+            }
+            if (c->groupReady() && !receive()) return;
         }
     }
 
@@ -730,6 +850,7 @@ std::shared_ptr<PgWorld> PgWorld::open(const std::string& conninfo, Loop& loop, 
     w->applied_ = heads;
     for (size_t u = 0; u < heads.size(); ++u) impl->appliedNow[u] = heads[u];
     w->impl_ = impl;
+    impl->wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     impl->writer = std::thread([i = impl.get()] { i->writerMain(); });
     impl->querier = std::thread([i = impl.get()] { i->querierMain(); });
     impl->reader = std::thread([i = impl.get(), heads] { i->readerMain(heads); });
@@ -743,6 +864,7 @@ PgWorld::~PgWorld() {
         impl_->stop = true;
     }
     impl_->cv.notify_all();
+    impl_->wakeWriter();
     if (impl_->writer.joinable()) impl_->writer.join();
     if (impl_->reader.joinable()) impl_->reader.join();
     if (impl_->querier.joinable()) impl_->querier.join();
@@ -779,11 +901,10 @@ void PgWorld::fresh(const std::vector<std::string>& path, std::function<void()> 
 void PgWorld::submit(PgChange change, Done done) {
     change.seq = impl_->nextSeq++;
     ++open_;
-    {
-        std::lock_guard lk(impl_->mu);
-        impl_->queue.push_back(Item{std::move(change), std::move(done), false, {}});
-    }
-    impl_->cv.notify_all();
+    // Handed to the writer once the owner thread is through with what is waiting for it (the
+    // rest of the messages read with this one), so that they go in one commit.
+    impl_->held.push_back(Item{std::move(change), std::move(done), false, {}});
+    if (impl_->held.size() == 1) impl_->toOwner([](PgWorld& w) { w.impl_->handOver(); });
 }
 
 namespace {

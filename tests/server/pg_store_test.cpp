@@ -9,6 +9,7 @@
 
 #include "platform/db_tree.h"
 #include "platform/db_values.h"
+#include "server/pg_sort.h"
 #include "server/pg_store.h"
 
 namespace gm {
@@ -287,6 +288,80 @@ TEST(PgStoreMigration, AStoreWithOneRevisionOrderOpensWithItsTreeAndTransactionI
     Json gold;
     ASSERT_TRUE(pgstore::readNode(*c, {"players", "a", "gold"}, gold, &why)) << why;
     EXPECT_EQ(gold, 10);
+}
+
+// Commits sent down the pipeline before the outcome of the one before: each takes the
+// revisions after those before it, the log replays to the rows, and one whose premise fails
+// (an order registered meanwhile) stores nothing, nor does the one sent after it.
+TEST_F(PgStoreTest, CommitsSentAheadFollowOnAndFailTogether) {
+    pgsort::Registry sorts;
+    auto first = write("chat/u1/gold", 1);
+    std::vector<PgChange*> one{&first};
+    std::string why;
+    ASSERT_TRUE(pgstore::commit(*c, "me", one, false, &why, &sorts)) << why;
+    auto unseen = cas("chat/u1/gold", 1, 2);
+    EXPECT_FALSE(pgstore::canSendAhead({&unseen}, sorts)) << "a compare-and-set reads before it writes";
+    auto above = write("", Json{{"x", 1}});
+    EXPECT_FALSE(pgstore::canSendAhead({&above}, sorts)) << "a write above the subtrees locks them all";
+
+    auto a1 = write("chat/u1", Json{{"gold", 5}, {"name", "Ann"}});
+    auto a2 = write("chat/u2/gold", 7);
+    auto a3 = write("chat/u1/gold/extra", 1);   // a leaf becomes a node
+    auto b1 = write("chat/u1/name", nullptr);
+    auto b2 = write("chat/u2", "flat");
+    std::vector<PgChange*> a{&a1, &a2, &a3}, b{&b1, &b2};
+    ASSERT_TRUE(pgstore::canSendAhead(a, sorts));
+    PgPrunes prunes;
+    PgAhead sentA, sentB;
+    const size_t out = c->groupsOut();   // the first commit's notification, maybe
+    ASSERT_TRUE(pgstore::sendAhead(*c, "me", a, sorts, nullptr, prunes, sentA, &why)) << why;
+    ASSERT_TRUE(pgstore::sendAhead(*c, "me", b, sorts, &a3, prunes, sentB, &why)) << why;
+    EXPECT_EQ(c->groupsOut(), out + 2);
+    std::string told;
+    ASSERT_TRUE(pgstore::receiveAhead(*c, "me", sentA, prunes, &told, &why)) << why;
+    const int u1 = order("chat/u1"), u2 = order("chat/u2");
+    EXPECT_EQ(a1.parts, (std::vector<PgPart>{{u1, 2}}));
+    EXPECT_EQ(a2.parts, (std::vector<PgPart>{{u2, 1}}));
+    EXPECT_EQ(a3.parts, (std::vector<PgPart>{{u1, 3}}));
+    EXPECT_NE(told.find(std::to_string(u1) + ":3:1"), std::string::npos) << told;
+    ASSERT_TRUE(pgstore::receiveAhead(*c, "me", sentB, prunes, &told, &why)) << why;
+    EXPECT_EQ(b1.rev, 4);
+    EXPECT_EQ(b2.rev, 2);
+    EXPECT_TRUE(b1.committed && b2.committed);
+    const Json want{{"chat", {{"u1", {{"gold", {{"extra", 1}}}}}, {"u2", "flat"}}}};
+    EXPECT_EQ(at(""), want);
+    EXPECT_EQ(rows(), 2);
+    PgHeads after(kPgOrderRows, 0), heads;
+    std::vector<int> gaps;
+    EXPECT_EQ(replay(since(after, gaps, heads)), want);
+    EXPECT_EQ(heads[static_cast<size_t>(u1)], 4);
+
+    // Another connection registers an order: a commit sent with the old registry is not
+    // stored, nor the one sent after it; stored in turn, both go in.
+    auto other = PgConn::connect(url, "gm_tests", &why);
+    ASSERT_TRUE(other) << why;
+    pgsort::Registry theirs;
+    QuerySpec byValue;
+    byValue.order = QuerySpec::Order::Value;
+    Json window;
+    std::vector<std::string> order, child;
+    ASSERT_TRUE(pgsort::window(*other, theirs, {"chat"}, byValue, child, window, order, &why)) << why;
+    auto c1 = write("chat/u1/gold", 9);
+    auto d1 = write("chat/u3", 4);
+    std::vector<PgChange*> cs{&c1}, ds{&d1};
+    ASSERT_TRUE(pgstore::sendAhead(*c, "me", cs, sorts, nullptr, prunes, sentA, &why)) << why;
+    ASSERT_TRUE(pgstore::sendAhead(*c, "me", ds, sorts, &c1, prunes, sentB, &why)) << why;
+    EXPECT_FALSE(pgstore::receiveAhead(*c, "me", sentA, prunes, &told, &why));
+    EXPECT_NE(why.find("sort orders changed"), std::string::npos) << why;
+    EXPECT_FALSE(pgstore::receiveAhead(*c, "me", sentB, prunes, &told, &why));
+    EXPECT_TRUE(c->alive());
+    EXPECT_EQ(at(""), want) << "nothing of either was stored";
+    ASSERT_TRUE(pgstore::commit(*c, "me", cs, false, &why, &sorts)) << why;
+    ASSERT_TRUE(pgstore::commit(*c, "me", ds, false, &why, &sorts)) << why;
+    EXPECT_EQ(c1.rev, 5);
+    EXPECT_EQ(at("chat/u3"), 4);
+    ASSERT_TRUE(pgsort::window(*other, theirs, {"chat"}, byValue, child, window, order, &why)) << why;
+    EXPECT_EQ(order, (std::vector<std::string>{"u3", "u2", "u1"})) << "the sort rows kept up with the writes";
 }
 
 TEST_F(PgStoreTest, CompareAndSetWritesOnlyOverTheValueItExpects) {
