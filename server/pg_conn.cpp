@@ -72,37 +72,20 @@ PgConn::~PgConn() { PQfinish(c_); }
 std::string PgConn::error() const { return trimmed(PQerrorMessage(c_)); }
 
 void PgConn::drainAside() {
-    if (!groups_.empty()) {
-        // Groups out (a notification sent aside): read to their end and dropped.
-        while (!groups_.empty() && pump(true)) groups_.pop_front();
-        groups_.clear();
-        leavePipeline();
-    }
-    if (!aside_) return;
-    aside_ = false;
-    while (PGresult* r = PQgetResult(c_)) PQclear(r);
+    if (groups_.empty()) return;
+    // Groups out (a notification sent aside): read to their end and dropped.
+    while (!groups_.empty() && pump(true)) groups_.pop_front();
+    groups_.clear();
+    leavePipeline();
 }
 
-void PgConn::sendAside(const char* sql, const std::vector<std::string>& params, bool async) {
-    if (async) {
-        // Its own transaction, told not to wait for the disk.
-        Group g;
-        g.kept = false;
-        if (groups_.empty() && PQpipelineStatus(c_) == PQ_PIPELINE_OFF) drainAside();
-        if (PQpipelineStatus(c_) == PQ_PIPELINE_OFF && !PQenterPipelineMode(c_)) return;
-        const std::vector<Queued> st{{"SELECT set_config('synchronous_commit', 'off', true)", {}}, {sql, params}};
-        if (sendCommands(g, st)) groups_.push_back(std::move(g));
-        return;
-    }
-    drainAside();
-    std::vector<const char*> values;
-    std::vector<int> lengths;
-    for (const auto& p : params) {
-        values.push_back(p.c_str());
-        lengths.push_back(static_cast<int>(p.size()));
-    }
-    aside_ = PQsendQueryParams(c_, sql, static_cast<int>(params.size()), nullptr, values.data(), lengths.data(),
-                               nullptr, 0) == 1;
+void PgConn::sendAside(const char* sql, const std::vector<std::string>& params) {
+    if (PQpipelineStatus(c_) == PQ_PIPELINE_OFF && !PQenterPipelineMode(c_)) return;
+    Group g;
+    g.kept = false;
+    const std::vector<Queued> st{{"SELECT set_config('synchronous_commit', 'off', true)", {}}, {sql, params}};
+    if (sendCommands(g, st)) groups_.push_back(std::move(g));
+    else leavePipeline();
 }
 
 bool PgConn::sendCommands(Group& g, const std::vector<Queued>& statements) {
@@ -135,7 +118,6 @@ bool PgConn::sendCommands(Group& g, const std::vector<Queued>& statements) {
 
 bool PgConn::sendGroup(const std::vector<Queued>& statements, std::string* error) {
     if (groups_.empty()) {
-        if (aside_) drainAside();
         if (PQpipelineStatus(c_) == PQ_PIPELINE_OFF && !PQenterPipelineMode(c_)) {
             if (error) *error = this->error();
             return false;

@@ -59,10 +59,10 @@ public:
     // Several statements in one text (the simple protocol: no parameters, so the text holds
     // only what this program wrote), each one's result in turn; stops at the first error.
     std::vector<PgResult> script(const std::string& sql);
-    // Sends a statement whose answer nobody waits for: it is read (and dropped) before the
-    // connection's next statement goes out. `async`: its transaction is not waited for on
-    // disk (for a notification, which needs no durability).
-    void sendAside(const char* sql, const std::vector<std::string>& params, bool async = false);
+    // Sends a statement whose answer nobody waits for, in a transaction of its own that does
+    // not wait for the disk (a notification, which needs no durability): its answer is read
+    // (and dropped) when the connection's later answers are.
+    void sendAside(const char* sql, const std::vector<std::string>& params);
 
     // Transactions sent ahead: each group of statements runs as one transaction, committed
     // once its last statement is done, and goes out without waiting for the groups before
@@ -99,7 +99,6 @@ private:
     bool pump(bool block);
     void leavePipeline();
     PGconn* c_;
-    bool aside_ = false;   // an answer of sendAside not read yet
     std::deque<Group> groups_;
     std::unordered_map<std::string, std::string> prepared_;   // SQL text -> statement name
     std::unordered_map<std::string, std::string> preparing_;  // sent for preparing, answer not read yet

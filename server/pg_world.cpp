@@ -27,7 +27,6 @@ namespace {
 
 constexpr size_t kBatch = 4096;            // changes per transaction at most
 constexpr size_t kAhead = 2;               // transactions sent and not answered yet, at most
-constexpr auto kLinger = std::chrono::microseconds(300);   // for the writes of clients just answered
 constexpr size_t kAheadLeast = 32;         // changes of a transaction sent before the one out is answered, at least
 constexpr size_t kWideKept = 4096;         // wide revisions whose paths are remembered
 constexpr int kFetch = 2000;               // revisions per read of the log
@@ -242,20 +241,13 @@ struct PgWorld::Impl {
         };
         std::deque<Out> out;
         PgPrunes prunes;
-        size_t answered = 0;   // changes answered just now
-        auto answeredAt = std::chrono::steady_clock::now();
-        auto justAnswered = [&](size_t n) {
-            answered = n;
-            answeredAt = std::chrono::steady_clock::now();
-        };
         std::function<bool()> redo;
         // The outcome of the oldest batch out. One that is not in goes again in turn, with
         // every batch sent after it (which fail with it), so that none overtakes another.
         auto receive = [&]() {
             std::string told, why;
             if (pgstore::receiveAhead(*c, origin, out.front().sent, prunes, &told, &why)) {
-                if (!told.empty()) c->sendAside("SELECT pg_notify($1, $2)", {kPgChannel, told}, true);
-                justAnswered(out.front().batch.size());
+                if (!told.empty()) c->sendAside("SELECT pg_notify($1, $2)", {kPgChannel, told});
                 toOwner([batch = std::move(out.front().batch)](PgWorld& w) mutable { w.impl_->committed(w, batch); });
                 out.pop_front();
                 return true;
@@ -287,13 +279,6 @@ struct PgWorld::Impl {
             {
                 std::unique_lock lk(mu);
                 if (out.empty()) cv.wait(lk, [&] { return stop || !queue.empty(); });
-                // Just after an answer, the clients answered are about to write again: a
-                // moment's wait for them makes one commit of what would be two.
-                if (out.empty() && answered > 0) {
-                    const size_t whole = queue.size() + answered;
-                    cv.wait_until(lk, answeredAt + kLinger, [&] { return stop || queue.size() >= whole; });
-                }
-                answered = 0;
                 if (stop) return;
                 // A small batch waits for the one out rather than pay for a commit of its own.
                 const size_t least = out.empty() ? 1 : std::max(kAheadLeast, out.back().batch.size());
@@ -323,9 +308,7 @@ struct PgWorld::Impl {
                 }
                 while (!out.empty())
                     if (!receive()) return;
-                const size_t n = batch.size();
                 if (!storeInTurn(c, batch, retry, resent)) return;
-                justAnswered(n);
                 continue;
             }
             // The oldest outcome, or more to send while there is room.
