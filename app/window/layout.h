@@ -147,6 +147,9 @@ private:
     // Scrolls what was placed from `body` on when it passes `area`'s bottom.
     void scrollBody(Object& owner, size_t body, const Box& area, Ctx& ctx);
     float bottomOf(size_t from, const Ctx& ctx) const;
+    // A text with its icon on one object (a count and what it counts): the icon at the
+    // text's left, both in `area` (centred in it when `center`).
+    void iconBeside(Placed& icon, Placed& text, const Box& area, bool center);
     // The size a control takes in a flow at most `maxW` wide, with the controls inside it.
     void controlSize(Object& c, float maxW, float& w, float& h);
     // The controls inside `c` flowed in `width` from (0, 0); returns their height.
