@@ -10,7 +10,9 @@
 //     text, an image as a tile (a bar when its name holds "fill" or "bar"), a hero model as
 //     a tall silhouette; a label "titleN" with a label "N" beside it is a row of a table;
 //   - an object that only groups others starts a row of its own, its children flowing in it
-//     (an image on it is the group's background); objects with nothing to show take no room;
+//     (an image on it is the group's background, or the mark at its left when the group
+//     leads with a text: a step of a chain); objects with nothing to show take no room;
+//   - a label with a picture of its own (a count and what it counts) has it at its left;
 //   - a control inside a control stands in its parent's box, in a strip below the caption;
 //   - a scroll view is a row at most 640 high whose content scrolls inside it;
 //   - a panel whose rows pass its bottom scrolls (wheel or drag);
