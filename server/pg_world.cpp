@@ -311,7 +311,12 @@ struct PgWorld::Impl {
                 if (!storeInTurn(c, batch, retry, resent)) return;
                 continue;
             }
-            // The oldest outcome, or more to send while there is room.
+            // The oldest outcome, or more to send while there is room. Its answer may be
+            // read already (libpq reads while it sends): then the socket has nothing more.
+            if (c->groupReady()) {
+                if (!receive()) return;
+                continue;
+            }
             pollfd p[2] = {{PQsocket(c->raw()), POLLIN, 0}, {wake, POLLIN, 0}};
             poll(p, out.size() < kAhead ? 2 : 1, 100);
             if (p[1].revents & POLLIN) {
