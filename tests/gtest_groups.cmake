@@ -2,8 +2,10 @@
 # for a GoogleTest binary.
 # Starting the binary once per case costs more than most cases run; one start per group keeps
 # the suite quick while CTest still names the failing group and its output names the case.
-#   cmake -D TEST_EXE=... -D OUT=... -D PER_GROUP=N -D TIMEOUT=S [-D SUITES=...] [-D ALONE=REGEX]
-#         -P gtest_groups.cmake
+#   cmake -D TEST_EXE=... -D OUT=... -D SUITES_OUT=... -D LISTS=... -D PER_GROUP=N -D TIMEOUT=S
+#         [-D SUITES=...] [-D ALONE=REGEX] -P gtest_groups.cmake
+# SUITES_OUT receives the suites the binary holds, one a line; LISTS names such files of all
+# the test programs (commas between), so that SUITES may name other programs' suites.
 # ALONE matches suites never packed with others (those that start servers, say).
 # SUITES names suites that need other than the defaults, as "suite:cases:cost" separated by
 # commas: cases per group (1: each case its own entry, named after it) and the seconds a
@@ -37,6 +39,9 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
+string(REPLACE ";" "\n" suite_lines "${suites}")
+file(WRITE "${SUITES_OUT}" "${suite_lines}\n")
+string(REPLACE "," ";" lists "${LISTS}")
 string(REPLACE "," ";" special "${SUITES}")
 foreach(entry IN LISTS special)
   string(REPLACE ":" ";" fields "${entry}")
@@ -46,7 +51,23 @@ foreach(entry IN LISTS special)
   endif()
   list(GET fields 0 name)
   if(NOT name IN_LIST suites)
-    message(FATAL_ERROR "SUITES names ${name}, which ${TEST_EXE} does not list")
+    # The suite may be another program's; it is a slip only if no program holds it.
+    set(held NO)
+    set(listed YES)
+    foreach(other IN LISTS lists)
+      if(EXISTS "${other}")
+        file(STRINGS "${other}" other_suites)
+        if(name IN_LIST other_suites)
+          set(held YES)
+        endif()
+      else()
+        set(listed NO)
+      endif()
+    endforeach()
+    if(listed AND NOT held)
+      message(FATAL_ERROR "SUITES names ${name}, which no test program lists")
+    endif()
+    continue()
   endif()
   list(GET fields 1 "group_${name}")
   list(GET fields 2 "cost_${name}")
