@@ -40,7 +40,9 @@ foreach(line IN LISTS lines)
 endforeach()
 
 string(REPLACE ";" "\n" suite_lines "${suites}")
-file(WRITE "${SUITES_OUT}" "${suite_lines}\n")
+# Written whole and then renamed: another program's run may be reading it meanwhile.
+file(WRITE "${SUITES_OUT}.new" "${suite_lines}\n")
+file(RENAME "${SUITES_OUT}.new" "${SUITES_OUT}")
 string(REPLACE "," ";" lists "${LISTS}")
 string(REPLACE "," ";" special "${SUITES}")
 foreach(entry IN LISTS special)
