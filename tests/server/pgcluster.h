@@ -4,10 +4,18 @@
 // refuses root), on a free loopback port, stopped and removed when the process ends.
 // Each test takes a database of its own.
 //
+// Under CTest the entries that need PostgreSQL share one cluster instead: an entry of its
+// own starts it before them and another stops it after them (tests/CMakeLists.txt); they
+// find it in the folder GM_PG_SHARED names, by the process id of the runner that started
+// them all, and drop their databases once done. Run any other way, a process starts its
+// own. Either cluster ends with the process it was started for (the test process, or
+// the runner), also when that process crashes.
+//
 // Without PostgreSQL's programs the tests that need it fail, saying how to install them;
 // a developer may set GM_SKIP_POSTGRES=1 to skip them instead. GM_PG_BIN names the folder
 // of initdb and pg_ctl when they are not in /usr/lib/postgresql/VERSION/bin.
 #include <string>
+#include <vector>
 
 namespace gm::test {
 
@@ -18,6 +26,10 @@ public:
     static PgCluster* get(std::string* why, bool durable = false);
     // True when PostgreSQL's programs are missing and GM_SKIP_POSTGRES=1 allows skipping.
     static bool skipAllowed();
+    // The shared cluster of the runner of this process: started (nothing is started when
+    // skipping is allowed), and stopped.
+    static bool startShared(std::string* why);
+    static bool stopShared(std::string* why);
     ~PgCluster();
 
     // A new empty database: its postgresql:// URL.
@@ -28,13 +40,22 @@ public:
 
 private:
     PgCluster() = default;
-    bool start(bool durable, std::string* why);
+    bool start(bool durable, bool shared, std::string* why);
+    bool useShared(const std::string& runFile);
+    // Stops the cluster once process `pid` (or the postmaster) has ended, and removes
+    // its folder and `alsoRemove`; a process of its own that outlives this one.
+    bool watch(int pid, const std::string& alsoRemove, std::string* why);
+    void stop();
+    void dropDatabases();
     std::string templateCluster(const std::string& base, std::string* why) const;
     std::string dir_, bin_, runAs_;
     unsigned ownerUid_ = 0, ownerGid_ = 0;   // the user PostgreSQL runs as, when not this one
     uint16_t port_ = 0;
-    int owner_ = 0;   // the process that started it stops it
+    int owner_ = 0;          // the process that started it stops it
+    bool shared_ = false;    // the runner's: this process only drops its databases
     int databases_ = 0;
+    std::vector<std::string> made_;   // databases of this process in a shared cluster
+    const void* lastTest_ = nullptr;  // the test that made them
 };
 
 // The URL of a new database for the running test; fails it (or skips it, as allowed).
