@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "server/pg_conn.h"
+#include "server/pg_store.h"
 
 namespace gm::test {
 
@@ -223,11 +224,12 @@ bool PgCluster::startShared(std::string* why) {
         if (pid == getppid() || (kill(pid, 0) != 0 && errno == ESRCH)) stopRun(f.path().string(), pgCtl(bin));
     }
     PgCluster c;
-    if (!c.start(false, true, why)) return false;
+    if (!c.start(false, true, why) || !c.storeTemplate(why)) return false;
     const std::string made = run + ".new";
     std::ofstream(made) << c.port_ << ' ' << c.dir_ << '\n';
     if (rename(made.c_str(), run.c_str()) != 0 || !c.watch(getppid(), run, why)) {
         if (why->empty()) *why = "cannot write " + run;
+        fs::remove(run, ec);
         return false;
     }
     c.owner_ = 0;   // it outlives this process
@@ -445,7 +447,44 @@ bool PgCluster::sql(const std::string& url, const std::string& statement, std::s
     return c->run(statement.c_str(), {}, why ? why : &err);
 }
 
+bool PgCluster::storeTemplate(std::string* why) {
+    if (templated_) return true;
+    // Made under another name and renamed once whole, so that a half-made one is never copied.
+    const std::string base = "postgresql://gm@127.0.0.1:" + std::to_string(port_) + "/";
+    std::string err;
+    if (!sql(base + "postgres", "CREATE DATABASE gm_store_making", &err)) {
+        *why = "cannot make the store's template database: " + err;
+        return false;
+    }
+    {
+        auto c = PgConn::connect(base + "gm_store_making", "gm_tests", &err);
+        if (!c || !pgstore::prepare(*c, &err)) {
+            *why = "cannot make the store's template database: " + err;
+            return false;
+        }
+    }
+    // No session may stay on a database that is being copied.
+    if (!sql(base + "postgres", "ALTER DATABASE gm_store_making RENAME TO gm_store", &err) ||
+        !sql(base + "postgres", "ALTER DATABASE gm_store WITH IS_TEMPLATE true ALLOW_CONNECTIONS false", &err)) {
+        *why = "cannot make the store's template database: " + err;
+        return false;
+    }
+    templated_ = true;
+    return true;
+}
+
 std::string PgCluster::newDatabase() {
+    std::string why;
+    if (!shared_ && !storeTemplate(&why)) {
+        ADD_FAILURE() << why;
+        return {};
+    }
+    return makeDatabase("gm_store");
+}
+
+std::string PgCluster::newEmptyDatabase() { return makeDatabase("template1"); }
+
+std::string PgCluster::makeDatabase(const std::string& from) {
     // In a shared cluster the earlier tests' databases go first: they are done with them.
     if (shared_) {
         const auto* now = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -459,7 +498,7 @@ std::string PgCluster::newDatabase() {
     // A process of the same id may have left one of the name in a shared cluster.
     for (int attempt = 0; attempt < 3; ++attempt) {
         const std::string name = "t" + std::to_string(getpid()) + "_" + std::to_string(++databases_);
-        if (!sql(base + "postgres", "CREATE DATABASE " + name + (fileCopy ? " STRATEGY FILE_COPY" : ""))) {
+        if (!sql(base + "postgres", "CREATE DATABASE " + name + " TEMPLATE " + from + (fileCopy ? " STRATEGY FILE_COPY" : ""))) {
             if (!shared_) return {};
             continue;
         }

@@ -2,7 +2,9 @@
 // A PostgreSQL cluster of this test process: a copy, in a temporary folder, of a cluster
 // that initdb made once; run as the postgres user when the tests run as root (initdb
 // refuses root), on a free loopback port, stopped and removed when the process ends.
-// Each test takes a database of its own.
+// Each test takes a database of its own: one that holds the store's tables as a server
+// makes them on its first start (copied from a database the cluster prepares once; the
+// tree is empty), or an empty one for tests of that making.
 //
 // Under CTest the entries that need PostgreSQL share one cluster instead: an entry of its
 // own starts it before them and another stops it after them (tests/CMakeLists.txt); they
@@ -32,8 +34,9 @@ public:
     static bool stopShared(std::string* why);
     ~PgCluster();
 
-    // A new empty database: its postgresql:// URL.
+    // A new database holding the store's empty tables, or none: its postgresql:// URL.
     std::string newDatabase();
+    std::string newEmptyDatabase();
     uint16_t port() const { return port_; }
     // SQL as the superuser on `url`'s database; false with `why`.
     static bool sql(const std::string& url, const std::string& statement, std::string* why = nullptr);
@@ -45,8 +48,10 @@ private:
     // Stops the cluster once process `pid` (or the postmaster) has ended, and removes
     // its folder and `alsoRemove`; a process of its own that outlives this one.
     bool watch(int pid, const std::string& alsoRemove, std::string* why);
-    void stop();
     void dropDatabases();
+    // The database that newDatabase() copies: made once.
+    bool storeTemplate(std::string* why);
+    std::string makeDatabase(const std::string& from);
     std::string templateCluster(const std::string& base, std::string* why) const;
     std::string dir_, bin_, runAs_;
     unsigned ownerUid_ = 0, ownerGid_ = 0;   // the user PostgreSQL runs as, when not this one
@@ -54,19 +59,23 @@ private:
     int owner_ = 0;          // the process that started it stops it
     bool shared_ = false;    // the runner's: this process only drops its databases
     int databases_ = 0;
+    bool templated_ = false;
     std::vector<std::string> made_;   // databases of this process in a shared cluster
     const void* lastTest_ = nullptr;  // the test that made them
 };
 
 // The URL of a new database for the running test; fails it (or skips it, as allowed).
-#define GM_PG_DATABASE(url)                                                                 \
+#define GM_PG_DATABASE(url) GM_PG_DATABASE_MADE(url, newDatabase)
+// The same, without the store's tables.
+#define GM_PG_EMPTY_DATABASE(url) GM_PG_DATABASE_MADE(url, newEmptyDatabase)
+#define GM_PG_DATABASE_MADE(url, make)                                                      \
     std::string url;                                                                        \
     do {                                                                                    \
         std::string pg_why_;                                                                \
         auto* pg_cluster_ = ::gm::test::PgCluster::get(&pg_why_);                           \
         if (!pg_cluster_ && ::gm::test::PgCluster::skipAllowed()) GTEST_SKIP() << pg_why_;  \
         ASSERT_TRUE(pg_cluster_) << pg_why_;                                                \
-        url = pg_cluster_->newDatabase();                                                   \
+        url = pg_cluster_->make();                                                          \
         ASSERT_FALSE(url.empty()) << "cannot create a test database";                       \
     } while (0)
 
