@@ -429,12 +429,20 @@ PgCluster::~PgCluster() {
 
 void PgCluster::dropDatabases() {
     if (made_.empty()) return;
-    std::string err;
-    auto c = PgConn::connect("postgresql://gm@127.0.0.1:" + std::to_string(port_) + "/postgres", "gm_tests", &err);
     // The servers of the tests that used them are gone, but their sessions may not be yet.
-    for (const auto& d : made_)
-        if (c) c->run(("DROP DATABASE IF EXISTS " + d + " WITH (FORCE)").c_str(), {}, &err);
+    for (const auto& d : made_) admin("DROP DATABASE IF EXISTS " + d + " WITH (FORCE)");
     made_.clear();
+}
+
+bool PgCluster::admin(const std::string& statement, std::string* why) {
+    std::string err;
+    if (!admin_ || !admin_->alive())
+        admin_ = PgConn::connect("postgresql://gm@127.0.0.1:" + std::to_string(port_) + "/postgres", "gm_tests", &err);
+    if (!admin_) {
+        if (why) *why = err;
+        return false;
+    }
+    return admin_->run(statement.c_str(), {}, why ? why : &err);
 }
 
 bool PgCluster::sql(const std::string& url, const std::string& statement, std::string* why) {
@@ -452,7 +460,7 @@ bool PgCluster::storeTemplate(std::string* why) {
     // Made under another name and renamed once whole, so that a half-made one is never copied.
     const std::string base = "postgresql://gm@127.0.0.1:" + std::to_string(port_) + "/";
     std::string err;
-    if (!sql(base + "postgres", "CREATE DATABASE gm_store_making", &err)) {
+    if (!admin("CREATE DATABASE gm_store_making", &err)) {
         *why = "cannot make the store's template database: " + err;
         return false;
     }
@@ -464,8 +472,8 @@ bool PgCluster::storeTemplate(std::string* why) {
         }
     }
     // No session may stay on a database that is being copied.
-    if (!sql(base + "postgres", "ALTER DATABASE gm_store_making RENAME TO gm_store", &err) ||
-        !sql(base + "postgres", "ALTER DATABASE gm_store WITH IS_TEMPLATE true ALLOW_CONNECTIONS false", &err)) {
+    if (!admin("ALTER DATABASE gm_store_making RENAME TO gm_store", &err) ||
+        !admin("ALTER DATABASE gm_store WITH IS_TEMPLATE true ALLOW_CONNECTIONS false", &err)) {
         *why = "cannot make the store's template database: " + err;
         return false;
     }
@@ -498,7 +506,7 @@ std::string PgCluster::makeDatabase(const std::string& from) {
     // A process of the same id may have left one of the name in a shared cluster.
     for (int attempt = 0; attempt < 3; ++attempt) {
         const std::string name = "t" + std::to_string(getpid()) + "_" + std::to_string(++databases_);
-        if (!sql(base + "postgres", "CREATE DATABASE " + name + " TEMPLATE " + from + (fileCopy ? " STRATEGY FILE_COPY" : ""))) {
+        if (!admin("CREATE DATABASE " + name + " TEMPLATE " + from + (fileCopy ? " STRATEGY FILE_COPY" : ""))) {
             if (!shared_) return {};
             continue;
         }

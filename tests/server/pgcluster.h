@@ -16,8 +16,11 @@
 // Without PostgreSQL's programs the tests that need it fail, saying how to install them;
 // a developer may set GM_SKIP_POSTGRES=1 to skip them instead. GM_PG_BIN names the folder
 // of initdb and pg_ctl when they are not in /usr/lib/postgresql/VERSION/bin.
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "server/pg_conn.h"
 
 namespace gm::test {
 
@@ -49,6 +52,8 @@ private:
     // its folder and `alsoRemove`; a process of its own that outlives this one.
     bool watch(int pid, const std::string& alsoRemove, std::string* why);
     void dropDatabases();
+    // Runs `statement` on the cluster's own database, on a connection kept for it.
+    bool admin(const std::string& statement, std::string* why = nullptr);
     // The database that newDatabase() copies: made once.
     bool storeTemplate(std::string* why);
     std::string makeDatabase(const std::string& from);
@@ -60,6 +65,7 @@ private:
     bool shared_ = false;    // the runner's: this process only drops its databases
     int databases_ = 0;
     bool templated_ = false;
+    std::unique_ptr<PgConn> admin_;
     std::vector<std::string> made_;   // databases of this process in a shared cluster
     const void* lastTest_ = nullptr;  // the test that made them
 };
