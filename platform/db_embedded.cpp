@@ -100,6 +100,9 @@ public:
     void answerDurable(uint64_t seq, DoneFn done, double delay);
     // Runs `fn` once the change numbered `seq` is durable, in order with the answers.
     void whenDurable(uint64_t seq, DoneFn fn);
+    // The same for a change that a background commit will make durable: it waits in the
+    // queue from now on, with no frame in between, and is never run before this returns.
+    void queueDurable(uint64_t seq, DoneFn fn);
     void pump();
     // The store failed: pump again a little later.
     void retryLater();
@@ -194,6 +197,8 @@ public:
         committer_ = std::thread([this] { commitLoop(); });
     }
     bool committing() const override { return handed_ > 0; }
+    // Whether the change numbered `seq` is left to a background commit.
+    bool inBackground(uint64_t seq) const { return committer_.joinable() && durable_ < seq; }
 
     void failListeners(const std::string& prefix, const std::string& reason) override {
         for (auto& [path, list] : byPath_) {
@@ -726,6 +731,10 @@ private:
         l->last = v.value;
         l->lastOrder = v.order;
         Snapshot snap(l->path.empty() ? std::string() : l->path.back(), v.value, v.order);
+        if (inBackground(issued_))
+            return l->client->queueDurable(issued_, [l, snap](const DbResult&) {
+                if (l->active) l->fn(DbResult::ok(), snap);
+            });
         l->client->later([l, snap, seq = issued_] {
             if (!l->active) return;
             l->client->whenDurable(seq, [l, snap](const DbResult&) {
@@ -834,6 +843,7 @@ Client::~Client() {
 }
 
 void Client::answerDurable(uint64_t seq, DoneFn done, double delay) {
+    if (delay <= 0 && db_->inBackground(seq)) return queueDurable(seq, std::move(done));
     auto queue = [self = weak_from_this(), seq, done = std::move(done)]() mutable {
         if (auto c = self.lock()) c->whenDurable(seq, std::move(done));
     };
@@ -847,6 +857,19 @@ void Client::whenDurable(uint64_t seq, DoneFn fn) {
                                [](uint64_t s, const Waiting& w) { return s < w.seq; });
     waiting_.insert(at, Waiting{seq, std::move(fn)});
     pump();
+}
+
+void Client::queueDurable(uint64_t seq, DoneFn fn) {
+    auto at = std::upper_bound(waiting_.begin(), waiting_.end(), seq,
+                               [](uint64_t s, const Waiting& w) { return s < w.seq; });
+    waiting_.insert(at, Waiting{seq, std::move(fn)});
+    // Starts the commit and waits for it; what is durable already is answered on the next frame.
+    std::string err;
+    const Durable d = db_->ensureDurable(waiting_.front().seq, this, &err);
+    if (d == Durable::Failed) return retryLater();
+    if (d == Durable::Yes) later([w = weak_from_this()] {
+        if (auto c = w.lock()) c->pump();
+    });
 }
 
 // Answers waiting writes in issue order, each once durable; the first answer of a frame
