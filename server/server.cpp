@@ -186,6 +186,8 @@ void Server::Impl::takeStored() {
 
 void Server::Impl::flushLater(std::shared_ptr<Conn> c) {
     toFlush.push_back(std::move(c));
+    // A change with many listeners: the I/O threads start sending while the rest is built.
+    if (toFlush.size() >= kFlushEvery) return flushSends();
     if (flushPosted) return;
     flushPosted = true;
     asio::post(ioc, [this] {

@@ -71,8 +71,8 @@ public:
     // What the server's thread sends while it handles one thing goes over as one batch.
     void send(Outgoing message) override {
         if (gone_) return;
-        if (batch_.empty()) s_.flushLater(self());
         batch_.push_back(std::move(message));
+        if (batch_.size() == 1) s_.flushLater(self());   // which may hand it over at once
     }
 
     std::vector<Outgoing> takeSent() override { return std::move(batch_); }
