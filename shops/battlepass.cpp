@@ -12,6 +12,7 @@
 #include "gear/smallhero.h"
 #include "platform/engine.h"
 #include "shops/Purchaser.h"
+#include "shops/tracktiles.h"
 #include "shops/trade.h"
 
 namespace gm {
@@ -156,7 +157,7 @@ void battlepass::drawrow(const std::vector<Ref<smallhero>>& tiles, int counter, 
         const bool lit = i == counter && bptokens >= need(i);
         show(tile->cancelo, i < counter);
         show(tile->heroob, lit);
-        if (auto* img = tile->object().get<Image>()) img->sprite = lit ? on : off;
+        if (auto* img = tile->object().get<Image>()) img->sprite = tilepicture(i, counter, lit, off, on);
     }
 }
 

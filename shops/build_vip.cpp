@@ -53,17 +53,21 @@ void buildVip(vip& v, database& data, inventory& inv, Purchaser& purch, herochoi
     v.notobf = hidden(root, "notobf");
     Object& screen = enteredscreen(root, ref, "VIP");
 
+    v.showcrowns = label(screen, "showcrowns");
+    v.showcrowns->object().add<Image>("icon-vip");
+
     void (vip::*const packs[])() = {&vip::pack1, &vip::pack2, &vip::pack3, &vip::pack4, &vip::pack5,
                                     &vip::pack6, &vip::pack7, &vip::pack8, &vip::pack9, &vip::pack10};
     for (int k = 1; k <= vip::kPacks; ++k) {
-        Object& c = hidden(screen, "claim" + std::to_string(k));
+        // A level's texts (bound from the panel's text list) and its claim, as one block.
+        Object& level = screen.addChild("level" + std::to_string(k));
+        for (const char* part : {"title", "benefits", "required"}) label(level, part);
+        Object& c = hidden(level, "claim");
         label(c, "text", "Claim");
         c.add<Button>(tapto(ref, [op = packs[k - 1]](vip& x) { (x.*op)(); }));
         v.claims.emplace_back(c);
-        v.claimed.emplace_back(hidden(screen, "claimed" + std::to_string(k)));
+        v.claimed.emplace_back(hidden(level, "claimed"));
     }
-    v.showcrowns = label(screen, "showcrowns");
-    v.showcrowns->object().add<Image>("icon-vip");
     v.claimaud = screen.addChild("claimaud").add<AudioSource>();
 }
 

@@ -11,6 +11,7 @@
 #include "heroes/power.h"
 #include "modes/idle/idlebattle.h"
 #include "platform/format.h"
+#include "shops/tracktiles.h"
 
 namespace gm {
 
@@ -120,7 +121,7 @@ void funds::draw(int f, bool premium) {
         const bool lit = i == c && reached(f, i);
         show(tile->cancelo, i < c);
         show(tile->heroob, lit);
-        if (auto* img = tile->object().get<Image>()) img->sprite = lit ? on : off;
+        if (auto* img = tile->object().get<Image>()) img->sprite = tilepicture(i, c, lit, off, on);
     }
 }
 

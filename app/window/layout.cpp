@@ -124,6 +124,9 @@ bool isBar(const std::string& name) {
     return n.find("fill") != std::string::npos || n.find("bar") != std::string::npos;
 }
 
+// The side of the icon drawn before a text of this size.
+float iconSide(float textSize) { return std::round(textSize * 1.2f); }
+
 }  // namespace
 
 struct Layout::Flow {
@@ -374,13 +377,15 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
     } else if (ScrollView* sv = parts.scroll) {
         placeScroll(o, *sv, box, ctx);
     } else {
-        if (const Image* img = shownImage(parts)) item(Look::Image).image = img;
+        const Image* img = shownImage(parts);
+        if (img) item(Look::Image).image = img;
         const Label* l = shownLabel(parts);
         if (l && !childrenHaveContent(o)) {
             Placed& p = item(Look::Label);
             p.label = l;
             p.text = l->rich();
             p.center = o.rect.w > 0;
+            if (img && !isBar(o.name())) iconBeside(items[first], p, box, p.center);
         } else if (o.name() == "wallet" && !l) {
             placeWallet(o, {box.x + kPad, box.y + kPad, box.w - 2 * kPad, box.h - 2 * kPad}, ctx);
         } else {
@@ -525,14 +530,20 @@ void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow
                     flow.y += rowH + kPad;
                     continue;
                 }
+                // A count with its icon (a reward, a price): the icon before the text.
+                const float icon = shownImage(parts) && !isBar(c.name()) ? iconSide(size) + kPad / 2 : 0;
                 float w = 0, h = 0;
-                sizer_(l->rich(), size, flow.width(), w, h);
+                sizer_(l->rich(), size, flow.width() - icon, w, h);
                 // In an authored box a label takes the row and stands in its middle.
                 const bool middle = parent.rect.w > 0;
                 const size_t at = items.size();
-                placeObject(c, flow.add(middle ? flow.width() : w, h), ctx);
+                placeObject(c, flow.add(middle ? flow.width() : w + icon, h), ctx);
                 for (size_t i = at; i < items.size(); ++i)
                     if (items[i].object == &c && items[i].look == Look::Label) {
+                        if (icon > 0 && i > at && items[i - 1].object == &c && items[i - 1].look == Look::Image) {
+                            if (middle) iconBeside(items[i - 1], items[i], {flow.left, items[i].box.y, flow.width(), h}, true);
+                            continue;
+                        }
                         items[i].wrap = flow.width();
                         items[i].center = middle;
                     }
@@ -546,19 +557,40 @@ void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow
             // A group around one thing: that thing flows in this row.
             flowChildren(c, box, inner, flow, ctx);
         } else {
-            // A group: a row of its own, its children flowing inside it.
+            // A group: a row of its own, its children flowing inside it. A group whose image
+            // marks the text that leads it (a step of a chain) has the mark at its left.
+            const Object* lead = nullptr;
+            for (auto& k : c.children())
+                if (hasContent(*k)) {
+                    lead = k.get();
+                    break;
+                }
+            const bool marker = shownImage(parts) && !shownLabel(parts) && !isBar(c.name()) && lead &&
+                                lead->rect.w <= 0 && !isControl(partsOf(*lead)) && shownLabel(partsOf(*lead)) &&
+                                !childrenHaveContent(*lead);
+            const float side = marker ? iconSide(data_->sizeOf(*lead)) : 0;
+            const float shift = marker ? side + kPad / 2 : 0;
             flow.newRow();
             const float y0 = flow.y;
             const size_t first = items.size();
-            placeObject(c, {inner.x, y0, flow.width(), 100000}, ctx);
+            placeObject(c, {inner.x + shift, y0, flow.width() - shift, 100000}, ctx);
             float bottom = y0;
-            for (size_t i = first; i < items.size(); ++i)
+            const Placed* leadText = nullptr;
+            for (size_t i = first; i < items.size(); ++i) {
                 if (items[i].object != &c || items[i].look != Look::Image)
                     bottom = std::max(bottom, items[i].box.y + items[i].box.h);
+                if (marker && !leadText && items[i].object == lead && items[i].look == Look::Label) leadText = &items[i];
+            }
             const float h = bottom > y0 ? bottom - y0 + kPad : 0;
-            for (size_t i = first; i < items.size(); ++i)
-                if (items[i].object == &c && (items[i].look == Look::Image || items[i].look == Look::Group))
+            for (size_t i = first; i < items.size(); ++i) {
+                if (items[i].object != &c) continue;
+                if (marker && items[i].look == Look::Image) {
+                    const float ty = leadText ? leadText->box.y : y0 + kPad, th = leadText ? leadText->box.h : side;
+                    items[i].box = {inner.x + kPad, ty + (th - side) / 2, side, side};
+                } else if (items[i].look == Look::Image || items[i].look == Look::Group) {
                     items[i].box.h = h;
+                }
+            }
             flow.y = y0 + h + (h > 0 ? kPad : 0);
         }
     }
@@ -814,6 +846,19 @@ Object* walletOf(Object& page, const std::vector<const Object*>& skip) {
 
 }  // namespace
 
+void Layout::iconBeside(Placed& icon, Placed& text, const Box& area, bool center) {
+    const float side = std::min(area.h, iconSide(text.size > 0 ? text.size : data_->textSize));
+    const float gap = kPad / 2;
+    float w = 0, h = 0;
+    sizer_(text.text, text.size > 0 ? text.size : data_->textSize, std::max(1.0f, area.w - side - gap), w, h);
+    w = std::min(w, std::max(0.0f, area.w - side - gap));
+    const float x = center ? area.x + std::max(0.0f, (area.w - side - gap - w) / 2) : area.x;
+    icon.box = {x, area.y + (area.h - side) / 2, side, side};
+    text.box = {x + side + gap, area.y + std::max(0.0f, (area.h - h) / 2), w, std::min(h, area.h)};
+    text.center = false;
+    text.wrap = w;
+}
+
 float Layout::bottomOf(size_t from, const Ctx& ctx) const {
     float bottom = 0;
     for (size_t i = from; i < ctx.frame.items.size(); ++i)
@@ -1066,6 +1111,11 @@ void Layout::placePage(Object& page, const PageEntry& e, const Box& area, Ctx& c
     auto centre = [&](size_t from) {
         for (size_t i = from; i < items.size(); ++i)
             if (items[i].look == Look::Label) {
+                if (i > from && items[i - 1].object == items[i].object && items[i - 1].look == Look::Image &&
+                    !isBar(items[i].object->name())) {
+                    iconBeside(items[i - 1], items[i], titleBox, true);
+                    continue;
+                }
                 items[i].center = true;
                 items[i].box = titleBox;
                 items[i].wrap = 0;

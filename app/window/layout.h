@@ -10,7 +10,9 @@
 //     text, an image as a tile (a bar when its name holds "fill" or "bar"), a hero model as
 //     a tall silhouette; a label "titleN" with a label "N" beside it is a row of a table;
 //   - an object that only groups others starts a row of its own, its children flowing in it
-//     (an image on it is the group's background); objects with nothing to show take no room;
+//     (an image on it is the group's background, or the mark at its left when the group
+//     leads with a text: a step of a chain); objects with nothing to show take no room;
+//   - a label with a picture of its own (a count and what it counts) has it at its left;
 //   - a control inside a control stands in its parent's box, in a strip below the caption;
 //   - a scroll view is a row at most 640 high whose content scrolls inside it;
 //   - a panel whose rows pass its bottom scrolls (wheel or drag);
@@ -147,6 +149,9 @@ private:
     // Scrolls what was placed from `body` on when it passes `area`'s bottom.
     void scrollBody(Object& owner, size_t body, const Box& area, Ctx& ctx);
     float bottomOf(size_t from, const Ctx& ctx) const;
+    // A text with its icon on one object (a count and what it counts): the icon at the
+    // text's left, both in `area` (centred in it when `center`).
+    void iconBeside(Placed& icon, Placed& text, const Box& area, bool center);
     // The size a control takes in a flow at most `maxW` wide, with the controls inside it.
     void controlSize(Object& c, float maxW, float& w, float& h);
     // The controls inside `c` flowed in `width` from (0, 0); returns their height.

@@ -76,6 +76,9 @@ TEST_F(Pass, FirstTierFreeClaimPaysPremiumWaitsForThePurchase) {
     EXPECT_EQ(stored("bptier"), "1");
     EXPECT_TRUE(tile(1, 0).cancelo->activeSelf());
     EXPECT_FALSE(tile(1, 0).heroob->activeSelf());
+    // The claimed tier looks claimed; one not reached yet does not.
+    EXPECT_EQ(w.comp<Image>(S + "parent1/tile0").sprite, "bpclaimed");
+    EXPECT_EQ(w.comp<Image>(S + "parent1/tile1").sprite, "bpclaimed-ahead");
     EXPECT_EQ(w.comp<AudioSource>(S + "aud").plays(), 1);
     // 60 tokens do not reach the second free tier; the unbought premium row lights nothing.
     EXPECT_FALSE(dot());

@@ -42,11 +42,11 @@ protected:
         heroc().updtvip();
         v().open();
     }
-    bool control(int k) { return w.shown(S + "claim" + std::to_string(k)); }
-    bool mark(int k) { return w.shown(S + "claimed" + std::to_string(k)); }
+    bool control(int k) { return w.shown(S + "level" + std::to_string(k) + "/claim"); }
+    bool mark(int k) { return w.shown(S + "level" + std::to_string(k) + "/claimed"); }
     bool dot() { return w.shown(V + "notobf"); }
     void claim(int k) {
-        w.tap(S + "claim" + std::to_string(k));
+        w.tap(S + "level" + std::to_string(k) + "/claim");
     }
     std::string stored(const std::string& key) { return w.get(w.user(key)).text(); }
 

@@ -99,14 +99,14 @@ TEST(Switcher, TurkishStartLabelsStrayAtOnceAndEachPanelWhenShown) {
     w.engine.advanceSeconds(0.6);
     EXPECT_EQ(stray.text(), "Kapat");
     EXPECT_EQ(w.text("mainob/shop/enter/text"), "MAĞAZA") << "the hub shows";
-    EXPECT_EQ(w.text("mainob/vip/screen/claim1/text"), "Claim") << "not shown yet";
+    EXPECT_EQ(w.text("mainob/vip/screen/level1/claim/text"), "Claim") << "not shown yet";
     EXPECT_EQ(w.text("mainob/shop/screen/tab4/text"), "Packs");
     // Two panels shown in one frame are both labelled in the next.
     w.showpanel("mainob/vip/screen");
     w.showpanel("mainob/shop/screen");
     w.engine.advanceFrames(1);
-    EXPECT_EQ(w.text("mainob/vip/screen/claim1/text"), "Talep");
-    EXPECT_EQ(w.text("mainob/vip/screen/title10"), "VIP 10 avantajları");
+    EXPECT_EQ(w.text("mainob/vip/screen/level1/claim/text"), "Talep");
+    EXPECT_EQ(w.text("mainob/vip/screen/level10/title"), "VIP 10 avantajları");
     EXPECT_EQ(w.text("mainob/shop/screen/tab4/text"), "Paketler");
     EXPECT_EQ(w.text("mainob/shop/screen/recharge/gems1/title"), "15 altın külçe");
     // The system screens are labelled at once, shown or not.
@@ -121,16 +121,16 @@ TEST(Switcher, SwitchingBackRelabelsWhenNextShown) {
     w.showpanel("mainob/vip/screen");
     w.t().changelang(3);
     w.engine.advanceFrames(1);
-    EXPECT_EQ(w.text("mainob/vip/screen/benefits1").substr(0, 10), "-VIP 1 pak");
+    EXPECT_EQ(w.text("mainob/vip/screen/level1/benefits").substr(0, 10), "-VIP 1 pak");
     EXPECT_EQ(w.text("mainob/shop/screen/tab5/text"), "Recharge") << "the shop is not shown";
     w.showpanel("mainob/vip/screen", false);
     w.t().changelang(0);
     w.engine.advanceFrames(1);
-    EXPECT_EQ(w.text("mainob/vip/screen/claimed1/text"), "Talep Edildi") << "hidden: kept until shown";
+    EXPECT_EQ(w.text("mainob/vip/screen/level1/claimed/text"), "Talep Edildi") << "hidden: kept until shown";
     w.showpanel("mainob/vip/screen");
     w.engine.advanceFrames(1);
-    EXPECT_EQ(w.text("mainob/vip/screen/claimed1/text"), "Claimed");
-    EXPECT_EQ(w.text("mainob/vip/screen/required1"), "Required:   20");
+    EXPECT_EQ(w.text("mainob/vip/screen/level1/claimed/text"), "Claimed");
+    EXPECT_EQ(w.text("mainob/vip/screen/level1/required"), "Required:   20");
 }
 
 TEST(Switcher, OtherLanguageNumberEmptiesOnlyTheEveryLanguageLabels) {

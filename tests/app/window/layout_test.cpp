@@ -332,6 +332,43 @@ TEST(WindowLayout, AnAuthoredPictureStandsAtItsLabelsLeftAndItsRepeatsAreLeftOut
     EXPECT_EQ(fr.find(s.find("panel/icons/3")), nullptr);
 }
 
+// A count drawn with what it counts (a reward, a power) and a step with its mark: the
+// picture before the text, never over it.
+TEST(WindowLayout, APictureThatGoesWithATextStandsAtItsLeft) {
+    Fixture f([](Scene& s) {
+        Object& p = s.create("panel");
+        p.addChild("need").add<Label>("Clear stage 5");
+        Object& reward = p.addChild("reward");
+        reward.add<Image>("icon-gold");
+        reward.add<Label>("10000");
+        button(p, "claim", "Claim");
+        Object& step = p.addChild("step");
+        step.add<Image>("marker");
+        step.addChild("label").add<Label>("Summon a Common book");
+        step.addChild("done").setActive(false);
+    });
+    const Frame fr = f.frame();
+    Scene& s = f.world->scene();
+    auto placed = [&](const char* path, Look look) -> Box {
+        for (const Placed& p : fr.items)
+            if (p.object == s.find(path) && p.look == look) return p.box;
+        ADD_FAILURE() << path;
+        return {};
+    };
+    for (auto [pic, text] : {std::pair{"panel/reward", "panel/reward"}, std::pair{"panel/step", "panel/step/label"}}) {
+        const Box i = placed(pic, Look::Image), t = placed(text, Look::Label);
+        EXPECT_LE(i.x + i.w, t.x) << pic;   // at its left, on its row
+        EXPECT_LT(t.y, i.y + i.h) << pic;
+        EXPECT_GT(t.y + t.h, i.y) << pic;
+        EXPECT_EQ(i.w, i.h) << pic;
+        EXPECT_GE(t.w, 20.0f * static_cast<float>(Layout::caption(*s.find(text)).size())) << pic;   // room for the whole text
+    }
+    // The count flows with the row and leaves room for what follows it.
+    EXPECT_EQ(placed("panel/reward", Look::Label).y, placed("panel/need", Look::Label).y);
+    EXPECT_GE(placed("panel/claim", Look::Button).x,
+              placed("panel/reward", Look::Label).x + placed("panel/reward", Look::Label).w);
+}
+
 // On a card page (the settings) a group's one label after its controls is its name and
 // stands above them; on a list page it stays where the scene has it.
 TEST(WindowLayout, OnACardPageAGroupsTrailingLabelIsItsHeading) {

@@ -58,8 +58,10 @@ std::map<std::string, std::string> sceneSprites(TestWorld& w) {
             out.emplace(t->empty, path);
         }
         if (const auto* inv = o.get<inventory>()) add(inv->pics), add(inv->bgs);
-        if (const auto* b = o.get<battlepass>()) add({b->claimed, b->unclaimed, b->claimed2, b->unclaimed2});
-        if (const auto* f = o.get<funds>()) add({f->claimed, f->unclaimed, f->claimed2, f->unclaimed2});
+        if (const auto* b = o.get<battlepass>())
+            add({b->claimed, b->unclaimed, b->claimed2, b->unclaimed2, b->claimed + "-ahead", b->claimed2 + "-ahead"});
+        if (const auto* f = o.get<funds>())
+            add({f->claimed, f->unclaimed, f->claimed2, f->unclaimed2, f->claimed + "-ahead", f->claimed2 + "-ahead"});
         if (const auto* t = o.get<scenetransition>()) out.emplace(t->pic, path);
         for (const auto& c : o.children()) walk(*c, path + "/" + c->name());
     };
