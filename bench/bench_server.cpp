@@ -330,13 +330,21 @@ void BM_AckedWritesRaw(benchmark::State& state) {
     Backend b(true, 0, url);
     RawClients raw(n, std::min(n, 4), b.server->port(), b.server->operatorKey());
     std::atomic<int64_t> acked{0};
+    // Requests are written and answers read without building JSON values, so that the
+    // clients' threads stay ahead of the server's.
     auto issue = [&](int c) {
         const int64_t k = raw.conns[static_cast<size_t>(c)]->next++;
-        raw.send(c, Json{{"id", 3 + k}, {"op", "set"}, {"path", benchPath(c, k)}, {"value", k}}.dump());
+        std::string text = "{\"id\":" + std::to_string(3 + k) + ",\"op\":\"set\",\"path\":\"" + benchPath(c, k) +
+                           "\",\"value\":" + std::to_string(k) + "}";
+        raw.send(c, std::move(text));
     };
     raw.onMessage = [&](int c, std::string_view text) {
-        const wire::ServerMessage m = wire::parseServerMessage(text);
-        if (m.kind == wire::ServerMessage::Kind::Answer && m.ok) acked.fetch_add(1, std::memory_order_relaxed);
+        bool ok = text.starts_with("{\"ok\":true,\"re\":");
+        if (!ok) {
+            const wire::ServerMessage m = wire::parseServerMessage(text);
+            ok = m.kind == wire::ServerMessage::Kind::Answer && m.ok;
+        }
+        if (ok) acked.fetch_add(1, std::memory_order_relaxed);
         issue(c);
     };
     for (int c = 0; c < n; ++c)
