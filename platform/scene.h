@@ -139,12 +139,55 @@ constexpr bool takesFrames() {
 // A cast that fails compares type names as text, and most casts of a scene search fail.
 // Whether a component's type converts to T is the same for all its objects, so each pair
 // of types is asked once (per thread: scenes belong to the thread that runs them).
+// The answers sit in a small open-addressed table keyed by the type's address: searches ask
+// it for every component they pass, and a general hash map's division shows in frame times.
+class TypeAnswers {
+public:
+    // 1 or 0 once `type` was asked, -1 before.
+    int find(const std::type_info* type) const {
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = slot(type, mask);; i = (i + 1) & mask) {
+            if (slots_[i].type == type) return slots_[i].converts;
+            if (!slots_[i].type) return -1;
+        }
+    }
+    void add(const std::type_info* type, bool converts) {
+        if (2 * (used_ + 1) > slots_.size()) {
+            std::vector<Slot> old(slots_.size() * 2);
+            old.swap(slots_);
+            used_ = 0;
+            for (const Slot& s : old)
+                if (s.type) add(s.type, s.converts);
+        }
+        const size_t mask = slots_.size() - 1;
+        size_t i = slot(type, mask);
+        while (slots_[i].type) i = (i + 1) & mask;
+        slots_[i] = Slot{type, converts};
+        ++used_;
+    }
+
+private:
+    struct Slot {
+        const std::type_info* type = nullptr;
+        bool converts = false;
+    };
+    static size_t slot(const std::type_info* type, size_t mask) {
+        const auto bits = reinterpret_cast<uintptr_t>(type);
+        return static_cast<size_t>((bits >> 4) ^ (bits >> 12)) & mask;
+    }
+    std::vector<Slot> slots_ = std::vector<Slot>(32);
+    size_t used_ = 0;
+};
 template <class T, class C>
 T* componentAs(C* c) {
-    thread_local std::unordered_map<const std::type_info*, bool> converts;
-    auto [it, fresh] = converts.try_emplace(&typeid(*c), false);
-    if (fresh) it->second = dynamic_cast<T*>(c) != nullptr;
-    return it->second ? dynamic_cast<T*>(c) : nullptr;
+    thread_local TypeAnswers converts;
+    const std::type_info* type = &typeid(*c);
+    int known = converts.find(type);
+    if (known < 0) {
+        known = dynamic_cast<T*>(c) != nullptr;
+        converts.add(type, known);
+    }
+    return known ? dynamic_cast<T*>(c) : nullptr;
 }
 }  // namespace detail
 

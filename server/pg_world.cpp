@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -529,17 +530,31 @@ struct PgWorld::Impl {
         };
         if (!c->run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}, &why) || !pgstore::readNode(*c, path, out, &why))
             return failed();
-        for (PgHeads from = w.applied_; gaps.empty();) {
+        // The logs of the node's orders, and of every order that a change found there also
+        // took (and so on), each up to the snapshot: every such change comes whole, so all
+        // of them apply at once and no listener sees an order fall back behind the node.
+        // The other orders' logs change nothing the node shows. A node above the subtrees
+        // follows every order.
+        std::vector<int> ords = pgstore::ordersRead(path);
+        const bool every = ords.size() == static_cast<size_t>(kPgOrderRows);
+        std::set<int> asked(ords.begin(), ords.end());
+        for (PgHeads from = w.applied_; !ords.empty() && gaps.empty();) {
             const size_t had = revs.size();
-            if (!pgstore::since(*c, from, {}, kFetch, revs, gaps, heads, &why)) return failed();
-            if (revs.size() == had) break;
+            if (!pgstore::since(*c, from, every ? std::vector<int>{} : ords, kFetch, revs, gaps, heads, &why))
+                return failed();
             std::map<int, int> count;
             bool more = false;
+            std::vector<int> joined;
             for (size_t i = had; i < revs.size(); ++i) {
                 from[static_cast<size_t>(revs[i].ord)] = revs[i].rev;
                 more = more || ++count[revs[i].ord] == kFetch;
+                for (const auto& p : revs[i].parts)
+                    if (asked.insert(p.ord).second) joined.push_back(p.ord);
             }
-            if (!more) break;
+            // Orders read to their end give nothing more when asked again.
+            if (!more) ords.clear();
+            ords.insert(ords.end(), joined.begin(), joined.end());
+            std::sort(ords.begin(), ords.end());
         }
         c->run("COMMIT");
         if (!gaps.empty()) {

@@ -2,9 +2,14 @@
 # for a GoogleTest binary.
 # Starting the binary once per case costs more than most cases run; one start per group keeps
 # the suite quick while CTest still names the failing group and its output names the case.
-#   cmake -D TEST_EXE=... -D OUT=... -D PER_GROUP=N -D TIMEOUT=S [-D SUITES=...] [-D ALONE=REGEX]
-#         -P gtest_groups.cmake
+#   cmake -D TEST_EXE=... -D OUT=... -D SUITES_OUT=... -D LISTS=... -D PER_GROUP=N -D TIMEOUT=S
+#         [-D SUITES=...] [-D ALONE=REGEX] -P gtest_groups.cmake
+# SUITES_OUT receives the suites the binary holds, one a line; LISTS names such files of all
+# the test programs (commas between), so that SUITES may name other programs' suites.
 # ALONE matches suites never packed with others (those that start servers, say).
+# PG_SHARED names a folder: the entries of suites that PG matches then share one PostgreSQL
+# cluster, started by an entry before them and stopped by one after them (a CTest fixture);
+# they find it through GM_PG_SHARED. Disabled cases get no entry.
 # SUITES names suites that need other than the defaults, as "suite:cases:cost" separated by
 # commas: cases per group (1: each case its own entry, named after it) and the seconds a
 # group takes, so that CTest starts costly ones first until it has timed them itself. An
@@ -29,14 +34,28 @@ foreach(line IN LISTS lines)
   endif()
   # Parameterised entries carry a trailing "  # GetParam() = ..." comment.
   string(REGEX REPLACE "  #.*$" "" line "${line}")
-  if(line MATCHES "^  ([^ ]+)$")
+  if(line MATCHES "^  DISABLED_")
+    continue()
+  elseif(line MATCHES "^  ([^ ]+)$")
     list(APPEND "cases_${suite}" "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^([^ ]+)\\.$")
     set(suite "${CMAKE_MATCH_1}")
     list(APPEND suites "${suite}")
   endif()
 endforeach()
+set(listed)
+foreach(suite IN LISTS suites)
+  if(DEFINED "cases_${suite}")
+    list(APPEND listed "${suite}")
+  endif()
+endforeach()
+set(suites ${listed})
 
+string(REPLACE ";" "\n" suite_lines "${suites}")
+# Written whole and then renamed: another program's run may be reading it meanwhile.
+file(WRITE "${SUITES_OUT}.new" "${suite_lines}\n")
+file(RENAME "${SUITES_OUT}.new" "${SUITES_OUT}")
+string(REPLACE "," ";" lists "${LISTS}")
 string(REPLACE "," ";" special "${SUITES}")
 foreach(entry IN LISTS special)
   string(REPLACE ":" ";" fields "${entry}")
@@ -46,13 +65,46 @@ foreach(entry IN LISTS special)
   endif()
   list(GET fields 0 name)
   if(NOT name IN_LIST suites)
-    message(FATAL_ERROR "SUITES names ${name}, which ${TEST_EXE} does not list")
+    # The suite may be another program's; it is a slip only if no program holds it.
+    set(held NO)
+    set(listed NO)
+    if(lists)
+      set(listed YES)
+    endif()
+    foreach(other IN LISTS lists)
+      if(EXISTS "${other}")
+        file(STRINGS "${other}" other_suites)
+        if(name IN_LIST other_suites)
+          set(held YES)
+        endif()
+      else()
+        set(listed NO)
+      endif()
+    endforeach()
+    if(listed AND NOT held)
+      message(FATAL_ERROR "SUITES names ${name}, which no test program lists")
+    endif()
+    continue()
   endif()
   list(GET fields 1 "group_${name}")
   list(GET fields 2 "cost_${name}")
 endforeach()
 
 set(script "")
+set(pg_props "")
+if(NOT "${PG_SHARED}" STREQUAL "")
+  set(pg_props "FIXTURES_REQUIRED gm_pg ENVIRONMENT [==[GM_PG_SHARED=${PG_SHARED}]==]")
+  foreach(step Start Stop)
+    set(role SETUP)
+    if(step STREQUAL "Stop")
+      set(role CLEANUP)
+    endif()
+    string(APPEND script "add_test([==[PgSharedCluster.${step}]==] [==[${TEST_EXE}]==] "
+                         "[==[--gtest_filter=PgSharedCluster.DISABLED_${step}]==] --gtest_also_run_disabled_tests --gtest_brief=1)\n"
+                         "set_tests_properties([==[PgSharedCluster.${step}]==] PROPERTIES TIMEOUT 120 FIXTURES_${role} gm_pg "
+                         "ENVIRONMENT [==[GM_PG_SHARED=${PG_SHARED}]==])\n")
+  endforeach()
+endif()
 macro(entry name filter props)
   # Each case of a group runs even after one fails; only failures are printed.
   string(APPEND script "add_test([==[${name}]==] [==[${TEST_EXE}]==] [==[--gtest_filter=${filter}]==] --gtest_brief=1)\n"
@@ -114,6 +166,9 @@ foreach(suite IN LISTS suites)
   set(props "TIMEOUT ${TIMEOUT}")
   if(NOT "${cost_${suite}}" STREQUAL "")
     string(APPEND props " COST ${cost_${suite}}")
+  endif()
+  if(NOT "${pg_props}" STREQUAL "" AND suite MATCHES "${PG}")
+    string(APPEND props " ${pg_props}")
   endif()
   math(EXPR parts "(${count} + ${per} - 1) / ${per}")
   set(index 0)

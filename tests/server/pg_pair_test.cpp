@@ -50,7 +50,7 @@ constexpr const char* kRules = R"({"rules": [
 class PgPairTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GM_PG_DATABASE(u);
+        GM_PG_EMPTY_DATABASE(u);
         url = u;
         std::string tmpl = (std::filesystem::temp_directory_path() / "gm-pair-XXXXXX").string();
         ASSERT_TRUE(mkdtemp(tmpl.data()));
@@ -82,7 +82,7 @@ protected:
         ASSERT_TRUE(admin) << why;
         ASSERT_TRUE(admin->run(("ALTER DATABASE " + db() + " ALLOW_CONNECTIONS false").c_str(), {}, &why)) << why;
         ASSERT_TRUE(c->run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                           "WHERE application_name = 'gravenmoor-server listener'",
+                           "WHERE application_name = 'gravenmoor-server listener' AND datname = current_database()",
                            {}, &why))
             << why;
     }
@@ -261,12 +261,14 @@ TEST_F(PgPairTest, ProcessesCatchUpAfterLosingTheirPostgresqlConnections) {
         if (r.completed()) atB = s.text();
     });
     ASSERT_TRUE(until({a.get(), b.get()}, [&] { return lb.active(); }));
-    // Every listener and writer connection of both processes drops; what is written
-    // meanwhile reaches the other process from the revision log.
+    // Every listener and writer connection of both processes drops (this database's:
+    // other tests may share the cluster); what is written meanwhile reaches the other
+    // process from the revision log.
     std::string why;
     ASSERT_TRUE(test::PgCluster::sql(url,
                                      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name "
-                                     "IN ('gravenmoor-server listener', 'gravenmoor-server writer')",
+                                     "IN ('gravenmoor-server listener', 'gravenmoor-server writer') "
+                                     "AND datname = current_database()",
                                      &why))
         << why;
     int answered = 0;

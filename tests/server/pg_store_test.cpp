@@ -17,7 +17,7 @@ namespace {
 class PgStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GM_PG_DATABASE(u);
+        GM_PG_EMPTY_DATABASE(u);
         std::string why;
         url = u;
         c = PgConn::connect(u, "gm_tests", &why);
@@ -242,7 +242,7 @@ TEST_F(PgStoreTest, CommitsOfOtherOrdersDoNotWaitForAnOrderHeldByAnother) {
 
 // A store made before revisions had orders: one revision for the whole world and one log.
 TEST(PgStoreMigration, AStoreWithOneRevisionOrderOpensWithItsTreeAndTransactionIds) {
-    GM_PG_DATABASE(u);
+    GM_PG_EMPTY_DATABASE(u);
     std::string why;
     auto c = PgConn::connect(u, "gm_tests", &why);
     ASSERT_TRUE(c) << why;

@@ -1,6 +1,7 @@
 #include "pgcluster.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <poll.h>
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -21,7 +23,10 @@
 #include <memory>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "server/pg_conn.h"
+#include "server/pg_store.h"
 
 namespace gm::test {
 
@@ -122,6 +127,51 @@ std::unique_ptr<PgCluster>& theCluster() {
     return c;
 }
 
+// The file that describes the shared cluster of the runner `runner` ("PORT FOLDER"), in
+// the folder GM_PG_SHARED names; empty when it names none.
+std::string runFileOf(pid_t runner) {
+    const char* e = std::getenv("GM_PG_SHARED");
+    if (!e || !*e) return {};
+    return std::string(e) + "/run-" + std::to_string(runner);
+}
+
+bool readRunFile(const std::string& file, uint16_t& port, std::string& dir) {
+    std::ifstream in(file);
+    unsigned p = 0;
+    if (!(in >> p >> dir) || p == 0 || p > 65535) return false;
+    port = static_cast<uint16_t>(p);
+    return true;
+}
+
+// Stops the postmaster of the cluster in `dir` (its data in dir/data) and waits for its end.
+void stopPostmaster(const std::string& dir, const std::string& pgCtl) {
+    pid_t pid = 0;
+    postmaster(dir + "/data", pid);
+    const int ended = pid > 0 ? endOf(pid) : -1;
+    pollfd gone{ended, POLLIN, 0};
+    // An immediate stop, waited for by the postmaster's end rather than pg_ctl's looks.
+    if (ended < 0 || kill(pid, SIGQUIT) != 0 || poll(&gone, 1, 30'000) != 1)
+        shell(pgCtl + " -D " + dir + "/data -m immediate -w stop > /dev/null 2>&1");
+    if (ended >= 0) close(ended);
+}
+
+// The cluster a run file describes, stopped and removed with the file.
+void stopRun(const std::string& file, const std::string& pgCtl) {
+    uint16_t port = 0;
+    std::string dir;
+    std::error_code ec;
+    if (readRunFile(file, port, dir)) {
+        stopPostmaster(dir, pgCtl);
+        fs::remove_all(dir, ec);
+    }
+    fs::remove(file, ec);
+}
+
+std::string pgCtl(const std::string& bin) {
+    const std::string runAs = geteuid() == 0 ? "runuser -u postgres -- " : "";
+    return runAs + bin + "/pg_ctl";
+}
+
 }  // namespace
 
 bool PgCluster::skipAllowed() {
@@ -133,9 +183,114 @@ PgCluster* PgCluster::get(std::string* why, bool durable) {
     auto& c = theCluster();
     if (c) return c.get();
     std::unique_ptr<PgCluster> n(new PgCluster());
-    if (!n->start(durable, why)) return nullptr;
+    // The runner's cluster when it started one; never for commits that must reach the disk.
+    if (const std::string run = durable ? std::string() : runFileOf(getppid()); !run.empty() && n->useShared(run)) {
+        c = std::move(n);
+        return c.get();
+    }
+    n.reset(new PgCluster());
+    if (!n->start(durable, false, why)) return nullptr;
+    if (!n->watch(getpid(), {}, why)) return nullptr;
     c = std::move(n);
     return c.get();
+}
+
+bool PgCluster::useShared(const std::string& runFile) {
+    pid_t pid = 0;
+    if (!readRunFile(runFile, port_, dir_) || !postmaster(dir_ + "/data", pid)) return false;
+    bin_ = findBin();
+    shared_ = true;
+    owner_ = getpid();
+    return !bin_.empty();
+}
+
+bool PgCluster::startShared(std::string* why) {
+    const std::string run = runFileOf(getppid());
+    if (run.empty()) {
+        *why = "GM_PG_SHARED names no folder for the shared cluster";
+        return false;
+    }
+    if (skipAllowed()) return true;   // each test skips itself
+    const std::string bin = findBin();
+    // Clusters of runners that have ended (their watchers gone too), and one left under
+    // this runner's id by an earlier process of that id.
+    std::error_code ec;
+    const fs::path folder = fs::path(run).parent_path();
+    fs::create_directories(folder, ec);
+    for (const auto& f : fs::directory_iterator(folder, ec)) {
+        const std::string name = f.path().filename().string();
+        if (name.rfind("run-", 0) != 0) continue;
+        const pid_t pid = static_cast<pid_t>(std::atoi(name.c_str() + 4));
+        if (pid == getppid() || (kill(pid, 0) != 0 && errno == ESRCH)) stopRun(f.path().string(), pgCtl(bin));
+    }
+    PgCluster c;
+    if (!c.start(false, true, why) || !c.storeTemplate(why)) return false;
+    const std::string made = run + ".new";
+    std::ofstream(made) << c.port_ << ' ' << c.dir_ << '\n';
+    if (rename(made.c_str(), run.c_str()) != 0 || !c.watch(getppid(), run, why)) {
+        if (why->empty()) *why = "cannot write " + run;
+        fs::remove(run, ec);
+        return false;
+    }
+    c.owner_ = 0;   // it outlives this process
+    return true;
+}
+
+bool PgCluster::stopShared(std::string* why) {
+    const std::string run = runFileOf(getppid());
+    if (run.empty()) {
+        *why = "GM_PG_SHARED names no folder for the shared cluster";
+        return false;
+    }
+    stopRun(run, pgCtl(findBin()));
+    return true;
+}
+
+bool PgCluster::watch(int pid, const std::string& alsoRemove, std::string* why) {
+    pid_t server = 0;
+    postmaster(dir_ + "/data", server);
+    const int ends[2] = {endOf(pid), server > 0 ? endOf(server) : -1};
+    if (ends[0] < 0 || ends[1] < 0) {
+        for (int fd : ends)
+            if (fd >= 0) close(fd);
+        *why = "cannot watch the PostgreSQL cluster's processes";
+        return false;
+    }
+    // All it needs is made before the fork: after it, only system calls are safe.
+    std::vector<std::string> args{"/bin/rm", "-rf", "--", dir_};
+    if (!alsoRemove.empty()) args.push_back(alsoRemove);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t w = fork();
+    if (w == 0) {
+        // In a session of its own and off the runner's pipes, which it must not hold open.
+        setsid();
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        const int lo = std::min(ends[0], ends[1]), hi = std::max(ends[0], ends[1]);
+        syscall(SYS_close_range, 3u, static_cast<unsigned>(lo - 1), 0u);
+        syscall(SYS_close_range, static_cast<unsigned>(lo + 1), static_cast<unsigned>(hi - 1), 0u);
+        syscall(SYS_close_range, static_cast<unsigned>(hi + 1), ~0u, 0u);
+        pollfd fds[2] = {{ends[0], POLLIN, 0}, {ends[1], POLLIN, 0}};
+        while (poll(fds, 2, -1) < 0 && errno == EINTR) {
+        }
+        if (!(fds[1].revents & POLLIN)) {   // the process it was for ended first
+            kill(server, SIGQUIT);
+            pollfd gone{ends[1], POLLIN, 0};
+            if (poll(&gone, 1, 30'000) != 1) kill(server, SIGKILL);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    for (int fd : ends) close(fd);
+    if (w < 0) {
+        *why = "cannot start the PostgreSQL cluster's watcher";
+        return false;
+    }
+    return true;
 }
 
 // Where clusters go: a memory file system when it has room, as nothing there needs to
@@ -189,7 +344,7 @@ std::string PgCluster::templateCluster(const std::string& base, std::string* why
     return {};
 }
 
-bool PgCluster::start(bool durable, std::string* why) {
+bool PgCluster::start(bool durable, bool shared, std::string* why) {
     bin_ = findBin();
     if (bin_.empty()) {
         *why = "PostgreSQL is not installed (no initdb in /usr/lib/postgresql/*/bin or GM_PG_BIN): run "
@@ -226,8 +381,16 @@ bool PgCluster::start(bool durable, std::string* why) {
         *why = "cannot copy the prepared cluster " + tmplDir + ": " + slurp(dir_ + "/copy.log");
         return false;
     }
+    // Nothing a test needs runs in the background: no vacuum, replication or parallel
+    // workers. A shared cluster serves several test processes at once.
     const std::string opts = std::string("-c listen_addresses=127.0.0.1 -k ") + dir_ +
-                             " -c max_connections=300 -c shared_buffers=32MB" +
+                             (shared ? " -c max_connections=1000 -c shared_buffers=128MB"
+                                     : " -c max_connections=300 -c shared_buffers=32MB") +
+                             " -c autovacuum=off -c wal_level=minimal -c max_wal_senders=0"
+                             " -c max_logical_replication_workers=0 -c max_parallel_workers_per_gather=0"
+                             // Shared memory segments in the cluster's folder: gone with it
+                             // also after an immediate stop, which leaves them behind.
+                             " -c dynamic_shared_memory_type=mmap" +
                              (durable ? "" : " -c fsync=off -c synchronous_commit=off -c full_page_writes=off");
     // pg_ctl's own wait looks every tenth of a second; this one wakes when the postmaster
     // writes that it is ready.
@@ -255,16 +418,31 @@ bool PgCluster::start(bool durable, std::string* why) {
 
 PgCluster::~PgCluster() {
     if (getpid() != owner_) return;
-    // An immediate stop, waited for by the postmaster's end rather than pg_ctl's looks.
-    pid_t pid = 0;
-    postmaster(dir_ + "/data", pid);
-    const int ended = pid > 0 ? endOf(pid) : -1;
-    pollfd gone{ended, POLLIN, 0};
-    if (ended < 0 || kill(pid, SIGQUIT) != 0 || poll(&gone, 1, 30'000) != 1)
-        shell(runAs_ + bin_ + "/pg_ctl -D " + dir_ + "/data -m immediate -w stop > /dev/null 2>&1");
-    if (ended >= 0) close(ended);
+    if (shared_) {
+        dropDatabases();
+        return;
+    }
+    stopPostmaster(dir_, runAs_ + bin_ + "/pg_ctl");
     std::error_code ec;
     fs::remove_all(dir_, ec);
+}
+
+void PgCluster::dropDatabases() {
+    if (made_.empty()) return;
+    // The servers of the tests that used them are gone, but their sessions may not be yet.
+    for (const auto& d : made_) admin("DROP DATABASE IF EXISTS " + d + " WITH (FORCE)");
+    made_.clear();
+}
+
+bool PgCluster::admin(const std::string& statement, std::string* why) {
+    std::string err;
+    if (!admin_ || !admin_->alive())
+        admin_ = PgConn::connect("postgresql://gm@127.0.0.1:" + std::to_string(port_) + "/postgres", "gm_tests", &err);
+    if (!admin_) {
+        if (why) *why = err;
+        return false;
+    }
+    return admin_->run(statement.c_str(), {}, why ? why : &err);
 }
 
 bool PgCluster::sql(const std::string& url, const std::string& statement, std::string* why) {
@@ -277,14 +455,65 @@ bool PgCluster::sql(const std::string& url, const std::string& statement, std::s
     return c->run(statement.c_str(), {}, why ? why : &err);
 }
 
+bool PgCluster::storeTemplate(std::string* why) {
+    if (templated_) return true;
+    // Made under another name and renamed once whole, so that a half-made one is never copied.
+    const std::string base = "postgresql://gm@127.0.0.1:" + std::to_string(port_) + "/";
+    std::string err;
+    if (!admin("CREATE DATABASE gm_store_making", &err)) {
+        *why = "cannot make the store's template database: " + err;
+        return false;
+    }
+    {
+        auto c = PgConn::connect(base + "gm_store_making", "gm_tests", &err);
+        if (!c || !pgstore::prepare(*c, &err)) {
+            *why = "cannot make the store's template database: " + err;
+            return false;
+        }
+    }
+    // No session may stay on a database that is being copied.
+    if (!admin("ALTER DATABASE gm_store_making RENAME TO gm_store", &err) ||
+        !admin("ALTER DATABASE gm_store WITH IS_TEMPLATE true ALLOW_CONNECTIONS false", &err)) {
+        *why = "cannot make the store's template database: " + err;
+        return false;
+    }
+    templated_ = true;
+    return true;
+}
+
 std::string PgCluster::newDatabase() {
-    const std::string name = "t" + std::to_string(getpid()) + "_" + std::to_string(++databases_);
+    std::string why;
+    if (!shared_ && !storeTemplate(&why)) {
+        ADD_FAILURE() << why;
+        return {};
+    }
+    return makeDatabase("gm_store");
+}
+
+std::string PgCluster::newEmptyDatabase() { return makeDatabase("template1"); }
+
+std::string PgCluster::makeDatabase(const std::string& from) {
+    // In a shared cluster the earlier tests' databases go first: they are done with them.
+    if (shared_) {
+        const auto* now = ::testing::UnitTest::GetInstance()->current_test_info();
+        if (now != lastTest_) dropDatabases();
+        lastTest_ = now;
+    }
     const std::string base = "postgresql://gm@127.0.0.1:" + std::to_string(port_) + "/";
     // Copying the files of the small template beats writing it all to the WAL (the default
     // since PostgreSQL 15).
     const bool fileCopy = std::atoi(fs::path(bin_).parent_path().filename().c_str()) >= 15;
-    if (!sql(base + "postgres", "CREATE DATABASE " + name + (fileCopy ? " STRATEGY FILE_COPY" : ""))) return {};
-    return base + name;
+    // A process of the same id may have left one of the name in a shared cluster.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string name = "t" + std::to_string(getpid()) + "_" + std::to_string(++databases_);
+        if (!admin("CREATE DATABASE " + name + " TEMPLATE " + from + (fileCopy ? " STRATEGY FILE_COPY" : ""))) {
+            if (!shared_) return {};
+            continue;
+        }
+        if (shared_) made_.push_back(name);
+        return base + name;
+    }
+    return {};
 }
 
 }  // namespace gm::test
