@@ -123,18 +123,22 @@ struct RawClients {
         explicit Conn(asio::io_context& ioc) : ws(ioc) {}
         RawWs ws;
         boost::beast::flat_buffer buf;
-        std::deque<std::string> out;
-        bool writing = false;
+        std::vector<std::string> out;
+        std::string wire;   // the frames being written
+        uint64_t mask = 0x9E3779B97F4A7C15ULL;
+        bool writing = false, dirty = false;
         int64_t next = 0;   // writes issued
     };
     std::vector<std::unique_ptr<asio::io_context>> contexts;
     std::vector<std::unique_ptr<Conn>> conns;   // conn i on contexts[i % threads]
     std::vector<std::thread> threads;
+    std::vector<std::vector<int>> dirty;   // by thread: connections with messages to write
     std::function<void(int, std::string_view)> onMessage;
 
     // Opens `n` connections (handshake, hello, operator) before any thread runs.
     RawClients(int n, int threadCount, uint16_t port, const std::string& key) {
         for (int t = 0; t < threadCount; ++t) contexts.push_back(std::make_unique<asio::io_context>(1));
+        dirty.resize(static_cast<size_t>(threadCount));
         for (int i = 0; i < n; ++i) {
             auto c = std::make_unique<Conn>(*contexts[static_cast<size_t>(i % threadCount)]);
             auto& sock = boost::beast::get_lowest_layer(c->ws).socket();
@@ -154,7 +158,22 @@ struct RawClients {
 
     void start() {
         for (size_t i = 0; i < conns.size(); ++i) read(static_cast<int>(i));
-        for (auto& ctx : contexts) threads.emplace_back([c = ctx.get()] { c->run(); });
+        // Each thread handles everything that is ready, then writes what that queued.
+        for (size_t t = 0; t < contexts.size(); ++t)
+            threads.emplace_back([this, t] {
+                asio::io_context& ctx = *contexts[t];
+                auto work = asio::make_work_guard(ctx);
+                while (!ctx.stopped()) {
+                    auto ready = std::move(dirty[t]);
+                    dirty[t].clear();
+                    for (int i : ready) {
+                        conns[static_cast<size_t>(i)]->dirty = false;
+                        write(i);
+                    }
+                    ctx.run_one();
+                    ctx.poll();
+                }
+            });
     }
     void stop() {
         for (auto& ctx : contexts) ctx->stop();
@@ -165,10 +184,16 @@ struct RawClients {
     void send(int i, std::string text) {
         Conn& c = *conns[static_cast<size_t>(i)];
         c.out.push_back(std::move(text));
-        if (!c.writing) write(i);
+        markDirty(i);
     }
 
 private:
+    void markDirty(int i) {
+        Conn& c = *conns[static_cast<size_t>(i)];
+        if (c.dirty) return;
+        c.dirty = true;
+        dirty[static_cast<size_t>(i) % contexts.size()].push_back(i);
+    }
     void read(int i) {
         Conn& c = *conns[static_cast<size_t>(i)];
         c.ws.async_read(c.buf, [this, i, &c](boost::beast::error_code ec, size_t) {
@@ -179,15 +204,39 @@ private:
             read(i);
         });
     }
+    // Every message queued goes out in one write, as masked client frames, the way a
+    // client that answers a burst of answers with a burst of writes sends them.
     void write(int i) {
         Conn& c = *conns[static_cast<size_t>(i)];
-        if (c.out.empty()) return;
+        if (c.out.empty() || c.writing) return;
         c.writing = true;
-        c.ws.async_write(asio::buffer(c.out.front()), [this, i, &c](boost::beast::error_code ec, size_t) {
+        c.wire.clear();
+        for (const auto& m : c.out) frame(c, m);
+        c.out.clear();
+        auto& sock = boost::beast::get_lowest_layer(c.ws).socket();
+        asio::async_write(sock, asio::buffer(c.wire), [this, i, &c](boost::beast::error_code ec, size_t) {
             c.writing = false;
-            c.out.pop_front();
-            if (!ec) write(i);
+            if (!ec) markDirty(i);
         });
+    }
+    static void frame(Conn& c, const std::string& m) {
+        const size_t n = m.size();
+        c.wire.push_back(static_cast<char>(0x81));
+        if (n < 126) {
+            c.wire.push_back(static_cast<char>(0x80 | n));
+        } else if (n <= 0xFFFF) {
+            c.wire.push_back(static_cast<char>(0x80 | 126));
+            c.wire.push_back(static_cast<char>(n >> 8));
+            c.wire.push_back(static_cast<char>(n & 0xFF));
+        } else {
+            c.wire.push_back(static_cast<char>(0x80 | 127));
+            for (int b = 7; b >= 0; --b) c.wire.push_back(static_cast<char>((static_cast<uint64_t>(n) >> (8 * b)) & 0xFF));
+        }
+        c.mask = c.mask * 6364136223846793005ULL + 1442695040888963407ULL;
+        char key[4];
+        for (int b = 0; b < 4; ++b) key[b] = static_cast<char>(c.mask >> (32 + 8 * b));
+        c.wire.append(key, 4);
+        for (size_t k = 0; k < n; ++k) c.wire.push_back(static_cast<char>(m[k] ^ key[k % 4]));
     }
 };
 
@@ -281,13 +330,21 @@ void BM_AckedWritesRaw(benchmark::State& state) {
     Backend b(true, 0, url);
     RawClients raw(n, std::min(n, 4), b.server->port(), b.server->operatorKey());
     std::atomic<int64_t> acked{0};
+    // Requests are written and answers read without building JSON values, so that the
+    // clients' threads stay ahead of the server's.
     auto issue = [&](int c) {
         const int64_t k = raw.conns[static_cast<size_t>(c)]->next++;
-        raw.send(c, Json{{"id", 3 + k}, {"op", "set"}, {"path", benchPath(c, k)}, {"value", k}}.dump());
+        std::string text = "{\"id\":" + std::to_string(3 + k) + ",\"op\":\"set\",\"path\":\"" + benchPath(c, k) +
+                           "\",\"value\":" + std::to_string(k) + "}";
+        raw.send(c, std::move(text));
     };
     raw.onMessage = [&](int c, std::string_view text) {
-        const wire::ServerMessage m = wire::parseServerMessage(text);
-        if (m.kind == wire::ServerMessage::Kind::Answer && m.ok) acked.fetch_add(1, std::memory_order_relaxed);
+        bool ok = text.starts_with("{\"ok\":true,\"re\":");
+        if (!ok) {
+            const wire::ServerMessage m = wire::parseServerMessage(text);
+            ok = m.kind == wire::ServerMessage::Kind::Answer && m.ok;
+        }
+        if (ok) acked.fetch_add(1, std::memory_order_relaxed);
         issue(c);
     };
     for (int c = 0; c < n; ++c)

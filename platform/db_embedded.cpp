@@ -1,6 +1,7 @@
 #include "platform/db_embedded.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -20,6 +21,11 @@
 namespace gm {
 
 namespace {
+
+// The longest a commit waits for more writes to join it.
+constexpr std::chrono::microseconds kMaxCommitWait{2000};
+// While waiting does not pay, one commit in this many still waits.
+constexpr size_t kProbeEvery = 64;
 
 // Unscaled seconds between two tries of a store that failed.
 constexpr double kStoreRetry = 0.25;
@@ -94,6 +100,9 @@ public:
     void answerDurable(uint64_t seq, DoneFn done, double delay);
     // Runs `fn` once the change numbered `seq` is durable, in order with the answers.
     void whenDurable(uint64_t seq, DoneFn fn);
+    // The same for a change that a background commit will make durable: it waits in the
+    // queue from now on, with no frame in between, and is never run before this returns.
+    void queueDurable(uint64_t seq, DoneFn fn);
     void pump();
     // The store failed: pump again a little later.
     void retryLater();
@@ -188,6 +197,8 @@ public:
         committer_ = std::thread([this] { commitLoop(); });
     }
     bool committing() const override { return handed_ > 0; }
+    // Whether the change numbered `seq` is left to a background commit.
+    bool inBackground(uint64_t seq) const { return committer_.joinable() && durable_ < seq; }
 
     void failListeners(const std::string& prefix, const std::string& reason) override {
         for (auto& [path, list] : byPath_) {
@@ -451,34 +462,60 @@ public:
         if (upto <= handed_) return;
         const size_t from = handed_ ? groups_[handed_ - 1].end : 0;
         const size_t to = groups_[upto - 1].end;
+        bool wake;
         {
             std::lock_guard<std::mutex> lock(jobMutex_);
             if (halted_) return;
             for (size_t i = from; i < to; ++i) job_.push_back(&pendingOps_[i]);
             jobGroups_ += upto - handed_;
+            wake = jobGroups_ >= wantGroups_;
         }
         handed_ = upto;
-        jobReady_.notify_one();
+        if (wake) jobReady_.notify_one();
     }
 
     // Commits what was handed over, all that came meanwhile in one transaction each time.
     // After a failure it takes nothing until this thread has seen the failure.
     void commitLoop() {
+        using Steady = std::chrono::steady_clock;
         std::unique_lock<std::mutex> lock(jobMutex_);
         std::vector<const DbStore::Op*> ops;   // swapped with job_: both keep their room
+        // Group commit: a commit costs about the same for one change as for a hundred. After
+        // one ends the next may wait, for as long as that one took at most, until as many
+        // writes as it answered have come back (clients that keep a few writes in flight send
+        // the next ones as their answers arrive), so that commits do not settle into halves
+        // of what clients have in flight. It waits only while they came back in well under a
+        // commit's time; otherwise one commit in kProbeEvery waits, to see whether they do
+        // again. A lone write goes at once.
+        size_t want = 0, sinceProbe = 0;
+        Steady::time_point ended;
+        Steady::duration took{}, refill{};
         for (;;) {
             jobReady_.wait(lock, [this] { return jobGroups_ > 0 || stopCommitter_; });
             if (jobGroups_ == 0) return;
+            if (jobGroups_ < want && !stopCommitter_ && (refill < took * 3 / 4 || ++sinceProbe >= kProbeEvery)) {
+                sinceProbe = 0;
+                wantGroups_ = want;
+                const bool back = jobReady_.wait_until(lock, ended + std::min<Steady::duration>(took, kMaxCommitWait),
+                                                       [&] { return jobGroups_ >= want || stopCommitter_; });
+                wantGroups_ = 0;
+                refill = back ? Steady::now() - ended : took;
+            } else if (jobGroups_ >= want && want > 0) {
+                refill = Steady::now() - ended;
+            }
             ops.swap(job_);
             const size_t groups = jobGroups_;
             jobGroups_ = 0;
             lock.unlock();
             std::string err;
             bool ok;
+            const auto began = Steady::now();
             {
                 std::lock_guard<std::mutex> store(storeMutex_);
                 ok = store_->commit(ops, &err);
             }
+            ended = Steady::now();
+            took = ended - began;
             ops.clear();
             lock.lock();
             if (!ok) {
@@ -486,6 +523,7 @@ public:
                 job_.clear();
                 jobGroups_ = 0;
             }
+            want = ok ? groups + jobGroups_ : 0;
             const bool first = outcomes_.empty();
             outcomes_.push_back({groups, ok, std::move(err)});
             if (first && post_) post_([w = self_] {
@@ -663,9 +701,22 @@ private:
 
     static std::string queryKey(const QuerySpec& q) {
         std::string k = std::to_string(static_cast<int>(q.order)) + q.child;
-        auto num = [&](const std::optional<int>& n) { k += n ? "/" + std::to_string(*n) : "/-"; };
+        // Appended piece by piece: GCC 12 sees a false overlap in "/" + text when optimising.
+        auto num = [&](const std::optional<int>& n) {
+            k += '/';
+            k += n ? std::to_string(*n) : std::string("-");
+        };
         auto bound = [&](const std::optional<Bound>& b) {
-            k += b ? "/" + b->value.dump() + (b->key ? "," + Json(*b->key).dump() : "") : "/-";
+            k += '/';
+            if (!b) {
+                k += '-';
+                return;
+            }
+            k += b->value.dump();
+            if (b->key) {
+                k += ',';
+                k += Json(*b->key).dump();
+            }
         };
         num(q.limitFirst);
         num(q.limitLast);
@@ -680,6 +731,10 @@ private:
         l->last = v.value;
         l->lastOrder = v.order;
         Snapshot snap(l->path.empty() ? std::string() : l->path.back(), v.value, v.order);
+        if (inBackground(issued_))
+            return l->client->queueDurable(issued_, [l, snap](const DbResult&) {
+                if (l->active) l->fn(DbResult::ok(), snap);
+            });
         l->client->later([l, snap, seq = issued_] {
             if (!l->active) return;
             l->client->whenDurable(seq, [l, snap](const DbResult&) {
@@ -747,8 +802,9 @@ private:
         bool ok;
         std::string error;
     };
-    std::vector<const DbStore::Op*> job_;   // in pendingOps_; under jobMutex_, as are the four below
+    std::vector<const DbStore::Op*> job_;   // in pendingOps_; under jobMutex_, as are the five below
     size_t jobGroups_ = 0;           // the groups job_ holds
+    size_t wantGroups_ = 0;          // the commit thread waits for this many before it wakes
     bool stopCommitter_ = false, halted_ = false;
     std::vector<Outcome> outcomes_;  // commits ended, in order, not seen by the loop's thread
     size_t handed_ = 0;              // the first groups_ handed to the commit thread
@@ -787,6 +843,7 @@ Client::~Client() {
 }
 
 void Client::answerDurable(uint64_t seq, DoneFn done, double delay) {
+    if (delay <= 0 && db_->inBackground(seq)) return queueDurable(seq, std::move(done));
     auto queue = [self = weak_from_this(), seq, done = std::move(done)]() mutable {
         if (auto c = self.lock()) c->whenDurable(seq, std::move(done));
     };
@@ -800,6 +857,19 @@ void Client::whenDurable(uint64_t seq, DoneFn fn) {
                                [](uint64_t s, const Waiting& w) { return s < w.seq; });
     waiting_.insert(at, Waiting{seq, std::move(fn)});
     pump();
+}
+
+void Client::queueDurable(uint64_t seq, DoneFn fn) {
+    auto at = std::upper_bound(waiting_.begin(), waiting_.end(), seq,
+                               [](uint64_t s, const Waiting& w) { return s < w.seq; });
+    waiting_.insert(at, Waiting{seq, std::move(fn)});
+    // Starts the commit and waits for it; what is durable already is answered on the next frame.
+    std::string err;
+    const Durable d = db_->ensureDurable(waiting_.front().seq, this, &err);
+    if (d == Durable::Failed) return retryLater();
+    if (d == Durable::Yes) later([w = weak_from_this()] {
+        if (auto c = w.lock()) c->pump();
+    });
 }
 
 // Answers waiting writes in issue order, each once durable; the first answer of a frame

@@ -1,5 +1,7 @@
 #include "platform/db_resident.h"
 
+#include <algorithm>
+
 #include "platform/db_tree.h"
 #include "platform/db_values.h"
 
@@ -38,14 +40,17 @@ std::vector<std::vector<std::string>> DbResidents::paths() const {
 
 DbResidents::Entry* DbResidents::holder(const std::vector<std::string>& path) {
     if (byPath_.empty()) return nullptr;
+    // Only the depths that hold subtrees are looked up: most hold none.
     std::string p;
-    auto it = byPath_.find(p);
-    if (it != byPath_.end()) return it->second;
-    for (const auto& seg : path) {
-        if (!p.empty()) p += '/';
-        p += seg;
-        it = byPath_.find(p);
-        if (it != byPath_.end()) return it->second;
+    p.reserve(64);
+    const size_t deepest = std::min(path.size() + 1, atDepth_.size());
+    for (size_t d = 0; d < deepest; ++d) {
+        if (d > 0) {
+            if (d > 1) p += '/';
+            p += path[d - 1];
+        }
+        if (atDepth_[d] == 0) continue;
+        if (auto it = byPath_.find(p); it != byPath_.end()) return it->second;
     }
     return nullptr;
 }
@@ -61,6 +66,7 @@ bool DbResidents::covers(const std::vector<std::string>& path) const {
 void DbResidents::remove(std::map<std::string, Entry>::iterator it) {
     if (it->second.pins == 0) lru_.erase(it->second.lru);
     bytes_ -= it->second.bytes;
+    --atDepth_[it->second.path.size()];
     byPath_.erase(it->first);
     entries_.erase(it);
 }
@@ -83,6 +89,8 @@ DbResidents::Entry& DbResidents::add(const std::vector<std::string>& path, size_
     }
     Entry& e = entries_[j];
     byPath_[j] = &e;
+    if (atDepth_.size() <= path.size()) atDepth_.resize(path.size() + 1, 0);
+    ++atDepth_[path.size()];
     e.path = path;
     e.bytes = e.measured = bytes;
     e.pins = pins;

@@ -60,6 +60,7 @@ private:
     std::map<std::string, Entry> entries_;   // by joined path
     // The same entries, found without comparing paths: every write asks for its holder.
     std::unordered_map<std::string, Entry*> byPath_;
+    std::vector<size_t> atDepth_;            // entries by the number of segments of their path
     std::list<std::string> lru_;             // unpinned, most recent first
 };
 

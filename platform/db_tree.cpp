@@ -97,20 +97,25 @@ void DbTree::fill(DbNode& node, const Json& v) {
 }
 
 bool DbTree::write(const std::vector<std::string>& path, const Json& v, Replaced* was) {
-    if (equals(find(path), v)) return false;
-    Replaced r;
-    // The chain of nodes from the root to the target, created where missing.
-    std::vector<DbNode*> chain{root_.get()};
-    for (const auto& seg : path) {
-        DbNode* n = chain.back();
-        auto it = n->kids.find(DbKeyProbe(seg));
-        if (it == n->kids.end()) {
-            if (v.is_null()) return true;   // equals() saw no node; unreachable in practice
-            it = n->kids.emplace(DbKey(seg), std::make_unique<DbNode>()).first;
-        }
-        if (!n->leaf.is_null()) r.leafAbove = static_cast<int>(chain.size()) - 1;
-        n->leaf = nullptr;   // a value gets children: it becomes a tree
+    // The nodes that exist are walked once: most writes find their whole path.
+    std::vector<DbNode*> chain;
+    chain.reserve(path.size() + 1);
+    chain.push_back(root_.get());
+    size_t found = 0;
+    for (; found < path.size(); ++found) {
+        auto& kids = chain.back()->kids;
+        auto it = kids.find(DbKeyProbe(path[found]));
+        if (it == kids.end()) break;
         chain.push_back(it->second.get());
+    }
+    if (found == path.size() ? equals(chain.back(), v) : v.is_null()) return false;
+    Replaced r;
+    // The rest of the chain from the root to the target is created.
+    for (size_t i = 0; i < path.size(); ++i) {
+        DbNode* n = chain[i];
+        if (i >= found) chain.push_back(n->kids.emplace(DbKey(path[i]), std::make_unique<DbNode>()).first->second.get());
+        if (!n->leaf.is_null()) r.leafAbove = static_cast<int>(i);
+        n->leaf = nullptr;   // a value gets children: it becomes a tree
     }
     r.leaf = !chain.back()->leaf.is_null();
     r.tree = !chain.back()->kids.empty();

@@ -29,8 +29,14 @@ public:
     virtual void close(ws::close_code code, const std::string& why) = 0;
     // Closes the socket at once and frees what waits to be sent.
     virtual void drop(const std::string& why) = 0;
-    // Hands what was sent so far to the I/O thread.
-    virtual void flush() = 0;
+    // What was sent so far, taken for the I/O thread (Server::Impl::flushSends hands the
+    // batches of all connections of one I/O thread over together).
+    virtual std::vector<Outgoing> takeSent() = 0;
+    // On the connection's I/O thread: writes a batch takeSent gave.
+    virtual void write(std::vector<Outgoing> batch) = 0;
+    // Which of the server's I/O contexts serves the socket.
+    size_t ioIndex() const { return ioIndex_; }
+    void setIoIndex(size_t i) { ioIndex_ = i; }
 
     uint64_t number() const { return n_; }
     const std::string& uid() const { return caller_.uid; }
@@ -242,6 +248,7 @@ protected:
 
 private:
     uint64_t n_;
+    size_t ioIndex_ = 0;
     std::string addr_, peer_;
     asio::steady_timer helloTimer_;
     std::shared_ptr<DbClient> client_;

@@ -186,6 +186,8 @@ void Server::Impl::takeStored() {
 
 void Server::Impl::flushLater(std::shared_ptr<Conn> c) {
     toFlush.push_back(std::move(c));
+    // A change with many listeners: the I/O threads start sending while the rest is built.
+    if (toFlush.size() >= kFlushEvery) return flushSends();
     if (flushPosted) return;
     flushPosted = true;
     asio::post(ioc, [this] {
@@ -195,11 +197,21 @@ void Server::Impl::flushLater(std::shared_ptr<Conn> c) {
 }
 
 void Server::Impl::flushSends() {
-    // A flush may queue more (a closing connection's last words): those go in this one.
-    while (!toFlush.empty()) {
-        auto batch = std::move(toFlush);
-        toFlush.clear();
-        for (auto& c : batch) c->flush();
+    // One hand-over to each I/O thread for all its connections, instead of one wake-up of
+    // a thread per connection: a change seen by many listeners reaches all of them sooner.
+    if (toFlush.empty()) return;
+    using Batch = std::vector<std::pair<std::shared_ptr<Conn>, std::vector<srv::Outgoing>>>;
+    std::vector<Batch> perIo(sockets.size());
+    for (auto& c : toFlush) {
+        auto sent = c->takeSent();
+        if (!sent.empty()) perIo[c->ioIndex()].emplace_back(std::move(c), std::move(sent));
+    }
+    toFlush.clear();
+    for (size_t i = 0; i < perIo.size(); ++i) {
+        if (perIo[i].empty()) continue;
+        asio::post(*sockets[i], [b = std::move(perIo[i])]() mutable {
+            for (auto& [c, sent] : b) c->write(std::move(sent));
+        });
     }
 }
 

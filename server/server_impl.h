@@ -89,6 +89,7 @@ struct Server::Impl {
     // Connections with answers or events to hand to their I/O threads: all go at the end of
     // what the server's thread is handling, or with one posted flush.
     std::vector<std::shared_ptr<srv::Conn>> toFlush;
+    static constexpr size_t kFlushEvery = 64;   // connections; past this they go at once
     bool flushPosted = false;
     void flushLater(std::shared_ptr<srv::Conn> c);
     void flushSends();

@@ -71,11 +71,12 @@ public:
     // What the server's thread sends while it handles one thing goes over as one batch.
     void send(Outgoing message) override {
         if (gone_) return;
-        if (batch_.empty()) s_.flushLater(self());
         batch_.push_back(std::move(message));
+        if (batch_.size() == 1) s_.flushLater(self());   // which may hand it over at once
     }
 
-    void flush() override { handOver(); }
+    std::vector<Outgoing> takeSent() override { return std::move(batch_); }
+    void write(std::vector<Outgoing> batch) override { queue(std::move(batch)); }
 
     void close(ws::close_code code, const std::string& why) override {
         if (gone_ || closeAsked_) return;
@@ -357,12 +358,18 @@ private:
 }  // namespace
 
 std::shared_ptr<Conn> openConn(Server::Impl& s, uint64_t n, std::string addr, std::string peer, tcp::socket socket) {
+    size_t io = 0;
+    while (io + 1 < s.sockets.size() && &socket.get_executor().context() != s.sockets[io].get()) ++io;
+    std::shared_ptr<Conn> c;
     if (s.tls)
-        return std::make_shared<WsConn<beast::ssl_stream<beast::tcp_stream>>>(
+        c = std::make_shared<WsConn<beast::ssl_stream<beast::tcp_stream>>>(
             s, n, std::move(addr), std::move(peer),
             beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *s.tls));
-    return std::make_shared<WsConn<beast::tcp_stream>>(s, n, std::move(addr), std::move(peer),
-                                                       beast::tcp_stream(std::move(socket)));
+    else
+        c = std::make_shared<WsConn<beast::tcp_stream>>(s, n, std::move(addr), std::move(peer),
+                                                        beast::tcp_stream(std::move(socket)));
+    c->setIoIndex(io);
+    return c;
 }
 
 }  // namespace gm::srv
