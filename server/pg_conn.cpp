@@ -4,6 +4,20 @@ namespace gm {
 
 namespace {
 
+// libpq's view of text parameters: pointers and lengths into strings that outlive it.
+struct ParamArrays {
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    explicit ParamArrays(const std::vector<std::string>& params) {
+        values.reserve(params.size());
+        lengths.reserve(params.size());
+        for (const auto& p : params) {
+            values.push_back(p.c_str());
+            lengths.push_back(static_cast<int>(p.size()));
+        }
+    }
+};
+
 // libpq's messages end with a newline; a log line should not.
 std::string trimmed(const char* m) {
     std::string s = m ? m : "";
@@ -90,12 +104,7 @@ void PgConn::sendAside(const char* sql, const std::vector<std::string>& params) 
 
 bool PgConn::sendCommands(Group& g, const std::vector<Queued>& statements) {
     for (const auto& st : statements) {
-        std::vector<const char*> values;
-        std::vector<int> lengths;
-        for (const auto& p : st.params) {
-            values.push_back(p.c_str());
-            lengths.push_back(static_cast<int>(p.size()));
-        }
+        const ParamArrays a(st.params);
         std::string name;
         if (auto it = prepared_.find(st.sql); it != prepared_.end()) {
             name = it->second;
@@ -108,7 +117,7 @@ bool PgConn::sendCommands(Group& g, const std::vector<Queued>& statements) {
             g.names.push_back(st.sql);
             g.prepares.push_back(static_cast<int>(g.names.size()) - 1);
         }
-        if (!PQsendQueryPrepared(c_, name.c_str(), static_cast<int>(st.params.size()), values.data(), lengths.data(),
+        if (!PQsendQueryPrepared(c_, name.c_str(), static_cast<int>(st.params.size()), a.values.data(), a.lengths.data(),
                                  nullptr, 0))
             return false;
         g.prepares.push_back(-1);
@@ -213,14 +222,8 @@ void PgConn::leavePipeline() {
 
 PgResult PgConn::exec(const char* sql, const std::vector<std::string>& params) {
     drainAside();
-    std::vector<const char*> values;
-    std::vector<int> lengths;
-    values.reserve(params.size());
-    for (const auto& p : params) {
-        values.push_back(p.c_str());
-        lengths.push_back(static_cast<int>(p.size()));
-    }
-    return PgResult(PQexecParams(c_, sql, static_cast<int>(params.size()), nullptr, values.data(), lengths.data(),
+    const ParamArrays a(params);
+    return PgResult(PQexecParams(c_, sql, static_cast<int>(params.size()), nullptr, a.values.data(), a.lengths.data(),
                                  nullptr, 0));
 }
 
@@ -233,14 +236,9 @@ PgResult PgConn::execPrepared(const std::string& sql, const std::vector<std::str
         if (!p.ok()) return p;
         it = prepared_.emplace(sql, name).first;
     }
-    std::vector<const char*> values;
-    std::vector<int> lengths;
-    for (const auto& p : params) {
-        values.push_back(p.c_str());
-        lengths.push_back(static_cast<int>(p.size()));
-    }
-    return PgResult(PQexecPrepared(c_, it->second.c_str(), static_cast<int>(params.size()), values.data(),
-                                   lengths.data(), nullptr, 0));
+    const ParamArrays a(params);
+    return PgResult(PQexecPrepared(c_, it->second.c_str(), static_cast<int>(params.size()), a.values.data(),
+                                   a.lengths.data(), nullptr, 0));
 }
 
 bool PgConn::run(const char* sql, const std::vector<std::string>& params, std::string* error) {
@@ -279,12 +277,7 @@ bool PgConn::runAll(const std::vector<Queued>& statements, std::string* error) {
     std::vector<int> isPrepare;                                     // per command sent: index in preparing, or -1
     bool sent = true;
     for (const auto& st : statements) {
-        std::vector<const char*> values;
-        std::vector<int> lengths;
-        for (const auto& p : st.params) {
-            values.push_back(p.c_str());
-            lengths.push_back(static_cast<int>(p.size()));
-        }
+        const ParamArrays a(st.params);
         std::string name;
         if (auto it = prepared_.find(st.sql); it != prepared_.end()) {
             name = it->second;
@@ -301,7 +294,7 @@ bool PgConn::runAll(const std::vector<Queued>& statements, std::string* error) {
                 isPrepare.push_back(static_cast<int>(preparing.size()) - 1);
             }
         }
-        if (!PQsendQueryPrepared(c_, name.c_str(), static_cast<int>(st.params.size()), values.data(), lengths.data(),
+        if (!PQsendQueryPrepared(c_, name.c_str(), static_cast<int>(st.params.size()), a.values.data(), a.lengths.data(),
                                  nullptr, 0)) {
             sent = false;
             break;

@@ -452,12 +452,7 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
     std::set<int> locked;
     std::vector<std::vector<int>> ordsOf;
     for (auto* ch : changes) {
-        ch->rev = 0;
-        ch->parts.clear();
-        ch->committed = false;
-        ch->current = Json();
-        ch->refused.clear();
-        ch->seen.clear();
+        ch->clearOutcome();
         ordsOf.push_back(ordersOf(*ch));
         locked.insert(ordsOf.back().begin(), ordsOf.back().end());
     }
@@ -672,12 +667,7 @@ bool sendAhead(PgConn& c, const std::string& origin, std::vector<PgChange*> chan
     std::vector<std::string> logOrds, logKs, logSeqs, logWrites;
     Rows rows;
     for (auto* ch : changes) {
-        ch->rev = 0;
-        ch->parts.clear();
-        ch->committed = false;
-        ch->current = Json();
-        ch->refused.clear();
-        ch->seen.clear();
+        ch->clearOutcome();
         const int o = ordersOf(*ch)[0];
         const int64_t k = ++taken[o];
         for (const auto& w : ch->writes) rows.writeAfter(w, o, k);

@@ -69,6 +69,16 @@ struct PgChange {
     Json current;                  // Cas not committed: the node's value
     std::string refused;           // why `check` refused it (nothing was written)
     std::vector<PgPart> seen;      // refused: revisions that the tree the check read holds
+
+    // Forgets what an earlier try of commit() filled in.
+    void clearOutcome() {
+        rev = 0;
+        parts.clear();
+        committed = false;
+        current = Json();
+        refused.clear();
+        seen.clear();
+    }
 };
 
 // One order's revision from the log. A change of several orders is logged whole under its
