@@ -376,12 +376,16 @@ bool prepare(PgConn& c, std::string* error) {
 }
 
 bool heads(PgConn& c, PgHeads& out, std::string* error, const std::vector<int>* only) {
-    out.resize(kPgOrderRows, 0);
+    // Of all orders only those written to are read: most of the sixteen thousand stay at 0.
+    if (only)
+        out.resize(kPgOrderRows, 0);
+    else
+        out.assign(kPgOrderRows, 0);
     std::vector<std::string> ords;
     if (only)
         for (int o : *only) ords.push_back(std::to_string(o));
     PgResult r = only ? c.execPrepared("SELECT ord, rev FROM gm_orders WHERE ord = ANY($1::int[])", {textArray(ords)})
-                      : c.execPrepared("SELECT ord, rev FROM gm_orders", {});
+                      : c.execPrepared("SELECT ord, rev FROM gm_orders WHERE rev > 0", {});
     if (!r.ok()) return fail(error, "cannot read the store", r.error());
     for (int i = 0; i < r.rows(); ++i) {
         const int64_t o = r.integer(i, 0);

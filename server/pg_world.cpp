@@ -842,12 +842,10 @@ std::shared_ptr<PgWorld> PgWorld::open(const std::string& conninfo, Loop& loop, 
     }
     PgHeads heads;
     if (!pgstore::heads(*impl->readerConn, heads, error)) return nullptr;
-    impl->cacheConn = PgConn::connect(conninfo, "gravenmoor-server cache", error);
-    if (!impl->cacheConn) return nullptr;
+    // The cache's and the ordered reads' connections are opened when first needed: many
+    // processes never read past their tree or run an ordered read.
     impl->writerConn = PgConn::connect(conninfo, "gravenmoor-server writer", error);
     if (!impl->writerConn) return nullptr;
-    impl->queryConn = PgConn::connect(conninfo, "gravenmoor-server reader", error);
-    if (!impl->queryConn) return nullptr;
     w->cache_ = EmbeddedDb::openCache(std::make_shared<CacheSource>(w), budget);
     impl->applier = w->cache_->connect(loop);
     w->applied_ = heads;
