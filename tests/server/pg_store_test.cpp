@@ -17,8 +17,9 @@ namespace {
 
 class PgStoreTest : public ::testing::Test {
 protected:
+    // A store as a first start makes it (making it from nothing is the migration's case).
     void SetUp() override {
-        GM_PG_EMPTY_DATABASE(u);
+        GM_PG_DATABASE(u);
         std::string why;
         url = u;
         c = PgConn::connect(u, "gm_tests", &why);
