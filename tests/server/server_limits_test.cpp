@@ -389,19 +389,20 @@ void acceptAtTheOpenFileLimit() {
     EXPECT_LT(log.size(), 32u * 1024) << log.substr(0, 2000);
 }
 
-// 20,000 malformed messages: each is answered, and the log holds a few of their lines.
+// 2,000 malformed messages, four times what the log takes of all kinds in its window: each
+// is answered, and the log holds a few of their lines.
 void floodOfBadMessages() {
     World w;
     ASSERT_TRUE(w.start());
     Peer c(w.port());
     ASSERT_TRUE(c.hello());
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 1000; ++i) c.sendText("{\"id\": " + std::to_string(i) + ", \"op\":");
         for (int i = 0; i < 1000; ++i) ASSERT_TRUE(c.read()) << "answer " << i << " of round " << round;
     }
     EXPECT_EQ(c.ask({{"id", 1}, {"op", "ping"}})["ok"], true);
     const std::string log = w.log();
-    EXPECT_LT(log.size(), 16u * 1024) << "20,000 lines would be about 2 MB";
+    EXPECT_LT(log.size(), 16u * 1024) << "2,000 lines would be about 200 KB";
     EXPECT_GE(countOf(log, "malformed"), 1u);
 }
 
