@@ -596,6 +596,25 @@ void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow
     }
 }
 
+namespace {
+
+// A scroll view's position names what stands in the middle of its view, as a share of its
+// content from the bottom (1 the top, 0 the bottom): the game scrolls a track to a tier's
+// share of it and the tier stands in view, also near either end.
+float viewOffset(float position, float content, float view) {
+    const float range = std::max(0.0f, content - view);
+    return std::clamp((1 - std::clamp(position, 0.0f, 1.0f)) * content - view / 2, 0.0f, range);
+}
+
+// Its inverse; either end is 1 or 0 exactly.
+float viewPosition(float offset, float content, float view) {
+    if (offset <= 0 || content <= 0) return 1;
+    if (offset >= content - view) return 0;
+    return std::clamp(1 - (offset + view / 2) / content, 0.0f, 1.0f);
+}
+
+}  // namespace
+
 void Layout::placeScroll(Object& o, ScrollView& sv, const Box& box, Ctx& ctx) {
     auto& items = ctx.frame.items;
     Placed view = placedIn(Look::Scroll, &o, box, ctx);
@@ -619,9 +638,7 @@ void Layout::placeScroll(Object& o, ScrollView& sv, const Box& box, Ctx& ctx) {
     Scrollable& s = ctx.frame.scrolls[static_cast<size_t>(index)];
     s.box = vb;
     s.content = contentH;
-    const float range = std::max(0.0f, contentH - vb.h);
-    const float pos = std::clamp(sv.position, 0.0f, 1.0f);
-    s.offset = (1 - pos) * range;
+    s.offset = viewOffset(sv.position, contentH, vb.h);
     moveItems(items, first, -s.offset);
     const Box clip = ctx.clip.intersect(vb);
     for (size_t i = first; i < items.size(); ++i) items[i].clip = items[i].clip.intersect(clip);
@@ -1121,7 +1138,22 @@ void Layout::placePage(Object& page, const PageEntry& e, const Box& area, Ctx& c
                 items[i].wrap = 0;
             }
     };
-    if (Object* title = titleOf(page, skip)) {
+    Object* root = &page;
+    while (root->parent()) root = root->parent();
+    const Object* named = e.title.empty() ? nullptr : root->find(e.title);
+    if (const Label* l = named ? named->get<Label>() : nullptr) {
+        // A page headed by a label elsewhere (the caption of what opens it).
+        Placed p;
+        p.look = Look::Label;
+        p.object = &page;
+        p.label = l;
+        p.text = l->rich();
+        p.size = data_->sizeOf(page);
+        p.box = titleBox;
+        p.clip = area;
+        p.center = true;
+        items.push_back(p);
+    } else if (Object* title = titleOf(page, skip)) {
         const size_t at = items.size();
         placeObject(*title, titleBox, ctx);
         centre(at);
@@ -1509,8 +1541,8 @@ void Layout::scroll(const Scrollable& s, float dy) {
     const float range = std::max(0.0f, s.content - s.box.h);
     if (range <= 0) return;
     if (s.view) {
-        const float off = std::clamp((1 - std::clamp(s.view->position, 0.0f, 1.0f)) * range + dy, 0.0f, range);
-        s.view->position = 1 - off / range;
+        const float off = std::clamp(viewOffset(s.view->position, s.content, s.box.h) + dy, 0.0f, range);
+        s.view->position = viewPosition(off, s.content, s.box.h);
     } else {
         float& off = offsetRef(*s.object);
         off = std::clamp(off + dy, 0.0f, range);
