@@ -127,6 +127,12 @@ bool isBar(const std::string& name) {
 // The side of the icon drawn before a text of this size.
 float iconSide(float textSize) { return std::round(textSize * 1.2f); }
 
+// A priced item (what it gives and what pays for it): its face is its parts, not its caption.
+bool hasFace(const Object& c) {
+    const Object* pays = c.child("pays");
+    return pays && pays->activeSelf() && shownImage(partsOf(*pays));
+}
+
 }  // namespace
 
 struct Layout::Flow {
@@ -288,6 +294,11 @@ void Layout::controlSize(Object& c, float maxW, float& w, float& h) {
     if (plain) cap = escaped(cap);
     float tw = 0, th = 0;
     sizer_(cap, data_->sizeOf(c), maxW - 48, tw, th);
+    if (hasFace(c)) {
+        float fw = 0, fh = 0;
+        faceSize(c, fw, fh);
+        if (fw <= maxW - 48) tw = fw, th = fh;
+    }
     if (!partsOf(c).button) {
         w = std::min(maxW, 720.0f);
         h = std::max(120.0f, th + 72);
@@ -336,6 +347,52 @@ void Layout::placeNested(Object& c, const Box& box, Placed& parent, Ctx& ctx) {
     }
 }
 
+void Layout::faceParts(Object& c, std::vector<FacePart>& out, float& w, float& h) const {
+    const float size = data_->sizeOf(c);
+    w = h = 0;
+    for (auto& k : c.children()) {
+        if (!k->activeSelf() || childrenHaveContent(*k)) continue;
+        const Parts p = partsOf(*k);
+        if (isControl(p)) continue;
+        FacePart part{k.get(), shownLabel(p), shownImage(p), 0, 0};
+        if (part.label) sizer_(part.label->rich(), size, 0, part.w, part.h);
+        else if (part.image) part.w = part.h = iconSide(size);
+        else continue;
+        w += (out.empty() ? 0 : kPad / 2) + part.w;
+        h = std::max(h, part.h);
+        out.push_back(part);
+    }
+}
+
+void Layout::faceSize(Object& c, float& w, float& h) const {
+    std::vector<FacePart> parts;
+    faceParts(c, parts, w, h);
+}
+
+bool Layout::placeFace(Object& c, const Box& box, Ctx& ctx) {
+    std::vector<FacePart> parts;
+    float w = 0, h = 0;
+    faceParts(c, parts, w, h);
+    const float room = box.w - 24;
+    if (parts.empty() || w > room) return false;   // too wide: the caption, which wraps
+    const float size = data_->sizeOf(c);
+    float x = box.x + (box.w - w) / 2;
+    const float mid = box.y + box.h / 2;
+    for (const FacePart& part : parts) {
+        Placed p = placedIn(part.label ? Look::Label : Look::Image, part.object, {x, mid - part.h / 2, part.w, part.h}, ctx);
+        p.size = size;
+        if (part.label) {
+            p.label = part.label;
+            p.text = part.label->rich();
+        } else {
+            p.image = part.image;
+        }
+        ctx.frame.items.push_back(std::move(p));
+        x += part.w + kPad / 2;
+    }
+    return true;
+}
+
 float& Layout::offsetRef(Object& o) {
     Offset& off = offsets_[&o];
     if (off.object.lock().get() != &o) off = {o.weak_from_this(), 0};
@@ -358,6 +415,7 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
         p.image = shownImage(parts);
         p.text = controlText(o, p.plain, &p.marks);
         p.usable = b->usable() && !stack_.coveredBy(o);
+        if (hasFace(o) && placeFace(o, box, ctx)) items[first].text.clear();
         placeNested(o, box, items[first], ctx);
     } else if (InputField* f = parts.input) {
         Placed& p = item(Look::Input);
