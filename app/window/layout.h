@@ -14,6 +14,8 @@
 //     leads with a text: a step of a chain); objects with nothing to show take no room;
 //   - a label with a picture of its own (a count and what it counts) has it at its left;
 //   - a control inside a control stands in its parent's box, in a strip below the caption;
+//   - a priced item (a control with a "pays" picture) shows its parts in one line, each
+//     picture beside its text, where they fit; else its caption;
 //   - a scroll view is a row at most 640 high whose content scrolls inside it;
 //   - a panel whose rows pass its bottom scrolls (wheel or drag);
 //   - the hub's tab menu (`tabs` in layout.json) stands in one row along the panel's bottom;
@@ -157,6 +159,17 @@ private:
     // The controls inside `c` flowed in `width` from (0, 0); returns their height.
     float nestedStrip(Object& c, float width, std::vector<std::pair<Object*, Box>>* out);
     void placeNested(Object& c, const Box& box, Placed& parent, Ctx& ctx);
+    // A priced item's face: its pictures and texts in one line, centred in its box; false
+    // (nothing placed) when they do not fit.
+    struct FacePart {
+        Object* object;
+        const Label* label;
+        const Image* image;
+        float w, h;
+    };
+    void faceParts(Object& c, std::vector<FacePart>& out, float& w, float& h) const;
+    void faceSize(Object& c, float& w, float& h) const;
+    bool placeFace(Object& c, const Box& box, Ctx& ctx);
     float& offsetRef(Object& o);
 
     const LayoutData* data_;
