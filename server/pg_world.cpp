@@ -842,10 +842,12 @@ std::shared_ptr<PgWorld> PgWorld::open(const std::string& conninfo, Loop& loop, 
     }
     PgHeads heads;
     if (!pgstore::heads(*impl->readerConn, heads, error)) return nullptr;
-    // The cache's and the ordered reads' connections are opened when first needed: many
-    // processes never read past their tree or run an ordered read.
+    impl->cacheConn = PgConn::connect(conninfo, "gravenmoor-server cache", error);
+    if (!impl->cacheConn) return nullptr;
     impl->writerConn = PgConn::connect(conninfo, "gravenmoor-server writer", error);
     if (!impl->writerConn) return nullptr;
+    // The ordered reads' connection is opened at the first such read, as many processes
+    // run none (one that finds PostgreSQL unreachable then falls back as on a lost one).
     w->cache_ = EmbeddedDb::openCache(std::make_shared<CacheSource>(w), budget);
     impl->applier = w->cache_->connect(loop);
     w->applied_ = heads;
