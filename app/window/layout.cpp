@@ -1216,37 +1216,31 @@ void Layout::placePage(Object& page, const PageEntry& e, const Box& area, Ctx& c
                 items[i].wrap = 0;
             }
     };
-    Object* root = &page;
-    while (root->parent()) root = root->parent();
-    const Object* named = e.title.empty() ? nullptr : root->find(e.title);
-    if (const Label* l = named ? named->get<Label>() : nullptr) {
-        // A page headed by a label elsewhere (the caption of what opens it).
+    // The page's title, centred in its bar, from its own label or one elsewhere.
+    auto heading = [&](const Label& l, const std::string& text) {
         Placed p;
         p.look = Look::Label;
         p.object = &page;
-        p.label = l;
-        p.text = l->rich();
+        p.label = &l;
+        p.text = text;
         p.size = data_->sizeOf(page);
         p.box = titleBox;
         p.clip = area;
         p.center = true;
         items.push_back(p);
+    };
+    Object* root = &page;
+    while (root->parent()) root = root->parent();
+    const Object* named = e.title.empty() ? nullptr : root->find(e.title);
+    if (const Label* l = named ? named->get<Label>() : nullptr) {
+        heading(*l, l->rich());   // the caption of what opens it
     } else if (Object* title = titleOf(page, skip)) {
         const size_t at = items.size();
         placeObject(*title, titleBox, ctx);
         centre(at);
         skip.push_back(title);
     } else if (const Label* l = shownLabel(own)) {
-        Placed p;
-        p.look = Look::Label;
-        p.object = &page;
-        p.label = l;
-        p.text = l->text();
-        p.size = data_->sizeOf(page);
-        p.box = titleBox;
-        p.clip = area;
-        p.center = true;
-        items.push_back(p);
+        heading(*l, l->text());
     }
     float top = bar.y + kBarH + kPad;
     Ctx body{ctx.frame, area, -1, ctx.tabs, skip};
