@@ -127,6 +127,12 @@ bool isBar(const std::string& name) {
 // The side of the icon drawn before a text of this size.
 float iconSide(float textSize) { return std::round(textSize * 1.2f); }
 
+// A control's own icon, drawn at its caption's left.
+const Image* controlIcon(const Object& c) {
+    const Object* icon = c.child("icon");
+    return icon && icon->activeSelf() && !isControl(partsOf(*icon)) ? shownImage(partsOf(*icon)) : nullptr;
+}
+
 // A priced item (what it gives and what pays for it): its face is its parts, not its caption.
 bool hasFace(const Object& c) {
     const Object* pays = c.child("pays");
@@ -299,6 +305,12 @@ void Layout::controlSize(Object& c, float maxW, float& w, float& h) {
         faceSize(c, fw, fh);
         if (fw <= maxW - 48) tw = fw, th = fh;
     }
+    if (partsOf(c).button && !hasFace(c) && controlIcon(c)) {
+        // Its icon takes room at the left.
+        const float side = iconSide(data_->sizeOf(c)) + kPad / 2;
+        sizer_(cap, data_->sizeOf(c), std::max(1.0f, maxW - 48 - side), tw, th);
+        tw += side;
+    }
     if (!partsOf(c).button) {
         w = std::min(maxW, 720.0f);
         h = std::max(120.0f, th + 72);
@@ -417,6 +429,14 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
         p.usable = b->usable() && !stack_.coveredBy(o);
         if (hasFace(o) && placeFace(o, box, ctx)) items[first].text.clear();
         placeNested(o, box, items[first], ctx);
+        if (const Image* icon = controlIcon(o); icon && !items[first].text.empty()) {
+            const float textH = items[first].textH > 0 ? items[first].textH : box.h;
+            const float side = std::min(textH - 16, iconSide(data_->sizeOf(o)));
+            Placed ip = placedIn(Look::Image, o.child("icon"), {box.x + 12, box.y + (textH - side) / 2, side, side}, ctx);
+            ip.image = icon;
+            items[first].textX = side + kPad / 2;
+            items.push_back(std::move(ip));
+        }
     } else if (InputField* f = parts.input) {
         Placed& p = item(Look::Input);
         p.input = f;
@@ -1196,37 +1216,31 @@ void Layout::placePage(Object& page, const PageEntry& e, const Box& area, Ctx& c
                 items[i].wrap = 0;
             }
     };
-    Object* root = &page;
-    while (root->parent()) root = root->parent();
-    const Object* named = e.title.empty() ? nullptr : root->find(e.title);
-    if (const Label* l = named ? named->get<Label>() : nullptr) {
-        // A page headed by a label elsewhere (the caption of what opens it).
+    // The page's title, centred in its bar, from its own label or one elsewhere.
+    auto heading = [&](const Label& l, const std::string& text) {
         Placed p;
         p.look = Look::Label;
         p.object = &page;
-        p.label = l;
-        p.text = l->rich();
+        p.label = &l;
+        p.text = text;
         p.size = data_->sizeOf(page);
         p.box = titleBox;
         p.clip = area;
         p.center = true;
         items.push_back(p);
+    };
+    Object* root = &page;
+    while (root->parent()) root = root->parent();
+    const Object* named = e.title.empty() ? nullptr : root->find(e.title);
+    if (const Label* l = named ? named->get<Label>() : nullptr) {
+        heading(*l, l->rich());   // the caption of what opens it
     } else if (Object* title = titleOf(page, skip)) {
         const size_t at = items.size();
         placeObject(*title, titleBox, ctx);
         centre(at);
         skip.push_back(title);
     } else if (const Label* l = shownLabel(own)) {
-        Placed p;
-        p.look = Look::Label;
-        p.object = &page;
-        p.label = l;
-        p.text = l->text();
-        p.size = data_->sizeOf(page);
-        p.box = titleBox;
-        p.clip = area;
-        p.center = true;
-        items.push_back(p);
+        heading(*l, l->text());
     }
     float top = bar.y + kBarH + kPad;
     Ctx body{ctx.frame, area, -1, ctx.tabs, skip};

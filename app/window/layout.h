@@ -14,6 +14,7 @@
 //     leads with a text: a step of a chain); objects with nothing to show take no room;
 //   - a label with a picture of its own (a count and what it counts) has it at its left;
 //   - a control inside a control stands in its parent's box, in a strip below the caption;
+//   - a control with an "icon" picture has it at its caption's left;
 //   - a priced item (a control with a "pays" picture) shows its parts in one line, each
 //     picture beside its text, where they fit; else its caption;
 //   - a scroll view is a row at most 640 high whose content scrolls inside it;
@@ -76,6 +77,7 @@ struct Placed {
     bool center = false;               // a label centred in its box
     float wrap = 0;                    // the width its text wraps at (0: the box's)
     float textH = 0;                   // a control's caption stands in this top part of its box (0: all)
+    float textX = 0;                   // and this far from its left (its icon stands there)
     int scroll = -1;                   // the innermost scrollable it moves with
     int marks = 0;                     // a control's notices, drawn as a badge on it
 };

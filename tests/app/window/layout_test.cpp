@@ -370,7 +370,8 @@ TEST(WindowLayout, APictureThatGoesWithATextStandsAtItsLeft) {
 }
 
 // A priced item shows what it gives and what pays for it as pictures beside their texts,
-// inside its control and in order; one too long for its box keeps its caption.
+// inside its control and in order; one too long for its box keeps its caption, with its
+// icon at the caption's left.
 TEST(WindowLayout, APricedItemShowsItsPicturesInsideItsControl) {
     for (bool narrow : {false, true}) {
         Fixture f([narrow](Scene& s) {
@@ -394,7 +395,10 @@ TEST(WindowLayout, APricedItemShowsItsPicturesInsideItsControl) {
         if (narrow) {
             SCOPED_TRACE("narrow");
             EXPECT_FALSE(control->text.empty());
-            for (const Placed* part : parts) EXPECT_EQ(part, nullptr);
+            // The goods' icon stays at the caption's left; the rest is in the caption.
+            ASSERT_NE(parts[0], nullptr);
+            EXPECT_LE(parts[0]->box.x + parts[0]->box.w, control->box.x + control->textX + 12);
+            for (size_t i = 1; i < parts.size(); ++i) EXPECT_EQ(parts[i], nullptr) << i;
             continue;
         }
         EXPECT_TRUE(control->text.empty());
