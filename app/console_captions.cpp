@@ -279,7 +279,9 @@ std::string Captions::say(const Text& t) const {
 }
 
 void Captions::List::add(Entry e) {
-    byShape[shapeOfLast(e.pattern)].push_back(entries.size());
+    const std::string shape = shapeOfLast(e.pattern);
+    if (!shape.empty()) starts[static_cast<unsigned char>(shape[0])] = true;
+    byShape[shape].push_back(entries.size());
     entries.push_back(std::move(e));
 }
 
@@ -340,6 +342,10 @@ bool Captions::unlistedWhenEmpty(const std::string& path) const {
 }
 
 bool Captions::mayMark(const std::string& name) const {
+    if (!name.empty()) {
+        const unsigned char first = std::isdigit(static_cast<unsigned char>(name[0])) ? '#' : static_cast<unsigned char>(name[0]);
+        if (!marks_.starts[first]) return false;
+    }
     auto [shaped, fresh] = marks_.shaped.at(name);
     if (fresh) *shaped = marks_.byShape.count(shapeOfLast(name)) > 0;
     return *shaped;

@@ -6,6 +6,7 @@
 // apart (a resource icon, a hero, a claimed marker) gets one by its sprite. Shop controls
 // are named after the goods of shops.json, hero pictures after data/heroes.json and
 // artifact pictures after gear.json, so that nothing is written twice.
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
@@ -100,6 +101,9 @@ private:
         std::map<std::string, std::vector<size_t>> byShape;
         mutable Memo<Found> found;
         mutable Memo<bool> shaped;   // by object name: some entry has its last segment's shape
+        // The first characters of the shapes ('#' for a number): most names start with
+        // none of them and are answered without a lookup.
+        std::array<bool, 256> starts{};
         void add(Entry e);
     };
     std::string find(const List& list, const std::string& path) const;
