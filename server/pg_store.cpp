@@ -162,58 +162,92 @@ public:
         if (wipe_) q.push_back({"DELETE FROM gm_leaves", {}});
         // A row that gets a new value is updated in place (it keeps its index entry), not
         // deleted and inserted again; each row is named once.
-        std::vector<std::string> gone, lo, hi;
+        std::vector<std::string> gone, lo, hi, leafLo, leafHi, leafAt;
         std::sort(exact_.begin(), exact_.end());
         exact_.erase(std::unique(exact_.begin(), exact_.end()), exact_.end());
         for (auto& p : exact_)
             if (!leaves_.count(p)) gone.push_back(std::move(p));
-        // A subtree inside another one deleted here is deleted with it.
+        // A subtree inside another one deleted here is deleted with it. Nothing lies under a
+        // leaf, so the subtree under a leaf written again (the common write) is looked up
+        // only when the leaf was not there before.
         const std::set<std::string> whole(ranges_.begin(), ranges_.end());
         for (const auto& p : whole) {
             bool inside = false;
             for (size_t at = p.find('/'); at != std::string::npos && !inside; at = p.find('/', at + 1))
                 inside = whole.count(p.substr(0, at)) > 0;
             if (inside) continue;
-            lo.push_back(p + "/");
-            hi.push_back(p + "0");
+            const bool leaf = leaves_.count(p) > 0;
+            (leaf ? leafLo : lo).push_back(p + "/");
+            (leaf ? leafHi : hi).push_back(p + "0");
+            if (leaf) leafAt.push_back(p);
         }
-        // One statement for both kinds. Every row and range is looked up by the key's index
-        // (OFFSET 0 keeps the planner from joining them into a scan of the whole table,
-        // which it would pick for a long list), and the rows then taken by their place.
-        if (!gone.empty() || !lo.empty())
-            q.push_back({"DELETE FROM gm_leaves WHERE ctid = ANY(ARRAY(SELECT l.ctid FROM unnest($1::text[]) AS d(p) "
-                         "CROSS JOIN LATERAL (SELECT ctid FROM gm_leaves WHERE path = d.p OFFSET 0) l UNION ALL "
-                         "SELECT l.ctid FROM unnest($2::text[], $3::text[]) AS d(lo, hi) CROSS JOIN LATERAL (SELECT "
-                         "ctid FROM gm_leaves WHERE path > d.lo COLLATE \"C\" AND path < d.hi COLLATE \"C\" OFFSET 0) l))",
-                         {textArray(gone), textArray(lo), textArray(hi)}});
-        if (!leaves_.empty() && relative_) {
-            std::vector<std::string> paths, values, ords, revs;
-            std::set<std::string> taken;
-            for (auto& [p, v] : leaves_) {
-                paths.push_back(p);
-                values.push_back(std::move(v.value));
-                revs.push_back(v.rev);
-                ords.push_back(v.ord);
-                taken.insert(v.ord);
-            }
-            q.push_back({"WITH b AS (SELECT ord, rev FROM gm_orders WHERE ord = ANY($5::int[])) "
-                         "INSERT INTO gm_leaves(path, value, rev) SELECT t.p, t.v, b.rev + t.k FROM "
-                         "unnest($1::text[], $2::text[], $3::int[], $4::bigint[]) AS t(p, v, o, k) JOIN b ON b.ord = t.o "
-                         "ON CONFLICT (path) DO UPDATE SET value = excluded.value, rev = excluded.rev",
-                         {textArray(paths), textArray(values), textArray(ords), textArray(revs),
-                          textArray(std::vector<std::string>(taken.begin(), taken.end()))}});
-        } else if (!leaves_.empty()) {
-            std::vector<std::string> paths, values, revs;
-            for (auto& [p, v] : leaves_) {
-                paths.push_back(p);
-                values.push_back(std::move(v.value));
-                revs.push_back(v.rev);
-            }
-            q.push_back({"INSERT INTO gm_leaves(path, value, rev) SELECT * FROM "
-                         "unnest($1::text[], $2::text[], $3::bigint[]) "
-                         "ON CONFLICT (path) DO UPDATE SET value = excluded.value, rev = excluded.rev",
-                         {textArray(paths), textArray(values), textArray(revs)}});
+        std::vector<std::string> paths, values, revs, ords;
+        std::set<std::string> taken;
+        for (auto& [p, v] : leaves_) {
+            paths.push_back(p);
+            values.push_back(std::move(v.value));
+            revs.push_back(v.rev);
+            ords.push_back(v.ord);
+            taken.insert(v.ord);
         }
+        const bool removes = !gone.empty() || !lo.empty() || !leafLo.empty();
+        // The rows deleted: every row and range is looked up by the key's index (OFFSET 0
+        // keeps the planner from joining them into a scan of the whole table, which it would
+        // pick for a long list), and the rows then taken by their place. With leaves to
+        // write, the upsert runs first in the same statement and tells which leaves are new
+        // (xmax 0: inserted); the deletion sees the rows as they stood before it and leaves
+        // alone those it writes.
+#define GM_REMOVED(G, L, H, LL, LH, LA, P)                                                                   \
+    "DELETE FROM gm_leaves WHERE ctid = ANY(ARRAY(SELECT l.ctid FROM unnest(" G "::text[]) AS d(p) "              \
+    "CROSS JOIN LATERAL (SELECT ctid FROM gm_leaves WHERE path = d.p OFFSET 0) l UNION ALL "                     \
+    "SELECT l.ctid FROM unnest(" L "::text[], " H "::text[]) AS d(lo, hi) CROSS JOIN LATERAL (SELECT "           \
+    "ctid FROM gm_leaves WHERE path > d.lo COLLATE \"C\" AND path < d.hi COLLATE \"C\" OFFSET 0) l UNION ALL "     \
+    "SELECT l.ctid FROM unnest(" LL "::text[], " LH "::text[], " LA "::text[]) AS d(lo, hi, at) JOIN up ON "       \
+    "up.path = d.at AND up.fresh CROSS JOIN LATERAL (SELECT ctid FROM gm_leaves WHERE path > d.lo COLLATE \"C\" " \
+    "AND path < d.hi COLLATE \"C\" OFFSET 0) l)) AND path NOT IN (SELECT w FROM unnest(" P "::text[]) AS w)"
+        if (leaves_.empty()) {
+            if (removes)
+                q.push_back({"WITH up AS (SELECT ''::text AS path, false AS fresh WHERE false) "
+                             GM_REMOVED("$1", "$2", "$3", "$4", "$5", "$6", "$7"),
+                             {textArray(gone), textArray(lo), textArray(hi), "{}", "{}", "{}", "{}"}});
+        } else if (relative_) {
+            static const char* upsert =
+                "WITH b AS (SELECT ord, rev FROM gm_orders WHERE ord = ANY($5::int[])) "
+                "INSERT INTO gm_leaves(path, value, rev) SELECT t.p, t.v, b.rev + t.k FROM "
+                "unnest($1::text[], $2::text[], $3::int[], $4::bigint[]) AS t(p, v, o, k) JOIN b ON b.ord = t.o "
+                "ON CONFLICT (path) DO UPDATE SET value = excluded.value, rev = excluded.rev";
+            std::vector<std::string> params{textArray(paths), textArray(values), textArray(ords), textArray(revs),
+                                            textArray(std::vector<std::string>(taken.begin(), taken.end()))};
+            if (!removes) {
+                q.push_back({upsert, std::move(params)});
+            } else {
+                for (auto* a : {&gone, &lo, &hi, &leafLo, &leafHi, &leafAt}) params.push_back(textArray(*a));
+                q.push_back({"WITH b AS (SELECT ord, rev FROM gm_orders WHERE ord = ANY($5::int[])), up AS ("
+                             "INSERT INTO gm_leaves(path, value, rev) SELECT t.p, t.v, b.rev + t.k FROM "
+                             "unnest($1::text[], $2::text[], $3::int[], $4::bigint[]) AS t(p, v, o, k) JOIN b ON b.ord = t.o "
+                             "ON CONFLICT (path) DO UPDATE SET value = excluded.value, rev = excluded.rev "
+                             "RETURNING path, xmax = 0 AS fresh) "
+                             GM_REMOVED("$6", "$7", "$8", "$9", "$10", "$11", "$1"),
+                             std::move(params)});
+            }
+        } else {
+            std::vector<std::string> params{textArray(paths), textArray(values), textArray(revs)};
+            if (!removes) {
+                q.push_back({"INSERT INTO gm_leaves(path, value, rev) SELECT * FROM "
+                             "unnest($1::text[], $2::text[], $3::bigint[]) "
+                             "ON CONFLICT (path) DO UPDATE SET value = excluded.value, rev = excluded.rev",
+                             std::move(params)});
+            } else {
+                for (auto* a : {&gone, &lo, &hi, &leafLo, &leafHi, &leafAt}) params.push_back(textArray(*a));
+                q.push_back({"WITH up AS (INSERT INTO gm_leaves(path, value, rev) SELECT * FROM "
+                             "unnest($1::text[], $2::text[], $3::bigint[]) "
+                             "ON CONFLICT (path) DO UPDATE SET value = excluded.value, rev = excluded.rev "
+                             "RETURNING path, xmax = 0 AS fresh) "
+                             GM_REMOVED("$4", "$5", "$6", "$7", "$8", "$9", "$1"),
+                             std::move(params)});
+            }
+        }
+#undef GM_REMOVED
         if (!logRevs_.empty())
             q.push_back({"INSERT INTO gm_revisions(ord, rev, origin, seq, writes, parts, wide) SELECT o, r, $3::text, s, w, "
                          "p, x FROM unnest($1::int[], $2::bigint[], $4::bigint[], $5::text[], $6::text[], $7::bigint[]) "

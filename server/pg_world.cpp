@@ -181,8 +181,12 @@ struct PgWorld::Impl {
 
     // The writer's statements are the same few, run thousands of times a second with arrays
     // of any length: planned once, not at every run (planning them again costs more than
-    // running them).
-    static void planOnce(PgConn& c) { c.run("SET plan_cache_mode = force_generic_plan"); }
+    // running them). Each finds its rows by an index; a plan made while the tables were
+    // small must not scan them whole once they are large.
+    static void planOnce(PgConn& c) {
+        c.run("SET plan_cache_mode = force_generic_plan");
+        c.run("SET enable_seqscan = off");
+    }
     std::unique_ptr<PgConn> dialWriter(double& retry) {
         auto c = dial("gravenmoor-server writer", retry);
         if (c) planOnce(*c);
@@ -302,8 +306,9 @@ struct PgWorld::Impl {
                     cv.wait_for(lk, kLinger, [&] { return stop || queue.size() >= answered; });
                 answered = 0;
                 if (stop) return;
-                // A small batch waits for the one out rather than pay for a commit of its own.
-                const size_t least = out.empty() ? 1 : std::max(kAheadLeast, out.back().batch.size());
+                // A small batch waits for the one out rather than pay for a commit of its own;
+                // one about as large goes at once, so that PostgreSQL never waits for it.
+                const size_t least = out.empty() ? 1 : std::max(kAheadLeast, out.back().batch.size() / 2);
                 if (out.size() < kAhead && queue.size() >= least)
                     while (!queue.empty() && batch.size() < kBatch) {
                         batch.push_back(std::move(queue.front()));

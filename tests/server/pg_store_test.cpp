@@ -5,6 +5,7 @@
 
 #include "pgcluster.h"
 
+#include <functional>
 #include <map>
 
 #include "platform/db_tree.h"
@@ -491,6 +492,13 @@ TEST_P(PgStoreBatchTest, EndsAsTheSameWritesOneByOne) {
     std::string why;
     ASSERT_TRUE(pgstore::load(*c, loaded, heads, &why)) << why;
     EXPECT_EQ(DbTree::toJson(loaded.find({})), want) << "rows left over or missing";
+    std::function<int64_t(const Json&)> leaves = [&](const Json& v) -> int64_t {
+        if (!v.is_object()) return v.is_null() ? 0 : 1;
+        int64_t n = 0;
+        for (const auto& [k, child] : v.items()) n += leaves(child);
+        return n;
+    };
+    EXPECT_EQ(rows(), leaves(want)) << "a row for each leaf, none hidden under another";
     // A process that catches up from the log rebuilds the same tree.
     std::vector<int> gaps;
     const auto revs = since(PgHeads(kPgOrderRows, 0), gaps, heads);
@@ -502,6 +510,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PgStoreBatchTest,
     ::testing::Values(
         BatchCase{"SameLeafManyTimes", {{"p/b", 1}, {"p/b", 2}, {"p/b", "three"}}},
+        BatchCase{"NodeBecomesALeaf", {{"p/a", 5}, {"p/b", 6}}},
+        BatchCase{"NodeWrittenAgainWithOneOfItsLeaves", {{"p/a", Json{{"x", 4}}}}},
         BatchCase{"LeafBecomesANodeAndBack", {{"p/b/c", 1}, {"p/b/d", 2}, {"p/b", "flat"}}},
         BatchCase{"NodeRemovedThenPartlyWrittenAgain", {{"p/a", nullptr}, {"p/a/y", 5}, {"p/a-z", nullptr}}},
         BatchCase{"ChildWrittenThenParentReplaced", {{"p/a/x", 9}, {"p/a", Json{{"q", 1}}}, {"p/a/q/r", 2}}},
