@@ -59,7 +59,7 @@ PageModel PageModel::read(const DataReader& root) {
             if (p.path.empty() || p.path.front() == '/' || p.path.back() == '/') e.fail("not an object path");
             if (!e.raw().is_object()) e.fail("must be an object with a \"look\"");
             for (auto& [k, x] : e.raw().items())
-                if (k != "look" && k != "tabs" && k != "with") e.fail("unknown entry \"" + k + "\"");
+                if (k != "look" && k != "tabs" && k != "with" && k != "title") e.fail("unknown entry \"" + k + "\"");
             p.look = e.at("look").text();
             if (p.look != "list" && p.look != "grid" && p.look != "card" && p.look != "battlefield")
                 e.at("look").fail("one of list, grid, card, battlefield");
@@ -69,6 +69,7 @@ PageModel PageModel::read(const DataReader& root) {
                 if (!w.raw().is_array()) w.fail("must be a list of paths");
                 for (size_t i = 0; i < w.size(); ++i) p.with.push_back(pathIn(w.at(i)));
             }
+            if (e.has("title")) p.title = pathIn(e.at("title"));
             m.entries.push_back(std::move(p));
         }
     }
@@ -107,6 +108,10 @@ std::vector<std::string> PageModel::missing(const Scene& scene) const {
         for (const std::string& w : e.with) {
             const Object* x = scene.find(w);
             if (!x || x == &scene.root()) out.push_back("pages: " + e.path + ": with: " + w);
+        }
+        if (!e.title.empty()) {
+            const Object* t = scene.find(e.title);
+            if (!t || !t->get<Label>()) out.push_back("pages: " + e.path + ": title: " + e.title);
         }
     }
     for (const std::string& t : tabs) {

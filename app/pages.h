@@ -19,6 +19,7 @@ struct PageEntry {
     std::string look;         // pages: "list", "grid", "card", "battlefield"
     bool tabs = false;        // the hub's tab row stays usable over it
     std::vector<std::string> with;   // panels elsewhere that come and go with it, shown in it
+    std::string title;        // a label elsewhere whose text heads it (empty: its own)
 };
 
 struct PageModel {

@@ -475,7 +475,7 @@ void Painter::drawButton(const Placed& p) {
         fill(b, body);
         outline(b, p.usable ? kButtonEdge : Color{0.35f, 0.35f, 0.38f, 1});
     }
-    const Box inner{b.x + 12, b.y + 8, b.w - 24, (p.textH > 0 ? p.textH : b.h) - 16};
+    const Box inner{b.x + 12 + p.textX, b.y + 8, b.w - 24 - p.textX, (p.textH > 0 ? p.textH : b.h) - 16};
     if (p.plain) plainText(p.text, p.size, inner, p.usable ? Color{} : kGrey, true);
     else fitText(p.text, p.size, inner, p.usable ? Color{} : kGrey, true);
     if (p.marks > 0) {
