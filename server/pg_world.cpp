@@ -268,9 +268,10 @@ struct PgWorld::Impl {
                     std::lock_guard lk(mu);
                     answered = out.front().batch.size() + queue.size();
                 }
-                if (!told.empty()) c->sendAside("SELECT pg_notify($1, $2)", {kPgChannel, told});
+                // The answers first: the announcement is for the other processes.
                 toOwner([batch = std::move(out.front().batch)](PgWorld& w) mutable { w.impl_->committed(w, batch); });
                 out.pop_front();
+                if (!told.empty()) c->sendAside("SELECT pg_notify($1, $2)", {kPgChannel, told});
                 return true;
             }
             if (!c->alive()) {
