@@ -1,6 +1,7 @@
 #include "server/pg_store.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -398,6 +399,20 @@ bool prepare(PgConn& c, std::string* error) {
     static_assert(kPgOrders == 16384, "the orders made above");
     std::vector<const char*> all(std::begin(steps), std::end(steps));
     all.insert(all.end(), pgsort::kTables, pgsort::kTables + pgsort::kTableCount);
+    // A store these very statements made says so in a comment on gm_head, written in their
+    // transaction: then a start reads it and runs none of them. Any change to them changes
+    // the mark, and the first start of that program runs them all.
+    uint64_t fnv = 14695981039346656037ull;
+    for (const char* s : all)
+        for (const char* ch = s;; ++ch) {
+            fnv = (fnv ^ static_cast<unsigned char>(*ch)) * 1099511628211ull;
+            if (!*ch) break;
+        }
+    char mark[32];
+    std::snprintf(mark, sizeof mark, "gm-store %016llx", static_cast<unsigned long long>(fnv));
+    if (PgResult m = c.exec("SELECT obj_description(to_regclass('gm_head'), 'pg_class')");
+        m.ok() && m.rows() == 1 && m.text(0, 0) == mark)
+        return true;
     for (const char* s : all) {
         std::string why;
         if (!c.run(s, {}, &why)) {
@@ -413,17 +428,24 @@ bool prepare(PgConn& c, std::string* error) {
                            : n.error());
     }
     std::string why;
-    if (!c.run("COMMIT", {}, &why)) return fail(error, "cannot set up the PostgreSQL store", why);
+    if (!c.run(("COMMENT ON TABLE gm_head IS '" + std::string(mark) + "'").c_str(), {}, &why) || !c.run("COMMIT", {}, &why)) {
+        c.run("ROLLBACK");
+        return fail(error, "cannot set up the PostgreSQL store", why);
+    }
     return true;
 }
 
 bool heads(PgConn& c, PgHeads& out, std::string* error, const std::vector<int>* only) {
-    out.resize(kPgOrderRows, 0);
+    // Of all orders only those written to are read: most of the sixteen thousand stay at 0.
+    if (only)
+        out.resize(kPgOrderRows, 0);
+    else
+        out.assign(kPgOrderRows, 0);
     std::vector<std::string> ords;
     if (only)
         for (int o : *only) ords.push_back(std::to_string(o));
     PgResult r = only ? c.execPrepared("SELECT ord, rev FROM gm_orders WHERE ord = ANY($1::int[])", {textArray(ords)})
-                      : c.execPrepared("SELECT ord, rev FROM gm_orders", {});
+                      : c.execPrepared("SELECT ord, rev FROM gm_orders WHERE rev > 0", {});
     if (!r.ok()) return fail(error, "cannot read the store", r.error());
     for (int i = 0; i < r.rows(); ++i) {
         const int64_t o = r.integer(i, 0);

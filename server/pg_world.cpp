@@ -874,8 +874,8 @@ std::shared_ptr<PgWorld> PgWorld::open(const std::string& conninfo, Loop& loop, 
     impl->writerConn = PgConn::connect(conninfo, "gravenmoor-server writer", error);
     if (!impl->writerConn) return nullptr;
     Impl::planOnce(*impl->writerConn);
-    impl->queryConn = PgConn::connect(conninfo, "gravenmoor-server reader", error);
-    if (!impl->queryConn) return nullptr;
+    // The ordered reads' connection is opened at the first such read, as many processes
+    // run none (one that finds PostgreSQL unreachable then falls back as on a lost one).
     w->cache_ = EmbeddedDb::openCache(std::make_shared<CacheSource>(w), budget);
     impl->applier = w->cache_->connect(loop);
     w->applied_ = heads;

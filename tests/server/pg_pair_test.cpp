@@ -50,7 +50,7 @@ constexpr const char* kRules = R"({"rules": [
 class PgPairTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GM_PG_EMPTY_DATABASE(u);
+        GM_PG_DATABASE(u);
         url = u;
         std::string tmpl = (std::filesystem::temp_directory_path() / "gm-pair-XXXXXX").string();
         ASSERT_TRUE(mkdtemp(tmpl.data()));

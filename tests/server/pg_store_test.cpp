@@ -18,8 +18,9 @@ namespace {
 
 class PgStoreTest : public ::testing::Test {
 protected:
+    // A store as a first start makes it (making it from nothing is the migration's case).
     void SetUp() override {
-        GM_PG_EMPTY_DATABASE(u);
+        GM_PG_DATABASE(u);
         std::string why;
         url = u;
         c = PgConn::connect(u, "gm_tests", &why);
@@ -108,6 +109,19 @@ protected:
     std::unique_ptr<PgConn> c;
     uint64_t seq = 0;
 };
+
+// A store set up by another version of the program (its mark differs) is set up again at
+// the next start, and then bears this version's mark.
+TEST_F(PgStoreTest, AStoreSetUpByAnotherVersionIsSetUpAgain) {
+    std::string why;
+    const std::string mine = c->exec("SELECT obj_description('gm_head'::regclass, 'pg_class')").text(0, 0);
+    EXPECT_EQ(mine.rfind("gm-store ", 0), 0u) << mine;
+    ASSERT_TRUE(c->run("DROP INDEX gm_sessions_expires", {}, &why)) << why;
+    ASSERT_TRUE(c->run("COMMENT ON TABLE gm_head IS 'gm-store 0123456789abcdef'", {}, &why)) << why;
+    ASSERT_TRUE(pgstore::prepare(*c, &why)) << why;
+    EXPECT_EQ(c->exec("SELECT count(*) FROM pg_indexes WHERE indexname = 'gm_sessions_expires'").integer(0, 0), 1);
+    EXPECT_EQ(c->exec("SELECT obj_description('gm_head'::regclass, 'pg_class')").text(0, 0), mine);
+}
 
 TEST_F(PgStoreTest, WritesReplaceWhatStoodThereAndTakeRevisionsInOrder) {
     auto a = write("chat/u1", Json{{"gold", 5}, {"name", "Ann"}});
