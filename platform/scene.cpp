@@ -17,10 +17,12 @@ bool Component::activeAndEnabled() const { return alive() && enabled && obj_->ac
 
 void Component::invoke(std::string name, double delay, Fn fn) {
     if (!alive()) return;
+    invoked_ = true;
     loop().schedule(this, std::move(name), delay, std::move(fn));
 }
 void Component::invokeRepeating(std::string name, double first, double period, Fn fn) {
     if (!alive()) return;
+    invoked_ = true;
     loop().schedule(this, std::move(name), first, std::move(fn), period);
 }
 void Component::cancelInvoke(std::string_view name) {
@@ -288,10 +290,12 @@ Object& Scene::instantiate(const Object& tmpl, Object* parent) {
 void Scene::destroyTree(Object& o) {
     if (o.destroyed_) return;
     o.destroyed_ = true;
-    engine_->loop().cancelAll(&o);
+    // Most objects and components never had a delayed call: asking the loop for each
+    // would cost a lookup per object when a scene is cleared.
+    if (o.delayed_) engine_->loop().cancelAll(&o);
     for (auto& c : o.comps_) {
         c->onDestroy();
-        engine_->loop().cancelAll(c.get());
+        if (c->invoked_) engine_->loop().cancelAll(c.get());
         if (c->registered_) {
             c->registered_ = false;
             --liveCount_;
@@ -309,6 +313,7 @@ void Scene::destroy(Object* o, double delay) {
     if (!o || o->destroyed_ || o == root_.get()) return;
     if (delay > 0) {
         std::weak_ptr<Object> w = o->weak_from_this();
+        o->delayed_ = true;
         // The scene's own calls are keyed by the object so that clearing drops them too.
         engine_->loop().schedule(o, "destroy", delay, [this, w] {
             if (auto s = w.lock()) destroy(s.get());
@@ -317,7 +322,7 @@ void Scene::destroy(Object* o, double delay) {
     }
     std::shared_ptr<Object> keep = o->shared_from_this();
     destroyTree(*o);
-    engine_->loop().cancelAll(o);
+    if (o->delayed_) engine_->loop().cancelAll(o);
     if (o->parent_) {
         auto& sib = o->parent_->children_;
         auto it = std::find(sib.begin(), sib.end(), keep);

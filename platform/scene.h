@@ -121,6 +121,7 @@ private:
     bool framed_ = true;        // has a start or update of its own (true when unknown)
     bool listed_ = false;       // in the scene's update list
     bool started_ = false;
+    bool invoked_ = false;      // has had delayed calls: only then has the loop any to drop
     mutable uint32_t invokeHint_ = UINT32_MAX;   // where the loop keeps this one's calls
 };
 
@@ -305,6 +306,7 @@ private:
     bool blocking_ = false;
     bool scoped_ = false;                 // blocks only under blockscope_
     bool covering_ = false;               // blocks only what is drawn below it
+    bool delayed_ = false;                // a delayed destroy was asked: the loop holds a call
     std::weak_ptr<Object> blockscope_;
     Object* parent_ = nullptr;
     Children children_;

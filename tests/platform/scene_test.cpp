@@ -168,6 +168,19 @@ TEST_F(SceneTest, ADelayedDestroyDropsTheCallsDueAfterIt) {
     EXPECT_EQ(scene.find("unit"), nullptr);
 }
 
+TEST_F(SceneTest, ClearingTheSceneDropsDelayedDestroysAndCalls) {
+    Object& o = scene.create("unit");
+    auto& u = o.add<probe>("u");
+    scene.create("idle").add<probe>("i");
+    int runs = 0;
+    u.invoke("later", 1.0, [&] { ++runs; });
+    scene.destroy(&o, 0.5);
+    scene.clear();
+    EXPECT_EQ(engine.loop().pendingCount(), 0u);
+    engine.advanceSeconds(2);
+    EXPECT_EQ(runs, 0);
+}
+
 TEST_F(SceneTest, ReferencesToDestroyedObjectsReadAbsent) {
     Object& o = scene.create("o");
     Object& kid = o.addChild("kid");
