@@ -215,6 +215,41 @@ void Server::Impl::flushSends() {
     }
 }
 
+void Server::Impl::answerWhenDurable(uint64_t change, std::shared_ptr<Conn> conn, srv::Outgoing message) {
+    std::lock_guard<std::mutex> lock(durableMutex);
+    durableAnswers.push_back({change, std::move(conn), std::move(message)});
+}
+
+void Server::Impl::takeBackLastAnswer() {
+    // Only this thread adds answers, and none for a change not made is taken meanwhile.
+    std::lock_guard<std::mutex> lock(durableMutex);
+    durableAnswers.pop_back();
+}
+
+// One hand-over to each I/O thread, as flushSends does; the server's thread only counts
+// these answers when it takes the commit's outcome.
+void Server::Impl::sendDurable(uint64_t change) {
+    using Batch = std::vector<std::pair<std::shared_ptr<Conn>, std::vector<srv::Outgoing>>>;
+    std::vector<Batch> perIo;
+    {
+        std::lock_guard<std::mutex> lock(durableMutex);
+        while (!durableAnswers.empty() && durableAnswers.front().change <= change) {
+            auto& a = durableAnswers.front();
+            if (perIo.empty()) perIo.resize(sockets.size());
+            Batch& b = perIo[a.conn->ioIndex()];
+            if (b.empty() || b.back().first != a.conn) b.emplace_back(std::move(a.conn), std::vector<srv::Outgoing>{});
+            b.back().second.push_back(std::move(a.message));
+            durableAnswers.pop_front();
+        }
+    }
+    for (size_t i = 0; i < perIo.size(); ++i) {
+        if (perIo[i].empty()) continue;
+        asio::post(*sockets[i], [b = std::move(perIo[i])]() mutable {
+            for (auto& [c, sent] : b) c->write(std::move(sent));
+        });
+    }
+}
+
 void Server::Impl::kick() {
     if (opts.manualFrames || frameQueued) return;
     frameQueued = true;
@@ -402,14 +437,16 @@ std::unique_ptr<Server> Server::create(ServerOptions o, std::string* error) {
     if (!pg) {
         // Commits run beside the reading of the next writes; each takes all that came meanwhile.
         Impl* i = impl.get();
-        impl->db->commitInBackground([i](std::function<void()> fn) {
-            {
-                std::lock_guard<std::mutex> lock(i->storedMutex);
-                i->storedFns.push_back(std::move(fn));
-            }
-            i->storedPending = true;
-            asio::post(i->ioc, [i] { i->takeStored(); });
-        });
+        impl->answerFromCommits = impl->db->commitInBackground(
+            [i](std::function<void()> fn) {
+                {
+                    std::lock_guard<std::mutex> lock(i->storedMutex);
+                    i->storedFns.push_back(std::move(fn));
+                }
+                i->storedPending = true;
+                asio::post(i->ioc, [i] { i->takeStored(); });
+            },
+            [i](uint64_t change) { i->sendDurable(change); });
     }
     impl->accounts = pg ? AccountStore::openPg(o.store, o.auth, &why) : AccountStore::open(o.dataDir, o.auth, &why);
     if (!impl->accounts)

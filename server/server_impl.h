@@ -12,6 +12,7 @@
 #include <functional>
 #include <chrono>
 #include <cmath>
+#include <deque>
 #include <iostream>
 #include <list>
 #include <mutex>
@@ -54,6 +55,22 @@ struct Server::Impl {
     std::vector<std::thread> socketThreads;
     size_t nextSocket = 0;
     void stopSockets();
+    // Answers of stored writes that the SQLite commit thread hands to the I/O threads itself
+    // once the write is durable, in the order of the changes: a connection with no listeners
+    // has nothing that must go out before them. Declared before the store, whose commit
+    // thread uses them until it ends.
+    struct DurableAnswer {
+        uint64_t change;
+        std::shared_ptr<srv::Conn> conn;
+        srv::Outgoing message;
+    };
+    std::mutex durableMutex;
+    std::deque<DurableAnswer> durableAnswers;   // under durableMutex
+    bool answerFromCommits = false;
+    void answerWhenDurable(uint64_t change, std::shared_ptr<srv::Conn> conn, srv::Outgoing message);
+    // The last one queued, for a write that turned out to change nothing.
+    void takeBackLastAnswer();
+    void sendDurable(uint64_t change);   // on the commit thread
     asio::io_context ioc{1};
     // Password hashing on a few threads; session look-ups on one of their own, so that a
     // resume never waits behind hashing.
