@@ -119,7 +119,7 @@ void Conn::handle(wire::Request req) {
                         }));
         if (fromCommit) {
             if (s_.db->lastChange() == change) sentByCommit_.push_back(token);
-            else s_.takeBackLastAnswer();
+            else s_.takeBackLastAnswer(*this);
         }
         return;
     }
