@@ -45,6 +45,14 @@ struct Reader {
         return img && img->enabled ? captions->picture(img->sprite) : std::string();
     }
 
+    // An item's icon beside its name (a bag cell): the name (or the caption that stands in
+    // for an empty one) says what it shows.
+    static bool namedIcon(const Object& o) {
+        if (o.name() != "icon" || !o.parent()) return false;
+        const Object* name = o.parent()->child("name");
+        return name && name->get<Label>();
+    }
+
     // What an object shows itself: its mark, its captioned picture, then its enabled labels.
     void ownTexts(const Object& o, std::vector<std::string>& out) const {
         if (captions && captions->mayMark(o.name())) {
@@ -54,7 +62,7 @@ struct Reader {
                 else out.push_back(std::move(m));
             }
         }
-        if (std::string pic = pictureOf(o); !pic.empty()) out.push_back(std::move(pic));
+        if (std::string pic = pictureOf(o); !pic.empty() && !namedIcon(o)) out.push_back(std::move(pic));
         for (auto& c : o.components())
             if (auto* l = dynamic_cast<const Label*>(c.get()); l && l->enabled) {
                 std::string t = visibleText(l->rich());

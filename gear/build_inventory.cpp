@@ -116,6 +116,7 @@ void buildInventory(Scene& scene, const StartScene& start, Object& mainob, datab
         cell.add<Button>(tapto(ir, [n](inventory& i) { i.choose(n); }));
         inv.sm.emplace_back(sm);
         inv.pics.push_back("icon-" + std::string(inventory::keyof(n)));
+        cell.addChild("icon").add<Image>(inv.pics.back());
     }
     inv.pic = panel.addChild("pic").add<Image>();
     inv.showchoosen.push_back(label(panel, "count"));

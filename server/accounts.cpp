@@ -203,9 +203,7 @@ std::unique_ptr<AccountStore> AccountStore::open(const std::filesystem::path& di
 
 std::unique_ptr<AccountStore> AccountStore::openPg(const std::string& conninfo, AuthSettings settings,
                                                    std::string* error) {
-    auto rows = pgAccountRows(conninfo, error);
-    if (!rows) return nullptr;
-    return with(std::move(rows), settings, error);
+    return with(pgAccountRows(conninfo), settings, error);
 }
 
 std::unique_ptr<AccountStore> AccountStore::with(std::unique_ptr<AccountRows> rows, AuthSettings settings,

@@ -113,8 +113,9 @@ private:
     size_t mem_ = 0;
 };
 
-// PostgreSQL rows (server/accounts_pg.cpp); null with `error`.
-std::unique_ptr<AccountRows> pgAccountRows(const std::string& conninfo, std::string* error);
+// PostgreSQL rows (server/accounts_pg.cpp) in the tables that the world opened on `conninfo`
+// made; connected at the first request, as many processes see no sign-in.
+std::unique_ptr<AccountRows> pgAccountRows(const std::string& conninfo);
 
 // The hash under which a session or device token is stored.
 std::string tokenHash(const std::string& token);

@@ -2,7 +2,6 @@
 // slowed after failed sign-ins on any of its server processes.
 #include "server/accounts.h"
 #include "server/pg_conn.h"
-#include "server/pg_store.h"
 
 namespace gm {
 
@@ -117,10 +116,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AccountRows> pgAccountRows(const std::string& conninfo, std::string* error) {
-    auto c = PgConn::connect(conninfo, "gravenmoor-server accounts", error);
-    if (!c || !pgstore::prepare(*c, error)) return nullptr;
-    auto rows = std::make_unique<PgRows>(std::move(c));
+std::unique_ptr<AccountRows> pgAccountRows(const std::string& conninfo) {
+    auto rows = std::make_unique<PgRows>(nullptr);
     rows->conninfo_ = conninfo;
     return rows;
 }

@@ -22,18 +22,17 @@ namespace gm {
 
 namespace {
 
-ScrollView& row(Object& screen, const std::string& name, const std::string& picture) {
-    return tilerow(screen.addChild(name), battlepass::kTiers, picture);
-}
-
-// The amounts as the scene shows them before the level's multiplier.
-void amounts(Object& screen, const std::string& name, battlepass::reward (*of)(int)) {
-    Object& parent = screen.addChild(name);
+// A row's tiles, each with the reward of its tier as the scene shows it before the level's
+// multiplier; the last tier shows the ticket picture `ticket` (the pass sets its kind).
+ScrollView& row(Object& parent, const std::string& picture, battlepass::reward (*of)(int), std::vector<Ref<Image>>& tickets) {
+    ScrollView& view = tilerow(parent, battlepass::kTiers, picture);
     for (int i = 0; i < battlepass::kTiers; ++i) {
         const battlepass::reward r = of(i);
-        Ref<Label> amount = label(parent, "amount" + std::to_string(i), std::to_string(r.amount));
-        if (*r.key) amount->object().add<Image>(std::string("icon-") + r.key);
+        Ref<Label> amount = label(*parent.child("tile" + std::to_string(i)), "amount", std::to_string(r.amount));
+        if (std::string(r.key) == "ticket") tickets.emplace_back(amount->object().add<Image>("ticketa"));
+        else if (*r.key) amount->object().add<Image>(std::string("icon-") + r.key);
     }
+    return view;
 }
 
 }  // namespace
@@ -55,18 +54,25 @@ void buildBattlepass(battlepass& bp, database& data, inventory& inv, Purchaser& 
     bp.notifiy = hidden(root, "notifiy");
     Object& screen = enteredscreen(root, ref, "Battle Pass");
 
-    const std::pair<const char*, void (battlepass::*)()> controls[] = {
-        {"buytier", &battlepass::buytier},
-        {"claimnormal", &battlepass::claimnormal},
-        {"claimsuper", &battlepass::claimsuper},
-    };
+    // The headline: the pass with the ticket its last tier pays, the tokens, the month's bar.
+    Ref<Label> title = label(screen, "title");
+    title->object().add<Image>("ticketa");
+    bp.showtokens = label(screen, "showtokens");
+    bp.showtokens->object().add<Image>("icon-bptokens");
+    bp.showfill = screen.addChild("showfill").add<Image>();
+    bp.showtimeleft = label(screen, "showtimeleft");
+    Object& buytier = screen.addChild("buytier");
+    buytier.add<Button>(tapto(ref, [](battlepass& x) { x.buytier(); }));
+    label(buytier, "text", "+60 tokens 4");
+
     // The premium offers ask first; the dialog's answer buys.
     Object& ask = confirmdialog(screen, "buydialog", "open", "Buy premium battle pass", "diamonds",
                                 tapto(ref, [](battlepass& x) { x.buybp(); }));
     const ObjRef askref(ask);
     Ref<Label> worth = ask.child("worth")->get<Label>();
-    for (const char* name : {"buy1", "buy3"})
-        screen.addChild(name).add<Button>(tapto(ref, [askref, worth](battlepass& x) {
+    auto offer = [&](Object& parent, const char* name) {
+        Object& c = parent.addChild(name);
+        c.add<Button>(tapto(ref, [askref, worth](battlepass& x) {
             // The gems the premium row pays at this load's multiplier.
             int gems = 0;
             for (int t = 0; t < battlepass::kTiers; ++t) {
@@ -76,40 +82,44 @@ void buildBattlepass(battlepass& bp, database& data, inventory& inv, Purchaser& 
             if (worth) worth->setText(std::to_string(gems));
             show(askref);
         }));
-    for (auto [name, op] : controls) {
-        Object& c = screen.addChild(name);
+        label(c, "text", "Premium 100");
+        return ObjRef(c);
+    };
+    auto claim = [&](Object& parent, const char* name, void (battlepass::*op)()) {
+        Object& c = parent.addChild(name);
         c.add<Button>(tapto(ref, [op](battlepass& x) { (x.*op)(); }));
-    }
-    label(*screen.child("buy1"), "text", "Premium 100");
-    label(*screen.child("buy3"), "text", "Premium 100");
-    label(*screen.child("buytier"), "text", "+60 tokens 4");
-    label(*screen.child("claimnormal"), "text", "Claim");
-    label(*screen.child("claimsuper"), "text", "Claim");
-    bp.buy1 = *screen.child("buy1");
-    bp.buy3 = *screen.child("buy3");
+        label(c, "text", "Claim");
+    };
 
-    bp.showtokens = label(screen, "showtokens");
-    bp.showtokens->object().add<Image>("icon-bptokens");
-    bp.showfill = screen.addChild("showfill").add<Image>();
-    bp.showtimeleft = label(screen, "showtimeleft");
-    for (int i = 0; i < 3; ++i) bp.tickpic.emplace_back(screen.addChild("tickpic" + std::to_string(i)).add<Image>("ticketa"));
-    bp.aud = screen.addChild("aud").add<AudioSource>();
-    bp.error = messagepanel(screen);
-
-    bp.scr.emplace_back(row(screen, "parent1", bp.claimed));
-    bp.scr.emplace_back(row(screen, "parent2", bp.claimed2));
+    // Each row under its name, with its claim (and the premium row's offer) above its tiles.
+    std::vector<Ref<Image>> tickets;
+    Object& free = screen.addChild("free");
+    label(free, "freetitle");
+    claim(free, "claimnormal", &battlepass::claimnormal);
+    Object& p1 = free.addChild("parent1");
+    bp.scr.emplace_back(row(p1, bp.claimed, &battlepass::freereward, tickets));
+    Object& premium = screen.addChild("premium");
+    label(premium, "premiumtitle");
+    bp.buy1 = offer(premium, "buy1");
+    bp.buy3 = offer(premium, "buy3");
+    claim(premium, "claimsuper", &battlepass::claimsuper);
+    Object& p2 = premium.addChild("parent2");
+    bp.scr.emplace_back(row(p2, bp.claimed2, &battlepass::superreward, tickets));
+    bp.parent1 = p1;
+    bp.parent2 = p2;
+    // The amounts stand on the tiles: the rows are their containers too.
+    bp.parent5 = p1;
+    bp.parent6 = p2;
+    bp.tickpic = {tickets.at(0), tickets.at(1), title->object().get<Image>()};
     screen.add<firstshown>().then = [ref] {
         if (ref) ref->startrows();
     };
-    bp.parent1 = *screen.child("parent1");
-    bp.parent2 = *screen.child("parent2");
+
+    bp.aud = screen.addChild("aud").add<AudioSource>();
+    bp.error = messagepanel(screen);
     Object& p3 = screen.addChild("parent3");
     p3.add<empty>();
     bp.parent3 = p3;
-    amounts(screen, "parent5", &battlepass::freereward);
-    amounts(screen, "parent6", &battlepass::superreward);
-    bp.parent5 = *screen.child("parent5");
-    bp.parent6 = *screen.child("parent6");
     bp.parent7 = screen.addChild("parent7");
 }
 

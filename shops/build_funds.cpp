@@ -42,31 +42,7 @@ void buildFunds(funds& f, database& data, inventory& inv, herochoice& heroc, pow
     f.notifiylvl = hidden(screen, "notifiylvl");
     f.notifiypower = hidden(screen, "notifiypower");
     f.notifiyst = hidden(screen, "notifiyst");
-    f.showfill = screen.addChild("showfill").add<Image>();
-    f.showfill2 = screen.addChild("showfill2").add<Image>();
-    f.showfill3 = screen.addChild("showfill3").add<Image>();
-    f.showtokenslvl = label(screen, "showtokenslvl");
-    f.showtokenspower = label(screen, "showtokenspower");
-    f.showtokenst = label(screen, "showtokenst");
-    // What each fund counts, beside its count.
-    f.showtokenslvl->object().add<Image>("icon-level");
-    f.showtokenspower->object().add<Image>("icon-power");
-    f.showtokenst->object().add<Image>("icon-stage");
 
-    const std::pair<const char*, void (funds::*)()> controls[] = {
-        {"buy1", &funds::buybp},
-        {"buy3", &funds::buybp},
-        {"buy2", &funds::buybppower},
-        {"buy4", &funds::buybppower},
-        {"buy5", &funds::buybpstory},
-        {"buy6", &funds::buybpstory},
-        {"claimnormal", &funds::claimnormal},
-        {"claimsuper", &funds::claimsuper},
-        {"claimnormalpower", &funds::claimnormalpower},
-        {"claimsuperpower", &funds::claimsuperpower},
-        {"claimnormalstory", &funds::claimnormalstory},
-        {"claimsuperstory", &funds::claimsuperstory},
-    };
     // The premium offers ask first; the dialog's answer buys.
     const std::pair<const char*, void (funds::*)()> offers[] = {
         {"levelconfirm", &funds::buybp}, {"powerconfirm", &funds::buybppower}, {"storyconfirm", &funds::buybpstory}};
@@ -79,31 +55,66 @@ void buildFunds(funds& f, database& data, inventory& inv, herochoice& heroc, pow
         d.child("worth")->get<Label>()->setText(std::to_string(funds::premiumamount(i) * funds::kTiers));
         asks[i] = d;
     }
-    for (auto [name, op] : controls) {
-        Object& c = screen.addChild(name);
-        const std::string n = name;
-        const bool offers = n.rfind("buy", 0) == 0;
-        if (offers) {
-            const int f = n == "buy1" || n == "buy3" ? 0 : n == "buy2" || n == "buy4" ? 1 : 2;
-            c.add<Button>([ask = asks[f]] { show(ask); });
-        } else {
-            c.add<Button>(tapto(ref, [op](funds& x) { (x.*op)(); }));
-        }
-        label(c, "text", offers ? "Premium 50" : "Claim");
-    }
-    f.buy1 = *screen.child("buy1");
-    f.buy2 = *screen.child("buy2");
-    f.buy3 = *screen.child("buy3");
-    f.buy4 = *screen.child("buy4");
-    f.buy5 = *screen.child("buy5");
-    f.buy6 = *screen.child("buy6");
 
-    ObjRef* const parents[] = {&f.parent1, &f.parent2, &f.parent3, &f.parent4, &f.parent5, &f.parent6};
-    std::vector<Ref<ScrollView>>* const views[] = {&f.rect, &f.rect2, &f.rect3};
-    for (int p = 0; p < 6; ++p) {
-        Object& parent = screen.addChild("parent" + std::to_string(p + 1));
-        views[p / 2]->emplace_back(tilerow(parent, funds::kTiers, p % 2 ? f.claimed2 : f.claimed));
-        *parents[p] = parent;
+    // Each fund stands as one block: its name, its progress, its free row with its claim, the
+    // premium offer, the premium row with its claim; each tile shows what its tier needs and pays.
+    struct fund {
+        const char* group;
+        const char* title;
+        const char* premium;
+        const char* icon;
+        Ref<Image>* fill;
+        Ref<Label>* count;
+        const char* buys[2];
+        std::pair<const char*, void (funds::*)()> claims[2];
+        ObjRef* buyrefs[2];
+        ObjRef* rows[2];
+        std::vector<Ref<ScrollView>>* view;
+    };
+    const fund all[] = {
+        {"level", "leveltitle", "levelpremium", "icon-level", &f.showfill, &f.showtokenslvl, {"buy1", "buy3"},
+         {{"claimnormal", &funds::claimnormal}, {"claimsuper", &funds::claimsuper}}, {&f.buy1, &f.buy3},
+         {&f.parent1, &f.parent2}, &f.rect},
+        {"power", "powertitle", "powerpremium", "icon-power", &f.showfill2, &f.showtokenspower, {"buy2", "buy4"},
+         {{"claimnormalpower", &funds::claimnormalpower}, {"claimsuperpower", &funds::claimsuperpower}},
+         {&f.buy2, &f.buy4}, {&f.parent3, &f.parent4}, &f.rect2},
+        {"story", "storytitle", "storypremium", "icon-stage", &f.showfill3, &f.showtokenst, {"buy5", "buy6"},
+         {{"claimnormalstory", &funds::claimnormalstory}, {"claimsuperstory", &funds::claimsuperstory}},
+         {&f.buy5, &f.buy6}, {&f.parent5, &f.parent6}, &f.rect3},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const fund& d = all[i];
+        Object& g = screen.addChild(d.group);
+        label(g, d.title);
+        Object& progress = g.addChild("progress");
+        *d.fill = progress.addChild("showfill").add<Image>();
+        *d.count = label(progress, "count");
+        (*d.count)->object().add<Image>(d.icon);
+        auto row = [&](int premium) {
+            Object& c = g.addChild(d.claims[premium].first);
+            c.add<Button>(tapto(ref, [op = d.claims[premium].second](funds& x) { (x.*op)(); }));
+            label(c, "text", "Claim");
+            Object& parent = g.addChild("parent" + std::to_string(2 * i + premium + 1));
+            d.view->emplace_back(tilerow(parent, funds::kTiers, premium ? f.claimed2 : f.claimed));
+            const int amount = premium ? funds::premiumamount(i) : funds::premiumamount(i) / 2;
+            for (int t = 0; t < funds::kTiers; ++t) {
+                // What the tier needs, then what it pays.
+                Object& tile = *parent.child("tile" + std::to_string(t));
+                label(tile, "need", std::to_string(funds::need(i, t)))->object().add<Image>(d.icon);
+                label(tile, "amount", std::to_string(amount))->object().add<Image>(std::string("icon-") + funds::goods(i));
+            }
+            *d.rows[premium] = parent;
+        };
+        row(0);
+        label(g, d.premium);
+        for (const char* name : d.buys) {
+            Object& c = g.addChild(name);
+            c.add<Button>([ask = asks[i]] { show(ask); });
+            label(c, "text", "Premium 50");
+        }
+        *d.buyrefs[0] = *g.child(d.buys[0]);
+        *d.buyrefs[1] = *g.child(d.buys[1]);
+        row(1);
     }
     screen.add<firstshown>().then = [ref] {
         if (ref) ref->startrows();

@@ -77,6 +77,7 @@ void buildMedalshop(Object& screen, Object& enter, medalshop& m, database& data,
         x.open();
     }));
     m.showmedals = label(page, "showmedals");
+    m.showmedals->object().add<Image>("icon-medals");   // what the count counts
     void (medalshop::*const ops[])() = {&medalshop::buy1, &medalshop::buy2, &medalshop::buy3,
                                         &medalshop::buy4, &medalshop::buy5, &medalshop::buy6};
     m.buy.clear();

@@ -99,6 +99,7 @@ void buildSshop(Object& page, sshop& s, database& data, inventory& inv, const Re
     const Ref<sshop> ref(s);
     const textlist* list = trans && trans->table ? trans->table->list(itemlabels::kList) : nullptr;
     s.showqaurtz = label(page, "showqaurtz");
+    s.showqaurtz->object().add<Image>("icon-quartz");   // what the count counts
     s.showsall.clear();
     s.buy.clear();
     s.boughts.clear();

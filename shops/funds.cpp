@@ -38,12 +38,14 @@ void funds::save(const std::string& key, int value) {
     if (data) data->sendnormaldata(key, value);
 }
 
+int funds::need(int f, int t) { return f == 0 ? 5 * t + 5 : f == 1 ? 1000 * (t + 1) : 25 * t + 25; }
+
 // Level and power compare as floats, the stage as an integer.
 bool funds::reached(int f, int t) const {
     switch (f) {
-        case 0: return (heroc ? heroc->level : 0.0f) >= static_cast<float>(5 * t + 5);
-        case 1: return (power ? power->powerval : 0.0f) >= static_cast<float>(1000 * (t + 1));
-        default: return (idle ? idle->stage : 0) >= 25 * t + 25;
+        case 0: return (heroc ? heroc->level : 0.0f) >= static_cast<float>(need(f, t));
+        case 1: return (power ? power->powerval : 0.0f) >= static_cast<float>(need(f, t));
+        default: return (idle ? idle->stage : 0) >= need(f, t);
     }
 }
 

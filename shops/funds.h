@@ -25,6 +25,8 @@ public:
     static constexpr int kPrice = 50;     // gold bars per premium row
     // What one premium tier of fund f (0 level, 1 power, 2 story) pays, and in what.
     static int premiumamount(int f);
+    // The progress tier t of fund f needs: a level, a power or a stage.
+    static int need(int f, int t);
     static const char* goods(int f);
 
     Ref<AudioSource> aud;

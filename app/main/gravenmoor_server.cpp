@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <cstdlib>
 #include <string>
 
 #include "platform/engine.h"
@@ -121,6 +122,12 @@ int main(int argc, char** argv) {
         files.rlim_cur = files.rlim_max;
         setrlimit(RLIMIT_NOFILE, &files);
     }
+#ifdef GM_TEST_SERVER
+    // Only the test suite's build of this program (tests/CMakeLists.txt) has this switch:
+    // new password hashes at the cheapest cost, as in the tests' servers in process.
+    if (const char* cheap = std::getenv("GRAVENMOOR_TEST_CHEAP_HASHES"); cheap && std::string(cheap) == "1")
+        o.auth.minimalCost = true;
+#endif
     std::string error;
     auto server = gm::Server::create(o, &error);
     if (!server) {

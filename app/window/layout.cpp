@@ -127,6 +127,18 @@ bool isBar(const std::string& name) {
 // The side of the icon drawn before a text of this size.
 float iconSide(float textSize) { return std::round(textSize * 1.2f); }
 
+// A control's own icon, drawn at its caption's left.
+const Image* controlIcon(const Object& c) {
+    const Object* icon = c.child("icon");
+    return icon && icon->activeSelf() && !isControl(partsOf(*icon)) ? shownImage(partsOf(*icon)) : nullptr;
+}
+
+// A priced item (what it gives and what pays for it): its face is its parts, not its caption.
+bool hasFace(const Object& c) {
+    const Object* pays = c.child("pays");
+    return pays && pays->activeSelf() && shownImage(partsOf(*pays));
+}
+
 }  // namespace
 
 struct Layout::Flow {
@@ -288,6 +300,17 @@ void Layout::controlSize(Object& c, float maxW, float& w, float& h) {
     if (plain) cap = escaped(cap);
     float tw = 0, th = 0;
     sizer_(cap, data_->sizeOf(c), maxW - 48, tw, th);
+    if (hasFace(c)) {
+        float fw = 0, fh = 0;
+        faceSize(c, fw, fh);
+        if (fw <= maxW - 48) tw = fw, th = fh;
+    }
+    if (partsOf(c).button && !hasFace(c) && controlIcon(c)) {
+        // Its icon takes room at the left.
+        const float side = iconSide(data_->sizeOf(c)) + kPad / 2;
+        sizer_(cap, data_->sizeOf(c), std::max(1.0f, maxW - 48 - side), tw, th);
+        tw += side;
+    }
     if (!partsOf(c).button) {
         w = std::min(maxW, 720.0f);
         h = std::max(120.0f, th + 72);
@@ -336,6 +359,52 @@ void Layout::placeNested(Object& c, const Box& box, Placed& parent, Ctx& ctx) {
     }
 }
 
+void Layout::faceParts(Object& c, std::vector<FacePart>& out, float& w, float& h) const {
+    const float size = data_->sizeOf(c);
+    w = h = 0;
+    for (auto& k : c.children()) {
+        if (!k->activeSelf() || childrenHaveContent(*k)) continue;
+        const Parts p = partsOf(*k);
+        if (isControl(p)) continue;
+        FacePart part{k.get(), shownLabel(p), shownImage(p), 0, 0};
+        if (part.label) sizer_(part.label->rich(), size, 0, part.w, part.h);
+        else if (part.image) part.w = part.h = iconSide(size);
+        else continue;
+        w += (out.empty() ? 0 : kPad / 2) + part.w;
+        h = std::max(h, part.h);
+        out.push_back(part);
+    }
+}
+
+void Layout::faceSize(Object& c, float& w, float& h) const {
+    std::vector<FacePart> parts;
+    faceParts(c, parts, w, h);
+}
+
+bool Layout::placeFace(Object& c, const Box& box, Ctx& ctx) {
+    std::vector<FacePart> parts;
+    float w = 0, h = 0;
+    faceParts(c, parts, w, h);
+    const float room = box.w - 24;
+    if (parts.empty() || w > room) return false;   // too wide: the caption, which wraps
+    const float size = data_->sizeOf(c);
+    float x = box.x + (box.w - w) / 2;
+    const float mid = box.y + box.h / 2;
+    for (const FacePart& part : parts) {
+        Placed p = placedIn(part.label ? Look::Label : Look::Image, part.object, {x, mid - part.h / 2, part.w, part.h}, ctx);
+        p.size = size;
+        if (part.label) {
+            p.label = part.label;
+            p.text = part.label->rich();
+        } else {
+            p.image = part.image;
+        }
+        ctx.frame.items.push_back(std::move(p));
+        x += part.w + kPad / 2;
+    }
+    return true;
+}
+
 float& Layout::offsetRef(Object& o) {
     Offset& off = offsets_[&o];
     if (off.object.lock().get() != &o) off = {o.weak_from_this(), 0};
@@ -358,7 +427,16 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
         p.image = shownImage(parts);
         p.text = controlText(o, p.plain, &p.marks);
         p.usable = b->usable() && !stack_.coveredBy(o);
+        if (hasFace(o) && placeFace(o, box, ctx)) items[first].text.clear();
         placeNested(o, box, items[first], ctx);
+        if (const Image* icon = controlIcon(o); icon && !items[first].text.empty()) {
+            const float textH = items[first].textH > 0 ? items[first].textH : box.h;
+            const float side = std::min(textH - 16, iconSide(data_->sizeOf(o)));
+            Placed ip = placedIn(Look::Image, o.child("icon"), {box.x + 12, box.y + (textH - side) / 2, side, side}, ctx);
+            ip.image = icon;
+            items[first].textX = side + kPad / 2;
+            items.push_back(std::move(ip));
+        }
     } else if (InputField* f = parts.input) {
         Placed& p = item(Look::Input);
         p.input = f;
@@ -596,6 +674,25 @@ void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow
     }
 }
 
+namespace {
+
+// A scroll view's position names what stands in the middle of its view, as a share of its
+// content from the bottom (1 the top, 0 the bottom): the game scrolls a track to a tier's
+// share of it and the tier stands in view, also near either end.
+float viewOffset(float position, float content, float view) {
+    const float range = std::max(0.0f, content - view);
+    return std::clamp((1 - std::clamp(position, 0.0f, 1.0f)) * content - view / 2, 0.0f, range);
+}
+
+// Its inverse; either end is 1 or 0 exactly.
+float viewPosition(float offset, float content, float view) {
+    if (offset <= 0 || content <= 0) return 1;
+    if (offset >= content - view) return 0;
+    return std::clamp(1 - (offset + view / 2) / content, 0.0f, 1.0f);
+}
+
+}  // namespace
+
 void Layout::placeScroll(Object& o, ScrollView& sv, const Box& box, Ctx& ctx) {
     auto& items = ctx.frame.items;
     Placed view = placedIn(Look::Scroll, &o, box, ctx);
@@ -619,9 +716,7 @@ void Layout::placeScroll(Object& o, ScrollView& sv, const Box& box, Ctx& ctx) {
     Scrollable& s = ctx.frame.scrolls[static_cast<size_t>(index)];
     s.box = vb;
     s.content = contentH;
-    const float range = std::max(0.0f, contentH - vb.h);
-    const float pos = std::clamp(sv.position, 0.0f, 1.0f);
-    s.offset = (1 - pos) * range;
+    s.offset = viewOffset(sv.position, contentH, vb.h);
     moveItems(items, first, -s.offset);
     const Box clip = ctx.clip.intersect(vb);
     for (size_t i = first; i < items.size(); ++i) items[i].clip = items[i].clip.intersect(clip);
@@ -1121,22 +1216,31 @@ void Layout::placePage(Object& page, const PageEntry& e, const Box& area, Ctx& c
                 items[i].wrap = 0;
             }
     };
-    if (Object* title = titleOf(page, skip)) {
-        const size_t at = items.size();
-        placeObject(*title, titleBox, ctx);
-        centre(at);
-        skip.push_back(title);
-    } else if (const Label* l = shownLabel(own)) {
+    // The page's title, centred in its bar, from its own label or one elsewhere.
+    auto heading = [&](const Label& l, const std::string& text) {
         Placed p;
         p.look = Look::Label;
         p.object = &page;
-        p.label = l;
-        p.text = l->text();
+        p.label = &l;
+        p.text = text;
         p.size = data_->sizeOf(page);
         p.box = titleBox;
         p.clip = area;
         p.center = true;
         items.push_back(p);
+    };
+    Object* root = &page;
+    while (root->parent()) root = root->parent();
+    const Object* named = e.title.empty() ? nullptr : root->find(e.title);
+    if (const Label* l = named ? named->get<Label>() : nullptr) {
+        heading(*l, l->rich());   // the caption of what opens it
+    } else if (Object* title = titleOf(page, skip)) {
+        const size_t at = items.size();
+        placeObject(*title, titleBox, ctx);
+        centre(at);
+        skip.push_back(title);
+    } else if (const Label* l = shownLabel(own)) {
+        heading(*l, l->text());
     }
     float top = bar.y + kBarH + kPad;
     Ctx body{ctx.frame, area, -1, ctx.tabs, skip};
@@ -1509,8 +1613,8 @@ void Layout::scroll(const Scrollable& s, float dy) {
     const float range = std::max(0.0f, s.content - s.box.h);
     if (range <= 0) return;
     if (s.view) {
-        const float off = std::clamp((1 - std::clamp(s.view->position, 0.0f, 1.0f)) * range + dy, 0.0f, range);
-        s.view->position = 1 - off / range;
+        const float off = std::clamp(viewOffset(s.view->position, s.content, s.box.h) + dy, 0.0f, range);
+        s.view->position = viewPosition(off, s.content, s.box.h);
     } else {
         float& off = offsetRef(*s.object);
         off = std::clamp(off + dy, 0.0f, range);

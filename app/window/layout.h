@@ -14,6 +14,9 @@
 //     leads with a text: a step of a chain); objects with nothing to show take no room;
 //   - a label with a picture of its own (a count and what it counts) has it at its left;
 //   - a control inside a control stands in its parent's box, in a strip below the caption;
+//   - a control with an "icon" picture has it at its caption's left;
+//   - a priced item (a control with a "pays" picture) shows its parts in one line, each
+//     picture beside its text, where they fit; else its caption;
 //   - a scroll view is a row at most 640 high whose content scrolls inside it;
 //   - a panel whose rows pass its bottom scrolls (wheel or drag);
 //   - the hub's tab menu (`tabs` in layout.json) stands in one row along the panel's bottom;
@@ -74,6 +77,7 @@ struct Placed {
     bool center = false;               // a label centred in its box
     float wrap = 0;                    // the width its text wraps at (0: the box's)
     float textH = 0;                   // a control's caption stands in this top part of its box (0: all)
+    float textX = 0;                   // and this far from its left (its icon stands there)
     int scroll = -1;                   // the innermost scrollable it moves with
     int marks = 0;                     // a control's notices, drawn as a badge on it
 };
@@ -157,6 +161,17 @@ private:
     // The controls inside `c` flowed in `width` from (0, 0); returns their height.
     float nestedStrip(Object& c, float width, std::vector<std::pair<Object*, Box>>* out);
     void placeNested(Object& c, const Box& box, Placed& parent, Ctx& ctx);
+    // A priced item's face: its pictures and texts in one line, centred in its box; false
+    // (nothing placed) when they do not fit.
+    struct FacePart {
+        Object* object;
+        const Label* label;
+        const Image* image;
+        float w, h;
+    };
+    void faceParts(Object& c, std::vector<FacePart>& out, float& w, float& h) const;
+    void faceSize(Object& c, float& w, float& h) const;
+    bool placeFace(Object& c, const Box& box, Ctx& ctx);
     float& offsetRef(Object& o);
 
     const LayoutData* data_;

@@ -21,9 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPlayers = 400;
-constexpr int kItems = 300;
-constexpr int kBudgetMb = 4;   // the world takes about ten times as much as a tree in memory
+constexpr int kPlayers = 300;
+constexpr int kItems = 200;
+// The world as a tree in memory takes about six times this (25 MB): a server that held it
+// all would grow by twice the bound checked below.
+constexpr int kBudgetMb = 4;
 
 const std::string& itemText() {
     static const std::string t(100, 'x');

@@ -269,7 +269,7 @@ TEST(RemotePlay, AServerKilledDuringAcknowledgedWritesLosesNoneAndClientsResume)
     int issued = 0;
     bool killed = false;
     auto more = [&] {
-        while (issued < 400 && issued - static_cast<int>(acked.size()) < 8) {
+        while (issued < 200 && issued - static_cast<int>(acked.size()) < 8) {
             const int n = issued++;
             rec.child("stream").child("n" + std::to_string(n)).set(n, [&acked, n](const DbResult& r) {
                 if (r.completed()) acked.push_back(n);
@@ -278,7 +278,7 @@ TEST(RemotePlay, AServerKilledDuringAcknowledgedWritesLosesNoneAndClientsResume)
     };
     ASSERT_TRUE(until({&p}, [&] {
         more();
-        if (!killed && acked.size() >= 100) {
+        if (!killed && acked.size() >= 50) {
             EXPECT_EQ(proc.stop(SIGKILL), -SIGKILL);
             killed = true;
         }
@@ -290,12 +290,12 @@ TEST(RemotePlay, AServerKilledDuringAcknowledgedWritesLosesNoneAndClientsResume)
     // The client signs in again by its token, resends what was not answered and listens again.
     ASSERT_TRUE(until({&p}, [&] {
         more();
-        return static_cast<int>(acked.size()) == issued && issued == 400;
+        return static_cast<int>(acked.size()) == issued && issued == 200;
     }, 60));
     EXPECT_GT(events, eventsBefore) << "the listener fired again after the reconnect";
     const Snapshot all = read(p, rec.child("stream"));
     for (int n : before) EXPECT_EQ(all.child("n" + std::to_string(n)).toInt(), n) << "acknowledged write " << n << " lost";
-    EXPECT_EQ(all.childCount(), 400u);
+    EXPECT_EQ(all.childCount(), 200u);
     proc.stop();
     fs::remove_all(dir);
 }

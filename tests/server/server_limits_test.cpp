@@ -234,6 +234,8 @@ json listen(int64_t id, uint64_t listener, const std::string& path) {
 
 // One connection listens on the chat and never reads while another writes 900 KB lines:
 // the reader is dropped once a few MiB wait for it, and the server's memory stays small.
+// The lines stop a few after the drop; a server that kept queueing for the reader would
+// take all 40, 36 MB.
 void readerThatNeverReads() {
     World w(true);
     ASSERT_TRUE(w.start());
@@ -247,16 +249,19 @@ void readerThatNeverReads() {
     ASSERT_EQ(stalled.ask(listen(3, 1, "chat"))["ok"], true);
     ASSERT_TRUE(stalled.read()) << "the first event";
     const long before = rssKb(w.pid());
-    for (int i = 0; i < 40; ++i) {
+    const std::string dropped = "closed: the peer does not read its answers";
+    int after = -1;   // lines written since the drop
+    for (int i = 0; i < 40 && after < 3; ++i) {
         json a = writer.ask(set(10 + i, "chat/line", std::string(900'000, static_cast<char>('a' + i % 26))));
         ASSERT_EQ(a["ok"], true) << a.dump();
+        if (after >= 0 || w.log().find(dropped) != std::string::npos) ++after;
     }
     const long grown = rssKb(w.pid()) - before;
-    EXPECT_LT(grown, 24 * 1024 * kMemoryScale) << "kB the server grew by while one reader did not read 36 MB of events";
+    EXPECT_LT(grown, 24 * 1024 * kMemoryScale) << "kB the server grew by while one reader did not read its events";
     EXPECT_TRUE(stalled.endedWithin(10)) << "the reader that does not read is dropped";
     EXPECT_EQ(writer.ask({{"id", 500}, {"op", "ping"}})["ok"], true);
     // Its listener and its place among the open connections went with it.
-    EXPECT_NE(w.log().find("closed: the peer does not read its answers"), std::string::npos) << w.log();
+    EXPECT_NE(w.log().find(dropped), std::string::npos) << w.log();
 }
 
 // 1,000 listeners of one connection on a chat holding a 1 MB line: one text of the line
@@ -384,19 +389,20 @@ void acceptAtTheOpenFileLimit() {
     EXPECT_LT(log.size(), 32u * 1024) << log.substr(0, 2000);
 }
 
-// 20,000 malformed messages: each is answered, and the log holds a few of their lines.
+// 2,000 malformed messages, four times what the log takes of all kinds in its window: each
+// is answered, and the log holds a few of their lines.
 void floodOfBadMessages() {
     World w;
     ASSERT_TRUE(w.start());
     Peer c(w.port());
     ASSERT_TRUE(c.hello());
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 1000; ++i) c.sendText("{\"id\": " + std::to_string(i) + ", \"op\":");
         for (int i = 0; i < 1000; ++i) ASSERT_TRUE(c.read()) << "answer " << i << " of round " << round;
     }
     EXPECT_EQ(c.ask({{"id", 1}, {"op", "ping"}})["ok"], true);
     const std::string log = w.log();
-    EXPECT_LT(log.size(), 16u * 1024) << "20,000 lines would be about 2 MB";
+    EXPECT_LT(log.size(), 16u * 1024) << "2,000 lines would be about 200 KB";
     EXPECT_GE(countOf(log, "malformed"), 1u);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // gravenmoor-server as a separate process on a loopback port, for tests that kill it or
-// run game processes against it.
+// run game processes against it: the tests' build of it, which hashes passwords cheaply.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,7 +31,7 @@ public:
                 rlimit files{static_cast<rlim_t>(openFiles_), static_cast<rlim_t>(openFiles_)};
                 setrlimit(RLIMIT_NOFILE, &files);
             }
-            const std::string bin = binDir() + "/gravenmoor-server";
+            const std::string bin = binDir() + "/gm_test_server";
             const std::string listen = "127.0.0.1:" + std::to_string(port);
             const std::string log = (dir.parent_path() / (dir.filename().string() + ".log")).string();
             freopen(log.c_str(), "a", stderr);

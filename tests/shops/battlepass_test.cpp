@@ -43,7 +43,7 @@ protected:
     herochoice& heroc() { return w.comp<herochoice>("mainob/herochoice"); }
     void tap(const std::string& name) { w.tap(S + name); }
     bool dot() { return w.shown(B + "notifiy"); }
-    smallhero& tile(int row, int i) { return w.comp<smallhero>(S + "parent" + std::to_string(row) + "/tile" + std::to_string(i)); }
+    smallhero& tile(int row, int i) { return w.comp<smallhero>(S + (row == 1 ? "free/parent1" : "premium/parent2") + "/tile" + std::to_string(i)); }
     std::string stored(const std::string& key) {
         w.engine.advanceFrames(2);
         return w.get(w.user(key)).text();
@@ -61,55 +61,55 @@ TEST_F(Pass, FirstTierFreeClaimPaysPremiumWaitsForThePurchase) {
         EXPECT_TRUE(tile(row, 0).heroob->activeSelf()) << row;
         EXPECT_FALSE(tile(row, 1).heroob->activeSelf()) << row;
     }
-    EXPECT_EQ(w.comp<Image>(S + "parent1/tile0").sprite, "bpunclaimed");
-    EXPECT_EQ(w.comp<Image>(S + "parent2/tile0").sprite, "bpunclaimed2");
+    EXPECT_EQ(w.comp<Image>(S + "free/parent1/tile0").sprite, "bpunclaimed");
+    EXPECT_EQ(w.comp<Image>(S + "premium/parent2/tile0").sprite, "bpunclaimed2");
 
     size_t mark = w.sets.size();
-    tap("claimsuper");
+    tap("premium/claimsuper");
     EXPECT_TRUE(keyssince(mark).empty());
     EXPECT_EQ(bp().tier2, 0);
 
     mark = w.sets.size();
-    tap("claimnormal");
+    tap("free/claimnormal");
     EXPECT_EQ(keyssince(mark), (std::vector<std::string>{"diamonds", "bptier"}));
     EXPECT_EQ(inv().diamonds, 900);
     EXPECT_EQ(stored("bptier"), "1");
     EXPECT_TRUE(tile(1, 0).cancelo->activeSelf());
     EXPECT_FALSE(tile(1, 0).heroob->activeSelf());
     // The claimed tier looks claimed; one not reached yet does not.
-    EXPECT_EQ(w.comp<Image>(S + "parent1/tile0").sprite, "bpclaimed");
-    EXPECT_EQ(w.comp<Image>(S + "parent1/tile1").sprite, "bpclaimed-ahead");
+    EXPECT_EQ(w.comp<Image>(S + "free/parent1/tile0").sprite, "bpclaimed");
+    EXPECT_EQ(w.comp<Image>(S + "free/parent1/tile1").sprite, "bpclaimed-ahead");
     EXPECT_EQ(w.comp<AudioSource>(S + "aud").plays(), 1);
     // 60 tokens do not reach the second free tier; the unbought premium row lights nothing.
     EXPECT_FALSE(dot());
     mark = w.sets.size();
-    tap("claimnormal");
+    tap("free/claimnormal");
     EXPECT_TRUE(keyssince(mark).empty());
 }
 
 TEST_F(Pass, PremiumPurchaseNeedsGoldBarsThenItsRowClaims) {
     begin({{"bptokens", 60}, {"opgold", 99}});
-    tap("buy1");
+    tap("premium/buy1");
     tap("buydialog/open");
     EXPECT_EQ(w.comp<Label>(S + "error/text").text(), "Not enough Gold bars");
     EXPECT_TRUE(w.shown(S + "error"));
     EXPECT_EQ(bp().boughtbp, 0);
     EXPECT_EQ(inv().opgold, 99);
-    EXPECT_TRUE(w.shown(S + "buy1"));
-    EXPECT_FALSE(w.shown(S + "buy3"));
+    EXPECT_TRUE(w.shown(S + "premium/buy1"));
+    EXPECT_FALSE(w.shown(S + "premium/buy3"));
 
     inv().opgold = 100;
     size_t mark = w.sets.size();
-    tap("buy1");
+    tap("premium/buy1");
     EXPECT_TRUE(keyssince(mark).empty());   // the dialog asks first
     tap("buydialog/open");
     EXPECT_EQ(keyssince(mark), (std::vector<std::string>{"opgold", "boughtbp"}));
     EXPECT_EQ(stored("boughtbp"), "1");
     EXPECT_EQ(inv().opgold, 0);
-    EXPECT_FALSE(w.shown(S + "buy1"));
+    EXPECT_FALSE(w.shown(S + "premium/buy1"));
 
     mark = w.sets.size();
-    tap("claimsuper");
+    tap("premium/claimsuper");
     EXPECT_EQ(keyssince(mark), (std::vector<std::string>{"diamonds", "bptier2"}));
     EXPECT_EQ(inv().diamonds, 1500);
     EXPECT_EQ(bp().tier2, 1);
@@ -118,15 +118,15 @@ TEST_F(Pass, PremiumPurchaseNeedsGoldBarsThenItsRowClaims) {
 TEST_F(Pass, AtTheCapBothRowsClaimToTheEndAndPayTheirTables) {
     begin({{"bptokens", 3000}, {"boughtbp", 1}}, 10);
     for (int i = 0; i < 50; ++i) {
-        tap("claimnormal");
-        tap("claimsuper");
+        tap("free/claimnormal");
+        tap("premium/claimsuper");
     }
     EXPECT_EQ(bp().tier, 50);
     EXPECT_EQ(bp().tier2, 50);
     EXPECT_FALSE(dot());
     const size_t mark = w.sets.size();
-    tap("claimnormal");
-    tap("claimsuper");
+    tap("free/claimnormal");
+    tap("premium/claimsuper");
     EXPECT_TRUE(keyssince(mark).empty());
     // m = 3; free and premium rows added, ticket kind 1 for a level below 50.
     EXPECT_EQ(inv().diamonds, (11 * 300 + 11 * 500) * 3);
@@ -163,7 +163,7 @@ TEST_F(Pass, LevelAtFirstOpenFixesMultiplierTicketAndLabels) {
         EXPECT_EQ(pass.multiplier, x.multiplier) << x.level;
         EXPECT_EQ(pass.ticketz, x.ticket) << x.level;
         auto amount = [&](int row, int i) {
-            return fresh.comp<Label>(S + "parent" + std::to_string(row) + "/amount" + std::to_string(i)).text();
+            return fresh.comp<Label>(S + (row == 5 ? "free/parent1" : "premium/parent2") + "/tile" + std::to_string(i) + "/amount").text();
         };
         EXPECT_EQ(amount(5, 0), std::to_string(300 * x.multiplier)) << x.level;
         EXPECT_EQ(amount(6, 2), std::to_string(12500 * x.multiplier)) << x.level;
@@ -175,7 +175,7 @@ TEST_F(Pass, LevelAtFirstOpenFixesMultiplierTicketAndLabels) {
         pass.open();
         EXPECT_EQ(pass.multiplier, x.multiplier);
         EXPECT_EQ(amount(5, 0), std::to_string(300 * x.multiplier)) << x.level;
-        fresh.tap(S + "claimnormal");
+        fresh.tap(S + "free/claimnormal");
         fresh.engine.advanceFrames(2);
         EXPECT_EQ(fresh.get(fresh.user(x.key)).text(), "1") << x.level;
     }
@@ -224,11 +224,11 @@ TEST(PassSeason, NewMonthClearsThePassAtLoad) {
     for (const char* k : {"bptokens", "bptier", "bptier2", "boughtbp"}) EXPECT_EQ(w.get(w.user(k)).text(), "0") << k;
     EXPECT_FALSE(w.shown(B + "notifiy"));
     w.tap(B + "enter");
-    EXPECT_TRUE(w.shown(S + "buy1"));
-    EXPECT_FALSE(w.shown(S + "parent1/tile0/cancelo"));
+    EXPECT_TRUE(w.shown(S + "premium/buy1"));
+    EXPECT_FALSE(w.shown(S + "free/parent1/tile0/cancelo"));
     // The same month again: a second load keeps what this one stores.
     pass.bptokens = 120;
-    w.tap(S + "claimnormal");
+    w.tap(S + "free/claimnormal");
     w.engine.advanceFrames(2);
     HubWorld again(w.db);
     ASSERT_TRUE(again.load());

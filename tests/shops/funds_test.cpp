@@ -61,8 +61,11 @@ void loadopen(HubWorld& w, Json extra = Json::object()) {
     w.tap(F + "enter");
 }
 
-bool lit(HubWorld& w, int row, int i) {
-    return w.comp<smallhero>(S + "parent" + std::to_string(row) + "/tile" + std::to_string(i)).heroob->activeSelf();
+// A control or a row of fund x's block.
+std::string in(const fund& x, const std::string& name) { return S + x.name + "/" + name; }
+
+bool lit(HubWorld& w, const fund& x, int row, int i) {
+    return w.comp<smallhero>(in(x, "parent" + std::to_string(row) + "/tile" + std::to_string(i))).heroob->activeSelf();
 }
 
 TEST(Funds, FirstTierOpensExactlyAtItsThreshold) {
@@ -74,7 +77,7 @@ TEST(Funds, FirstTierOpensExactlyAtItsThreshold) {
         w.comp<funds>("mainob/funds").notfi();
         EXPECT_FALSE(w.shown(F + "notifiygeneral")) << x.name;
         size_t mark = w.sets.size();
-        w.tap(S + x.free);
+        w.tap(in(x, x.free));
         EXPECT_TRUE(keyssince(w, mark).empty()) << x.name;
 
         x.progress(w, x.at);
@@ -82,20 +85,20 @@ TEST(Funds, FirstTierOpensExactlyAtItsThreshold) {
         EXPECT_TRUE(w.shown(F + "notifiygeneral")) << x.name;
         EXPECT_TRUE(w.find(S + x.dot)->activeSelf()) << x.name;
         w.comp<funds>("mainob/funds").open();
-        EXPECT_TRUE(lit(w, x.freerow, 0)) << x.name;
-        EXPECT_TRUE(lit(w, x.premiumrow, 0)) << x.name;   // drawn bought or not
+        EXPECT_TRUE(lit(w, x, x.freerow, 0)) << x.name;
+        EXPECT_TRUE(lit(w, x, x.premiumrow, 0)) << x.name;   // drawn bought or not
         mark = w.sets.size();
-        w.tap(S + x.premium);               // not bought: nothing
+        w.tap(in(x, x.premium));               // not bought: nothing
         EXPECT_TRUE(keyssince(w, mark).empty()) << x.name;
         mark = w.sets.size();
-        w.tap(S + x.free);
+        w.tap(in(x, x.free));
         EXPECT_EQ(keyssince(w, mark), (std::vector<std::string>{x.goods, x.freekey})) << x.name;
         EXPECT_EQ(counter(w, x.goods), before + x.amount) << x.name;
         EXPECT_EQ(w.get(w.user(x.freekey)).text(), "1") << x.name;
         EXPECT_EQ(w.comp<AudioSource>(S + "aud").plays(), 1) << x.name;
         // The unbought premium row lights no dot.
         EXPECT_FALSE(w.shown(F + "notifiygeneral")) << x.name;
-        EXPECT_FALSE(lit(w, x.freerow, 1)) << x.name;
+        EXPECT_FALSE(lit(w, x, x.freerow, 1)) << x.name;
     }
 }
 
@@ -104,26 +107,26 @@ TEST(Funds, PremiumRowBoughtWithGoldBarsPaysTwiceAndBothRowsRunToForty) {
         HubWorld w;
         loadopen(w, {{"opgold", 60}});
         x.progress(w, x.full);
-        w.tap(S + x.buy);   // asks first
+        w.tap(in(x, x.buy));   // asks first
         EXPECT_EQ(w.comp<inventory>("mainob/inventory").opgold, 60) << x.name;
         w.tap(S + x.name + "confirm/confirm");
         EXPECT_EQ(w.get(w.user(x.boughtkey)).text(), "1") << x.name;
         EXPECT_EQ(w.comp<inventory>("mainob/inventory").opgold, 10) << x.name;
-        EXPECT_FALSE(w.shown(S + x.buy)) << x.name;
+        EXPECT_FALSE(w.shown(in(x, x.buy))) << x.name;
         const int before = counter(w, x.goods);
         for (int i = 0; i < 40; ++i) {
-            w.tap(S + x.free);
-            w.tap(S + x.premium);
+            w.tap(in(x, x.free));
+            w.tap(in(x, x.premium));
         }
         EXPECT_EQ(counter(w, x.goods), before + 40 * 3 * x.amount) << x.name;
         EXPECT_EQ(w.get(w.user(x.freekey)).text(), "40") << x.name;
         EXPECT_EQ(w.get(w.user(x.premiumkey)).text(), "40") << x.name;
         // Full rows: no highlight, no dot, no claim.
         EXPECT_FALSE(w.shown(F + "notifiygeneral")) << x.name;
-        for (int i = 0; i < 40; ++i) EXPECT_FALSE(lit(w, x.premiumrow, i)) << x.name << i;
+        for (int i = 0; i < 40; ++i) EXPECT_FALSE(lit(w, x, x.premiumrow, i)) << x.name << i;
         const size_t mark = w.sets.size();
-        w.tap(S + x.free);
-        w.tap(S + x.premium);
+        w.tap(in(x, x.free));
+        w.tap(in(x, x.premium));
         EXPECT_TRUE(keyssince(w, mark).empty()) << x.name;
         // A second purchase lacks the gold bars.
         w.comp<funds>("mainob/funds").buybp();
@@ -140,17 +143,38 @@ TEST(Funds, DotsFromTheStoredProgressAtLoadAndLabels) {
     EXPECT_TRUE(w.find(S + "notifiyst")->activeSelf());
     EXPECT_FALSE(w.find(S + "notifiylvl")->activeSelf());
     EXPECT_FALSE(w.find(S + "notifiypower")->activeSelf());
-    EXPECT_EQ(w.comp<Label>(S + "showtokenst").text(), "50");
-    EXPECT_FLOAT_EQ(w.comp<Image>(S + "showfill3").fill(), 0.05f);
-    EXPECT_FALSE(w.shown(S + "buy2"));   // bought
-    EXPECT_TRUE(w.shown(S + "buy1"));
-    EXPECT_FALSE(w.shown(S + "buy3"));
+    EXPECT_EQ(w.comp<Label>(S + "story/progress/count").text(), "50");
+    EXPECT_FLOAT_EQ(w.comp<Image>(S + "story/progress/showfill").fill(), 0.05f);
+    EXPECT_FALSE(w.shown(S + "power/buy2"));   // bought
+    EXPECT_TRUE(w.shown(S + "level/buy1"));
+    EXPECT_FALSE(w.shown(S + "level/buy3"));
     w.comp<power>("mainob/power").powerval = 0;
     w.comp<funds>("mainob/funds").open();
-    EXPECT_EQ(w.comp<Label>(S + "showtokenspower").text(), "");
+    EXPECT_EQ(w.comp<Label>(S + "power/progress/count").text(), "");
     w.comp<power>("mainob/power").powerval = 12345.6f;
     w.comp<funds>("mainob/funds").open();
-    EXPECT_EQ(w.comp<Label>(S + "showtokenspower").text(), "12346");
+    EXPECT_EQ(w.comp<Label>(S + "power/progress/count").text(), "12346");
+}
+
+TEST(Funds, EachTileShowsWhatItsTierNeedsAndPays) {
+    HubWorld w;
+    loadopen(w);
+    const float needs[3][2] = {{5, 200}, {1000, 40000}, {25, 1000}};   // tier 0 and tier 39
+    const char* const progress[] = {"icon-level", "icon-power", "icon-stage"};
+    for (int f = 0; f < 3; ++f) {
+        const fund& x = kFunds[f];
+        for (int row : {x.freerow, x.premiumrow}) {
+            const int pays = row == x.freerow ? x.amount : 2 * x.amount;
+            for (int t : {0, 39}) {
+                SCOPED_TRACE(std::string(x.name) + " row " + std::to_string(row) + " tier " + std::to_string(t));
+                const std::string tile = in(x, "parent" + std::to_string(row) + "/tile" + std::to_string(t));
+                EXPECT_EQ(w.comp<Label>(tile + "/need").text(), std::to_string(static_cast<int>(needs[f][t ? 1 : 0])));
+                EXPECT_EQ(w.comp<Image>(tile + "/need").sprite, progress[f]);
+                EXPECT_EQ(w.comp<Label>(tile + "/amount").text(), std::to_string(pays));
+                EXPECT_EQ(w.comp<Image>(tile + "/amount").sprite, std::string("icon-") + x.goods);
+            }
+        }
+    }
 }
 
 }  // namespace

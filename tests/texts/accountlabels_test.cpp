@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
     Labels, FollowsLanguage,
     testing::Values(
         // Stray labels.
-        Shown{"BattlePassBuy", "", "mainob/battlepass/screen/buy1/text", "Buy x100", "x100 Satın Al"},
+        Shown{"BattlePassBuy", "", "mainob/battlepass/screen/premium/buy1/text", "Buy x100", "x100 Satın Al"},
         Shown{"PowerRaceRewardTitle", "", "mainob/zeventz/rew1/title", "POWER RACE EVENT REWARD",
               "GÜÇ YARIŞI ETKİNLİĞİ ÖDÜLÜ"},
         Shown{"WorldBossSeasonEnd", "", "mainob/worldboss/season/text",

@@ -290,14 +290,14 @@ TEST(PanelTexts, TheGuildRaceAndFundScreensFollowTheLanguage) {
     EXPECT_EQ(w.label(race + "idle/title"), "Boşta Yarış Etkinliği");
     w.tap("mainob/funds/enter");
     w.engine.advanceFrames(1);
-    EXPECT_EQ(w.label("mainob/funds/screen/levelpremium"), "Premium Seviye Fonu satın al");
-    EXPECT_EQ(w.label("mainob/funds/screen/storypremium"), "Öykü Fonu");
-    EXPECT_EQ(w.label("mainob/funds/screen/buy6/text"), "x50 Satın Al");
+    EXPECT_EQ(w.label("mainob/funds/screen/level/levelpremium"), "Premium Seviye Fonu satın al");
+    EXPECT_EQ(w.label("mainob/funds/screen/story/storypremium"), "Öykü Fonu");
+    EXPECT_EQ(w.label("mainob/funds/screen/story/buy6/text"), "x50 Satın Al");
 
     w.tap("mainob/guild/screen/close");
     trans(w).changelang(0);
     w.engine.advanceFrames(1);
-    EXPECT_EQ(w.label("mainob/funds/screen/buy6/text"), "Buy x50");
+    EXPECT_EQ(w.label("mainob/funds/screen/story/buy6/text"), "Buy x50");
     EXPECT_EQ(w.label(dir + "pull/text"), "YENİLE") << "the closed guild screen waits";
 }
 

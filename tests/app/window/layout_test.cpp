@@ -369,6 +369,57 @@ TEST(WindowLayout, APictureThatGoesWithATextStandsAtItsLeft) {
               placed("panel/reward", Look::Label).x + placed("panel/reward", Look::Label).w);
 }
 
+// A priced item shows what it gives and what pays for it as pictures beside their texts,
+// inside its control and in order; one too long for its box keeps its caption, with its
+// icon at the caption's left.
+TEST(WindowLayout, APricedItemShowsItsPicturesInsideItsControl) {
+    for (bool narrow : {false, true}) {
+        Fixture f([narrow](Scene& s) {
+            Object& p = s.create("panel");
+            Object& item = p.addChild("item");
+            item.add<Button>();
+            if (narrow) item.rect = {0, 0, 300, 100};
+            item.addChild("icon").add<Image>("icon-gold");
+            item.addChild("amount").add<Label>("x400");
+            item.addChild("price").add<Label>("150");
+            item.addChild("pays").add<Image>("icon-diamonds");
+            item.addChild("text").add<Label>("BUY");
+        });
+        const Frame fr = f.frame();
+        Scene& s = f.world->scene();
+        const Placed* control = fr.find(s.find("panel/item"));
+        ASSERT_NE(control, nullptr);
+        std::vector<const Placed*> parts;
+        for (const char* k : {"icon", "amount", "price", "pays", "text"})
+            parts.push_back(fr.find(s.find(std::string("panel/item/") + k)));
+        if (narrow) {
+            SCOPED_TRACE("narrow");
+            EXPECT_FALSE(control->text.empty());
+            // The goods' icon stays at the caption's left; the rest is in the caption.
+            ASSERT_NE(parts[0], nullptr);
+            EXPECT_LE(parts[0]->box.x + parts[0]->box.w, control->box.x + control->textX + 12);
+            for (size_t i = 1; i < parts.size(); ++i) EXPECT_EQ(parts[i], nullptr) << i;
+            continue;
+        }
+        EXPECT_TRUE(control->text.empty());
+        EXPECT_EQ(control->usable, true);
+        for (size_t i = 0; i < parts.size(); ++i) {
+            ASSERT_NE(parts[i], nullptr) << i;
+            const Box b = parts[i]->box;
+            EXPECT_FALSE(b.intersect(control->box).empty()) << i;
+            EXPECT_GE(b.x, control->box.x) << i;
+            EXPECT_LE(b.x + b.w, control->box.x + control->box.w) << i;
+            if (i > 0) {   // in order, none over another
+                EXPECT_GE(b.x, parts[i - 1]->box.x + parts[i - 1]->box.w) << i;
+            }
+        }
+        EXPECT_EQ(parts[0]->look, Look::Image);
+        EXPECT_EQ(parts[3]->look, Look::Image);
+        // A tap on a picture still reaches the control.
+        EXPECT_EQ(fr.controlAt(parts[3]->box.cx(), parts[3]->box.cy()), control);
+    }
+}
+
 // On a card page (the settings) a group's one label after its controls is its name and
 // stands above them; on a list page it stays where the scene has it.
 TEST(WindowLayout, OnACardPageAGroupsTrailingLabelIsItsHeading) {

@@ -80,10 +80,10 @@ struct Hub : Offscreen {
         world = std::make_unique<TestWorld>(o);
         layout.tabs = {"hub/tab"};
         layout.backNames = {"close"};
-        layout.pages.entries = {{"hub/shop", false, "list", true, {}},
-                                {"hub/bag", false, "grid", false, {}},
-                                {"hub/shop/ask", true, "card", false, {}},
-                                {"hub/bag/ask", true, "card", false, {}}};
+        layout.pages.entries = {{"hub/shop", false, "list", true, {}, {}},
+                                {"hub/bag", false, "grid", false, {}, {}},
+                                {"hub/shop/ask", true, "card", false, {}, {}},
+                                {"hub/bag/ask", true, "card", false, {}, {}}};
         layout.apply(world->scene());
         window = std::make_unique<GameWindow>(world->engine(), layout);
     }

@@ -63,12 +63,12 @@ TEST(TrackRows, TheBattlePassOpensAtTheFreeRowsNextTier) {
     g.pass().tier = 44;
     g.pass().bptokens = 2700;   // tier 44 can be claimed
     ASSERT_EQ(g.play("tap \"H-Pass\"\nwait 1\n"), "");
-    for (const char* row : {"parent1", "parent2"}) {
+    for (const char* row : {"free/parent1", "premium/parent2"}) {
         SCOPED_TRACE(row);
         EXPECT_TRUE(g.inview(BP + row, 44));
         EXPECT_FALSE(g.inview(BP + row, 0));
     }
-    EXPECT_TRUE(g.world->shown(BP + "parent1/tile44/heroob"));
+    EXPECT_TRUE(g.world->shown(BP + "free/parent1/tile44/heroob"));
 }
 
 TEST(TrackRows, EachFundOpensAtItsFreeRowsNextTier) {
@@ -81,8 +81,9 @@ TEST(TrackRows, EachFundOpensAtItsFreeRowsNextTier) {
         const char* row;
         int next, away;   // a tile in view and one scrolled out of it
     };
-    for (const rowcase& r : {rowcase{"parent1", 38, 0}, rowcase{"parent2", 38, 0}, rowcase{"parent3", 0, 39},
-                             rowcase{"parent4", 0, 39}, rowcase{"parent5", 36, 0}, rowcase{"parent6", 36, 0}}) {
+    for (const rowcase& r : {rowcase{"level/parent1", 38, 0}, rowcase{"level/parent2", 38, 0},
+                             rowcase{"power/parent3", 0, 39}, rowcase{"power/parent4", 0, 39},
+                             rowcase{"story/parent5", 36, 0}, rowcase{"story/parent6", 36, 0}}) {
         SCOPED_TRACE(r.row);
         EXPECT_TRUE(g.inview(FU + r.row, r.next));
         EXPECT_FALSE(g.inview(FU + r.row, r.away));
