@@ -190,17 +190,13 @@ public:
     size_t listenerCount() const override { return live_; }
     void onStoreState(StoreStateFn fn) override { storeState_ = std::move(fn); }
 
-    bool commitInBackground(PostFn post, DurableFn durable) override {
-        if (!store_ || committer_.joinable()) return false;
+    void commitInBackground(PostFn post) override {
+        if (!store_ || committer_.joinable()) return;
         post_ = std::move(post);
-        durableFn_ = std::move(durable);
         self_ = std::static_pointer_cast<Db>(shared_from_this());
         committer_ = std::thread([this] { commitLoop(); });
-        return true;
     }
     bool committing() const override { return handed_ > 0; }
-    uint64_t lastChange() const override { return issued_; }
-    bool faulty() const override { return !faults_.empty(); }
     // Whether the change numbered `seq` is left to a background commit.
     bool inBackground(uint64_t seq) const { return committer_.joinable() && durable_ < seq; }
 
@@ -472,7 +468,6 @@ public:
             if (halted_) return;
             for (size_t i = from; i < to; ++i) job_.push_back(&pendingOps_[i]);
             jobGroups_ += upto - handed_;
-            jobSeq_ = groups_[upto - 1].seq;
             wake = jobGroups_ >= wantGroups_;
         }
         handed_ = upto;
@@ -511,7 +506,6 @@ public:
             }
             ops.swap(job_);
             const size_t groups = jobGroups_;
-            const uint64_t seq = jobSeq_;
             jobGroups_ = 0;
             lock.unlock();
             std::string err;
@@ -524,7 +518,6 @@ public:
             ended = Steady::now();
             took = ended - began;
             ops.clear();
-            if (ok && durableFn_) durableFn_(seq);
             lock.lock();
             if (!ok) {
                 halted_ = true;
@@ -800,7 +793,6 @@ private:
     bool storing_ = true;
     // The background commit: the store is used by one thread at a time.
     PostFn post_;
-    DurableFn durableFn_;
     std::weak_ptr<Db> self_;
     std::thread committer_;
     mutable std::mutex storeMutex_;
@@ -811,9 +803,8 @@ private:
         bool ok;
         std::string error;
     };
-    std::vector<const DbStore::Op*> job_;   // in pendingOps_; under jobMutex_, as are the six below
+    std::vector<const DbStore::Op*> job_;   // in pendingOps_; under jobMutex_, as are the five below
     size_t jobGroups_ = 0;           // the groups job_ holds
-    uint64_t jobSeq_ = 0;            // the number of the last change in them
     size_t wantGroups_ = 0;          // the commit thread waits for this many before it wakes
     bool stopCommitter_ = false, halted_ = false;
     std::vector<Outcome> outcomes_;  // commits ended, in order, not seen by the loop's thread

@@ -90,18 +90,10 @@ public:
     // answering; `post` hands a finished commit back to that thread, which must then run a
     // frame. Answers and events still wait until their changes are durable. Nothing
     // changes for a database kept only in memory.
-    // `durable`, when given, is called on the commit thread after each commit with the
-    // number of the latest change it stored, before `post` hands the commit back.
     using PostFn = std::function<void(std::function<void()>)>;
-    using DurableFn = std::function<void(uint64_t change)>;
-    // False for a database kept only in memory, which commits nothing.
-    virtual bool commitInBackground(PostFn post, DurableFn durable = nullptr) = 0;
+    virtual void commitInBackground(PostFn post) = 0;
     // True while a commit runs on that thread.
     virtual bool committing() const = 0;
-    // The number of the latest change applied; a write that changes something gets the next.
-    virtual uint64_t lastChange() const = 0;
-    // Whether a fault is injected (its answers then keep their own times).
-    virtual bool faulty() const = 0;
 
     // Called when storing starts failing (with the store's error) and again when a commit
     // succeeds after that (storing true, error empty); on the thread that runs the loops.

@@ -100,27 +100,9 @@ void Conn::handle(wire::Request req) {
         }
         // Checked against the tree the write then goes into, with nothing in between.
         if (auto e = s_.rules->checkWrites(req.writes, stored(), caller_)) return denied(*e);
-        // Without listeners here nothing of this connection waits for the change before its
-        // answer: the commit that stores it sends the answer (a write that changes nothing
-        // has no commit of its own and is answered here).
-        const bool fromCommit = s_.answerFromCommits && listeners_.empty() && !s_.db->faulty();
-        // Queued before the store has the write: its commit may end before update returns.
-        const uint64_t change = fromCommit ? s_.db->lastChange() + 1 : 0;
-        if (fromCommit) s_.answerWhenDurable(change, shared_from_this(), Outgoing{okText(id), nullptr, nullptr});
-        const uint64_t token = ++writes_;
         // A set is the update of its one write.
-        client_->update(std::move(req.writes), guard([id, token, op = std::move(req.op), path = std::move(req.path)](
-                                                         Conn& c, const DbResult& r) {
-                            if (!c.sentByCommit_.empty() && c.sentByCommit_.front() == token) {
-                                c.sentByCommit_.pop_front();
-                                if (r.completed()) return void(--c.inflight_);
-                            }
-                            c.answer(id, op, path, r);
-                        }));
-        if (fromCommit) {
-            if (s_.db->lastChange() == change) sentByCommit_.push_back(token);
-            else s_.takeBackLastAnswer(*this);
-        }
+        client_->update(std::move(req.writes), guard([id, op = std::move(req.op), path = std::move(req.path)](
+                                                         Conn& c, const DbResult& r) { c.answer(id, op, path, r); }));
         return;
     }
     if (op == "cas") {

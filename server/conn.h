@@ -164,19 +164,17 @@ private:
                e.code + ": " + e.message);
         sendJson(wire::answerError(id, e));
     }
-    // The answer of most requests; the same text as the dump of the object.
-    static std::string okText(int64_t id) {
-        std::string text;
-        text.reserve(40);   // built in place: one allocation per answer
-        text += "{\"ok\":true,\"re\":";
-        text += std::to_string(id);
-        text += '}';
-        return text;
-    }
     void reply(int64_t id, Json body = Json::object()) {
         --inflight_;
         if (body.empty()) {
-            if (!gone_) send(Outgoing{okText(id), nullptr, nullptr});
+            // The answer of most requests; the same text as the dump of the object.
+            if (gone_) return;
+            std::string text;
+            text.reserve(40);   // built in place: one allocation per answer
+            text += "{\"ok\":true,\"re\":";
+            text += std::to_string(id);
+            text += '}';
+            send(Outgoing{std::move(text), nullptr, nullptr});
             return;
         }
         body["re"] = id;
@@ -262,8 +260,6 @@ private:
     std::deque<wire::Request> queued_;
     size_t inflight_ = 0;
     size_t writesOpen_ = 0;   // PostgreSQL: writes sent to the store and not answered
-    uint64_t writes_ = 0;     // SQLite writes passed to the store
-    std::deque<uint64_t> sentByCommit_;   // of those, the ones whose answer the commit sends
 
 protected:
     bool gone_ = false;

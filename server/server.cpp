@@ -215,56 +215,6 @@ void Server::Impl::flushSends() {
     }
 }
 
-void Server::Impl::answerWhenDurable(uint64_t change, std::shared_ptr<Conn> conn, srv::Outgoing message) {
-    auto& d = *durable[conn->ioIndex()];
-    std::lock_guard<std::mutex> lock(d.mutex);
-    d.queue.push_back({change, std::move(conn), std::move(message)});
-}
-
-void Server::Impl::takeBackLastAnswer(const Conn& conn) {
-    // Only this thread adds answers, and none for a change not made is taken meanwhile.
-    auto& d = *durable[conn.ioIndex()];
-    std::lock_guard<std::mutex> lock(d.mutex);
-    d.queue.pop_back();
-}
-
-void Server::Impl::stored(uint64_t change) {
-    for (size_t i = 0; i < durable.size(); ++i) {
-        auto& d = *durable[i];
-        bool ready;
-        {
-            std::lock_guard<std::mutex> lock(d.mutex);
-            ready = !d.queue.empty() && d.queue.front().change <= change;
-        }
-        if (ready) asio::post(*sockets[i], [this, i, change] { sendDurable(i, change); });
-    }
-}
-
-// Each connection's answers go out in one write.
-void Server::Impl::sendDurable(size_t io, uint64_t change) {
-    std::vector<DurableAnswer> ready;
-    {
-        auto& d = *durable[io];
-        std::lock_guard<std::mutex> lock(d.mutex);
-        while (!d.queue.empty() && d.queue.front().change <= change) {
-            ready.push_back(std::move(d.queue.front()));
-            d.queue.pop_front();
-        }
-    }
-    std::vector<std::pair<std::shared_ptr<Conn>, std::vector<srv::Outgoing>>> out;
-    std::unordered_map<const Conn*, size_t> at;
-    for (auto& a : ready) {
-        if (out.empty() || out.back().first != a.conn) {
-            auto [it, fresh] = at.try_emplace(a.conn.get(), out.size());
-            if (fresh) out.emplace_back(std::move(a.conn), std::vector<srv::Outgoing>{});
-            out[it->second].second.push_back(std::move(a.message));
-            continue;
-        }
-        out.back().second.push_back(std::move(a.message));
-    }
-    for (auto& [c, sent] : out) c->write(std::move(sent));
-}
-
 void Server::Impl::kick() {
     if (opts.manualFrames || frameQueued) return;
     frameQueued = true;
@@ -449,21 +399,17 @@ std::unique_ptr<Server> Server::create(ServerOptions o, std::string* error) {
         impl->db = EmbeddedDb::open(o.dataDir, &why, o.memoryBudget);
         if (!impl->db) return fail("cannot open the database in " + o.dataDir.string() + ": " + why);
     }
-    const unsigned socketThreads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u);
-    for (unsigned t = 0; t < socketThreads; ++t) impl->durable.push_back(std::make_unique<Impl::DurableAnswers>());
     if (!pg) {
         // Commits run beside the reading of the next writes; each takes all that came meanwhile.
         Impl* i = impl.get();
-        impl->answerFromCommits = impl->db->commitInBackground(
-            [i](std::function<void()> fn) {
-                {
-                    std::lock_guard<std::mutex> lock(i->storedMutex);
-                    i->storedFns.push_back(std::move(fn));
-                }
-                i->storedPending = true;
-                asio::post(i->ioc, [i] { i->takeStored(); });
-            },
-            [i](uint64_t change) { i->stored(change); });
+        impl->db->commitInBackground([i](std::function<void()> fn) {
+            {
+                std::lock_guard<std::mutex> lock(i->storedMutex);
+                i->storedFns.push_back(std::move(fn));
+            }
+            i->storedPending = true;
+            asio::post(i->ioc, [i] { i->takeStored(); });
+        });
     }
     impl->accounts = pg ? AccountStore::openPg(o.store, o.auth, &why) : AccountStore::open(o.dataDir, o.auth, &why);
     if (!impl->accounts)
@@ -510,6 +456,7 @@ std::unique_ptr<Server> Server::create(ServerOptions o, std::string* error) {
         static_cast<size_t>(std::max(0, o.signIn.queue)));
     impl->lookupWork.emplace(impl->lookupCtx.get_executor());
     impl->lookupThread = std::thread([c = &impl->lookupCtx] { c->run(); });
+    const unsigned socketThreads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u);
     for (unsigned t = 0; t < socketThreads; ++t) {
         impl->sockets.push_back(std::make_unique<asio::io_context>(1));
         impl->socketWork.emplace_back(impl->sockets.back()->get_executor());

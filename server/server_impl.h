@@ -12,7 +12,6 @@
 #include <functional>
 #include <chrono>
 #include <cmath>
-#include <deque>
 #include <iostream>
 #include <list>
 #include <mutex>
@@ -55,27 +54,6 @@ struct Server::Impl {
     std::vector<std::thread> socketThreads;
     size_t nextSocket = 0;
     void stopSockets();
-    // Answers of stored writes that go out once the SQLite commit that stores them ends,
-    // without waiting for this thread: a connection with no listeners has nothing that must
-    // go out before them. Kept per I/O thread, in the order of the changes; the commit
-    // thread only tells the I/O threads how far the store is. Made before the store's
-    // commit thread starts, and left after it ends.
-    struct DurableAnswer {
-        uint64_t change;
-        std::shared_ptr<srv::Conn> conn;
-        srv::Outgoing message;
-    };
-    struct DurableAnswers {
-        std::mutex mutex;
-        std::deque<DurableAnswer> queue;   // under mutex
-    };
-    std::vector<std::unique_ptr<DurableAnswers>> durable;   // by I/O thread
-    bool answerFromCommits = false;
-    void answerWhenDurable(uint64_t change, std::shared_ptr<srv::Conn> conn, srv::Outgoing message);
-    // The last one queued for `conn`, for a write that turned out to change nothing.
-    void takeBackLastAnswer(const srv::Conn& conn);
-    void stored(uint64_t change);                    // on the commit thread
-    void sendDurable(size_t io, uint64_t change);    // on I/O thread `io`
     asio::io_context ioc{1};
     // Password hashing on a few threads; session look-ups on one of their own, so that a
     // resume never waits behind hashing.
