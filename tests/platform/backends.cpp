@@ -156,8 +156,6 @@ public:
         if (url.empty()) throw std::runtime_error("cannot create a test database");
         // No memory to spare: the servers read what they do not listen to from PostgreSQL.
         for (auto& server : servers) server = startserver(url, 1);
-        head = PgConn::connect(url, "gm_tests", &error);
-        if (!head) throw std::runtime_error(error);
     }
     ~PgPairTestDb() override {
         for (auto& s : servers) s.reset();
@@ -174,19 +172,18 @@ public:
 
 private:
     // Every change committed so far is in both servers' trees (waits in real time for the
-    // servers' threads, as sync() does for a server's answers).
+    // servers' threads, as sync() does for a server's answers). Only these two servers write
+    // the database: once neither waits for an answer, each holds every revision it wrote,
+    // so both hold all committed ones once they hold the same.
     void caughtUp() {
-        // Only the orders written to: the other sixteen thousand stay at 0, read each frame.
-        PgHeads heads(kPgOrderRows, 0);
-        PgResult r = head->execPrepared("SELECT ord, rev FROM gm_orders WHERE rev > 0", {});
-        EXPECT_TRUE(r.ok()) << r.error();
-        for (int i = 0; r.ok() && i < r.rows(); ++i)
-            if (const int64_t o = r.integer(i, 0); o >= 0 && o < kPgOrderRows) heads[static_cast<size_t>(o)] = r.integer(i, 1);
+        std::vector<int64_t> heads[2];
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (auto& s : servers)
-            while (!s->settled(heads) && std::chrono::steady_clock::now() < end)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-        for (auto& s : servers) EXPECT_TRUE(s->settled(heads)) << "a server did not catch up with PostgreSQL's revisions";
+        for (;;) {
+            if (servers[0]->held(heads[0]) && servers[1]->held(heads[1]) && heads[0] == heads[1]) return;
+            if (std::chrono::steady_clock::now() >= end) break;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ADD_FAILURE() << "a server did not catch up with the other's revisions";
     }
 
     void settle(float dt) override {
@@ -197,7 +194,6 @@ private:
     }
 
     std::unique_ptr<Server> servers[2];
-    std::unique_ptr<PgConn> head;
     size_t next = 0;
 };
 
