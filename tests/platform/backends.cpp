@@ -10,6 +10,7 @@
 #include "server/pgcluster.h"
 #include "tempdir.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <thread>
@@ -152,34 +153,50 @@ public:
         std::string error;
         PgCluster* cluster = PgCluster::get(&error);
         if (!cluster) throw std::runtime_error(error);
-        const std::string url = cluster->newDatabase();
+        url = cluster->newDatabase();
         if (url.empty()) throw std::runtime_error("cannot create a test database");
         // No memory to spare: the servers read what they do not listen to from PostgreSQL.
-        for (auto& server : servers) server = startserver(url, 1);
+        servers[0] = startserver(url, 1);
     }
     ~PgPairTestDb() override {
         for (auto& s : servers) s.reset();
     }
 
-    std::shared_ptr<DbClient> connect(Loop& loop) override { return connectto(loop, *servers[next++ % 2]); }
+    // The second server starts with the second client: a case of one client has no use for
+    // it. Cases connect their clients before they write, so it starts on the same empty
+    // store as the first, as if both had started together.
+    std::shared_ptr<DbClient> connect(Loop& loop) override {
+        if (next++ % 2 == 0) return connectto(loop, *servers[0]);
+        if (!servers[1]) {
+            std::vector<int64_t> heads;
+            EXPECT_TRUE(servers[0]->held(heads) && std::all_of(heads.begin(), heads.end(), [](int64_t r) { return r == 0; }))
+                << "the second client connects after the first wrote: its server would not start with the first";
+            servers[1] = startserver(url, 1);
+        }
+        return connectto(loop, *servers[1]);
+    }
 
     void with(const std::function<void(EmbeddedDb&)>& fn) override {
         release();
         caughtUp();
-        for (auto& s : servers) s->call([&] { fn(s->db()); });
+        for (auto& s : servers)
+            if (s) s->call([&] { fn(s->db()); });
     }
     bool faults() const override { return false; }
 
 private:
-    // Every change committed so far is in both servers' trees (waits in real time for the
-    // servers' threads, as sync() does for a server's answers). Only these two servers write
-    // the database: once neither waits for an answer, each holds every revision it wrote,
-    // so both hold all committed ones once they hold the same.
+    // Every change committed so far is in the servers' trees (waits in real time for the
+    // servers' threads, as sync() does for a server's answers). Only these servers write the
+    // database: once none waits for an answer, each holds every revision it wrote, so all
+    // hold every committed one once they hold the same.
     void caughtUp() {
         std::vector<int64_t> heads[2];
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         for (;;) {
-            if (servers[0]->held(heads[0]) && servers[1]->held(heads[1]) && heads[0] == heads[1]) return;
+            bool done = true;
+            for (size_t i = 0; i < 2 && done; ++i)
+                done = !servers[i] || (servers[i]->held(heads[i]) && (i == 0 || heads[i] == heads[0]));
+            if (done) return;
             if (std::chrono::steady_clock::now() >= end) break;
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
@@ -189,10 +206,12 @@ private:
     void settle(float dt) override {
         release();
         caughtUp();
-        for (auto& s : servers) s->step(dt);
+        for (auto& s : servers)
+            if (s) s->step(dt);
         synclinks();
     }
 
+    std::string url;
     std::unique_ptr<Server> servers[2];
     size_t next = 0;
 };
