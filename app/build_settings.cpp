@@ -65,8 +65,11 @@ Ref<settings> buildSettings(Scene& scene, const StartScene& st, const ObjRef& ba
     s.emaillogin = field(account, "email", false);
     s.passlogin = field(account, "password", true);
     button(account, "changepass", tapto(ref, [](settings& x) { x.updtpass(); }));
+    // The bind group's name heads it; its note follows the control (both from the panel labels).
     Object& binds = root.addChild("bind");
+    binds.addChild("title").add<Label>();
     button(binds, "ok", tapto(ref, [](settings& x) { x.bind(); }));
+    binds.addChild("text").add<Label>();
     s.binds = ObjRef(binds);
 
     Object& sw = root.addChild("switch");

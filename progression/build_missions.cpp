@@ -44,6 +44,18 @@ void addrow(Object& list, int i, const Ref<missions>& m, void (missions::*claim)
     if (claimedlabel >= 0) trans->bind(kList, claimedlabel, row.cancelo->addChild("text").add<Label>());
 }
 
+// What a claim pays beside the row's text: its goods, if any, then its battle-pass tokens.
+void addpay(Object& row, const std::string& key, int amount, int tokens) {
+    if (!key.empty() && amount > 0) {
+        Object& goods = row.addChild("reward");
+        goods.add<Label>(std::to_string(amount));
+        goods.add<Image>("icon-" + key);
+    }
+    Object& t = row.addChild("tokens");
+    t.add<Label>("+" + std::to_string(tokens));
+    t.add<Image>("icon-bptokens");
+}
+
 }  // namespace
 
 void buildMissions(missions& m, database& db, const Ref<ygettconstant>& yget, translation* trans) {
@@ -121,6 +133,11 @@ void buildMissions(missions& m, database& db, const Ref<ygettconstant>& yget, tr
         addrow(dl, i, self, kDaily[i], trans, 4 + 3 * i, 5 + 3 * i, 6 + 3 * i);
         // The weekly rows' texts are drawn by showpro; the last row has no claimed label.
         addrow(wl, i, self, kWeekly[i], trans, -1, 31 + 2 * i, i < kRows - 1 ? 32 + 2 * i : -1);
+        if (static_cast<size_t>(i) < m.rewards.size()) {
+            const missions::dailyreward& r = m.rewards[static_cast<size_t>(i)];
+            addpay(*dl.child("row" + std::to_string(i)), r.key, r.amount, r.tokens);
+        }
+        addpay(*wl.child("row" + std::to_string(i)), "", 0, m.weeklytokens);
     }
     if (trans) {
         trans->parent[kList - 1] = panel;

@@ -93,6 +93,11 @@ void buildSignin(signin& s, database& db, const Ref<ygettconstant>& yget, transl
         auto& cell = c.add<smallhero>();
         cell.index = i;
         text(c, "day", 2 * i + 1);
+        // What the day pays.
+        if (static_cast<size_t>(i) < s.calendar.size()) {
+            const signin::reward& r = s.calendar[static_cast<size_t>(i)];
+            label(c, "reward", std::to_string(r.amount))->object().add<Image>("icon-" + r.key);
+        }
         cell.heroob = hidden(c, "claimed");
         text(*cell.heroob, "text", 2 * i + 2);
     }

@@ -87,6 +87,13 @@ void buildUpdate(update& u, database& db, mainhero& main, const Ref<ygettconstan
     for (int i = 0; i < update::kDays; ++i) {
         Object& day = cal.addChild("day" + std::to_string(i));
         text(day, "caption", caption(i));
+        // What the day pays beside its caption (a hero is named by the caption).
+        if (static_cast<size_t>(i) < u.days.size()) {
+            const update::day& d = u.days[static_cast<size_t>(i)];
+            for (size_t j = 0; j < d.pay.size(); ++j)
+                label(day, "pay" + std::to_string(j), std::to_string(d.pay[j].amount))->object().add<Image>("icon-" + d.pay[j].key);
+            if (d.vip > 0) label(day, "vip", "+" + std::to_string(d.vip))->object().add<Image>("icon-vip");
+        }
         Object& mark = hidden(day, "locked");
         text(mark, "text", caption(i) + 1);
         u.locked.emplace_back(mark);

@@ -32,8 +32,7 @@ Json writesJson(const std::vector<DbWrite>& writes) {
     return a;
 }
 
-bool writesFrom(const std::string& text, std::vector<DbWrite>& out) {
-    Json a = Json::parse(text, nullptr, false);
+bool writesFrom(Json& a, std::vector<DbWrite>& out) {
     if (!a.is_array()) return false;
     for (auto& w : a) {
         if (!w.is_object() || !w.contains("path") || !w["path"].is_string()) return false;
@@ -44,6 +43,11 @@ bool writesFrom(const std::string& text, std::vector<DbWrite>& out) {
         out.push_back(std::move(d));
     }
     return true;
+}
+
+bool writesFrom(const std::string& text, std::vector<DbWrite>& out) {
+    Json a = Json::parse(text, nullptr, false);
+    return writesFrom(a, out);
 }
 
 // A text[] parameter: every element quoted, so any text (and no NULL) goes in as it is.
@@ -159,58 +163,92 @@ public:
         if (wipe_) q.push_back({"DELETE FROM gm_leaves", {}});
         // A row that gets a new value is updated in place (it keeps its index entry), not
         // deleted and inserted again; each row is named once.
-        std::vector<std::string> gone, lo, hi;
+        std::vector<std::string> gone, lo, hi, leafLo, leafHi, leafAt;
         std::sort(exact_.begin(), exact_.end());
         exact_.erase(std::unique(exact_.begin(), exact_.end()), exact_.end());
         for (auto& p : exact_)
             if (!leaves_.count(p)) gone.push_back(std::move(p));
-        // A subtree inside another one deleted here is deleted with it.
+        // A subtree inside another one deleted here is deleted with it. Nothing lies under a
+        // leaf, so the subtree under a leaf written again (the common write) is looked up
+        // only when the leaf was not there before.
         const std::set<std::string> whole(ranges_.begin(), ranges_.end());
         for (const auto& p : whole) {
             bool inside = false;
             for (size_t at = p.find('/'); at != std::string::npos && !inside; at = p.find('/', at + 1))
                 inside = whole.count(p.substr(0, at)) > 0;
             if (inside) continue;
-            lo.push_back(p + "/");
-            hi.push_back(p + "0");
+            const bool leaf = leaves_.count(p) > 0;
+            (leaf ? leafLo : lo).push_back(p + "/");
+            (leaf ? leafHi : hi).push_back(p + "0");
+            if (leaf) leafAt.push_back(p);
         }
-        // One statement for both kinds. Every row and range is looked up by the key's index
-        // (OFFSET 0 keeps the planner from joining them into a scan of the whole table,
-        // which it would pick for a long list), and the rows then taken by their place.
-        if (!gone.empty() || !lo.empty())
-            q.push_back({"DELETE FROM gm_leaves WHERE ctid = ANY(ARRAY(SELECT l.ctid FROM unnest($1::text[]) AS d(p) "
-                         "CROSS JOIN LATERAL (SELECT ctid FROM gm_leaves WHERE path = d.p OFFSET 0) l UNION ALL "
-                         "SELECT l.ctid FROM unnest($2::text[], $3::text[]) AS d(lo, hi) CROSS JOIN LATERAL (SELECT "
-                         "ctid FROM gm_leaves WHERE path > d.lo COLLATE \"C\" AND path < d.hi COLLATE \"C\" OFFSET 0) l))",
-                         {textArray(gone), textArray(lo), textArray(hi)}});
-        if (!leaves_.empty() && relative_) {
-            std::vector<std::string> paths, values, ords, revs;
-            std::set<std::string> taken;
-            for (auto& [p, v] : leaves_) {
-                paths.push_back(p);
-                values.push_back(std::move(v.value));
-                revs.push_back(v.rev);
-                ords.push_back(v.ord);
-                taken.insert(v.ord);
-            }
-            q.push_back({"WITH b AS (SELECT ord, rev FROM gm_orders WHERE ord = ANY($5::int[])) "
-                         "INSERT INTO gm_leaves(path, value, rev) SELECT t.p, t.v, b.rev + t.k FROM "
-                         "unnest($1::text[], $2::text[], $3::int[], $4::bigint[]) AS t(p, v, o, k) JOIN b ON b.ord = t.o "
-                         "ON CONFLICT (path) DO UPDATE SET value = excluded.value, rev = excluded.rev",
-                         {textArray(paths), textArray(values), textArray(ords), textArray(revs),
-                          textArray(std::vector<std::string>(taken.begin(), taken.end()))}});
-        } else if (!leaves_.empty()) {
-            std::vector<std::string> paths, values, revs;
-            for (auto& [p, v] : leaves_) {
-                paths.push_back(p);
-                values.push_back(std::move(v.value));
-                revs.push_back(v.rev);
-            }
-            q.push_back({"INSERT INTO gm_leaves(path, value, rev) SELECT * FROM "
-                         "unnest($1::text[], $2::text[], $3::bigint[]) "
-                         "ON CONFLICT (path) DO UPDATE SET value = excluded.value, rev = excluded.rev",
-                         {textArray(paths), textArray(values), textArray(revs)}});
+        std::vector<std::string> paths, values, revs, ords;
+        std::set<std::string> taken;
+        for (auto& [p, v] : leaves_) {
+            paths.push_back(p);
+            values.push_back(std::move(v.value));
+            revs.push_back(v.rev);
+            ords.push_back(v.ord);
+            taken.insert(v.ord);
         }
+        const bool removes = !gone.empty() || !lo.empty() || !leafLo.empty();
+        // The rows deleted: every row and range is looked up by the key's index (OFFSET 0
+        // keeps the planner from joining them into a scan of the whole table, which it would
+        // pick for a long list), and the rows then taken by their place. With leaves to
+        // write, the upsert runs first in the same statement and tells which leaves are new
+        // (xmax 0: inserted); the deletion sees the rows as they stood before it and leaves
+        // alone those it writes.
+#define GM_REMOVED(G, L, H, LL, LH, LA, P)                                                                   \
+    "DELETE FROM gm_leaves WHERE ctid = ANY(ARRAY(SELECT l.ctid FROM unnest(" G "::text[]) AS d(p) "              \
+    "CROSS JOIN LATERAL (SELECT ctid FROM gm_leaves WHERE path = d.p OFFSET 0) l UNION ALL "                     \
+    "SELECT l.ctid FROM unnest(" L "::text[], " H "::text[]) AS d(lo, hi) CROSS JOIN LATERAL (SELECT "           \
+    "ctid FROM gm_leaves WHERE path > d.lo COLLATE \"C\" AND path < d.hi COLLATE \"C\" OFFSET 0) l UNION ALL "     \
+    "SELECT l.ctid FROM unnest(" LL "::text[], " LH "::text[], " LA "::text[]) AS d(lo, hi, at) JOIN up ON "       \
+    "up.path = d.at AND up.fresh CROSS JOIN LATERAL (SELECT ctid FROM gm_leaves WHERE path > d.lo COLLATE \"C\" " \
+    "AND path < d.hi COLLATE \"C\" OFFSET 0) l)) AND path NOT IN (SELECT w FROM unnest(" P "::text[]) AS w)"
+        if (leaves_.empty()) {
+            if (removes)
+                q.push_back({"WITH up AS (SELECT ''::text AS path, false AS fresh WHERE false) "
+                             GM_REMOVED("$1", "$2", "$3", "$4", "$5", "$6", "$7"),
+                             {textArray(gone), textArray(lo), textArray(hi), "{}", "{}", "{}", "{}"}});
+        } else if (relative_) {
+            static const char* upsert =
+                "WITH b AS (SELECT ord, rev FROM gm_orders WHERE ord = ANY($5::int[])) "
+                "INSERT INTO gm_leaves(path, value, rev) SELECT t.p, t.v, b.rev + t.k FROM "
+                "unnest($1::text[], $2::text[], $3::int[], $4::bigint[]) AS t(p, v, o, k) JOIN b ON b.ord = t.o "
+                "ON CONFLICT (path) DO UPDATE SET value = excluded.value, rev = excluded.rev";
+            std::vector<std::string> params{textArray(paths), textArray(values), textArray(ords), textArray(revs),
+                                            textArray(std::vector<std::string>(taken.begin(), taken.end()))};
+            if (!removes) {
+                q.push_back({upsert, std::move(params)});
+            } else {
+                for (auto* a : {&gone, &lo, &hi, &leafLo, &leafHi, &leafAt}) params.push_back(textArray(*a));
+                q.push_back({"WITH b AS (SELECT ord, rev FROM gm_orders WHERE ord = ANY($5::int[])), up AS ("
+                             "INSERT INTO gm_leaves(path, value, rev) SELECT t.p, t.v, b.rev + t.k FROM "
+                             "unnest($1::text[], $2::text[], $3::int[], $4::bigint[]) AS t(p, v, o, k) JOIN b ON b.ord = t.o "
+                             "ON CONFLICT (path) DO UPDATE SET value = excluded.value, rev = excluded.rev "
+                             "RETURNING path, xmax = 0 AS fresh) "
+                             GM_REMOVED("$6", "$7", "$8", "$9", "$10", "$11", "$1"),
+                             std::move(params)});
+            }
+        } else {
+            std::vector<std::string> params{textArray(paths), textArray(values), textArray(revs)};
+            if (!removes) {
+                q.push_back({"INSERT INTO gm_leaves(path, value, rev) SELECT * FROM "
+                             "unnest($1::text[], $2::text[], $3::bigint[]) "
+                             "ON CONFLICT (path) DO UPDATE SET value = excluded.value, rev = excluded.rev",
+                             std::move(params)});
+            } else {
+                for (auto* a : {&gone, &lo, &hi, &leafLo, &leafHi, &leafAt}) params.push_back(textArray(*a));
+                q.push_back({"WITH up AS (INSERT INTO gm_leaves(path, value, rev) SELECT * FROM "
+                             "unnest($1::text[], $2::text[], $3::bigint[]) "
+                             "ON CONFLICT (path) DO UPDATE SET value = excluded.value, rev = excluded.rev "
+                             "RETURNING path, xmax = 0 AS fresh) "
+                             GM_REMOVED("$4", "$5", "$6", "$7", "$8", "$9", "$1"),
+                             std::move(params)});
+            }
+        }
+#undef GM_REMOVED
         if (!logRevs_.empty())
             q.push_back({"INSERT INTO gm_revisions(ord, rev, origin, seq, writes, parts, wide) SELECT o, r, $3::text, s, w, "
                          "p, x FROM unnest($1::int[], $2::bigint[], $4::bigint[], $5::text[], $6::text[], $7::bigint[]) "
@@ -332,6 +370,10 @@ bool prepare(PgConn& c, std::string* error) {
         "CREATE TABLE IF NOT EXISTS gm_revisions(ord int NOT NULL, rev bigint NOT NULL, origin text, seq bigint, "
         "writes text, parts text NOT NULL DEFAULT '', wide bigint NOT NULL DEFAULT 0, PRIMARY KEY(ord, rev))",
         "ALTER TABLE gm_revisions ADD COLUMN IF NOT EXISTS wide bigint NOT NULL DEFAULT 0",
+        // A row of `span` revisions up to `rev` (changes of its order alone, sent together):
+        // `writes` holds each one's writes, `seqs` their numbers, `seq` the last.
+        "ALTER TABLE gm_revisions ADD COLUMN IF NOT EXISTS span int NOT NULL DEFAULT 1",
+        "ALTER TABLE gm_revisions ADD COLUMN IF NOT EXISTS seqs text NOT NULL DEFAULT ''",
         "CREATE INDEX IF NOT EXISTS gm_revisions_origin ON gm_revisions(origin, seq)",
         "CREATE TABLE IF NOT EXISTS gm_tx_ids(owner text NOT NULL, tx text NOT NULL, rev bigint NOT NULL, "
         "PRIMARY KEY(owner, tx))",
@@ -561,17 +603,32 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
         const std::vector<int>& mine = ordsOf[k];
         const std::string seq = std::to_string(ch->seq);
         if (resent) {
-            PgResult d = c.execPrepared("SELECT ord, rev, parts FROM gm_revisions WHERE origin = $1 AND seq = $2",
-                                        {origin, seq});
+            // Logged alone, or in a row of several that ends at most kPgSpanSeqs later.
+            PgResult d = c.execPrepared("SELECT ord, rev, parts, span, seqs, seq FROM gm_revisions WHERE origin = $1 "
+                                        "AND seq >= $2::bigint AND seq < $2::bigint + $3::bigint ORDER BY seq",
+                                        {origin, seq, std::to_string(kPgSpanSeqs)});
             if (!d.ok()) {
                 why = d.error();
                 return abort("cannot store the change");
             }
-            if (d.rows() > 0) {   // in the log already
+            int row = -1;
+            int64_t before = 0;   // revisions of its row after it
+            for (int i = 0; i < d.rows() && row < 0; ++i) {
+                if (d.integer(i, 3) <= 1) {
+                    if (d.text(i, 5) == seq) row = i;
+                    continue;
+                }
+                const std::string seqs = ' ' + d.text(i, 4) + ' ';
+                const size_t at = seqs.find(' ' + seq + ' ');
+                if (at == std::string::npos) continue;
+                row = i;
+                before = static_cast<int64_t>(std::count(seqs.begin() + static_cast<long>(at) + 1, seqs.end(), ' ')) - 1;
+            }
+            if (row >= 0) {   // in the log already
                 ch->committed = true;
-                ch->rev = d.integer(0, 1);
-                if (!partsFrom(d.text(0, 2), ch->parts)) ch->parts.clear();
-                if (ch->parts.empty()) ch->parts = {PgPart{static_cast<int>(d.integer(0, 0)), ch->rev}};
+                ch->rev = d.integer(row, 1) - before;
+                if (before > 0 || !partsFrom(d.text(row, 2), ch->parts)) ch->parts.clear();
+                if (ch->parts.empty()) ch->parts = {PgPart{static_cast<int>(d.integer(row, 0)), ch->rev}};
                 continue;
             }
         }
@@ -686,17 +743,46 @@ bool sendAhead(PgConn& c, const std::string& origin, std::vector<PgChange*> chan
                const PgChange* after, PgPrunes& prunes, PgAhead& out, std::string* error) {
     out = PgAhead();
     std::map<int, int64_t> taken;
-    std::vector<std::string> logOrds, logKs, logSeqs, logWrites;
+    // Each order's changes in turn, logged as one row of them all (a row a change costs
+    // as much as the leaves) unless their numbers lie too far apart to be looked up so.
+    struct OrderLog {
+        std::vector<std::string> writes, seqs;
+        uint64_t least = UINT64_MAX, most = 0;
+    };
+    std::map<int, OrderLog> logs;
     Rows rows;
     for (auto* ch : changes) {
         ch->clearOutcome();
         const int o = ordersOf(*ch)[0];
         const int64_t k = ++taken[o];
         for (const auto& w : ch->writes) rows.writeAfter(w, o, k);
+        OrderLog& l = logs[o];
+        l.writes.push_back(writesJson(ch->writes).dump());
+        l.seqs.push_back(std::to_string(ch->seq));
+        l.least = std::min(l.least, ch->seq);
+        l.most = std::max(l.most, ch->seq);
+    }
+    std::vector<std::string> logOrds, logKs, logSeqs, logWrites, logSpans, logSeqLists;
+    auto logRow = [&](int o, size_t k, const std::string& seq, std::string writes, size_t span, std::string seqs) {
         logOrds.push_back(std::to_string(o));
         logKs.push_back(std::to_string(k));
-        logSeqs.push_back(std::to_string(ch->seq));
-        logWrites.push_back(writesJson(ch->writes).dump());
+        logSeqs.push_back(seq);
+        logWrites.push_back(std::move(writes));
+        logSpans.push_back(std::to_string(span));
+        logSeqLists.push_back(std::move(seqs));
+    };
+    for (auto& [o, l] : logs) {
+        const size_t n = l.writes.size();
+        if (n > 1 && l.most - l.least < kPgSpanSeqs && l.most == std::stoull(l.seqs.back())) {
+            std::string all = "[", seqs;
+            for (size_t i = 0; i < n; ++i) {
+                all += (i ? "," : "") + l.writes[i];
+                seqs += (i ? " " : "") + l.seqs[i];
+            }
+            logRow(o, n, l.seqs.back(), all + "]", n, std::move(seqs));
+            continue;
+        }
+        for (size_t i = 0; i < n; ++i) logRow(o, i + 1, l.seqs[i], std::move(l.writes[i]), 1, std::string());
     }
     std::vector<std::string> ords, counts;
     for (const auto& [o, n] : taken) {
@@ -722,15 +808,16 @@ bool sendAhead(PgConn& c, const std::string& origin, std::vector<PgChange*> chan
                  {textArray(ords), std::to_string(sorts.generation()), after ? origin : std::string(),
                   std::to_string(after ? after->seq : 0)}});
     rows.emit(q, origin);
-    // The log, each change under the revision after the head the lock found, and the new
+    // The log, each row under the revision after the head the lock found, and the new
     // heads, in one statement.
     q.push_back({"WITH h AS (UPDATE gm_orders SET rev = gm_orders.rev + t.n FROM unnest($6::int[], $7::bigint[]) AS "
                  "t(o, n) WHERE ord = t.o RETURNING ord, gm_orders.rev - t.n AS was) "
-                 "INSERT INTO gm_revisions(ord, rev, origin, seq, writes, parts, wide) SELECT t.o, h.was + t.k, $1::text, "
-                 "t.s, t.w, '', (SELECT rev FROM gm_orders WHERE ord = 16384) FROM "
-                 "unnest($2::int[], $3::bigint[], $4::bigint[], $5::text[]) AS t(o, k, s, w) JOIN h ON h.ord = t.o",
+                 "INSERT INTO gm_revisions(ord, rev, origin, seq, writes, parts, wide, span, seqs) SELECT t.o, h.was + t.k, "
+                 "$1::text, t.s, t.w, '', (SELECT rev FROM gm_orders WHERE ord = 16384), t.n, t.q FROM "
+                 "unnest($2::int[], $3::bigint[], $4::bigint[], $5::text[], $8::int[], $9::text[]) AS t(o, k, s, w, n, q) "
+                 "JOIN h ON h.ord = t.o",
                  {origin, textArray(logOrds), textArray(logKs), textArray(logSeqs), textArray(logWrites), textArray(ords),
-                  textArray(counts)}});
+                  textArray(counts), textArray(logSpans), textArray(logSeqLists)}});
     out.prunes = std::move(prunes);
     prunes = PgPrunes();
     if (!out.prunes.ords.empty())
@@ -803,8 +890,8 @@ bool since(PgConn& c, const PgHeads& after, const std::vector<int>& only, int li
         std::vector<std::string> all;
         all.reserve(kPgOrderRows);
         for (size_t u = 0; u < static_cast<size_t>(kPgOrderRows); ++u) all.push_back(from(u));
-        r = c.execPrepared("SELECT o.ord, o.rev, l.rev, l.writes, l.parts, l.wide FROM gm_orders o LEFT JOIN LATERAL "
-                           "(SELECT rev, writes, parts, wide FROM gm_revisions WHERE ord = o.ord AND rev > "
+        r = c.execPrepared("SELECT o.ord, o.rev, l.rev, l.writes, l.parts, l.wide, l.span FROM gm_orders o LEFT JOIN LATERAL "
+                           "(SELECT rev, writes, parts, wide, span FROM gm_revisions WHERE ord = o.ord AND rev > "
                            "($1::bigint[])[o.ord + 1] ORDER BY rev LIMIT $2) l ON true "
                            "WHERE o.rev > ($1::bigint[])[o.ord + 1] ORDER BY o.ord, l.rev",
                            {textArray(all), std::to_string(limit)});
@@ -814,9 +901,9 @@ bool since(PgConn& c, const PgHeads& after, const std::vector<int>& only, int li
             ords.push_back(std::to_string(o));
             afters.push_back(from(static_cast<size_t>(o)));
         }
-        r = c.execPrepared("SELECT o.ord, o.rev, l.rev, l.writes, l.parts, l.wide FROM unnest($1::int[], $2::bigint[]) AS "
+        r = c.execPrepared("SELECT o.ord, o.rev, l.rev, l.writes, l.parts, l.wide, l.span FROM unnest($1::int[], $2::bigint[]) AS "
                            "a(ord, after) JOIN gm_orders o ON o.ord = a.ord AND o.rev > a.after LEFT JOIN LATERAL "
-                           "(SELECT rev, writes, parts, wide FROM gm_revisions WHERE ord = o.ord AND rev > a.after "
+                           "(SELECT rev, writes, parts, wide, span FROM gm_revisions WHERE ord = o.ord AND rev > a.after "
                            "ORDER BY rev LIMIT $3) l ON true ORDER BY o.ord, l.rev",
                            {textArray(ords), textArray(afters), std::to_string(limit)});
     }
@@ -827,17 +914,38 @@ bool since(PgConn& c, const PgHeads& after, const std::vector<int>& only, int li
         const int o = static_cast<int>(r.integer(i, 0));
         if (o < 0 || o >= kPgOrderRows) return fail(error, "cannot read the revision log", "an unknown revision order");
         const size_t u = static_cast<size_t>(o);
+        const int64_t from = u < after.size() ? after[u] : 0;
+        const int64_t span = r.null(i, 6) ? 1 : r.integer(i, 6);
         if (o != last) {
             last = o;
             heads[u] = r.integer(i, 1);
-            const int64_t want = (u < after.size() ? after[u] : 0) + 1;
-            gapped = r.null(i, 2) || r.integer(i, 2) != want;
+            // The first row holds the revision after `from` (one of several may lie before it).
+            gapped = r.null(i, 2) || span < 1 || r.integer(i, 2) - span + 1 > from + 1;
             if (gapped) gaps.push_back(o);
         }
         if (gapped) continue;
+        const int64_t rev = r.integer(i, 2);
+        auto damaged = [&] {
+            return fail(error, "the revision log holds a damaged entry", std::to_string(o) + ":" + std::to_string(rev));
+        };
+        if (span > 1) {
+            // Changes of this order alone, each its own revision.
+            Json all = r.null(i, 3) ? Json() : Json::parse(r.text(i, 3), nullptr, false);
+            if (!all.is_array() || all.size() != static_cast<size_t>(span)) return damaged();
+            for (int64_t k = 0; k < span; ++k) {
+                PgRevision rv;
+                rv.ord = o;
+                rv.rev = rev - span + 1 + k;
+                rv.wide = r.integer(i, 5);
+                rv.parts = {PgPart{o, rv.rev}};
+                if (!writesFrom(all[static_cast<size_t>(k)], rv.writes)) return damaged();
+                if (rv.rev > from) out.push_back(std::move(rv));
+            }
+            continue;
+        }
         PgRevision rv;
         rv.ord = o;
-        rv.rev = r.integer(i, 2);
+        rv.rev = rev;
         rv.wide = r.integer(i, 5);
         bool ok = true;
         if (r.null(i, 3)) {
@@ -847,8 +955,7 @@ bool since(PgConn& c, const PgHeads& after, const std::vector<int>& only, int li
             ok = writesFrom(r.text(i, 3), rv.writes) && partsFrom(r.text(i, 4), rv.parts);
             if (rv.parts.empty()) rv.parts = {PgPart{o, rv.rev}};
         }
-        if (!ok)
-            return fail(error, "the revision log holds a damaged entry", std::to_string(o) + ":" + std::to_string(rv.rev));
+        if (!ok) return damaged();
         out.push_back(std::move(rv));
     }
     return true;

@@ -36,6 +36,10 @@ constexpr int kPgOrderRows = kPgOrders + 1;
 // every order. Stable across builds: every process of a world must agree.
 std::optional<int> pgOrderOf(const std::vector<std::string>& path);
 
+// Changes sent together are logged as one row an order when their numbers (PgChange::seq)
+// lie within this many of the row's last, so that a change sent again is found by its own.
+constexpr uint64_t kPgSpanSeqs = 4096;
+
 // A revision of one order (the wide one included).
 struct PgPart {
     int ord = 0;

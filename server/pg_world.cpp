@@ -29,6 +29,7 @@ namespace {
 constexpr size_t kBatch = 4096;            // changes per transaction at most
 constexpr size_t kAhead = 2;               // transactions sent and not answered yet, at most
 constexpr size_t kAheadLeast = 32;         // changes of a transaction sent before the one out is answered, at least
+constexpr auto kLinger = std::chrono::microseconds(300);   // wait for the writers just answered, at most
 constexpr size_t kWideKept = 4096;         // wide revisions whose paths are remembered
 constexpr int kFetch = 2000;               // revisions per read of the log
 constexpr auto kPoll = std::chrono::milliseconds(50);
@@ -178,6 +179,20 @@ struct PgWorld::Impl {
         return nullptr;
     }
 
+    // The writer's statements are the same few, run thousands of times a second with arrays
+    // of any length: planned once, not at every run (planning them again costs more than
+    // running them). Each finds its rows by an index; a plan made while the tables were
+    // small must not scan them whole once they are large.
+    static void planOnce(PgConn& c) {
+        c.run("SET plan_cache_mode = force_generic_plan");
+        c.run("SET enable_seqscan = off");
+    }
+    std::unique_ptr<PgConn> dialWriter(double& retry) {
+        auto c = dial("gravenmoor-server writer", retry);
+        if (c) planOnce(*c);
+        return c;
+    }
+
     enum class Outcome { Stored, Lost, Refused };
     Outcome tryCommit(std::unique_ptr<PgConn>& c, std::vector<PgChange*>& changes, bool& resent, std::string& why) {
         if (pgstore::commit(*c, origin, changes, resent, &why, &writerSorts)) {
@@ -198,7 +213,7 @@ struct PgWorld::Impl {
         for (auto& it : batch) all.push_back(&it.change);
         std::vector<std::vector<PgChange*>> parts{all};
         for (size_t p = 0; p < parts.size();) {
-            if (!c && !(c = dial("gravenmoor-server writer", retry))) return false;
+            if (!c && !(c = dialWriter(retry))) return false;
             std::string why;
             switch (tryCommit(c, parts[p], resent, why)) {
             case Outcome::Stored:
@@ -243,14 +258,20 @@ struct PgWorld::Impl {
         std::deque<Out> out;
         PgPrunes prunes;
         std::function<bool()> redo;
+        size_t answered = 0;   // changes of the batch answered last, and those waiting then
         // The outcome of the oldest batch out. One that is not in goes again in turn, with
         // every batch sent after it (which fail with it), so that none overtakes another.
         auto receive = [&]() {
             std::string told, why;
             if (pgstore::receiveAhead(*c, origin, out.front().sent, prunes, &told, &why)) {
-                if (!told.empty()) c->sendAside("SELECT pg_notify($1, $2)", {kPgChannel, told});
+                {
+                    std::lock_guard lk(mu);
+                    answered = out.front().batch.size() + queue.size();
+                }
+                // The answers first: the announcement is for the other processes.
                 toOwner([batch = std::move(out.front().batch)](PgWorld& w) mutable { w.impl_->committed(w, batch); });
                 out.pop_front();
+                if (!told.empty()) c->sendAside("SELECT pg_notify($1, $2)", {kPgChannel, told});
                 return true;
             }
             if (!c->alive()) {
@@ -280,9 +301,15 @@ struct PgWorld::Impl {
             {
                 std::unique_lock lk(mu);
                 if (out.empty()) cv.wait(lk, [&] { return stop || !queue.empty(); });
+                // The clients just answered are likely sending their next writes now: a moment's
+                // wait for them saves a commit of their own.
+                if (out.empty() && queue.size() < answered)
+                    cv.wait_for(lk, kLinger, [&] { return stop || queue.size() >= answered; });
+                answered = 0;
                 if (stop) return;
-                // A small batch waits for the one out rather than pay for a commit of its own.
-                const size_t least = out.empty() ? 1 : std::max(kAheadLeast, out.back().batch.size());
+                // A small batch waits for the one out rather than pay for a commit of its own;
+                // one about as large goes at once, so that PostgreSQL never waits for it.
+                const size_t least = out.empty() ? 1 : std::max(kAheadLeast, out.back().batch.size() / 2);
                 if (out.size() < kAhead && queue.size() >= least)
                     while (!queue.empty() && batch.size() < kBatch) {
                         batch.push_back(std::move(queue.front()));
@@ -846,6 +873,7 @@ std::shared_ptr<PgWorld> PgWorld::open(const std::string& conninfo, Loop& loop, 
     if (!impl->cacheConn) return nullptr;
     impl->writerConn = PgConn::connect(conninfo, "gravenmoor-server writer", error);
     if (!impl->writerConn) return nullptr;
+    Impl::planOnce(*impl->writerConn);
     // The ordered reads' connection is opened at the first such read, as many processes
     // run none (one that finds PostgreSQL unreachable then falls back as on a lost one).
     w->cache_ = EmbeddedDb::openCache(std::make_shared<CacheSource>(w), budget);

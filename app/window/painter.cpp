@@ -464,7 +464,16 @@ void Painter::drawButton(const Placed& p) {
     Tex* t = p.image ? sprite(p.image->sprite) : nullptr;
     if (!p.usable) body = {0.22f, 0.22f, 0.24f, 1};
     const Uint8 lit = p.usable ? (held ? 180 : 255) : 110;
-    if (art_ && p.image && art_->draw(p.image->sprite, view_.pixels(b), 1, {lit, lit, lit, 255})) {
+    float textX = p.textX;
+    if (art_ && p.image && !p.text.empty() && art_->bareIcon(p.image->sprite)) {
+        // A control whose picture is an icon (a chest): the button, its icon at the caption's left.
+        fill(b, body);
+        outline(b, p.usable ? kButtonEdge : Color{0.35f, 0.35f, 0.38f, 1});
+        const float textH = p.textH > 0 ? p.textH : b.h;
+        const float side = std::min(textH - 16, 56.0f);
+        art_->draw(p.image->sprite, view_.pixels({b.x + 12, b.y + (textH - side) / 2, side, side}), 1, {lit, lit, lit, 255});
+        textX = std::max(textX, side + 8);
+    } else if (art_ && p.image && art_->draw(p.image->sprite, view_.pixels(b), 1, {lit, lit, lit, 255})) {
         // the look is the button's face
     } else if (t) {
         SDL_SetTextureColorMod(t->tex, p.usable ? 255 : 110, p.usable ? 255 : 110, p.usable ? 255 : 110);
@@ -475,7 +484,7 @@ void Painter::drawButton(const Placed& p) {
         fill(b, body);
         outline(b, p.usable ? kButtonEdge : Color{0.35f, 0.35f, 0.38f, 1});
     }
-    const Box inner{b.x + 12 + p.textX, b.y + 8, b.w - 24 - p.textX, (p.textH > 0 ? p.textH : b.h) - 16};
+    const Box inner{b.x + 12 + textX, b.y + 8, b.w - 24 - textX, (p.textH > 0 ? p.textH : b.h) - 16};
     if (p.plain) plainText(p.text, p.size, inner, p.usable ? Color{} : kGrey, true);
     else fitText(p.text, p.size, inner, p.usable ? Color{} : kGrey, true);
     if (p.marks > 0) {

@@ -87,6 +87,11 @@ public:
     // Draws the sprite into `dst`, its left `fill` share (a bar), tinted by `tint`; false
     // when the sprite has no look to draw here (the caller draws a placeholder).
     bool draw(const std::string& sprite, const SDL_Rect& dst, float fill, SDL_Color tint, bool mirrored = false);
+    // The sprite is an icon with no shape of its own (a chest, a coin), not a face.
+    bool bareIcon(const std::string& sprite) const {
+        const SpriteLook* l = book_.find(sprite);
+        return l && l->shape == Shape::None && !l->icon.empty();
+    }
     // Forgets textures not drawn for a while.
     void trim();
 

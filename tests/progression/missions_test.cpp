@@ -127,6 +127,11 @@ TEST(DailyClaims, EachMissionPaysItsRewardAndTokens) {
         ASSERT_TRUE(w.loadrecord(rec));
         EXPECT_TRUE(w.on(kPanel + "daily/" + buttons[x.i] + "/claim")) << x.i;
         w.tap("mainob/missions/open");
+        // The row says what the claim pays.
+        const std::string row = kPanel + "daily/" + buttons[x.i];
+        EXPECT_EQ(w.comp<Label>(row + "/reward").text(), std::to_string(x.amount)) << x.i;
+        EXPECT_EQ(w.comp<Image>(row + "/reward").sprite, std::string("icon-") + x.key) << x.i;
+        EXPECT_EQ(w.comp<Label>(row + "/tokens").text(), "+" + std::to_string(x.tokens)) << x.i;
         const size_t mark = w.sets.size();
         w.tap(kPanel + "daily/" + buttons[x.i] + "/claim");
         EXPECT_EQ(ms(w).states[static_cast<size_t>(x.i)], 2) << x.i;

@@ -34,6 +34,9 @@ TEST_F(SigninCalendar, ANewDayOffersTheNextStepAndAClaimPaysAndSaves) {
     tap("mainob/signin/button");
     EXPECT_TRUE(shown(kPanel + "claim"));
     EXPECT_FALSE(shown(kPanel + "cz"));
+    // The day's cell says what the claim pays.
+    EXPECT_EQ(comp<Label>(kPanel + "days/cell0/reward").text(), "100");
+    EXPECT_EQ(comp<Image>(kPanel + "days/cell0/reward").sprite, "icon-diamonds");
     tap(kPanel + "claim");
 
     EXPECT_EQ(inv().diamonds, 100);

@@ -280,7 +280,7 @@ TEST_F(PgPairTest, ProcessesCatchUpAfterLosingTheirPostgresqlConnections) {
     ASSERT_TRUE(test::PgCluster::sql(url, "SELECT 1", &why));
     auto c = PgConn::connect(url, "gm_tests", &why);
     ASSERT_TRUE(c) << why;
-    PgResult r = c->exec("SELECT count(*) FROM gm_revisions WHERE writes LIKE '%news%'");
+    PgResult r = c->exec("SELECT coalesce(sum(span), 0) FROM gm_revisions WHERE writes LIKE '%news%'");
     ASSERT_TRUE(r.ok());
     revisions = r.integer(0, 0);
     EXPECT_EQ(revisions, 5) << "each write is committed once, also when its connection broke";

@@ -5,6 +5,7 @@
 
 #include "pgcluster.h"
 
+#include <functional>
 #include <map>
 
 #include "platform/db_tree.h"
@@ -378,6 +379,59 @@ TEST_F(PgStoreTest, CommitsSentAheadFollowOnAndFailTogether) {
     EXPECT_EQ(order, (std::vector<std::string>{"u3", "u2", "u1"})) << "the sort rows kept up with the writes";
 }
 
+TEST_F(PgStoreTest, ChangesSentTogetherAreReadBackOneByOneAndFoundWhenSentAgain) {
+    pgsort::Registry sorts;
+    auto first = write("chat/u1/gold", 1);
+    std::vector<PgChange*> one{&first};
+    std::string why;
+    ASSERT_TRUE(pgstore::commit(*c, "me", one, false, &why, &sorts)) << why;
+    auto a = write("chat/u1/gold", 2);
+    auto other = write("chat/u2/gold", 7);
+    auto b = write("chat/u1", Json{{"gold", 3}, {"name", "Ann"}});
+    auto d = write("chat/u1/name", nullptr);
+    std::vector<PgChange*> batch{&a, &other, &b, &d};
+    PgPrunes prunes;
+    PgAhead sent;
+    ASSERT_TRUE(pgstore::sendAhead(*c, "me", batch, sorts, nullptr, prunes, sent, &why)) << why;
+    std::string told;
+    ASSERT_TRUE(pgstore::receiveAhead(*c, "me", sent, prunes, &told, &why)) << why;
+    const int u1 = order("chat/u1");
+    EXPECT_EQ(d.parts, (std::vector<PgPart>{{u1, 4}}));
+    EXPECT_EQ(c->exec(("SELECT count(*) FROM gm_revisions WHERE ord = " + std::to_string(u1)).c_str()).integer(0, 0), 2)
+        << "the first commit's row and one row of the three sent together";
+
+    // Read from before, inside and at the end of that row: each revision once, in turn.
+    for (int64_t from : {0, 1, 2, 3, 4}) {
+        PgHeads after(kPgOrderRows, 0), heads;
+        after[static_cast<size_t>(u1)] = from;
+        std::vector<int> gaps;
+        std::vector<int64_t> got;
+        std::vector<Json> values;
+        for (const auto& r : since(after, gaps, heads))
+            if (r.ord == u1) {
+                got.push_back(r.rev);
+                ASSERT_EQ(r.writes.size(), 1u);
+                values.push_back(r.writes[0].value);
+            }
+        std::vector<int64_t> want;
+        for (int64_t k = from + 1; k <= 4; ++k) want.push_back(k);
+        EXPECT_EQ(got, want) << "after " << from;
+        EXPECT_TRUE(gaps.empty());
+        if (from == 1) {
+            EXPECT_EQ(values, (std::vector<Json>{2, Json{{"gold", 3}, {"name", "Ann"}}, nullptr}));
+        }
+    }
+
+    // Their answers were lost: sent again, each is found in that row and none is applied twice.
+    auto later = write("chat/u1/gold", 9);
+    ASSERT_TRUE(commit({&later}));
+    PgChange againB = b, againA = a;
+    ASSERT_TRUE(commit({&againA, &againB}, true));
+    EXPECT_EQ(againA.parts, (std::vector<PgPart>{{u1, 2}}));
+    EXPECT_EQ(againB.parts, (std::vector<PgPart>{{u1, 3}}));
+    EXPECT_EQ(at("chat/u1"), (Json{{"gold", 9}}));
+}
+
 TEST_F(PgStoreTest, CompareAndSetWritesOnlyOverTheValueItExpects) {
     auto a = write("counter", 1);
     auto ok = cas("counter", 1, 2, "tx-1");
@@ -452,6 +506,13 @@ TEST_P(PgStoreBatchTest, EndsAsTheSameWritesOneByOne) {
     std::string why;
     ASSERT_TRUE(pgstore::load(*c, loaded, heads, &why)) << why;
     EXPECT_EQ(DbTree::toJson(loaded.find({})), want) << "rows left over or missing";
+    std::function<int64_t(const Json&)> leaves = [&](const Json& v) -> int64_t {
+        if (!v.is_object()) return v.is_null() ? 0 : 1;
+        int64_t n = 0;
+        for (const auto& [k, child] : v.items()) n += leaves(child);
+        return n;
+    };
+    EXPECT_EQ(rows(), leaves(want)) << "a row for each leaf, none hidden under another";
     // A process that catches up from the log rebuilds the same tree.
     std::vector<int> gaps;
     const auto revs = since(PgHeads(kPgOrderRows, 0), gaps, heads);
@@ -463,6 +524,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PgStoreBatchTest,
     ::testing::Values(
         BatchCase{"SameLeafManyTimes", {{"p/b", 1}, {"p/b", 2}, {"p/b", "three"}}},
+        BatchCase{"NodeBecomesALeaf", {{"p/a", 5}, {"p/b", 6}}},
+        BatchCase{"NodeWrittenAgainWithOneOfItsLeaves", {{"p/a", Json{{"x", 4}}}}},
         BatchCase{"LeafBecomesANodeAndBack", {{"p/b/c", 1}, {"p/b/d", 2}, {"p/b", "flat"}}},
         BatchCase{"NodeRemovedThenPartlyWrittenAgain", {{"p/a", nullptr}, {"p/a/y", 5}, {"p/a-z", nullptr}}},
         BatchCase{"ChildWrittenThenParentReplaced", {{"p/a/x", 9}, {"p/a", Json{{"q", 1}}}, {"p/a/q/r", 2}}},

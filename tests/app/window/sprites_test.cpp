@@ -320,6 +320,50 @@ TEST(SpriteArt, TheWindowDrawsTheShippedLookOfASprite) {
     SDL_FreeSurface(pic);
 }
 
+// A control whose picture is a bare icon (a key chest) draws it at its caption's left, not
+// over the caption in its middle.
+TEST(SpriteArt, AControlsBareIconStandsAtItsCaptionsLeft) {
+    if (!IconSet::shared()) GTEST_SKIP() << "the icon set is not installed at " << IconSet::folder() << " (scripts/setup.sh installs it)";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    TestWorldOptions o;
+    o.scene = [](Scene& s) {
+        Object& panel = s.create("panel");
+        Object& chest = panel.addChild("chest");
+        chest.rect = {40, 100, 1000, 120};
+        chest.add<Image>("chest_closed");
+        chest.add<Button>();
+        chest.addChild("text").add<Label>("Closed chest 1: 3 keys");
+    };
+    TestWorld world(o);
+    LayoutData layout;
+    layout.apply(world.scene());
+    GameWindow window(world.engine(), layout);
+    window.draw();
+    const fs::path file = fs::temp_directory_path() / ("gravenmoor-chest-window" + std::to_string(getpid()) + ".png");
+    ASSERT_EQ(window.saveScreenshot(file.string()), "");
+    SDL_Surface* raw = IMG_Load(file.c_str());
+    ASSERT_NE(raw, nullptr);
+    SDL_Surface* pic = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    fs::remove(file);
+    const SpriteLook* look = SpriteBook::load(world.engine().data()).find("chest_closed");
+    ASSERT_NE(look, nullptr);
+    // Whether the chest's ink shows anywhere in a canvas box.
+    auto inked = [&](float x0, float x1) {
+        const SDL_Point a = window.toWindow(x0, 100), b = window.toWindow(x1, 220);
+        for (int y = a.y; y < b.y; ++y)
+            for (int x = a.x; x < b.x; ++x) {
+                const Uint32 v = static_cast<const Uint32*>(pic->pixels)[y * pic->pitch / 4 + x];
+                if (near(Rgba{static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v), 255}, look->ink))
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(inked(40, 140)) << "the icon at the left";
+    EXPECT_FALSE(inked(440, 640)) << "nothing of it in the middle, where the caption stands";
+    SDL_FreeSurface(pic);
+}
+
 TEST(IconSet, GravenmoorIconsNoneRunsWithoutTheSet) {
     const char* was = getenv("GRAVENMOOR_ICONS");
     const std::string keep = was ? was : "";
