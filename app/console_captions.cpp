@@ -279,7 +279,9 @@ std::string Captions::say(const Text& t) const {
 }
 
 void Captions::List::add(Entry e) {
-    byShape[shapeOfLast(e.pattern)].push_back(entries.size());
+    const std::string shape = shapeOfLast(e.pattern);
+    if (!shape.empty()) starts[static_cast<unsigned char>(shape[0])] = true;
+    byShape[shape].push_back(entries.size());
     entries.push_back(std::move(e));
 }
 
@@ -302,9 +304,28 @@ std::string Captions::first(const std::vector<Entry>& list, const std::vector<si
     return {};
 }
 
+std::string Captions::textOf(Found& f, const std::function<std::string()>& make) const {
+    if (!f.hit) return {};
+    const int lang = language ? language() : kEnglish;
+    if (f.lang != lang) {
+        f.text = make();
+        f.lang = lang;
+    }
+    return f.text;
+}
+
 std::string Captions::find(const List& list, const std::string& path) const {
-    auto it = list.byShape.find(shapeOfLast(path));
-    return it == list.byShape.end() ? std::string() : first(list.entries, it->second, path);
+    auto [f, fresh] = list.found.at(path);
+    auto it = list.byShape.end();
+    if (fresh) {
+        it = list.byShape.find(shapeOfLast(path));
+        if (it != list.byShape.end())
+            for (size_t i : it->second) f->hit = f->hit || matches(list.entries[i].pattern, path);
+    }
+    return textOf(*f, [&] {
+        if (it == list.byShape.end()) it = list.byShape.find(shapeOfLast(path));
+        return first(list.entries, it->second, path);
+    });
 }
 
 std::string Captions::control(const std::string& path) const { return find(controls_, path); }
@@ -312,23 +333,39 @@ std::string Captions::control(const std::string& path) const { return find(contr
 std::string Captions::empty(const std::string& path) const { return find(empty_, path); }
 
 bool Captions::unlistedWhenEmpty(const std::string& path) const {
+    auto [unlisted, fresh] = unlistedPaths_.at(path);
+    if (!fresh) return *unlisted;
     auto it = unlisted_.byShape.find(shapeOfLast(path));
-    if (it == unlisted_.byShape.end()) return false;
-    for (size_t i : it->second)
-        if (matches(unlisted_.entries[i].pattern, path)) return true;
-    return false;
+    if (it != unlisted_.byShape.end())
+        for (size_t i : it->second) *unlisted = *unlisted || matches(unlisted_.entries[i].pattern, path);
+    return *unlisted;
 }
 
-bool Captions::mayMark(const std::string& name) const { return marks_.byShape.count(shapeOfLast(name)) > 0; }
+bool Captions::mayMark(const std::string& name) const {
+    if (!name.empty()) {
+        const unsigned char first = std::isdigit(static_cast<unsigned char>(name[0])) ? '#' : static_cast<unsigned char>(name[0]);
+        if (!marks_.starts[first]) return false;
+    }
+    auto [shaped, fresh] = marks_.shaped.at(name);
+    if (fresh) *shaped = marks_.byShape.count(shapeOfLast(name)) > 0;
+    return *shaped;
+}
 
 std::string Captions::mark(const std::string& path) const { return find(marks_, path); }
 
 std::string Captions::picture(const std::string& sprite) const {
     if (sprite.empty()) return {};
-    if (auto it = pictures_.find(sprite); it != pictures_.end()) return say(it->second);
-    std::vector<size_t> all(pictureRules_.size());
-    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
-    return first(pictureRules_, all, sprite);
+    auto [f, fresh] = pictured_.at(sprite);
+    if (fresh) {
+        f->hit = pictures_.count(sprite) > 0;
+        for (const Entry& e : pictureRules_) f->hit = f->hit || matches(e.pattern, sprite);
+    }
+    return textOf(*f, [&] {
+        if (auto it = pictures_.find(sprite); it != pictures_.end()) return say(it->second);
+        std::vector<size_t> all(pictureRules_.size());
+        for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+        return first(pictureRules_, all, sprite);
+    });
 }
 
 std::string Captions::unit(const std::string& name, const std::string& level, const std::string& health,

@@ -6,9 +6,12 @@
 // apart (a resource icon, a hero, a claimed marker) gets one by its sprite. Shop controls
 // are named after the goods of shops.json, hero pictures after data/heroes.json and
 // artifact pictures after gear.json, so that nothing is written twice.
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/datafiles.h"
@@ -73,17 +76,46 @@ private:
 
     // Entries in file order, with an index by the shape of their last segment (runs of
     // digits and "#" as one "#"), so that a path is matched against a few of them.
+    // What a lookup made of a path or sprite. The screen is read at every frame of a
+    // script's expect and asks of every object shown, most of them without a caption: a
+    // path is matched once, and its text made again only in another language.
+    struct Found {
+        bool hit = false;
+        int lang = -1;
+        std::string text;
+    };
+    // Lookups of a session: paths of the objects shown, a few thousand; dropped whole past
+    // a bound, should rows come and go under ever new names.
+    template <class V>
+    struct Memo {
+        static constexpr size_t kBound = 50'000;
+        std::unordered_map<std::string, V> known;
+        std::pair<V*, bool> at(const std::string& key) {
+            if (known.size() >= kBound) known.clear();
+            auto [it, fresh] = known.try_emplace(key);
+            return {&it->second, fresh};
+        }
+    };
     struct List {
         std::vector<Entry> entries;
         std::map<std::string, std::vector<size_t>> byShape;
+        mutable Memo<Found> found;
+        mutable Memo<bool> shaped;   // by object name: some entry has its last segment's shape
+        // The first characters of the shapes ('#' for a number): most names start with
+        // none of them and are answered without a lookup.
+        std::array<bool, 256> starts{};
         void add(Entry e);
     };
     std::string find(const List& list, const std::string& path) const;
+    // The caption of a hit, made for the current language when it last was for another.
+    std::string textOf(Found& f, const std::function<std::string()>& make) const;
 
     List controls_, empty_, unlisted_, marks_;
     Text unit_, unitnolevel_, sides_[2];
     std::vector<Entry> pictureRules_;
     std::map<std::string, Text> pictures_;
+    mutable Memo<Found> pictured_;
+    mutable Memo<bool> unlistedPaths_;
 };
 
 }  // namespace gm

@@ -31,8 +31,9 @@ const Object& topLevel(const Object& o) {
 bool showsSomething(const Object& o) {
     if (!o.activeSelf()) return false;
     for (auto& c : o.components())
-        if (c->enabled && (dynamic_cast<const Label*>(c.get()) || dynamic_cast<const Image*>(c.get()) ||
-                           dynamic_cast<const Button*>(c.get()) || dynamic_cast<const InputField*>(c.get())))
+        if (c->enabled && (detail::componentAs<const Label>(c.get()) || detail::componentAs<const Image>(c.get()) ||
+                           detail::componentAs<const Button>(c.get()) ||
+                           detail::componentAs<const InputField>(c.get())))
             return true;
     for (auto& ch : o.children())
         if (showsSomething(*ch)) return true;
@@ -130,32 +131,32 @@ const std::vector<PageStack::Shown>& PageStack::update(const Scene& scene) {
         tabObjects_.assign(model_->tabs.size(), {});
         order_.clear();
     }
-    auto resolve = [&](std::weak_ptr<Object>& slot, const std::string& path) -> Object* {
-        if (auto o = slot.lock()) return o.get();
+    auto resolve = [&](Held& slot, const std::string& path) -> Object* {
+        if (Object* o = slot.get()) return o;
         Object* o = scene.find(path);
         if (!o || o == &scene.root()) return nullptr;
-        slot = o->weak_from_this();
+        slot = {o->weak_from_this(), o};
         return o;
     };
     for (size_t i = 0; i < tabObjects_.size(); ++i) resolve(tabObjects_[i], model_->tabs[i]);
     std::erase_if(order_, [](const Seen& s) {
-        auto o = s.object.lock();
+        const Object* o = s.object.get();
         return !o || !o->activeInHierarchy() || !showsSomething(*o);
     });
     std::vector<Seen> fresh;
     for (size_t i = 0; i < n; ++i) {
         Object* o = resolve(resolved_[i], model_->entries[i].path);
         if (!o || !o->activeInHierarchy() || !showsSomething(*o)) continue;
-        const bool known = std::any_of(order_.begin(), order_.end(), [&](const Seen& s) { return s.object.lock().get() == o; });
-        if (!known) fresh.push_back({o->weak_from_this(), &model_->entries[i]});
+        const bool known = std::any_of(order_.begin(), order_.end(), [&](const Seen& s) { return s.object.get() == o; });
+        if (!known) fresh.push_back({{o->weak_from_this(), o}, &model_->entries[i]});
     }
     // Shown together: the outer ones beneath.
     std::stable_sort(fresh.begin(), fresh.end(),
-                     [](const Seen& a, const Seen& b) { return depth(*a.object.lock()) < depth(*b.object.lock()); });
+                     [](const Seen& a, const Seen& b) { return depth(*a.object.raw) < depth(*b.object.raw); });
     order_.insert(order_.end(), fresh.begin(), fresh.end());
     shown_.clear();
     for (const Seen& s : order_) {
-        Shown sh{s.object.lock().get(), s.entry, {}};
+        Shown sh{s.object.get(), s.entry, {}};
         for (const std::string& w : s.entry->with)
             if (Object* x = scene.find(w); x && x != &scene.root() && x->activeInHierarchy()) sh.parts.push_back(x);
         shown_.push_back(std::move(sh));
@@ -191,7 +192,7 @@ const PageStack::Shown* PageStack::holderOf(const Object& o) const {
 
 bool PageStack::inTab(const Object& o) const {
     for (auto& w : tabObjects_)
-        if (auto t = w.lock(); t && within(o, *t)) return true;
+        if (const Object* t = w.get(); t && within(o, *t)) return true;
     return false;
 }
 

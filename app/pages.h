@@ -61,15 +61,22 @@ public:
     const PageModel& model() const { return *model_; }
 
 private:
+    // An object known while it lives. Looked at every frame: the scene's objects live on
+    // this thread, so one not expired is alive while it is read and no count is taken.
+    struct Held {
+        std::weak_ptr<Object> weak;
+        Object* raw = nullptr;
+        Object* get() const { return raw && !weak.expired() ? raw : nullptr; }
+    };
     struct Seen {
-        std::weak_ptr<Object> object;
+        Held object;
         const PageEntry* entry = nullptr;
     };
     const PageModel* model_;
     std::vector<Seen> order_;             // shown, bottom first
     std::vector<Shown> shown_;
-    std::vector<std::weak_ptr<Object>> resolved_;   // entries' objects, found once
-    std::vector<std::weak_ptr<Object>> tabObjects_;
+    std::vector<Held> resolved_;          // entries' objects, found once
+    std::vector<Held> tabObjects_;
     const Scene* scene_ = nullptr;
     const Object* root_ = nullptr;
 };

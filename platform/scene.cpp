@@ -154,10 +154,11 @@ Scene::~Scene() { clear(); }
 
 Object& Scene::create(std::string name, Object* parent) {
     auto o = std::make_shared<Object>(*this, std::move(name));
+    Object& made = *o;
     Object* p = parent ? parent : root_.get();
-    o->parent_ = p;
-    p->children_.push_back(o);
-    return *o;
+    made.parent_ = p;
+    p->children_.push_back(std::move(o));
+    return made;
 }
 
 void Scene::registerComponent(Component* c) {

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "platform/loop.h"
 
 namespace gm {
@@ -205,6 +207,11 @@ public:
 
 class Object : public std::enable_shared_from_this<Object> {
 public:
+    // Most objects hold one component and none or few children: kept in the object, so
+    // that building a scene of thousands of objects does not allocate a list for each.
+    using Children = boost::container::small_vector<std::shared_ptr<Object>, 2>;
+    using Components = boost::container::small_vector<std::unique_ptr<Component>, 2>;
+
     Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -219,7 +226,7 @@ public:
     bool destroyed() const { return destroyed_; }
 
     Object* parent() const { return parent_; }
-    const std::vector<std::shared_ptr<Object>>& children() const { return children_; }
+    const Children& children() const { return children_; }
     size_t childCount() const { return children_.size(); }
     Object* childAt(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
     Object* child(std::string_view name) const;      // direct child, hidden ones included
@@ -277,7 +284,7 @@ public:
         collect<T>(out, includeInactive);
         return out;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return comps_; }
+    const Components& components() const { return comps_; }
 
 private:
     friend class Scene;
@@ -300,8 +307,8 @@ private:
     bool covering_ = false;               // blocks only what is drawn below it
     std::weak_ptr<Object> blockscope_;
     Object* parent_ = nullptr;
-    std::vector<std::shared_ptr<Object>> children_;
-    std::vector<std::unique_ptr<Component>> comps_;
+    Children children_;
+    Components comps_;
 };
 
 namespace detail {
