@@ -484,16 +484,17 @@ public:
         // one ends the next may wait, for as long as that one took at most, until as many
         // writes as it answered have come back (clients that keep a few writes in flight send
         // the next ones as their answers arrive), so that commits do not settle into halves
-        // of what clients have in flight. It waits only while they came back in well under a
-        // commit's time; otherwise one commit in kProbeEvery waits, to see whether they do
-        // again. A lone write goes at once.
+        // of what clients have in flight. It waits only while they came back within nine
+        // tenths of a commit's time (a wait shorter than the commit it saves pays); otherwise
+        // one commit in kProbeEvery waits, to see whether they do again. A lone write goes at
+        // once.
         size_t want = 0, sinceProbe = 0;
         Steady::time_point ended;
         Steady::duration took{}, refill{};
         for (;;) {
             jobReady_.wait(lock, [this] { return jobGroups_ > 0 || stopCommitter_; });
             if (jobGroups_ == 0) return;
-            if (jobGroups_ < want && !stopCommitter_ && (refill < took * 3 / 4 || ++sinceProbe >= kProbeEvery)) {
+            if (jobGroups_ < want && !stopCommitter_ && (refill * 10 < took * 9 || ++sinceProbe >= kProbeEvery)) {
                 sinceProbe = 0;
                 wantGroups_ = want;
                 const bool back = jobReady_.wait_until(lock, ended + std::min<Steady::duration>(took, kMaxCommitWait),

@@ -477,6 +477,15 @@ bool Server::settled(const std::vector<int64_t>& heads) {
     return done;
 }
 
+bool Server::held(std::vector<int64_t>& heads) {
+    bool idle = false;
+    call([&] {
+        idle = impl_->pg && impl_->pg->idle();
+        if (idle) heads = impl_->pg->applied();
+    });
+    return idle;
+}
+
 void Server::run() {
     asio::signal_set signals(impl_->ioc, SIGTERM, SIGINT);
     signals.async_wait([this](beast::error_code ec, int) {

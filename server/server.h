@@ -75,6 +75,9 @@ public:
     // Tests, on the server's thread: PostgreSQL only; no write of this process waits for
     // its answer and its tree holds revision `rev`.
     bool settled(const std::vector<int64_t>& heads);
+    // Tests, on the server's thread: PostgreSQL only; false while a write or read of this
+    // process waits for its answer, else true with each order's revision its tree holds.
+    bool held(std::vector<int64_t>& heads);
 
     struct Impl;
 

@@ -26,6 +26,8 @@ constexpr uint64_t kHardMessageLimit = uint64_t(64) << 20;
 constexpr size_t kMaxUnhandledInput = size_t(4) << 20;
 // Messages up to this size are copied together into one buffer for their write.
 constexpr size_t kCopyBelow = 16 * 1024;
+// Messages read in one burst go to the server's thread together, up to about this many.
+constexpr int kChaseRounds = 32;
 
 // The header of one unmasked, unfragmented text frame of `n` bytes.
 void frameHead(std::string& to, size_t n) {
@@ -107,7 +109,11 @@ private:
     void ended(const std::string& why) {
         if (ioGone_) return;
         ioGone_ = true;
-        asio::post(s_.ioc, [self = self(), why] { self->closed(why); });
+        // What was read before the end is handled first.
+        asio::post(s_.ioc, [self = self(), why] {
+            self->handleInbox();
+            self->closed(why);
+        });
     }
 
     void queue(std::vector<Outgoing> batch) {
@@ -199,20 +205,36 @@ private:
                 self->oversize_ = false;
                 Incoming in = parse(std::move(text), over, binary);
                 self->unhandled_ += in.bytes;
-                // Messages read while the server's thread is busy wait together for it.
-                bool first;
                 {
                     std::lock_guard<std::mutex> lock(self->inboxMutex_);
-                    first = self->inbox_.empty();
                     self->inbox_.push_back(std::move(in));
                 }
-                if (first) asio::post(self->s_.ioc, [self] { self->handleInbox(); });
+                ++self->received_;
                 if (self->unhandled_ > kMaxUnhandledInput) {
                     self->readPaused_ = true;
-                    if (self->unhandled_ > 0 || !self->readPaused_.exchange(false)) return;
+                    if (self->unhandled_ > 0 || !self->readPaused_.exchange(false)) return self->tellServer();
                 }
+                // The next read first: a frame already here completes before the hand-over.
+                self->readNext();
+                return self->tellServer();
             }
             self->readNext();
+        });
+    }
+
+    // Messages that came together (one burst of frames from the peer) go to the server's
+    // thread in one hand-over: it is told once the frames already here are read, so that
+    // it wakes once for them instead of once for each.
+    void tellServer() {
+        if (telling_) return;
+        telling_ = true;
+        chase(received_, 0);
+    }
+    void chase(uint64_t seen, int rounds) {
+        asio::post(io_, [self = self(), seen, rounds] {
+            if (self->received_ != seen && rounds < kChaseRounds) return self->chase(self->received_, rounds + 1);
+            self->telling_ = false;
+            asio::post(self->s_.ioc, [self] { self->handleInbox(); });
         });
     }
 
@@ -338,6 +360,8 @@ private:
     asio::any_io_executor io_;
     beast::flat_buffer buf_;
     std::deque<Outgoing> out_;
+    uint64_t received_ = 0;   // messages read
+    bool telling_ = false;    // a hand-over of what was read is on its way
     std::vector<Outgoing> sending_;   // in the write under way
     std::string copied_;
     std::vector<asio::const_buffer> buffers_;

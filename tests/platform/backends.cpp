@@ -10,6 +10,7 @@
 #include "server/pgcluster.h"
 #include "tempdir.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <thread>
@@ -152,52 +153,66 @@ public:
         std::string error;
         PgCluster* cluster = PgCluster::get(&error);
         if (!cluster) throw std::runtime_error(error);
-        const std::string url = cluster->newDatabase();
+        url = cluster->newDatabase();
         if (url.empty()) throw std::runtime_error("cannot create a test database");
         // No memory to spare: the servers read what they do not listen to from PostgreSQL.
-        for (auto& server : servers) server = startserver(url, 1);
-        head = PgConn::connect(url, "gm_tests", &error);
-        if (!head) throw std::runtime_error(error);
+        servers[0] = startserver(url, 1);
     }
     ~PgPairTestDb() override {
         for (auto& s : servers) s.reset();
     }
 
-    std::shared_ptr<DbClient> connect(Loop& loop) override { return connectto(loop, *servers[next++ % 2]); }
+    // The second server starts with the second client: a case of one client has no use for
+    // it. Cases connect their clients before they write, so it starts on the same empty
+    // store as the first, as if both had started together.
+    std::shared_ptr<DbClient> connect(Loop& loop) override {
+        if (next++ % 2 == 0) return connectto(loop, *servers[0]);
+        if (!servers[1]) {
+            std::vector<int64_t> heads;
+            EXPECT_TRUE(servers[0]->held(heads) && std::all_of(heads.begin(), heads.end(), [](int64_t r) { return r == 0; }))
+                << "the second client connects after the first wrote: its server would not start with the first";
+            servers[1] = startserver(url, 1);
+        }
+        return connectto(loop, *servers[1]);
+    }
 
     void with(const std::function<void(EmbeddedDb&)>& fn) override {
         release();
         caughtUp();
-        for (auto& s : servers) s->call([&] { fn(s->db()); });
+        for (auto& s : servers)
+            if (s) s->call([&] { fn(s->db()); });
     }
     bool faults() const override { return false; }
 
 private:
-    // Every change committed so far is in both servers' trees (waits in real time for the
-    // servers' threads, as sync() does for a server's answers).
+    // Every change committed so far is in the servers' trees (waits in real time for the
+    // servers' threads, as sync() does for a server's answers). Only these servers write the
+    // database: once none waits for an answer, each holds every revision it wrote, so all
+    // hold every committed one once they hold the same.
     void caughtUp() {
-        // Only the orders written to: the other sixteen thousand stay at 0, read each frame.
-        PgHeads heads(kPgOrderRows, 0);
-        PgResult r = head->execPrepared("SELECT ord, rev FROM gm_orders WHERE rev > 0", {});
-        EXPECT_TRUE(r.ok()) << r.error();
-        for (int i = 0; r.ok() && i < r.rows(); ++i)
-            if (const int64_t o = r.integer(i, 0); o >= 0 && o < kPgOrderRows) heads[static_cast<size_t>(o)] = r.integer(i, 1);
+        std::vector<int64_t> heads[2];
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (auto& s : servers)
-            while (!s->settled(heads) && std::chrono::steady_clock::now() < end)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-        for (auto& s : servers) EXPECT_TRUE(s->settled(heads)) << "a server did not catch up with PostgreSQL's revisions";
+        for (;;) {
+            bool done = true;
+            for (size_t i = 0; i < 2 && done; ++i)
+                done = !servers[i] || (servers[i]->held(heads[i]) && (i == 0 || heads[i] == heads[0]));
+            if (done) return;
+            if (std::chrono::steady_clock::now() >= end) break;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ADD_FAILURE() << "a server did not catch up with the other's revisions";
     }
 
     void settle(float dt) override {
         release();
         caughtUp();
-        for (auto& s : servers) s->step(dt);
+        for (auto& s : servers)
+            if (s) s->step(dt);
         synclinks();
     }
 
+    std::string url;
     std::unique_ptr<Server> servers[2];
-    std::unique_ptr<PgConn> head;
     size_t next = 0;
 };
 

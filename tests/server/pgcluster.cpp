@@ -382,11 +382,12 @@ bool PgCluster::start(bool durable, bool shared, std::string* why) {
         return false;
     }
     // Nothing a test needs runs in the background: no vacuum, replication or parallel
-    // workers. A shared cluster serves several test processes at once.
+    // workers, and no table statistics, which only vacuum would read (each session's end
+    // writes them out). A shared cluster serves several test processes at once.
     const std::string opts = std::string("-c listen_addresses=127.0.0.1 -k ") + dir_ +
                              (shared ? " -c max_connections=1000 -c shared_buffers=128MB"
                                      : " -c max_connections=300 -c shared_buffers=32MB") +
-                             " -c autovacuum=off -c wal_level=minimal -c max_wal_senders=0"
+                             " -c autovacuum=off -c track_counts=off -c wal_level=minimal -c max_wal_senders=0"
                              " -c max_logical_replication_workers=0 -c max_parallel_workers_per_gather=0"
                              // Shared memory segments in the cluster's folder: gone with it
                              // also after an immediate stop, which leaves them behind.

@@ -149,5 +149,37 @@ TEST_F(ServerProtocol, SessionTokensResumeUntilExpiryOrPasswordChange) {
     EXPECT_EQ(code(e.ask({{"id", 7}, {"op", "resume"}, {"token", changed["token"]}})), "auth") << "expired";
 }
 
+// A peer that sends a burst of writes and ends its stream at once still has every one
+// stored: the end of the stream does not overtake what was read before it.
+TEST_F(ServerProtocol, WritesSentJustBeforeHangingUpAreAllApplied) {
+    WsClient reader(server->port());
+    reader.hello();
+    signUp(reader, "reader@x.io");
+    ASSERT_EQ(reader.ask({{"id", 1}, {"op", "listen"}, {"listener", 1}, {"path", "open"}})["ok"], true);
+    ASSERT_TRUE(reader.read()) << "the first event";
+    for (int round = 0; round < 5; ++round) {
+        WsClient writer(server->port());
+        writer.hello();
+        signUp(writer, "writer" + std::to_string(round) + "@x.io");
+        json want = json::object();
+        for (int i = 0; i < 20; ++i) {
+            const std::string key = "r" + std::to_string(round) + "k" + std::to_string(i);
+            writer.send({{"id", 100 + i}, {"op", "set"}, {"path", "open/" + key}, {"value", i}});
+            want[key] = i;
+        }
+        writer.endSending();
+        json seen;
+        bool all = false;
+        while (!all) {
+            auto m = reader.read();
+            ASSERT_TRUE(m) << "round " << round << ": only " << seen.dump();
+            if (!m->contains("event")) continue;
+            seen = (*m)["value"];
+            all = true;
+            for (const auto& [k, v] : want.items()) all = all && seen.is_object() && seen.value(k, json()) == v;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace gm

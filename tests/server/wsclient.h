@@ -66,6 +66,12 @@ public:
         }
     }
     nlohmann::json hello() { return ask({{"id", 0}, {"op", "hello"}, {"version", 1}}); }
+    // Ends what this side sends, as a peer going away right after its last message; what
+    // the server sends back may still be read.
+    void endSending() {
+        boost::beast::error_code ec;
+        boost::beast::get_lowest_layer(ws_).socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ec);
+    }
     // Hangs up, as a player closing the game: a server stopping then has no one to wait for.
     void close() {
         boost::beast::error_code ec;

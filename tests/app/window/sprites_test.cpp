@@ -346,7 +346,8 @@ TEST(SpriteArt, AControlsBareIconStandsAtItsCaptionsLeft) {
     SDL_Surface* pic = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(raw);
     fs::remove(file);
-    const SpriteLook* look = SpriteBook::load(world.engine().data()).find("chest_closed");
+    const SpriteBook book = SpriteBook::load(world.engine().data());
+    const SpriteLook* look = book.find("chest_closed");
     ASSERT_NE(look, nullptr);
     // Whether the chest's ink shows anywhere in a canvas box.
     auto inked = [&](float x0, float x1) {
