@@ -281,10 +281,47 @@ TEST(SpriteArt, WithoutTheIconSetLooksWithAnIconAreLeftToThePlaceholderAndShapes
 
 // The window draws a sprite as its look from the shipped sprites.json; a name nothing maps
 // stays the placeholder.
+// A scene drawn by the game window, its picture read back as pixels.
+struct Drawn {
+    TestWorld world;
+    LayoutData layout;
+    GameWindow window;
+    SpriteBook book;
+    SDL_Surface* pic = nullptr;
+    explicit Drawn(std::function<void(Scene&)> scene)
+        : world([&] {
+              setenv("SDL_VIDEODRIVER", "offscreen", 1);
+              TestWorldOptions o;
+              o.scene = std::move(scene);
+              return o;
+          }()),
+          window(world.engine(), (layout.apply(world.scene()), layout)),
+          book(SpriteBook::load(world.engine().data())) {
+        window.draw();
+        const fs::path file = fs::temp_directory_path() / ("gravenmoor-sprite-window" + std::to_string(getpid()) + ".png");
+        if (!window.saveScreenshot(file.string()).empty()) return;
+        if (SDL_Surface* raw = IMG_Load(file.c_str())) {
+            pic = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(raw);
+        }
+        fs::remove(file);
+    }
+    ~Drawn() {
+        if (pic) SDL_FreeSurface(pic);
+    }
+    // The colour at a canvas point.
+    Rgba at(float x, float y) const {
+        const SDL_Point p = window.toWindow(x, y);
+        return pixel(p.x, p.y);
+    }
+    Rgba pixel(int x, int y) const {
+        const Uint32 v = static_cast<const Uint32*>(pic->pixels)[y * pic->pitch / 4 + x];
+        return Rgba{static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v), 255};
+    }
+};
+
 TEST(SpriteArt, TheWindowDrawsTheShippedLookOfASprite) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    TestWorldOptions o;
-    o.scene = [](Scene& s) {
+    Drawn d([](Scene& s) {
         Object& panel = s.create("panel");
         Object& badge = panel.addChild("badge");
         badge.rect = {100, 100, 400, 400};
@@ -292,77 +329,40 @@ TEST(SpriteArt, TheWindowDrawsTheShippedLookOfASprite) {
         Object& other = panel.addChild("other");
         other.rect = {600, 100, 400, 400};
         other.add<Image>("a sprite nobody drew");
-    };
-    TestWorld world(o);
-    LayoutData layout;
-    layout.apply(world.scene());
-    GameWindow window(world.engine(), layout);
-    window.draw();
-    const fs::path file = fs::temp_directory_path() / ("gravenmoor-sprite-window" + std::to_string(getpid()) + ".png");
-    ASSERT_EQ(window.saveScreenshot(file.string()), "");
-    SDL_Surface* raw = IMG_Load(file.c_str());
-    ASSERT_NE(raw, nullptr);
-    SDL_Surface* pic = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-    fs::remove(file);
-    auto at = [&](float x, float y) {
-        const SDL_Point p = window.toWindow(x, y);
-        const Uint32 v = static_cast<const Uint32*>(pic->pixels)[p.y * pic->pitch / 4 + p.x];
-        return Rgba{static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v), 255};
-    };
-    const SpriteBook book = SpriteBook::load(world.engine().data());
-    const SpriteLook* look = book.find("grade_u");
+    });
+    ASSERT_NE(d.pic, nullptr);
+    const SpriteLook* look = d.book.find("grade_u");
     ASSERT_NE(look, nullptr);
-    EXPECT_TRUE(near(at(300, 140), look->top)) << "the gradient's top";
-    EXPECT_TRUE(near(at(300, 460), look->bottom)) << "its bottom";
-    EXPECT_FALSE(near(at(800, 140), look->top));
-    EXPECT_FALSE(near(at(800, 140), {20, 22, 31, 255})) << "the placeholder is drawn";
-    SDL_FreeSurface(pic);
+    EXPECT_TRUE(near(d.at(300, 140), look->top)) << "the gradient's top";
+    EXPECT_TRUE(near(d.at(300, 460), look->bottom)) << "its bottom";
+    EXPECT_FALSE(near(d.at(800, 140), look->top));
+    EXPECT_FALSE(near(d.at(800, 140), {20, 22, 31, 255})) << "the placeholder is drawn";
 }
 
 // A control whose picture is a bare icon (a key chest) draws it at its caption's left, not
 // over the caption in its middle.
 TEST(SpriteArt, AControlsBareIconStandsAtItsCaptionsLeft) {
     if (!IconSet::shared()) GTEST_SKIP() << "the icon set is not installed at " << IconSet::folder() << " (scripts/setup.sh installs it)";
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    TestWorldOptions o;
-    o.scene = [](Scene& s) {
-        Object& panel = s.create("panel");
-        Object& chest = panel.addChild("chest");
+    Drawn d([](Scene& s) {
+        Object& chest = s.create("panel").addChild("chest");
         chest.rect = {40, 100, 1000, 120};
         chest.add<Image>("chest_closed");
         chest.add<Button>();
         chest.addChild("text").add<Label>("Closed chest 1: 3 keys");
-    };
-    TestWorld world(o);
-    LayoutData layout;
-    layout.apply(world.scene());
-    GameWindow window(world.engine(), layout);
-    window.draw();
-    const fs::path file = fs::temp_directory_path() / ("gravenmoor-chest-window" + std::to_string(getpid()) + ".png");
-    ASSERT_EQ(window.saveScreenshot(file.string()), "");
-    SDL_Surface* raw = IMG_Load(file.c_str());
-    ASSERT_NE(raw, nullptr);
-    SDL_Surface* pic = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-    fs::remove(file);
-    const SpriteBook book = SpriteBook::load(world.engine().data());
-    const SpriteLook* look = book.find("chest_closed");
+    });
+    ASSERT_NE(d.pic, nullptr);
+    const SpriteLook* look = d.book.find("chest_closed");
     ASSERT_NE(look, nullptr);
     // Whether the chest's ink shows anywhere in a canvas box.
     auto inked = [&](float x0, float x1) {
-        const SDL_Point a = window.toWindow(x0, 100), b = window.toWindow(x1, 220);
+        const SDL_Point a = d.window.toWindow(x0, 100), b = d.window.toWindow(x1, 220);
         for (int y = a.y; y < b.y; ++y)
-            for (int x = a.x; x < b.x; ++x) {
-                const Uint32 v = static_cast<const Uint32*>(pic->pixels)[y * pic->pitch / 4 + x];
-                if (near(Rgba{static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v), 255}, look->ink))
-                    return true;
-            }
+            for (int x = a.x; x < b.x; ++x)
+                if (near(d.pixel(x, y), look->ink)) return true;
         return false;
     };
     EXPECT_TRUE(inked(40, 140)) << "the icon at the left";
     EXPECT_FALSE(inked(440, 640)) << "nothing of it in the middle, where the caption stands";
-    SDL_FreeSurface(pic);
 }
 
 TEST(IconSet, GravenmoorIconsNoneRunsWithoutTheSet) {
