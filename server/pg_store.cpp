@@ -750,12 +750,21 @@ bool sendAhead(PgConn& c, const std::string& origin, std::vector<PgChange*> chan
         uint64_t least = UINT64_MAX, most = 0;
     };
     std::map<int, OrderLog> logs;
-    Rows rows;
+    std::vector<int> orderOf;
     for (auto* ch : changes) {
+        orderOf.push_back(ordersOf(*ch)[0]);
+        ++taken[orderOf.back()];
+    }
+    // The leaves' revisions follow the heads as moved by this commit: its k-th change of an
+    // order of n is the head's revision less n - k.
+    Rows rows;
+    std::map<int, int64_t> kth;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        PgChange* ch = changes[i];
         ch->clearOutcome();
-        const int o = ordersOf(*ch)[0];
-        const int64_t k = ++taken[o];
-        for (const auto& w : ch->writes) rows.writeAfter(w, o, k);
+        const int o = orderOf[i];
+        const int64_t k = ++kth[o];
+        for (const auto& w : ch->writes) rows.writeAfter(w, o, k - taken[o]);
         OrderLog& l = logs[o];
         l.writes.push_back(writesJson(ch->writes).dump());
         l.seqs.push_back(std::to_string(ch->seq));
@@ -791,33 +800,29 @@ bool sendAhead(PgConn& c, const std::string& origin, std::vector<PgChange*> chan
         ords.push_back(std::to_string(o));
         counts.push_back(std::to_string(n));
     }
-    // Each statement runs once the one before it is done; the orders' rows are locked
-    // first, in ascending order, and the sort orders' generation is then the one the rows
-    // were judged by (else nothing of it is stored).
-    // The first statement locks the orders' rows, in ascending order; its snapshot follows
-    // the table's lock, which a commit of the wide order and a registration of a sort order
-    // hold whole, so the sort orders' generation it checks (else nothing of it is stored)
-    // and the wide order's revision it reads stand still until this commit is in.
+    // The first statement moves the orders' heads, which locks their rows in ascending order
+    // (the orders are given ascending, and every plan of the join takes them so), and logs
+    // the changes under the revisions after the heads it found. Its snapshot follows the
+    // table's lock, which a commit of the wide order and a registration of a sort order hold
+    // whole, so the sort orders' generation it checks (else nothing of it is stored) and the
+    // wide order's revision it reads stand still until this commit is in; the checks run
+    // once (a subquery), not for each order. The leaves go in the next statement, whose
+    // snapshot holds every commit before this one under these orders (the rows it deletes).
     std::vector<PgConn::Queued> q;
     static_assert(kPgWide == 16384, "the wide order named below");
-    q.push_back({"SELECT o.ord, o.rev, (SELECT rev FROM gm_orders WHERE ord = 16384) FROM gm_orders o WHERE "
-                 "o.ord = ANY($1::int[]) AND gm_expect((SELECT sorts FROM gm_head WHERE id = 1) = $2, "
-                 "'the sort orders changed') AND CASE WHEN $3 = '' THEN true ELSE gm_expect(EXISTS(SELECT 1 FROM "
-                 "gm_revisions WHERE origin = $3 AND seq = $4::bigint), 'the commit before it is not in') END "
-                 "ORDER BY o.ord FOR UPDATE OF o",
-                 {textArray(ords), std::to_string(sorts.generation()), after ? origin : std::string(),
-                  std::to_string(after ? after->seq : 0)}});
-    rows.emit(q, origin);
-    // The log, each row under the revision after the head the lock found, and the new
-    // heads, in one statement.
     q.push_back({"WITH h AS (UPDATE gm_orders SET rev = gm_orders.rev + t.n FROM unnest($6::int[], $7::bigint[]) AS "
-                 "t(o, n) WHERE ord = t.o RETURNING ord, gm_orders.rev - t.n AS was) "
-                 "INSERT INTO gm_revisions(ord, rev, origin, seq, writes, parts, wide, span, seqs) SELECT t.o, h.was + t.k, "
-                 "$1::text, t.s, t.w, '', (SELECT rev FROM gm_orders WHERE ord = 16384), t.n, t.q FROM "
-                 "unnest($2::int[], $3::bigint[], $4::bigint[], $5::text[], $8::int[], $9::text[]) AS t(o, k, s, w, n, q) "
-                 "JOIN h ON h.ord = t.o",
+                 "t(o, n) WHERE ord = t.o AND (SELECT gm_expect((SELECT sorts FROM gm_head WHERE id = 1) = $10, 'the "
+                 "sort orders changed') AND CASE WHEN $11 = '' THEN true ELSE gm_expect(EXISTS(SELECT 1 FROM "
+                 "gm_revisions WHERE origin = $11 AND seq = $12::bigint), 'the commit before it is not in') END) "
+                 "RETURNING ord, gm_orders.rev - t.n AS was), x AS (SELECT rev FROM gm_orders WHERE ord = 16384), "
+                 "g AS (INSERT INTO gm_revisions(ord, rev, origin, seq, writes, parts, wide, span, seqs) SELECT t.o, "
+                 "h.was + t.k, $1::text, t.s, t.w, '', (SELECT rev FROM x), t.n, t.q FROM unnest($2::int[], "
+                 "$3::bigint[], $4::bigint[], $5::text[], $8::int[], $9::text[]) AS t(o, k, s, w, n, q) JOIN h ON "
+                 "h.ord = t.o) SELECT h.ord, h.was, (SELECT rev FROM x) FROM h ORDER BY h.ord",
                  {origin, textArray(logOrds), textArray(logKs), textArray(logSeqs), textArray(logWrites), textArray(ords),
-                  textArray(counts), textArray(logSpans), textArray(logSeqLists)}});
+                  textArray(counts), textArray(logSpans), textArray(logSeqLists), std::to_string(sorts.generation()),
+                  after ? origin : std::string(), std::to_string(after ? after->seq : 0)}});
+    rows.emit(q, origin);
     out.prunes = std::move(prunes);
     prunes = PgPrunes();
     if (!out.prunes.ords.empty())

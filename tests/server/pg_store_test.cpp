@@ -346,6 +346,9 @@ TEST_F(PgStoreTest, CommitsSentAheadFollowOnAndFailTogether) {
     const Json want{{"chat", {{"u1", {{"gold", {{"extra", 1}}}}}, {"u2", "flat"}}}};
     EXPECT_EQ(at(""), want);
     EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(c->exec("SELECT string_agg(path || '@' || rev, ' ' ORDER BY path) FROM gm_leaves").text(0, 0),
+              "chat/u1/gold/extra@3 chat/u2@2")
+        << "each leaf under the revision of the change that wrote it";
     PgHeads after(kPgOrderRows, 0), heads;
     std::vector<int> gaps;
     EXPECT_EQ(replay(since(after, gaps, heads)), want);
