@@ -141,8 +141,15 @@ struct PgWorld::Impl {
     void wakeWriter() {
         if (wake >= 0) eventfd_write(wake, 1);
     }
+    // eventfd: the listener has more to do than its connection tells (logs to read, or stop),
+    // so that it neither sleeps out its poll nor holds up the world's end.
+    int nudge = -1;
+    void nudgeReader() {
+        if (nudge >= 0) eventfd_write(nudge, 1);
+    }
     ~Impl() {
         if (wake >= 0) close(wake);
+        if (nudge >= 0) close(nudge);
     }
     pgsort::Registry writerSorts;   // the writer thread's
 
@@ -412,8 +419,12 @@ struct PgWorld::Impl {
                 last = std::chrono::steady_clock::now();
                 continue;
             }
-            pollfd p{PQsocket(c->raw()), POLLIN, 0};
-            poll(&p, 1, static_cast<int>(kPoll.count()));
+            pollfd p[2] = {{PQsocket(c->raw()), POLLIN, 0}, {nudge, POLLIN, 0}};
+            poll(p, 2, static_cast<int>(kPoll.count()));
+            if (p[1].revents & POLLIN) {
+                eventfd_t n;
+                eventfd_read(nudge, &n);
+            }
             if (!PQconsumeInput(c->raw())) {
                 log("lost the PostgreSQL listener connection: " + c->error());
                 c.reset();
@@ -559,14 +570,18 @@ struct PgWorld::Impl {
             std::lock_guard lk(mu);
             wantOrders.insert(read.begin(), read.end());
         }
+        if (!read.empty()) nudgeReader();
         advance(w);
     }
 
     // The reader looks soon at the logs of the orders that `need` is ahead in.
     void ask(const PgWorld& w, const std::vector<PgPart>& need) {
-        std::lock_guard lk(mu);
-        for (const auto& p : need)
-            if (w.applied_[static_cast<size_t>(p.ord)] < p.rev) wantOrders.insert(p.ord);
+        {
+            std::lock_guard lk(mu);
+            for (const auto& p : need)
+                if (w.applied_[static_cast<size_t>(p.ord)] < p.rev) wantOrders.insert(p.ord);
+        }
+        nudgeReader();
     }
 
     // Runs `fn` once this tree holds each revision in `need`.
@@ -814,8 +829,11 @@ struct PgWorld::Impl {
                 if (e->known && e->wide > w.applied_[kPgWide]) want.insert(kPgWide);
                 if (!e->known) want.insert(key.first);
             }
-            std::lock_guard lk(mu);
-            wantOrders.insert(want.begin(), want.end());
+            {
+                std::lock_guard lk(mu);
+                wantOrders.insert(want.begin(), want.end());
+            }
+            nudgeReader();
         }
         std::vector<std::function<void()>> due;
         for (auto it = waiting.begin(); it != waiting.end();) {
@@ -882,6 +900,7 @@ std::shared_ptr<PgWorld> PgWorld::open(const std::string& conninfo, Loop& loop, 
     for (size_t u = 0; u < heads.size(); ++u) impl->appliedNow[u] = heads[u];
     w->impl_ = impl;
     impl->wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    impl->nudge = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     impl->writer = std::thread([i = impl.get()] { i->writerMain(); });
     impl->querier = std::thread([i = impl.get()] { i->querierMain(); });
     impl->reader = std::thread([i = impl.get(), heads] { i->readerMain(heads); });
@@ -896,6 +915,7 @@ PgWorld::~PgWorld() {
     }
     impl_->cv.notify_all();
     impl_->wakeWriter();
+    impl_->nudgeReader();
     if (impl_->writer.joinable()) impl_->writer.join();
     if (impl_->reader.joinable()) impl_->reader.join();
     if (impl_->querier.joinable()) impl_->querier.join();
