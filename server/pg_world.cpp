@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <future>
 #include <limits>
 #include <list>
 #include <map>
@@ -876,6 +877,22 @@ std::shared_ptr<PgWorld> PgWorld::open(const std::string& conninfo, Loop& loop, 
     impl->post = std::move(post);
     impl->log = std::move(log);
     w->conninfo_ = conninfo;
+    // The owner thread's and the writer's connections are dialled while the listener's sets
+    // up the store: a start waits for one connection, not for three in turn. Neither reads
+    // a table before the set-up is done.
+    struct Dialled {
+        std::unique_ptr<PgConn> c;
+        std::string error;
+    };
+    auto dial = [&conninfo](const char* app) {
+        return std::async(std::launch::async, [conninfo, app] {
+            Dialled d;
+            d.c = PgConn::connect(conninfo, app, &d.error);
+            return d;
+        });
+    };
+    auto cacheDial = dial("gravenmoor-server cache");
+    auto writerDial = dial("gravenmoor-server writer");
     impl->readerConn = PgConn::connect(conninfo, "gravenmoor-server listener", error);
     if (!impl->readerConn || !pgstore::prepare(*impl->readerConn, error)) return nullptr;
     std::string why;
@@ -887,10 +904,14 @@ std::shared_ptr<PgWorld> PgWorld::open(const std::string& conninfo, Loop& loop, 
     }
     PgHeads heads;
     if (!pgstore::heads(*impl->readerConn, heads, error)) return nullptr;
-    impl->cacheConn = PgConn::connect(conninfo, "gravenmoor-server cache", error);
-    if (!impl->cacheConn) return nullptr;
-    impl->writerConn = PgConn::connect(conninfo, "gravenmoor-server writer", error);
-    if (!impl->writerConn) return nullptr;
+    for (auto* d : {&cacheDial, &writerDial}) {
+        Dialled got = d->get();
+        if (!got.c) {
+            if (error) *error = got.error;
+            return nullptr;
+        }
+        (d == &cacheDial ? impl->cacheConn : impl->writerConn) = std::move(got.c);
+    }
     Impl::planOnce(*impl->writerConn);
     // The ordered reads' connection is opened at the first such read, as many processes
     // run none (one that finds PostgreSQL unreachable then falls back as on a lost one).
