@@ -420,7 +420,7 @@ bool PgCluster::start(bool durable, bool shared, std::string* why) {
 PgCluster::~PgCluster() {
     if (getpid() != owner_) return;
     if (shared_) {
-        dropDatabases();
+        dropDatabases(true);
         return;
     }
     stopPostmaster(dir_, runAs_ + bin_ + "/pg_ctl");
@@ -428,10 +428,12 @@ PgCluster::~PgCluster() {
     fs::remove_all(dir_, ec);
 }
 
-void PgCluster::dropDatabases() {
+void PgCluster::dropDatabases(bool last) {
     if (made_.empty()) return;
     // Sent on a connection of their own, whose answers nobody reads: no test waits for them,
     // and the process may end before they are done. One left over goes with the cluster.
+    // The last ones may take the connection that made them: nothing is made after them.
+    if (last && !dropper_ && admin_ && admin_->alive() && PQenterPipelineMode(admin_->raw()) == 1) dropper_ = std::move(admin_);
     if (!dropper_ || !dropper_->alive()) {
         std::string err;
         dropper_ = PgConn::connect("postgresql://gm@127.0.0.1:" + std::to_string(port_) + "/postgres", "gm_tests", &err);

@@ -51,7 +51,8 @@ private:
     // Stops the cluster once process `pid` (or the postmaster) has ended, and removes
     // its folder and `alsoRemove`; a process of its own that outlives this one.
     bool watch(int pid, const std::string& alsoRemove, std::string* why);
-    void dropDatabases();
+    // Drops this process's databases; `last`: it makes none after them.
+    void dropDatabases(bool last = false);
     // Runs `statement` on the cluster's own database, on a connection kept for it.
     bool admin(const std::string& statement, std::string* why = nullptr);
     // The database that newDatabase() copies: made once.
