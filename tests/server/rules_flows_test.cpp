@@ -278,7 +278,7 @@ protected:
     // stored and the other has not applied yet: then answers and events are on their way.
     bool inFlight() {
         for (auto& p : phones)
-            if (p->link->unanswered() > 0) return true;
+            if (p->link && p->link->unanswered() > 0) return true;
         if (!second) return false;
         std::vector<int64_t> one, other;
         return !server->held(one) || !second->held(other) || one != other;
