@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <future>
 #include <limits>
 #include <list>
 #include <map>
@@ -141,8 +142,15 @@ struct PgWorld::Impl {
     void wakeWriter() {
         if (wake >= 0) eventfd_write(wake, 1);
     }
+    // eventfd: the listener has more to do than its connection tells (logs to read, or stop),
+    // so that it neither sleeps out its poll nor holds up the world's end.
+    int nudge = -1;
+    void nudgeReader() {
+        if (nudge >= 0) eventfd_write(nudge, 1);
+    }
     ~Impl() {
         if (wake >= 0) close(wake);
+        if (nudge >= 0) close(nudge);
     }
     pgsort::Registry writerSorts;   // the writer thread's
 
@@ -412,8 +420,12 @@ struct PgWorld::Impl {
                 last = std::chrono::steady_clock::now();
                 continue;
             }
-            pollfd p{PQsocket(c->raw()), POLLIN, 0};
-            poll(&p, 1, static_cast<int>(kPoll.count()));
+            pollfd p[2] = {{PQsocket(c->raw()), POLLIN, 0}, {nudge, POLLIN, 0}};
+            poll(p, 2, static_cast<int>(kPoll.count()));
+            if (p[1].revents & POLLIN) {
+                eventfd_t n;
+                eventfd_read(nudge, &n);
+            }
             if (!PQconsumeInput(c->raw())) {
                 log("lost the PostgreSQL listener connection: " + c->error());
                 c.reset();
@@ -559,14 +571,18 @@ struct PgWorld::Impl {
             std::lock_guard lk(mu);
             wantOrders.insert(read.begin(), read.end());
         }
+        if (!read.empty()) nudgeReader();
         advance(w);
     }
 
     // The reader looks soon at the logs of the orders that `need` is ahead in.
     void ask(const PgWorld& w, const std::vector<PgPart>& need) {
-        std::lock_guard lk(mu);
-        for (const auto& p : need)
-            if (w.applied_[static_cast<size_t>(p.ord)] < p.rev) wantOrders.insert(p.ord);
+        {
+            std::lock_guard lk(mu);
+            for (const auto& p : need)
+                if (w.applied_[static_cast<size_t>(p.ord)] < p.rev) wantOrders.insert(p.ord);
+        }
+        nudgeReader();
     }
 
     // Runs `fn` once this tree holds each revision in `need`.
@@ -814,8 +830,11 @@ struct PgWorld::Impl {
                 if (e->known && e->wide > w.applied_[kPgWide]) want.insert(kPgWide);
                 if (!e->known) want.insert(key.first);
             }
-            std::lock_guard lk(mu);
-            wantOrders.insert(want.begin(), want.end());
+            {
+                std::lock_guard lk(mu);
+                wantOrders.insert(want.begin(), want.end());
+            }
+            nudgeReader();
         }
         std::vector<std::function<void()>> due;
         for (auto it = waiting.begin(); it != waiting.end();) {
@@ -858,6 +877,22 @@ std::shared_ptr<PgWorld> PgWorld::open(const std::string& conninfo, Loop& loop, 
     impl->post = std::move(post);
     impl->log = std::move(log);
     w->conninfo_ = conninfo;
+    // The owner thread's and the writer's connections are dialled while the listener's sets
+    // up the store: a start waits for one connection, not for three in turn. Neither reads
+    // a table before the set-up is done.
+    struct Dialled {
+        std::unique_ptr<PgConn> c;
+        std::string error;
+    };
+    auto dial = [&conninfo](const char* app) {
+        return std::async(std::launch::async, [conninfo, app] {
+            Dialled d;
+            d.c = PgConn::connect(conninfo, app, &d.error);
+            return d;
+        });
+    };
+    auto cacheDial = dial("gravenmoor-server cache");
+    auto writerDial = dial("gravenmoor-server writer");
     impl->readerConn = PgConn::connect(conninfo, "gravenmoor-server listener", error);
     if (!impl->readerConn || !pgstore::prepare(*impl->readerConn, error)) return nullptr;
     std::string why;
@@ -869,10 +904,14 @@ std::shared_ptr<PgWorld> PgWorld::open(const std::string& conninfo, Loop& loop, 
     }
     PgHeads heads;
     if (!pgstore::heads(*impl->readerConn, heads, error)) return nullptr;
-    impl->cacheConn = PgConn::connect(conninfo, "gravenmoor-server cache", error);
-    if (!impl->cacheConn) return nullptr;
-    impl->writerConn = PgConn::connect(conninfo, "gravenmoor-server writer", error);
-    if (!impl->writerConn) return nullptr;
+    for (auto* d : {&cacheDial, &writerDial}) {
+        Dialled got = d->get();
+        if (!got.c) {
+            if (error) *error = got.error;
+            return nullptr;
+        }
+        (d == &cacheDial ? impl->cacheConn : impl->writerConn) = std::move(got.c);
+    }
     Impl::planOnce(*impl->writerConn);
     // The ordered reads' connection is opened at the first such read, as many processes
     // run none (one that finds PostgreSQL unreachable then falls back as on a lost one).
@@ -882,6 +921,7 @@ std::shared_ptr<PgWorld> PgWorld::open(const std::string& conninfo, Loop& loop, 
     for (size_t u = 0; u < heads.size(); ++u) impl->appliedNow[u] = heads[u];
     w->impl_ = impl;
     impl->wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    impl->nudge = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     impl->writer = std::thread([i = impl.get()] { i->writerMain(); });
     impl->querier = std::thread([i = impl.get()] { i->querierMain(); });
     impl->reader = std::thread([i = impl.get(), heads] { i->readerMain(heads); });
@@ -896,6 +936,7 @@ PgWorld::~PgWorld() {
     }
     impl_->cv.notify_all();
     impl_->wakeWriter();
+    impl_->nudgeReader();
     if (impl_->writer.joinable()) impl_->writer.join();
     if (impl_->reader.joinable()) impl_->reader.join();
     if (impl_->querier.joinable()) impl_->querier.join();

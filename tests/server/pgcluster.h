@@ -9,9 +9,9 @@
 // Under CTest the entries that need PostgreSQL share one cluster instead: an entry of its
 // own starts it before them and another stops it after them (tests/CMakeLists.txt); they
 // find it in the folder GM_PG_SHARED names, by the process id of the runner that started
-// them all, and drop their databases once done. Run any other way, a process starts its
-// own. Either cluster ends with the process it was started for (the test process, or
-// the runner), also when that process crashes.
+// them all, and drop their databases once done (without waiting for the drops). Run any
+// other way, a process starts its own. Either cluster ends with the process it was
+// started for (the test process, or the runner), also when that process crashes.
 //
 // Without PostgreSQL's programs the tests that need it fail, saying how to install them;
 // a developer may set GM_SKIP_POSTGRES=1 to skip them instead. GM_PG_BIN names the folder
@@ -51,7 +51,8 @@ private:
     // Stops the cluster once process `pid` (or the postmaster) has ended, and removes
     // its folder and `alsoRemove`; a process of its own that outlives this one.
     bool watch(int pid, const std::string& alsoRemove, std::string* why);
-    void dropDatabases();
+    // Drops this process's databases; `last`: it makes none after them.
+    void dropDatabases(bool last = false);
     // Runs `statement` on the cluster's own database, on a connection kept for it.
     bool admin(const std::string& statement, std::string* why = nullptr);
     // The database that newDatabase() copies: made once.
@@ -65,7 +66,7 @@ private:
     bool shared_ = false;    // the runner's: this process only drops its databases
     int databases_ = 0;
     bool templated_ = false;
-    std::unique_ptr<PgConn> admin_;
+    std::unique_ptr<PgConn> admin_, dropper_;
     std::vector<std::string> made_;   // databases of this process in a shared cluster
     const void* lastTest_ = nullptr;  // the test that made them
 };

@@ -62,16 +62,21 @@ struct Phone {
         std::error_code ec;
         fs::remove_all(engine.options().dataDir, ec);
     }
+    // Gives what the servers are still sending a moment of real time to arrive; nothing
+    // is waited for while none is on its way (a battle played out on the phone alone).
+    void arrive() {
+        if (!busy || busy()) engine.loop().waitForThreadPosts(0.001);
+    }
     // One frame, after the answers that have arrived.
     void frame() {
-        engine.loop().waitForThreadPosts(0.001);
+        arrive();
         engine.advanceFrames(1);
         pages.update(engine.scene());
     }
     // The player waits `seconds` of the game's time, the answers arriving meanwhile.
     void pass(double seconds) {
         for (double t = 0; t < seconds; t += 0.25) {
-            engine.loop().waitForThreadPosts(0.001);
+            arrive();
             engine.advanceSeconds(0.25);
             pages.update(engine.scene());
         }
@@ -162,6 +167,8 @@ struct Phone {
     std::string uidk() const { return uid + "server1"; }
 
     Engine engine;
+    // Whether an answer or an event may still be on its way to any phone (none set: always).
+    std::function<bool()> busy;
     std::shared_ptr<RemoteLink> link;
     std::shared_ptr<Auth> auth;
     std::string uid, name;
@@ -212,6 +219,7 @@ protected:
             phones.push_back(std::make_unique<Phone>(urls[static_cast<size_t>(i)], static_cast<uint64_t>(i + 1), scenedata()));
             Phone& p = *phones.back();
             p.name = names[i];
+            p.busy = [this] { return inFlight(); };
             std::optional<AuthResult> r;
             p.auth->createAccount(p.name + "@x.io", "secret1", [&](const AuthResult& x) { r = x; });
             ASSERT_TRUE(until([&] { return r.has_value(); }));
@@ -265,6 +273,16 @@ protected:
     virtual int level() const { return 40; }
     // The scene data the games read; empty: the shipped data.
     virtual fs::path scenedata() { return {}; }
+
+    // A request of a phone not answered yet, or a commit that one server process has
+    // stored and the other has not applied yet: then answers and events are on their way.
+    bool inFlight() {
+        for (auto& p : phones)
+            if (p->link && p->link->unanswered() > 0) return true;
+        if (!second) return false;
+        std::vector<int64_t> one, other;
+        return !server->held(one) || !second->held(other) || one != other;
+    }
 
     Phone& ann() { return *phones[0]; }
     Phone& bob() { return *phones[1]; }

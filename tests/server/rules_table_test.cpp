@@ -264,8 +264,7 @@ protected:
         out = replaced(out, "{LONG}", std::string(301, 'x'));
         return replaced(out, "{HUGE}", std::string(600000, 'x'));
     }
-    // The world as seeded, whole again before every case (each top node replaced, in one
-    // write).
+    // The world as seeded, whole again (each top node replaced, in one write).
     void seed(const json& world) {
         json writes = json::array();
         for (auto it = world.begin(); it != world.end(); ++it) writes.push_back({{"path", it.key()}, {"value", *it}});
@@ -303,9 +302,10 @@ bool refusal(const json& answer) {
 
 TEST_P(SharedNodeRules, TheGamesWritesPassAndAnAttackersAreRefused) {
     const json world = json::parse(fill(kWorld));
+    bool whole = false;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        seed(world);
+        if (!whole) seed(world);
         const json writes = json::parse(fill(c.writes), nullptr, false);
         ASSERT_TRUE(writes.is_array() && !writes.empty()) << c.writes;
         json req{{"id", ++id}};
@@ -342,6 +342,8 @@ TEST_P(SharedNodeRules, TheGamesWritesPassAndAnAttackersAreRefused) {
             const json now = valueAt(path);
             EXPECT_EQ(now, expected) << path;
         }
+        // Refused writes seen to leave their nodes as they stood leave the world whole.
+        whole = !c.allowed && !HasFailure();
     }
 }
 
