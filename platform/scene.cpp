@@ -18,13 +18,11 @@ bool Component::activeAndEnabled() const { return alive() && enabled && obj_->ac
 void Component::invoke(std::string name, double delay, Fn fn) {
     if (!alive()) return;
     invoked_ = true;
-    obj_->destroyWork_ = true;
     loop().schedule(this, std::move(name), delay, std::move(fn));
 }
 void Component::invokeRepeating(std::string name, double first, double period, Fn fn) {
     if (!alive()) return;
     invoked_ = true;
-    obj_->destroyWork_ = true;
     loop().schedule(this, std::move(name), first, std::move(fn), period);
 }
 void Component::cancelInvoke(std::string_view name) {
@@ -145,7 +143,6 @@ void Object::setCovering(bool on) {
 void Object::attach(std::unique_ptr<Component> c) {
     c->obj_ = this;
     c->started_ = false;
-    destroyWork_ = destroyWork_ || c->destroys_ || c->invoked_;
     Component* raw = c.get();
     comps_.push_back(std::move(c));
     scene_->registerComponent(raw);
@@ -193,8 +190,7 @@ void Scene::relist(Component& c) {
 void Scene::unlist(Component& c) {
     c.listed_ = false;
     auto it = std::lower_bound(active_.begin(), active_.end(), c.order_, byOrder);
-    // A component left listed by a clear (see destroyTree) has no entry any more.
-    if (it == active_.end() || it->comp != &c) return;
+    assert(it != active_.end() && it->comp == &c);
     it->comp = nullptr;
     holes_ = true;
 }
@@ -297,14 +293,8 @@ void Scene::destroyTree(Object& o) {
     // Most objects and components never had a delayed call: asking the loop for each
     // would cost a lookup per object when a scene is cleared.
     if (o.delayed_) engine_->loop().cancelAll(&o);
-    // A clear frees the components it need not tell, untouched: they go with the update list,
-    // and reading each of thousands costs more than the rest of the clear.
-    if (clearing_ && !o.destroyWork_) {
-        for (auto& ch : o.children_) destroyTree(*ch);
-        return;
-    }
     for (auto& c : o.comps_) {
-        if (c->destroys_) c->onDestroy();
+        c->onDestroy();
         if (c->invoked_) engine_->loop().cancelAll(c.get());
         if (c->registered_) {
             c->registered_ = false;

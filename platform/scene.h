@@ -68,7 +68,7 @@ public:
 
     Component() = default;
     // A copy is not attached until added.
-    Component(const Component& o) : enabled(this, o.enabled), framed_(o.framed_), destroys_(o.destroys_) {}
+    Component(const Component& o) : enabled(this, o.enabled), framed_(o.framed_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
@@ -119,7 +119,6 @@ private:
     uint64_t order_ = 0;        // creation order in the scene
     bool registered_ = false;   // counted by the scene; false once destroyed
     bool framed_ = true;        // has a start or update of its own (true when unknown)
-    bool destroys_ = true;      // has an onDestroy of its own (true when unknown)
     bool listed_ = false;       // in the scene's update list
     bool started_ = false;
     bool invoked_ = false;      // has had delayed calls: only then has the loop any to drop
@@ -137,14 +136,6 @@ constexpr bool takesFrames() {
                   })
         return !std::is_same_v<decltype(&T::start), void (Component::*)()> ||
                !std::is_same_v<decltype(&T::update), void (Component::*)(float)>;
-    else
-        return true;
-}
-// Whether T may do anything when destroyed: false only when onDestroy is provably the default.
-template <class T>
-constexpr bool takesDestroy() {
-    if constexpr (requires { &T::onDestroy; })
-        return !std::is_same_v<decltype(&T::onDestroy), void (Component::*)()>;
     else
         return true;
 }
@@ -269,7 +260,6 @@ public:
     T& add(A&&... a) {
         auto c = std::make_unique<T>(std::forward<A>(a)...);
         c->framed_ = detail::takesFrames<T>();
-        c->destroys_ = detail::takesDestroy<T>();
         T& ref = *c;
         attach(std::move(c));
         return ref;
@@ -317,9 +307,6 @@ private:
     bool scoped_ = false;                 // blocks only under blockscope_
     bool covering_ = false;               // blocks only what is drawn below it
     bool delayed_ = false;                // a delayed destroy was asked: the loop holds a call
-    // Some component has an onDestroy of its own or has had delayed calls: the others need
-    // nothing when the scene is cleared, and are not read then.
-    bool destroyWork_ = false;
     std::weak_ptr<Object> blockscope_;
     Object* parent_ = nullptr;
     Children children_;
