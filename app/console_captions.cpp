@@ -1,6 +1,7 @@
 #include "app/console_captions.h"
 
 #include <cctype>
+#include <mutex>
 
 #include "core/records.h"
 #include "platform/engine.h"
@@ -176,7 +177,8 @@ private:
 }  // namespace
 
 Captions Captions::load(DataFiles& files) {
-    Captions c;
+    auto tables = std::make_shared<Tables>();
+    Tables& c = *tables;
     const TextReader texts{DataReader("texts.json", files.load("texts.json")).at("texts").raw()};
     DataReader cfg(kFile, files.load(kFile));
     auto entries = [&](const char* key, auto&& each) {
@@ -195,11 +197,11 @@ Captions Captions::load(DataFiles& files) {
     std::map<std::string, Text> names;
     entries("names", [&](const DataReader&, const std::string& key, const DataReader& e) {
         names[key] = texts.read(e);
-        c.pictures_["icon-" + key] = names[key];
+        c.pictures["icon-" + key] = names[key];
     });
     entries("pictures", [&](const DataReader&, const std::string& sprite, const DataReader& e) {
-        if (sprite.find('#') != std::string::npos) c.pictureRules_.push_back({sprite, texts.read(e)});
-        else c.pictures_[sprite] = texts.read(e);
+        if (sprite.find('#') != std::string::npos) c.pictureRules.push_back({sprite, texts.read(e)});
+        else c.pictures[sprite] = texts.read(e);
     });
 
     // A hero's pictures show its name, in every language.
@@ -207,17 +209,17 @@ Captions Captions::load(DataFiles& files) {
     for (size_t i = 0; i < heroes.size(); ++i) {
         const std::string name = heroes.at(i).at("name").text();
         DataReader models = heroes.at(i).at("models");
-        for (size_t f = 0; f < models.size(); ++f) c.pictures_.try_emplace(models.at(f).text(), plain(name));
+        for (size_t f = 0; f < models.size(); ++f) c.pictures.try_emplace(models.at(f).text(), plain(name));
     }
 
     // Artifact kind k: stat k mod 4, level k div 4, counted from 0 as the artifact tables count it.
     DataReader stats = cfg.at("voidstats");
     if (stats.size() != 4) stats.fail("needs the four stats: health, attack, defence, speed");
     const Text voidTmpl = texts.read(cfg.at("templates").at("void"));
-    c.unit_ = texts.read(cfg.at("templates").at("unit"));
-    c.unitnolevel_ = texts.read(cfg.at("templates").at("unitnolevel"));
-    c.sides_[0] = texts.read(cfg.at("templates").at("allies"));
-    c.sides_[1] = texts.read(cfg.at("templates").at("enemies"));
+    c.unit = texts.read(cfg.at("templates").at("unit"));
+    c.unitnolevel = texts.read(cfg.at("templates").at("unitnolevel"));
+    c.sides[0] = texts.read(cfg.at("templates").at("allies"));
+    c.sides[1] = texts.read(cfg.at("templates").at("enemies"));
     auto voidName = [&, stats](int k) {
         if (k < 0 || k >= 32) stats.fail("artifact kind " + std::to_string(k) + " is not 0..31");
         return fill(voidTmpl, {{"stat", texts.read(stats.at(static_cast<size_t>(k % 4)))},
@@ -225,16 +227,16 @@ Captions Captions::load(DataFiles& files) {
     };
     DataReader voidpics = DataReader("gear.json", files.load("gear.json")).at("voidz").at("voidpics");
     for (size_t k = 0; k < voidpics.size() && k < 32; ++k)
-        c.pictures_.try_emplace(voidpics.at(k).text(), voidName(static_cast<int>(k)));
+        c.pictures.try_emplace(voidpics.at(k).text(), voidName(static_cast<int>(k)));
 
-    readList("controls", c.controls_, true);
+    readList("controls", c.controls, true);
     // An empty-state caption of null leaves the control off the screen while it is empty.
     entries("empty", [&](const DataReader& list, const std::string& pattern, const DataReader& e) {
         checkPattern(list, pattern);
-        if (e.raw().is_null()) c.unlisted_.add({pattern, {}});
-        else c.empty_.add({pattern, texts.read(e)});
+        if (e.raw().is_null()) c.unlisted.add({pattern, {}});
+        else c.empty.add({pattern, texts.read(e)});
     });
-    readList("marks", c.marks_, false);
+    readList("marks", c.marks, false);
 
     GoodsReader goods(files, texts, cfg, names, voidName);
     std::vector<std::pair<std::string, Text>> sold;
@@ -242,12 +244,43 @@ Captions Captions::load(DataFiles& files) {
         checkPattern(list, pattern);
         goods.expand(pattern, e, sold);
     });
-    for (auto& [path, text] : sold) c.controls_.add({path, text});
-    return c;
+    for (auto& [path, text] : sold) c.controls.add({path, text});
+    Captions out;
+    out.t_ = std::move(tables);
+    return out;
+}
+
+std::shared_ptr<const Captions::Tables> Captions::none() {
+    static const std::shared_ptr<const Tables> empty = std::make_shared<const Tables>();
+    return empty;
 }
 
 Captions Captions::forMainScene(Engine& engine) {
-    Captions c = load(engine.data());
+    // Every test world and every start reads the same files: what they make is kept for the
+    // process, by the parsed documents, each of which names one version of its file.
+    static std::mutex lock;
+    static std::map<std::vector<const nlohmann::json*>, std::shared_ptr<const Tables>> made;
+    DataFiles& files = engine.data();
+    std::vector<const nlohmann::json*> docs;
+    try {
+        for (const char* name : {kFile, "texts.json", "heroes.json", "gear.json", "shops.json", "profile.json"})
+            docs.push_back(&files.load(name));
+    } catch (const DataError&) {
+        docs.clear();   // load() reports it, as it reads the files
+    }
+    std::shared_ptr<const Tables> known;
+    if (!docs.empty()) {
+        std::lock_guard<std::mutex> hold(lock);
+        if (auto it = made.find(docs); it != made.end()) known = it->second;
+    }
+    Captions c;
+    if (known) {
+        c.t_ = std::move(known);
+    } else {
+        c = load(files);
+        std::lock_guard<std::mutex> hold(lock);
+        if (!docs.empty()) made.emplace(std::move(docs), c.t_);
+    }
     // Read at each screen: a server or account change builds the scene anew.
     c.language = [&engine] {
         const Object* o = engine.scene().find("local");
@@ -314,8 +347,8 @@ std::string Captions::textOf(Found& f, const std::function<std::string()>& make)
     return f.text;
 }
 
-std::string Captions::find(const List& list, const std::string& path) const {
-    auto [f, fresh] = list.found.at(path);
+std::string Captions::find(const List& list, Memo<Found>& found, const std::string& path) const {
+    auto [f, fresh] = found.at(path);
     auto it = list.byShape.end();
     if (fresh) {
         it = list.byShape.find(shapeOfLast(path));
@@ -328,58 +361,59 @@ std::string Captions::find(const List& list, const std::string& path) const {
     });
 }
 
-std::string Captions::control(const std::string& path) const { return find(controls_, path); }
+std::string Captions::control(const std::string& path) const { return find(t_->controls, controlsFound_, path); }
 
-std::string Captions::empty(const std::string& path) const { return find(empty_, path); }
+std::string Captions::empty(const std::string& path) const { return find(t_->empty, emptyFound_, path); }
 
 bool Captions::unlistedWhenEmpty(const std::string& path) const {
     auto [unlisted, fresh] = unlistedPaths_.at(path);
     if (!fresh) return *unlisted;
-    auto it = unlisted_.byShape.find(shapeOfLast(path));
-    if (it != unlisted_.byShape.end())
-        for (size_t i : it->second) *unlisted = *unlisted || matches(unlisted_.entries[i].pattern, path);
+    const List& list = t_->unlisted;
+    auto it = list.byShape.find(shapeOfLast(path));
+    if (it != list.byShape.end())
+        for (size_t i : it->second) *unlisted = *unlisted || matches(list.entries[i].pattern, path);
     return *unlisted;
 }
 
 bool Captions::mayMark(const std::string& name) const {
     if (!name.empty()) {
         const unsigned char first = std::isdigit(static_cast<unsigned char>(name[0])) ? '#' : static_cast<unsigned char>(name[0]);
-        if (!marks_.starts[first]) return false;
+        if (!t_->marks.starts[first]) return false;
     }
-    auto [shaped, fresh] = marks_.shaped.at(name);
-    if (fresh) *shaped = marks_.byShape.count(shapeOfLast(name)) > 0;
+    auto [shaped, fresh] = marksShaped_.at(name);
+    if (fresh) *shaped = t_->marks.byShape.count(shapeOfLast(name)) > 0;
     return *shaped;
 }
 
-std::string Captions::mark(const std::string& path) const { return find(marks_, path); }
+std::string Captions::mark(const std::string& path) const { return find(t_->marks, marksFound_, path); }
 
 std::string Captions::picture(const std::string& sprite) const {
     if (sprite.empty()) return {};
     auto [f, fresh] = pictured_.at(sprite);
     if (fresh) {
-        f->hit = pictures_.count(sprite) > 0;
-        for (const Entry& e : pictureRules_) f->hit = f->hit || matches(e.pattern, sprite);
+        f->hit = t_->pictures.count(sprite) > 0;
+        for (const Entry& e : t_->pictureRules) f->hit = f->hit || matches(e.pattern, sprite);
     }
     return textOf(*f, [&] {
-        if (auto it = pictures_.find(sprite); it != pictures_.end()) return say(it->second);
-        std::vector<size_t> all(pictureRules_.size());
+        if (auto it = t_->pictures.find(sprite); it != t_->pictures.end()) return say(it->second);
+        std::vector<size_t> all(t_->pictureRules.size());
         for (size_t i = 0; i < all.size(); ++i) all[i] = i;
-        return first(pictureRules_, all, sprite);
+        return first(t_->pictureRules, all, sprite);
     });
 }
 
 std::string Captions::unit(const std::string& name, const std::string& level, const std::string& health,
                            const std::string& skill) const {
     // A unit that shows no level (a raid boss) reads without one.
-    return say(fill(level.empty() ? unitnolevel_ : unit_,
+    return say(fill(level.empty() ? t_->unitnolevel : t_->unit,
                     {{"name", plain(name)}, {"level", plain(level)}, {"health", plain(health)}, {"skill", plain(skill)}}));
 }
 
-std::string Captions::side(int side) const { return say(sides_[side == 0 ? 0 : 1]); }
+std::string Captions::side(int side) const { return say(t_->sides[side == 0 ? 0 : 1]); }
 
 std::vector<std::string> Captions::patterns() const {
     std::vector<std::string> out;
-    for (auto* list : {&controls_, &empty_, &unlisted_, &marks_})
+    for (auto* list : {&t_->controls, &t_->empty, &t_->unlisted, &t_->marks})
         for (const Entry& e : list->entries) out.push_back(e.pattern);
     return out;
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -27,7 +28,8 @@ public:
     // Reads and checks the captions and the data they name; throws DataError naming the
     // file and the entry.
     static Captions load(DataFiles& files);
-    // The captions of the Main scene, in the language of the game's local record.
+    // The captions of the Main scene, in the language of the game's local record. Files read
+    // before, in the same versions, are not read again.
     static Captions forMainScene(Engine& engine);
 
     // The language number the captions are shown in (0 English, 3 Turkish); English
@@ -99,22 +101,27 @@ private:
     struct List {
         std::vector<Entry> entries;
         std::map<std::string, std::vector<size_t>> byShape;
-        mutable Memo<Found> found;
-        mutable Memo<bool> shaped;   // by object name: some entry has its last segment's shape
         // The first characters of the shapes ('#' for a number): most names start with
         // none of them and are answered without a lookup.
         std::array<bool, 256> starts{};
         void add(Entry e);
     };
-    std::string find(const List& list, const std::string& path) const;
+    std::string find(const List& list, Memo<Found>& found, const std::string& path) const;
     // The caption of a hit, made for the current language when it last was for another.
     std::string textOf(Found& f, const std::function<std::string()>& make) const;
 
-    List controls_, empty_, unlisted_, marks_;
-    Text unit_, unitnolevel_, sides_[2];
-    std::vector<Entry> pictureRules_;
-    std::map<std::string, Text> pictures_;
-    mutable Memo<Found> pictured_;
+    // What the files say: never changed once read, and shared by the captions read from the
+    // same versions of the files.
+    struct Tables {
+        List controls, empty, unlisted, marks;
+        Text unit, unitnolevel, sides[2];
+        std::vector<Entry> pictureRules;
+        std::map<std::string, Text> pictures;
+    };
+    static std::shared_ptr<const Tables> none();   // for captions read from no file
+    std::shared_ptr<const Tables> t_ = none();
+    mutable Memo<Found> controlsFound_, emptyFound_, marksFound_, pictured_;
+    mutable Memo<bool> marksShaped_;   // by object name: some mark has its last segment's shape
     mutable Memo<bool> unlistedPaths_;
 };
 
