@@ -46,16 +46,14 @@ void checkitemlabels(const DataReader& entry, const itemlabels& l, const textlis
         if (n < 0) continue;
         const DataReader at = entry.at("labels").at(what);
         if (!taken.insert(n).second) at.fail("label " + std::to_string(n) + " is another item's");
-        bool written = false;
-        for (const textrow& r : list->rows) written = written || r.label == n;
-        if (n >= list->labels || !written)
+        if (n >= list->labels || list->rowsoflabel(n).empty())
             at.fail("list " + list->name + " writes no label " + std::to_string(n));
     }
     if (l.name < 0) return;
     // A name that a language row would overwrite, or another text, would misname the goods.
     const int number = counterindex(gives);
-    for (const textrow& r : list->rows) {
-        if (r.label != l.name) continue;
+    for (const size_t at : list->rowsoflabel(l.name)) {
+        const textrow& r = list->rows[at];
         const bool names = r.when == textrow::phase::all && r.parts.size() == 1 &&
                            r.parts[0].what == textpart::kind::numbered && r.parts[0].number == number;
         if (!names)

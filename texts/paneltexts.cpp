@@ -129,6 +129,11 @@ std::string where(const textlist& l, int label) {
 
 }  // namespace
 
+const std::vector<size_t>& textlist::rowsoflabel(int label) const {
+    static const std::vector<size_t> none;
+    return label >= 0 && static_cast<size_t>(label) < rowsof.size() ? rowsof[static_cast<size_t>(label)] : none;
+}
+
 std::shared_ptr<const paneltexts> paneltexts::load(DataFiles& files) {
     const DataReader index(kIndex, files.load(kIndex));
     const DataReader names = index.at("files");
@@ -171,6 +176,10 @@ std::shared_ptr<const paneltexts> paneltexts::load(DataFiles& files) {
             if (entry.has("written")) l.written = entry.at("written").integer();
             if (entry.has("everylanguage")) l.everylanguage = entry.at("everylanguage").integer();
             rd.rows(entry, l);
+            l.rowsof.resize(static_cast<size_t>(std::max(l.labels, 0)));
+            for (size_t r = 0; r < l.rows.size(); ++r)
+                if (l.rows[r].label >= 0 && l.rows[r].label < l.labels)
+                    l.rowsof[static_cast<size_t>(l.rows[r].label)].push_back(r);
             t->lists.push_back(std::move(l));
         }
     }

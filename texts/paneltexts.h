@@ -34,6 +34,10 @@ struct textlist {
     int written = -1;               // labels written; -1: capacity minus unwritten
     int everylanguage = 0;          // rows of the every-language phase
     std::vector<textrow> rows;      // in fill order
+    std::vector<std::vector<size_t>> rowsof;   // by label inside the capacity: its rows' indexes
+
+    // The rows that write `label`, in fill order (none outside the capacity).
+    const std::vector<size_t>& rowsoflabel(int label) const;
 };
 
 class paneltexts {
