@@ -26,6 +26,8 @@ constexpr uint64_t kHardMessageLimit = uint64_t(64) << 20;
 constexpr size_t kMaxUnhandledInput = size_t(4) << 20;
 // Messages up to this size are copied together into one buffer for their write.
 constexpr size_t kCopyBelow = 16 * 1024;
+// Messages read in one burst go to the server's thread together, up to about this many.
+constexpr int kChaseRounds = 32;
 
 // The header of one unmasked, unfragmented text frame of `n` bytes.
 void frameHead(std::string& to, size_t n) {
@@ -203,30 +205,37 @@ private:
                 self->oversize_ = false;
                 Incoming in = parse(std::move(text), over, binary);
                 self->unhandled_ += in.bytes;
-                self->tellServer(std::move(in));
+                {
+                    std::lock_guard<std::mutex> lock(self->inboxMutex_);
+                    self->inbox_.push_back(std::move(in));
+                }
+                ++self->received_;
                 if (self->unhandled_ > kMaxUnhandledInput) {
                     self->readPaused_ = true;
-                    if (self->unhandled_ > 0 || !self->readPaused_.exchange(false)) return;
+                    if (self->unhandled_ > 0 || !self->readPaused_.exchange(false)) return self->tellServer();
                 }
-                return self->readNext();
+                // The next read first: a frame already here completes before the hand-over.
+                self->readNext();
+                return self->tellServer();
             }
             self->readNext();
         });
     }
 
-    // A message read goes to the server's thread at once when that thread has taken all
-    // before it; otherwise it joins those still waiting, which that thread takes together.
-    // An idle server starts on the first of a burst while the rest are read; a busy one
-    // wakes once for many.
-    void tellServer(Incoming in) {
-        bool post;
-        {
-            std::lock_guard<std::mutex> lock(inboxMutex_);
-            inbox_.push_back(std::move(in));
-            post = !inboxPosted_;
-            inboxPosted_ = true;
-        }
-        if (post) asio::post(s_.ioc, [self = self()] { self->handleInbox(); });
+    // Messages that came together (one burst of frames from the peer) go to the server's
+    // thread in one hand-over: it is told once the frames already here are read, so that
+    // it wakes once for them instead of once for each.
+    void tellServer() {
+        if (telling_) return;
+        telling_ = true;
+        chase(received_, 0);
+    }
+    void chase(uint64_t seen, int rounds) {
+        asio::post(io_, [self = self(), seen, rounds] {
+            if (self->received_ != seen && rounds < kChaseRounds) return self->chase(self->received_, rounds + 1);
+            self->telling_ = false;
+            asio::post(self->s_.ioc, [self] { self->handleInbox(); });
+        });
     }
 
     // Server's thread: every message that came since the last time.
@@ -235,7 +244,6 @@ private:
         {
             std::lock_guard<std::mutex> lock(inboxMutex_);
             batch.swap(inbox_);
-            inboxPosted_ = false;
         }
         size_t bytes = 0;
         for (auto& in : batch) {
@@ -352,6 +360,8 @@ private:
     asio::any_io_executor io_;
     beast::flat_buffer buf_;
     std::deque<Outgoing> out_;
+    uint64_t received_ = 0;   // messages read
+    bool telling_ = false;    // a hand-over of what was read is on its way
     std::vector<Outgoing> sending_;   // in the write under way
     std::string copied_;
     std::vector<asio::const_buffer> buffers_;
@@ -365,7 +375,6 @@ private:
     // Both threads.
     std::mutex inboxMutex_;
     std::vector<Incoming> inbox_;   // read, not handled yet
-    bool inboxPosted_ = false;      // a handleInbox is on its way; under inboxMutex_
     std::atomic<size_t> unhandled_{0};
     std::atomic<bool> readPaused_{false};
 };
