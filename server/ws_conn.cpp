@@ -294,7 +294,7 @@ private:
             frameHead(copied_, n);
             // With TLS every piece is a write of its own: all go in one buffer.
             if (kTls || n < kCopyBelow) {
-                for (const auto& b : m.buffers()) copied_.append(static_cast<const char*>(b.data()), b.size());
+                m.appendTo(copied_);
                 continue;
             }
             cut();
