@@ -325,8 +325,11 @@ public:
     // sequence number that must be durable before they may be reported completed.
     uint64_t apply(std::vector<DbWrite>&& writes, Client* by) {
         Busy b(*this);
+        // Paths kept for the listeners only: without any, a write needs none of them.
+        const bool listened = !byPath_.empty();
         std::vector<const std::vector<std::string>*> changed;
-        changed.reserve(writes.size());
+        if (listened) changed.reserve(writes.size());
+        size_t applied = 0;
         for (auto& w : writes) {
             if (by && !by->refused_.empty()) by->refused_.fold(w);
             DbTree::Replaced was;
@@ -350,7 +353,8 @@ public:
             // keeps its path where `changed` points.
             pendingOps_.push_back(DbStore::Op{std::move(w.path), std::move(w.value), was.leaf, was.tree, was.leafAbove,
                                               clearAbove, {}, {}});
-            changed.push_back(&pendingOps_.back().path);
+            ++applied;
+            if (listened) changed.push_back(&pendingOps_.back().path);
         }
         const bool tagged = !nextTx_.second.empty();
         if (tagged) {
@@ -361,7 +365,7 @@ public:
             pendingOps_.push_back(std::move(op));
             nextTx_ = {};
         }
-        if (changed.empty() && !tagged) return issued_;
+        if (applied == 0 && !tagged) return issued_;
         groups_.push_back({pendingOps_.size(), ++issued_});
         // A commit under way is followed at once by the next one, without waiting for
         // this thread to take its outcome.
@@ -814,6 +818,7 @@ private:
 
 // Re-delivers, once, to each listener whose view the changes at `paths` altered.
 void Db::notify(const std::vector<const std::vector<std::string>*>& paths) {
+    if (byPath_.empty()) return;
     std::unordered_set<Listener*> seen;
     std::vector<std::shared_ptr<Listener>> hit;
     for (const auto* p : paths) collect(*p, seen, hit);

@@ -41,9 +41,13 @@ std::vector<std::vector<std::string>> DbResidents::paths() const {
 DbResidents::Entry* DbResidents::holder(const std::vector<std::string>& path) {
     if (byPath_.empty()) return nullptr;
     // Only the depths that hold subtrees are looked up: most hold none.
-    std::string p;
-    p.reserve(64);
     const size_t deepest = std::min(path.size() + 1, atDepth_.size());
+    // Room for the deepest joined path looked up: most fit the string itself, with no
+    // allocation.
+    size_t room = 0;
+    for (size_t d = 1; d < deepest; ++d) room += path[d - 1].size() + 1;
+    std::string p;
+    p.reserve(room);
     for (size_t d = 0; d < deepest; ++d) {
         if (d > 0) {
             if (d > 1) p += '/';

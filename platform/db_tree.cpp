@@ -1,5 +1,7 @@
 #include "platform/db_tree.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include "platform/db_values.h"
 
 namespace gm {
@@ -97,8 +99,9 @@ void DbTree::fill(DbNode& node, const Json& v) {
 }
 
 bool DbTree::write(const std::vector<std::string>& path, const Json& v, Replaced* was) {
-    // The nodes that exist are walked once: most writes find their whole path.
-    std::vector<DbNode*> chain;
+    // The nodes that exist are walked once: most writes find their whole path. Kept on
+    // the stack for paths as deep as a stored value may be.
+    boost::container::small_vector<DbNode*, kDbMaxDepth + 2> chain;
     chain.reserve(path.size() + 1);
     chain.push_back(root_.get());
     size_t found = 0;

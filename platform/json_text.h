@@ -1,8 +1,8 @@
 #pragma once
 // Reading JSON text from outside the game (operator input) within the database's limits,
-// checked before any tree is built: nesting deeper than allowed would overflow the stack
-// of the recursive copies and checks further on, and a whole number beyond 64 bits would
-// be rounded on the way into the store.
+// checked while the tree is built, before a level too deep is added: nesting deeper than
+// allowed would overflow the stack of the recursive copies and checks further on, and a
+// whole number beyond 64 bits would be rounded on the way into the store.
 #include <optional>
 #include <string>
 #include <string_view>

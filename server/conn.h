@@ -168,13 +168,7 @@ private:
         --inflight_;
         if (body.empty()) {
             // The answer of most requests; the same text as the dump of the object.
-            if (gone_) return;
-            std::string text;
-            text.reserve(40);   // built in place: one allocation per answer
-            text += "{\"ok\":true,\"re\":";
-            text += std::to_string(id);
-            text += '}';
-            send(Outgoing{std::move(text), nullptr, nullptr});
+            if (!gone_) send(Outgoing::okAnswer(id));
             return;
         }
         body["re"] = id;

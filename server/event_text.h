@@ -13,12 +13,18 @@
 namespace gm::srv {
 
 // One message: `head`, then for an event the shared order of a query and the shared value.
+// The answer of most requests is kept as its id's digits alone (`ok`), which fit the
+// string itself: no allocation per answer.
 struct Outgoing {
     std::string head;
     std::shared_ptr<const std::string> order, value;
+    bool ok = false;   // {"ok":true,"re":head}
 
+    static Outgoing okAnswer(int64_t id);
     size_t size() const;
     std::vector<boost::asio::const_buffer> buffers() const;
+    // The whole text appended to `to`.
+    void appendTo(std::string& to) const;
 };
 
 class EventTexts {

@@ -202,6 +202,9 @@ void Server::Impl::flushSends() {
     if (toFlush.empty()) return;
     using Batch = std::vector<std::pair<std::shared_ptr<Conn>, std::vector<srv::Outgoing>>>;
     std::vector<Batch> perIo(sockets.size());
+    std::vector<size_t> count(sockets.size(), 0);
+    for (const auto& c : toFlush) ++count[c->ioIndex()];
+    for (size_t i = 0; i < perIo.size(); ++i) perIo[i].reserve(count[i]);
     for (auto& c : toFlush) {
         auto sent = c->takeSent();
         if (!sent.empty()) perIo[c->ioIndex()].emplace_back(std::move(c), std::move(sent));

@@ -24,6 +24,9 @@ constexpr uint64_t kHardMessageLimit = uint64_t(64) << 20;
 // Bytes read and not yet handled by the server's thread past which reading waits, so that
 // a peer that sends faster than it is served cannot fill the memory.
 constexpr size_t kMaxUnhandledInput = size_t(4) << 20;
+// Messages a batch of the server's thread has room for when it starts: the answers of
+// the writes a client typically keeps in flight.
+constexpr size_t kBatchRoom = 8;
 // Messages up to this size are copied together into one buffer for their write.
 constexpr size_t kCopyBelow = 16 * 1024;
 // Messages read in one burst go to the server's thread together, up to about this many.
@@ -73,6 +76,8 @@ public:
     // What the server's thread sends while it handles one thing goes over as one batch.
     void send(Outgoing message) override {
         if (gone_) return;
+        // A batch handed over leaves none behind: room for a burst of answers at once.
+        if (batch_.capacity() == 0) batch_.reserve(kBatchRoom);
         batch_.push_back(std::move(message));
         if (batch_.size() == 1) s_.flushLater(self());   // which may hand it over at once
     }
@@ -294,7 +299,7 @@ private:
             frameHead(copied_, n);
             // With TLS every piece is a write of its own: all go in one buffer.
             if (kTls || n < kCopyBelow) {
-                for (const auto& b : m.buffers()) copied_.append(static_cast<const char*>(b.data()), b.size());
+                m.appendTo(copied_);
                 continue;
             }
             cut();
