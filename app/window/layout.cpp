@@ -176,6 +176,14 @@ void moveItems(std::vector<Placed>& items, size_t from, float dy) {
     for (size_t i = from; i < items.size(); ++i) items[i].box.y += dy;
 }
 
+// The bottom of the room an item takes in the flow scrolled as `scroll`: what scrolls inside
+// an area of its own takes only the part seen in it.
+float extentBottom(const Placed& p, int scroll) {
+    if (p.scroll == scroll) return p.box.y + p.box.h;
+    const Box seen = p.box.intersect(p.clip);
+    return seen.empty() ? 0 : seen.y + seen.h;
+}
+
 }  // namespace
 
 Box Box::intersect(const Box& o) const {
@@ -264,6 +272,7 @@ struct Layout::Ctx {
     std::vector<const Object*> tabs;   // shown tabs of the panel being laid out
     std::vector<const Object*> skip;   // placed already, or drawn on their own
     bool headings = false;             // a card page: a group's trailing label is its heading
+    const Object* panel = nullptr;     // on the panel being placed
 };
 
 // An item of `look` for `o` in `box`, clipped and scrolled as its context is.
@@ -415,6 +424,7 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
     auto& items = ctx.frame.items;
     const size_t first = items.size();
     const Parts parts = partsOf(o);
+    if (ctx.panel != &o && !isControl(parts) && !parts.scroll && data_->panelOf(o)) return placeOnPanel(o, box, ctx);
     auto item = [&](Look look) -> Placed& {
         Placed p = placedIn(look, &o, box, ctx);
         p.size = data_->sizeOf(o);
@@ -497,6 +507,41 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
             Box& b = items[i].box;
             b = {cx + (b.x - cx) * sx + o.position.x, cy + (b.y - cy) * sy - o.position.y, b.w * sx, b.h * sy};
         }
+    }
+}
+
+void Layout::placeOnPanel(Object& o, const Box& box, Ctx& ctx) {
+    auto& items = ctx.frame.items;
+    if (!hasContent(o)) return;
+    Placed sheet = placedIn(Look::Sheet, &o, box, ctx);
+    sheet.catches = true;   // what it covers is not to be tapped through it
+    items.push_back(sheet);
+    const int index = static_cast<int>(ctx.frame.scrolls.size());
+    ctx.frame.scrolls.push_back({&o, nullptr, box, 0, 0, ctx.scroll});
+    Ctx in{ctx.frame, ctx.clip.intersect(box), index, ctx.tabs, ctx.skip};
+    in.headings = ctx.headings;
+    in.panel = &o;
+    const size_t first = items.size();
+    placeObject(o, {box.x, box.y, box.w, 100000}, in);
+    float bottom = box.y;
+    for (size_t i = first; i < items.size(); ++i)
+        if (items[i].scroll == index) bottom = std::max(bottom, items[i].box.y + items[i].box.h);
+    const float content = bottom - box.y + kPad;
+    Scrollable& s = ctx.frame.scrolls[static_cast<size_t>(index)];
+    float& off = offsetRef(o);
+    if (content > box.h) {
+        off = std::clamp(off, 0.0f, content - box.h);
+        s.content = content;
+        s.offset = off;
+        moveItems(items, first, -off);
+        for (size_t j = static_cast<size_t>(index) + 1; j < ctx.frame.scrolls.size(); ++j) {
+            Scrollable& inner = ctx.frame.scrolls[j];
+            inner.box.y -= off;
+            inner.box = inner.box.intersect(box);
+        }
+    } else {
+        off = 0;
+        s.content = 0;   // nothing to scroll
     }
 }
 
@@ -655,8 +700,7 @@ void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow
             float bottom = y0;
             const Placed* leadText = nullptr;
             for (size_t i = first; i < items.size(); ++i) {
-                if (items[i].object != &c || items[i].look != Look::Image)
-                    bottom = std::max(bottom, items[i].box.y + items[i].box.h);
+                if (items[i].object != &c || items[i].look != Look::Image) bottom = std::max(bottom, extentBottom(items[i], ctx.scroll));
                 if (marker && !leadText && items[i].object == lead && items[i].look == Look::Label) leadText = &items[i];
             }
             const float h = bottom > y0 ? bottom - y0 + kPad : 0;
@@ -756,7 +800,7 @@ void Layout::placeHub(Object& hub, const Box& area, Ctx& ctx) {
     const size_t top = items.size();
     if (first && first->activeSelf()) flowChildren(hub, box, inner, flow, ctx, first);
     float firstBottom = flow.bottom();
-    for (size_t i = top; i < items.size(); ++i) firstBottom = std::max(firstBottom, items[i].box.y + items[i].box.h);
+    for (size_t i = top; i < items.size(); ++i) firstBottom = std::max(firstBottom, extentBottom(items[i], ctx.scroll));
     // The features: a button each, five abreast; groups of several things after them.
     std::vector<Object*> tiles, rows;
     for (auto& sp : hub.children()) {
@@ -862,6 +906,12 @@ void Layout::placePanel(Object& panel, Ctx& ctx) {
             if (own(items[i])) continue;
             items[i].box.y -= off;
             items[i].clip = items[i].clip.intersect(area);
+        }
+        // The areas scrolling inside it move with it.
+        for (size_t j = static_cast<size_t>(index) + 1; j < ctx.frame.scrolls.size(); ++j) {
+            Scrollable& inner = ctx.frame.scrolls[j];
+            inner.box.y -= off;
+            inner.box = inner.box.intersect(area);
         }
     } else {
         offsetRef(panel) = 0;

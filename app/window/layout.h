@@ -18,6 +18,8 @@
 //   - a priced item (a control with a "pays" picture) shows its parts in one line, each
 //     picture beside its text, where they fit; else its caption;
 //   - a scroll view is a row at most 640 high whose content scrolls inside it;
+//   - an object authored as a panel stands on a panel that takes the touches on it, its
+//     content scrolling inside it when it passes the panel's bottom;
 //   - a panel whose rows pass its bottom scrolls (wheel or drag);
 //   - the hub's tab menu (`tabs` in layout.json) stands in one row along the panel's bottom;
 //   - the hub (`hub`): its first group (profile bar, stage) flows, then each feature's
@@ -139,6 +141,9 @@ private:
     float placeGrid(Object& parent, const Box& inner, float y, Ctx& ctx, int columns = 0);
     float placeTiles(Object& set, const Box& inner, float y, Ctx& ctx, int columns = 0);
     void placeObject(Object& o, const Box& box, Ctx& ctx);
+    // An object on a panel of its own (LayoutData::panelOf): the panel, then the object in
+    // it, scrolled inside it when it passes its bottom.
+    void placeOnPanel(Object& o, const Box& box, Ctx& ctx);
     void placeScroll(Object& o, ScrollView& sv, const Box& box, Ctx& ctx);
     void placePanel(Object& panel, Ctx& ctx);
     // The hub: its profile bar and stage, its features as tiles, the rest in rows.

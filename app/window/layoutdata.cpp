@@ -40,7 +40,7 @@ LayoutData LayoutData::load(DataFiles& files) {
         if (!objs.raw().is_object()) objs.fail("must be an object of paths");
         for (auto& [path, v] : objs.raw().items()) {
             DataReader e = objs.at(path);
-            onlyKeys(e, {"rect", "size", "beside"});
+            onlyKeys(e, {"rect", "size", "beside", "panel"});
             Authored a;
             a.path = pathIn(objs, path);
             if (e.has("rect")) {
@@ -59,6 +59,10 @@ LayoutData LayoutData::load(DataFiles& files) {
                 DataReader b = e.at("beside");
                 if (!b.raw().is_array() || b.size() == 0) b.fail("a list of picture paths");
                 for (size_t i = 0; i < b.size(); ++i) a.beside.push_back(pathIn(b.at(i), b.at(i).text()));
+            }
+            if (e.has("panel")) {
+                a.panel = e.at("panel").boolean();
+                if (a.panel && !e.has("rect")) e.fail("a panel needs its rect");
             }
             if (!e.has("rect") && !e.has("size") && !e.has("beside")) e.fail("needs a rect, a size or pictures beside it");
             d.objects.push_back(std::move(a));
@@ -84,6 +88,7 @@ LayoutData LayoutData::load(DataFiles& files) {
 
 void LayoutData::apply(Scene& scene) {
     marks_.clear();
+    sizedPanels_.clear();
     pages.tabs = tabs;
     if (!hub.empty() && (!scene.find(hub) || scene.find(hub) == &scene.root()))
         throw DataError("layout.json: hub: " + hub + ": no such object in the scene");
@@ -100,6 +105,10 @@ void LayoutData::apply(Scene& scene) {
             throw DataError("layout.json: objects: " + a.path + ": no such object in the scene");
         if (a.rect.w > 0) o->rect = a.rect;
         if (a.size > 0) mark(*o).size = a.size;
+        if (a.panel) {
+            mark(*o).panel = true;
+            if (a.size > 0) sizedPanels_.push_back(o->weak_from_this());
+        }
         for (const std::string& b : a.beside) {
             Object* pic = scene.find(b);
             if (!pic || pic == &scene.root())
@@ -116,9 +125,23 @@ void LayoutData::apply(Scene& scene) {
 }
 
 float LayoutData::sizeOf(const Object& o) const {
+    auto own = [&](const Object& x) {
+        auto it = marks_.find(&x);
+        return it == marks_.end() || it->second.object.lock().get() != &x ? 0.0f : it->second.size;
+    };
+    if (const float s = own(o); s > 0) return s;
+    for (const auto& w : sizedPanels_) {
+        const auto panel = w.lock();
+        if (!panel) continue;
+        for (const Object* p = o.parent(); p; p = p->parent())
+            if (p == panel.get()) return own(*p);
+    }
+    return textSize;
+}
+
+bool LayoutData::panelOf(const Object& o) const {
     auto it = marks_.find(&o);
-    if (it == marks_.end() || it->second.size <= 0 || it->second.object.lock().get() != &o) return textSize;
-    return it->second.size;
+    return it != marks_.end() && it->second.panel && it->second.object.lock().get() == &o;
 }
 
 std::vector<Object*> LayoutData::besideOf(const Object& o) const {
