@@ -414,11 +414,13 @@ bool Layout::placeFace(Object& c, const Box& box, Ctx& ctx) {
     return true;
 }
 
-float& Layout::offsetRef(Object& o) {
+Layout::Offset& Layout::offsetOf(Object& o) {
     Offset& off = offsets_[&o];
-    if (off.object.lock().get() != &o) off = {o.weak_from_this(), 0};
-    return off.y;
+    if (off.object.lock().get() != &o) off = {o.weak_from_this(), 0, 0};
+    return off;
 }
+
+float& Layout::offsetRef(Object& o) { return offsetOf(o).y; }
 
 void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
     auto& items = ctx.frame.items;
@@ -528,7 +530,9 @@ void Layout::placeOnPanel(Object& o, const Box& box, Ctx& ctx) {
         if (items[i].scroll == index) bottom = std::max(bottom, items[i].box.y + items[i].box.h);
     const float content = bottom - box.y + kPad;
     Scrollable& s = ctx.frame.scrolls[static_cast<size_t>(index)];
-    float& off = offsetRef(o);
+    Offset& at = offsetOf(o);
+    if (at.content != content) at = {o.weak_from_this(), 0, content};   // another text: read from its top
+    float& off = at.y;
     if (content > box.h) {
         off = std::clamp(off, 0.0f, content - box.h);
         s.content = content;

@@ -178,6 +178,8 @@ private:
     void faceSize(Object& c, float& w, float& h) const;
     bool placeFace(Object& c, const Box& box, Ctx& ctx);
     float& offsetRef(Object& o);
+    struct Offset;
+    Offset& offsetOf(Object& o);
 
     const LayoutData* data_;
     TextSizer sizer_;
@@ -186,6 +188,7 @@ private:
     struct Offset {
         std::weak_ptr<Object> object;
         float y = 0;
+        float content = 0;   // the height it was scrolled in (a panel's)
     };
     std::unordered_map<const Object*, Offset> offsets_;
 };

@@ -442,14 +442,30 @@ TEST(WindowLayout, OnACardPageAGroupsTrailingLabelIsItsHeading) {
     }
 }
 
-// The Main scene's hub in the window, as a new player first sees it.
+// A new guest on the hub as the guide starts to speak: hero chosen, named, terms accepted.
+void toGuide(TestWorld& w) {
+    ASSERT_TRUE(w.advanceUntil([&] { return w.get<Button>("start/play")->usable(); }));
+    w.tap("start/play");
+    ASSERT_TRUE(w.advanceUntil([&] { return w.shown("mainob"); }));
+    w.advanceSeconds(1);
+    w.tap("mainob/herochoice/charchoice/ok");
+    w.advanceSeconds(1);
+    w.type("mainob/herochoice/nameob/input", "Tester");
+    w.tap("mainob/herochoice/nameob/ok");
+    w.advanceSeconds(2);
+    w.tap("mainob/herochoice/tos/accept");
+    w.advanceSeconds(2);
+}
+
+// The Main scene's hub in the window, as a new player first sees it (`guide`: while the
+// guide speaks, else past the tutorial).
 struct MainHub {
     TestWorld world;
     LayoutData data;
     Captions captions;
     Layout layout;
-    MainHub()
-        : data((test::toHub(world), LayoutData::load(world.engine().data()))),
+    explicit MainHub(bool guide = false)
+        : data(((guide ? toGuide(world) : test::toHub(world)), LayoutData::load(world.engine().data()))),
           captions(Captions::forMainScene(world.engine())),
           layout(data, sizer) {
         data.apply(world.scene());
@@ -495,6 +511,93 @@ TEST(WindowLayout, ANoticeIsABadgeAndAStateMarkStaysInTheCaption) {
     EXPECT_EQ(c->marks, 0);
 }
 
+// The guide's dialogue, page after page: on its own panel, clear of the profile bar, its
+// texts across the panel and its control in it (scrolled to when the page is long); the
+// controls it sends the player to stay in view and answer, what the panel covers does not.
+TEST(WindowLayout, TheGuidesDialogueStandsOnItsPanelClearOfTheProfileBarAndWhatItPointsAt) {
+    MainHub hub(true);
+    Object* tut = hub.world.find("mainob/herochoice/tut");
+    ASSERT_TRUE(hub.world.shown("mainob/herochoice/tut"));
+    bool scrolled = false;
+    for (const char* next : {"page0/next", "page1/next", "page2/next", "finish"}) {
+        Frame fr = hub.layout.compute(hub.world.scene());
+        const Placed* panel = fr.find(tut);
+        ASSERT_NE(panel, nullptr) << next;
+        EXPECT_EQ(panel->look, Look::Sheet) << next;
+        const Box pb = panel->box;
+        for (const char* path : {"mainob/herochoice/idles/profile/shwowpic", "mainob/herochoice/idles/profile/name",
+                                 "mainob/herochoice/idles/profile/lvlcap", "mainob/herochoice/idles/profile/lvl",
+                                 "mainob/herochoice/idles/profile/exp/text", "mainob/herochoice/idles/profile/showvip",
+                                 "mainob/herochoice/idles/profile/card", "mainob/herochoice/idles/profile/settings"}) {
+            const Placed* p = fr.find(hub.world.find(path));
+            ASSERT_NE(p, nullptr) << path;
+            EXPECT_TRUE(p->box.intersect(pb).empty()) << path << " under the guide's panel on " << next;
+        }
+        for (const char* path : {"mainob/herochoice/idles/stage/battle", "mainob/lineup/openlineup", "mainob/openheroes",
+                                 "mainob/summon/enter", "mainob/inventory/button"}) {
+            const Placed* p = fr.find(hub.world.find(path));
+            ASSERT_NE(p, nullptr) << path;
+            EXPECT_TRUE(p->box.intersect(pb).empty()) << path << " under the guide's panel on " << next;
+            const Placed* at = fr.controlAt(p->box.cx(), p->box.cy());
+            EXPECT_TRUE(at && at->object == p->object) << path << " does not answer on " << next;
+        }
+        EXPECT_EQ(fr.controlAt(pb.x + 4, pb.y + pb.h - 4), nullptr) << "a touch on the panel goes through it";
+        int texts = 0;
+        for (const Placed& p : fr.items) {
+            const Object* o = p.object;
+            while (o && o != tut) o = o->parent();
+            if (!o || p.look != Look::Label) continue;
+            ++texts;
+            EXPECT_GE(p.box.x, pb.x) << p.text;
+            EXPECT_LE(p.box.x + p.box.w, pb.x + pb.w) << p.text;
+            EXPECT_GE(p.box.y, pb.y) << p.text;   // none above it, however far it scrolled
+        }
+        EXPECT_GT(texts, 0) << next;
+        Object* control = hub.world.find("mainob/herochoice/tut/" + std::string(next));
+        ASSERT_NE(control, nullptr) << next;
+        if (hub.layout.reveal(fr, *control)) {
+            scrolled = true;
+            fr = hub.layout.compute(hub.world.scene());
+        }
+        const Placed* c = fr.find(control);
+        ASSERT_NE(c, nullptr) << next;
+        const Box seen = c->box.intersect(c->clip);
+        EXPECT_EQ(seen.w * seen.h, c->box.w * c->box.h) << next << " is cut by its panel";
+        EXPECT_TRUE(pb.contains(seen.x, seen.y) && pb.contains(seen.x + seen.w - 1, seen.y + seen.h - 1)) << next;
+        const Placed* at = fr.controlAt(seen.cx(), seen.cy());
+        EXPECT_TRUE(at && at->object == control) << next;
+        hub.world.tap("mainob/herochoice/tut/" + std::string(next));
+        hub.world.advanceSeconds(1);
+    }
+    EXPECT_TRUE(scrolled) << "the long page scrolls inside the panel";
+    EXPECT_FALSE(hub.world.shown("mainob/herochoice/tut"));
+}
+
+// What scrolls inside the guide's panel moves with the hub when the hub scrolls.
+TEST(WindowLayout, AnAreaScrollingInsideTheHubMovesWithIt) {
+    MainHub hub(true);
+    hub.world.tap("mainob/herochoice/tut/page0/next");   // the long page
+    hub.world.advanceSeconds(1);
+    Frame fr = hub.layout.compute(hub.world.scene());
+    Object* tut = hub.world.find("mainob/herochoice/tut");
+    auto area = [&](const Frame& f, const Object* o) -> const Scrollable* {
+        for (const Scrollable& s : f.scrolls)
+            if (s.object == o) return &s;
+        return nullptr;
+    };
+    const Scrollable* hubArea = area(fr, hub.world.find("mainob"));
+    ASSERT_NE(hubArea, nullptr);
+    ASSERT_NE(area(fr, tut), nullptr);
+    const float before = area(fr, tut)->box.y;
+    EXPECT_EQ(before, fr.find(tut)->box.y);
+    hub.layout.scroll(*hubArea, 100);
+    fr = hub.layout.compute(hub.world.scene());
+    ASSERT_NE(area(fr, tut), nullptr);
+    EXPECT_EQ(area(fr, tut)->box.y, before - 100);
+    EXPECT_EQ(area(fr, tut)->box.y, fr.find(tut)->box.y);
+    EXPECT_EQ(fr.scrollAt(fr.find(tut)->box.cx(), fr.find(tut)->box.cy()), area(fr, tut));
+}
+
 TEST(WindowLayoutData, TheShippedLayoutFitsTheMainScene) {
     TestWorld w;
     LayoutData d = LayoutData::load(w.engine().data());
@@ -503,6 +606,11 @@ TEST(WindowLayoutData, TheShippedLayoutFitsTheMainScene) {
     EXPECT_EQ(d.tabIndex(*w.scene().find("mainob/openheroes")), 0);
     EXPECT_EQ(d.sizeOf(*w.scene().find("start/title")), 128);
     EXPECT_EQ(d.sizeOf(*w.scene().find("start/login")), d.textSize);
+    // The guide's panel: its texts take its size.
+    EXPECT_TRUE(d.panelOf(*w.scene().find("mainob/herochoice/tut")));
+    EXPECT_FALSE(d.panelOf(*w.scene().find("mainob/herochoice/idles")));
+    EXPECT_EQ(d.sizeOf(*w.scene().find("mainob/herochoice/tut/page1/line3")), d.sizeOf(*w.scene().find("mainob/herochoice/tut")));
+    EXPECT_LT(d.sizeOf(*w.scene().find("mainob/herochoice/tut/page1/line3")), d.textSize);
 }
 
 struct BadLayout {
@@ -545,6 +653,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLayout{"beside_none", R"({"objects": {"start/play": {"beside": []}}})", "a list of picture paths"},
         BadLayout{"beside_absent", R"({"objects": {"start/play": {"beside": ["start/pic"]}}})",
                   "start/play: beside: start/pic: no such object"},
+        BadLayout{"panel_rect", R"({"objects": {"start/play": {"size": 20, "panel": true}}})", "a panel needs its rect"},
+        BadLayout{"panel_flag", R"({"objects": {"start/play": {"rect": [1, 2, 3, 4], "panel": 1}}})", "expected true or false"},
         BadLayout{"bad_path", R"({"objects": {"start//play": {"size": 20}}})", "is not an object path"},
         BadLayout{"absent", R"({"objects": {"start/plya": {"size": 20}}})", "start/plya: no such object"},
         BadLayout{"absent_tab", R"({"tabs": ["hub/shop"]})", "tabs: hub/shop: no such object"},
