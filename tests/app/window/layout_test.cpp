@@ -573,6 +573,35 @@ TEST(WindowLayout, TheGuidesDialogueStandsOnItsPanelClearOfTheProfileBarAndWhatI
     EXPECT_FALSE(hub.world.shown("mainob/herochoice/tut"));
 }
 
+// The hub stands where it stands past the tutorial while the guide speaks beside it, and the
+// campaign's tutorial hints lie over no other text or control.
+TEST(WindowLayout, TheHubKeepsItsPlaceBesideTheGuideAndItsHintsCoverNothing) {
+    MainHub guided(true), past;
+    const Frame g = guided.layout.compute(guided.world.scene());
+    for (const char* path : {"mainob/herochoice/idles/profile/name", "mainob/herochoice/idles/profile/settings",
+                             "mainob/herochoice/idles/stage/battle", "mainob/herochoice/idles/stage/auto"}) {
+        const Placed* p = g.find(guided.world.find(path));
+        const Placed* q = past.layout.compute(past.world.scene()).find(past.world.find(path));
+        ASSERT_TRUE(p && q) << path;
+        EXPECT_EQ(p->box.x, q->box.x) << path;
+        EXPECT_EQ(p->box.y, q->box.y) << path;
+        EXPECT_LE(p->box.x + p->box.w, kCanvasW - 24) << path << " reaches the canvas's edge";
+    }
+    const char* hints[] = {"mainob/herochoice/idles/stage/tuts1", "mainob/herochoice/idles/tuts"};
+    for (const char* h : hints) past.world.find(h)->setActive(true);
+    const Frame fr = past.layout.compute(past.world.scene());
+    for (const char* h : hints) {
+        const Placed* hint = fr.find(past.world.find(h));
+        ASSERT_TRUE(hint && hint->look == Look::Label) << h;
+        for (const Placed& p : fr.items) {
+            if (p.object == hint->object || (p.look != Look::Label && p.look != Look::Button && p.look != Look::Model)) continue;
+            // A hero's name stands along the bottom of its model's box.
+            const Box text = p.look == Look::Model ? Box{p.box.x, p.box.y + p.box.h - 44, p.box.w, 44} : p.box;
+            EXPECT_TRUE(text.intersect(hint->box).empty()) << h << " lies over " << p.object->path() << " \"" << p.text << "\"";
+        }
+    }
+}
+
 // What scrolls inside the guide's panel moves with the hub when the hub scrolls.
 TEST(WindowLayout, AnAreaScrollingInsideTheHubMovesWithIt) {
     MainHub hub(true);
