@@ -1582,6 +1582,9 @@ Frame Layout::compute(Scene& scene) {
         entries.push_back(s.object);
         entries.insert(entries.end(), s.parts.begin(), s.parts.end());
     }
+    // Passing messages stand over everything, in no page's layout.
+    const std::vector<Object*> messages = data_->messageObjects();
+    entries.insert(entries.end(), messages.begin(), messages.end());
     std::vector<Object*> drawn = scene.panels();
     // Pieces drawn on their own inside a page or dialog stand in its layout.
     std::erase_if(drawn, [&](Object* p) { return stack_.holderOf(*p) != nullptr; });
@@ -1648,6 +1651,7 @@ Frame Layout::compute(Scene& scene) {
                 Ctx ctx{frame, {0, 0, kCanvasW, kCanvasH}, -1, {}, entries};
                 placeDialog(*p, ctx);
             }
+    placeMessages(messages, frame);
     // Drop the scroll entries that have nothing to scroll.
     std::vector<int> remap(frame.scrolls.size(), -1);
     std::vector<Scrollable> kept;
@@ -1661,6 +1665,20 @@ Frame Layout::compute(Scene& scene) {
     for (auto& it : frame.items) it.scroll = it.scroll >= 0 ? remap[static_cast<size_t>(it.scroll)] : -1;
     frame.scrolls = std::move(kept);
     return frame;
+}
+
+void Layout::placeMessages(const std::vector<Object*>& messages, Frame& frame) {
+    const Rect& r = data_->messageRect;
+    float y = r.y;
+    for (Object* m : messages) {
+        if (!m->activeInHierarchy() || !hasContent(*m)) continue;
+        Ctx ctx{frame, {0, 0, kCanvasW, kCanvasH}, -1, {}, {}};
+        const Box box{r.x, y, r.w, r.h};
+        frame.items.push_back(placedIn(Look::Sheet, m, box, ctx));   // it takes no touch: it passes
+        ctx.clip = box;
+        placeObject(*m, box, ctx);
+        y += r.h + kPad;
+    }
 }
 
 void Layout::scroll(const Scrollable& s, float dy) {

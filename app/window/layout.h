@@ -31,6 +31,8 @@
 // a grid (such lists as tiles, three or four abreast) or a card; a battlefield stands each
 // side's units three by three with their bars, the hits' texts between the sides.
 // Each dialog over it is a card centred over a dimmed backdrop, which takes every touch.
+// A shown passing message (`messages` in layout.json) stands over all of them on a panel
+// of its own, which takes no touch.
 // Texts too wide or too tall for their box are drawn smaller (painter.h).
 // The model's position (x right, y up) moves an object's drawing and its scale sizes it
 // about its centre; neither moves the flow. Top-level panels draw in sorting order, the
@@ -155,6 +157,8 @@ private:
     void placeDialog(Object& dialog, Ctx& ctx);
     void placeBattlefield(Object& page, const Box& area, Ctx& ctx);
     void placeTabs(const std::vector<const Object*>& tabs, Ctx& ctx);
+    // The shown passing messages over everything (LayoutData::messages).
+    void placeMessages(const std::vector<Object*>& messages, Frame& frame);
     // Scrolls what was placed from `body` on when it passes `area`'s bottom.
     void scrollBody(Object& owner, size_t body, const Box& area, Ctx& ctx);
     float bottomOf(size_t from, const Ctx& ctx) const;

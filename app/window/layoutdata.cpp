@@ -27,11 +27,21 @@ std::string pathIn(const DataReader& r, const std::string& p) {
     return p;
 }
 
+Rect rectIn(const DataReader& r) {
+    if (!r.raw().is_array() || r.size() != 4) r.fail("a rectangle is [x, y, width, height]");
+    const float x = r.at(size_t(0)).number(), y = r.at(1).number(), w = r.at(2).number(), h = r.at(3).number();
+    if (!(std::isfinite(x) && std::isfinite(y)) || x < 0 || y < 0 || x >= kCanvasW || y >= kCanvasH)
+        r.fail("the corner must lie on the 1080x1920 canvas");
+    if (!(w > 0 && h > 0) || x + w > kCanvasW || y + h > kCanvasH)
+        r.fail("width and height must be above 0 and keep the rectangle on the canvas");
+    return {x, y, w, h};
+}
+
 }  // namespace
 
 LayoutData LayoutData::load(DataFiles& files) {
     DataReader root("layout.json", files.load("layout.json"));
-    onlyKeys(root, {"textsize", "objects", "tabs", "back", "pages", "dialogs", "hub"});
+    onlyKeys(root, {"textsize", "objects", "tabs", "back", "pages", "dialogs", "hub", "messages"});
     LayoutData d;
     d.pages = PageModel::read(root);
     if (root.has("textsize")) d.textSize = sizeIn(root.at("textsize"));
@@ -43,17 +53,7 @@ LayoutData LayoutData::load(DataFiles& files) {
             onlyKeys(e, {"rect", "size", "beside", "panel"});
             Authored a;
             a.path = pathIn(objs, path);
-            if (e.has("rect")) {
-                DataReader r = e.at("rect");
-                if (!r.raw().is_array() || r.size() != 4) r.fail("a rectangle is [x, y, width, height]");
-                const float x = r.at(size_t(0)).number(), y = r.at(1).number(), w = r.at(2).number(),
-                            h = r.at(3).number();
-                if (!(std::isfinite(x) && std::isfinite(y)) || x < 0 || y < 0 || x >= kCanvasW || y >= kCanvasH)
-                    r.fail("the corner must lie on the 1080x1920 canvas");
-                if (!(w > 0 && h > 0) || x + w > kCanvasW || y + h > kCanvasH)
-                    r.fail("width and height must be above 0 and keep the rectangle on the canvas");
-                a.rect = {x, y, w, h};
-            }
+            if (e.has("rect")) a.rect = rectIn(e.at("rect"));
             if (e.has("size")) a.size = sizeIn(e.at("size"));
             if (e.has("beside")) {
                 DataReader b = e.at("beside");
@@ -67,6 +67,14 @@ LayoutData LayoutData::load(DataFiles& files) {
             if (!e.has("rect") && !e.has("size") && !e.has("beside")) e.fail("needs a rect, a size or pictures beside it");
             d.objects.push_back(std::move(a));
         }
+    }
+    if (root.has("messages")) {
+        DataReader m = root.at("messages");
+        onlyKeys(m, {"rect", "paths"});
+        if (m.has("rect")) d.messageRect = rectIn(m.at("rect"));
+        DataReader p = m.at("paths");
+        if (!p.raw().is_array() || p.size() == 0) p.fail("a list of object paths");
+        for (size_t i = 0; i < p.size(); ++i) d.messages.push_back(pathIn(p.at(i), p.at(i).text()));
     }
     if (root.has("hub")) d.hub = pathIn(root.at("hub"), root.at("hub").text());
     if (root.has("tabs")) {
@@ -116,6 +124,12 @@ void LayoutData::apply(Scene& scene) {
             mark(*o).beside.push_back(pic->weak_from_this());
         }
     }
+    messages_.clear();
+    for (const std::string& m : messages) {
+        Object* o = scene.find(m);
+        if (!o || o == &scene.root()) throw DataError("layout.json: messages: " + m + ": no such object in the scene");
+        messages_.push_back(o->weak_from_this());
+    }
     for (size_t i = 0; i < tabs.size(); ++i) {
         Object* o = scene.find(tabs[i]);
         if (!o || o == &scene.root())
@@ -157,6 +171,13 @@ int LayoutData::tabIndex(const Object& o) const {
     auto it = marks_.find(&o);
     if (it == marks_.end() || it->second.object.lock().get() != &o) return -1;
     return it->second.tab;
+}
+
+std::vector<Object*> LayoutData::messageObjects() const {
+    std::vector<Object*> out;
+    for (auto& w : messages_)
+        if (auto o = w.lock()) out.push_back(o.get());
+    return out;
 }
 
 }  // namespace gm::window

@@ -39,6 +39,10 @@ public:
     std::vector<std::string> backNames;   // object names of back controls (Escape)
     PageModel pages;                      // pages and dialogs (tabs: the same as `tabs`)
     std::string hub;                      // the panel laid out as the hub (its features as tiles)
+    // Passing messages kept out of every page's layout and drawn over all, one under the
+    // other from `messageRect` on, each on a panel of that size, while shown.
+    std::vector<std::string> messages;
+    Rect messageRect{40, 150, 1000, 110};
 
     // Gives the authored objects of a freshly built scene their rectangles; throws
     // DataError when a path names no object.
@@ -53,6 +57,8 @@ public:
     std::vector<Object*> besideOf(const Object& o) const;
     // Index of the object in `tabs`, -1 when it is not a tab.
     int tabIndex(const Object& o) const;
+    // The objects named in `messages`, while they exist.
+    std::vector<Object*> messageObjects() const;
 
 private:
     struct Mark {
@@ -64,6 +70,7 @@ private:
     };
     std::unordered_map<const Object*, Mark> marks_;
     std::vector<std::weak_ptr<const Object>> sizedPanels_;   // panels whose size their texts take
+    std::vector<std::weak_ptr<Object>> messages_;
 };
 
 }  // namespace gm::window

@@ -627,6 +627,46 @@ TEST(WindowLayout, AnAreaScrollingInsideTheHubMovesWithIt) {
     EXPECT_EQ(fr.scrollAt(fr.find(tut)->box.cx(), fr.find(tut)->box.cy()), area(fr, tut));
 }
 
+// A message that belongs to no page (the hero screen's, the account's) is drawn over the
+// page or the dialog that is open, once, on its panel, which takes no touch.
+TEST(WindowLayout, APassingMessageStandsOverTheOpenPageAndDialog) {
+    MainHub hub;
+    struct Case {
+        const char* opens;
+        const char* message;
+    };
+    for (const Case& c : {Case{"mainob/openheroes", "mainob/mainhero/error"},
+                          Case{"mainob/herochoice/idles/profile/rename", "mainob/herochoice/error"}}) {
+        hub.world.tap(c.opens);
+        hub.world.advanceSeconds(0.1);
+        Object* m = hub.world.find(c.message);
+        ASSERT_NE(m, nullptr) << c.message;
+        m->setActive(true);
+        m->child("text")->get<Label>()->setText("Not enough gold");
+        const Frame fr = hub.layout.compute(hub.world.scene());
+        size_t cover = fr.items.size(), sheet = fr.items.size();
+        int texts = 0;
+        for (size_t i = 0; i < fr.items.size(); ++i) {
+            const Placed& p = fr.items[i];
+            if (p.catches && p.object != m) cover = i;
+            if (p.object == m && p.look == Look::Sheet) sheet = i;
+            if (p.object == m->child("text") && p.look == Look::Label) {
+                ++texts;
+                EXPECT_GT(i, sheet) << c.message;
+                EXPECT_TRUE(fr.items[sheet].box.contains(p.box.x, p.box.y)) << c.message;
+            }
+        }
+        ASSERT_LT(cover, fr.items.size()) << c.opens << " is not open";
+        ASSERT_LT(sheet, fr.items.size()) << c.message;
+        EXPECT_GT(sheet, cover) << c.message << " is beneath what " << c.opens << " opened";
+        EXPECT_FALSE(fr.items[sheet].catches);
+        EXPECT_EQ(texts, 1) << c.message;
+        m->setActive(false);
+        hub.world.tap(std::string(c.opens) == "mainob/openheroes" ? "mainob/mainhero/heroob/close" : "mainob/herochoice/namechange/close");
+        hub.world.advanceSeconds(0.1);
+    }
+}
+
 TEST(WindowLayoutData, TheShippedLayoutFitsTheMainScene) {
     TestWorld w;
     LayoutData d = LayoutData::load(w.engine().data());
@@ -684,6 +724,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "start/play: beside: start/pic: no such object"},
         BadLayout{"panel_rect", R"({"objects": {"start/play": {"size": 20, "panel": true}}})", "a panel needs its rect"},
         BadLayout{"panel_flag", R"({"objects": {"start/play": {"rect": [1, 2, 3, 4], "panel": 1}}})", "expected true or false"},
+        BadLayout{"message_absent", R"({"messages": {"paths": ["start/note"]}})", "messages: start/note: no such object"},
+        BadLayout{"message_none", R"({"messages": {"paths": []}})", "a list of object paths"},
+        BadLayout{"message_rect", R"({"messages": {"rect": [0, 0, 2000, 10], "paths": ["start/play"]}})", "on the canvas"},
         BadLayout{"bad_path", R"({"objects": {"start//play": {"size": 20}}})", "is not an object path"},
         BadLayout{"absent", R"({"objects": {"start/plya": {"size": 20}}})", "start/plya: no such object"},
         BadLayout{"absent_tab", R"({"tabs": ["hub/shop"]})", "tabs: hub/shop: no such object"},
