@@ -176,6 +176,11 @@ void moveItems(std::vector<Placed>& items, size_t from, float dy) {
     for (size_t i = from; i < items.size(); ++i) items[i].box.y += dy;
 }
 
+// The areas scrolling inside the one at `index` (those made after it) move with it by `dy`.
+void moveInnerScrolls(std::vector<Scrollable>& scrolls, int index, float dy) {
+    for (size_t j = static_cast<size_t>(index) + 1; j < scrolls.size(); ++j) scrolls[j].box.y += dy;
+}
+
 // The bottom of the room an item takes in the flow scrolled as `scroll`: what scrolls inside
 // an area of its own takes only the part seen in it.
 float extentBottom(const Placed& p, int scroll) {
@@ -203,8 +208,13 @@ const Placed* Frame::controlAt(float x, float y) const {
 }
 
 const Scrollable* Frame::scrollAt(float x, float y) const {
-    for (auto it = scrolls.rbegin(); it != scrolls.rend(); ++it)
-        if (it->box.contains(x, y)) return &*it;
+    for (auto it = scrolls.rbegin(); it != scrolls.rend(); ++it) {
+        // Seen only within the areas it scrolls in.
+        bool in = it->box.contains(x, y);
+        for (int p = it->parent; in && p >= 0; p = scrolls[static_cast<size_t>(p)].parent)
+            in = scrolls[static_cast<size_t>(p)].box.contains(x, y);
+        if (in) return &*it;
+    }
     return nullptr;
 }
 
@@ -538,11 +548,7 @@ void Layout::placeOnPanel(Object& o, const Box& box, Ctx& ctx) {
         s.content = content;
         s.offset = off;
         moveItems(items, first, -off);
-        for (size_t j = static_cast<size_t>(index) + 1; j < ctx.frame.scrolls.size(); ++j) {
-            Scrollable& inner = ctx.frame.scrolls[j];
-            inner.box.y -= off;
-            inner.box = inner.box.intersect(box);
-        }
+        moveInnerScrolls(ctx.frame.scrolls, index, -off);
     } else {
         off = 0;
         s.content = 0;   // nothing to scroll
@@ -911,12 +917,7 @@ void Layout::placePanel(Object& panel, Ctx& ctx) {
             items[i].box.y -= off;
             items[i].clip = items[i].clip.intersect(area);
         }
-        // The areas scrolling inside it move with it.
-        for (size_t j = static_cast<size_t>(index) + 1; j < ctx.frame.scrolls.size(); ++j) {
-            Scrollable& inner = ctx.frame.scrolls[j];
-            inner.box.y -= off;
-            inner.box = inner.box.intersect(area);
-        }
+        moveInnerScrolls(ctx.frame.scrolls, index, -off);
     } else {
         offsetRef(panel) = 0;
         for (size_t i = body; i < items.size(); ++i)
@@ -1027,6 +1028,7 @@ void Layout::scrollBody(Object& owner, size_t body, const Box& area, Ctx& ctx) {
         s.content = content;
         s.offset = off;
         for (size_t i = body; i < items.size(); ++i) items[i].box.y -= off;
+        moveInnerScrolls(ctx.frame.scrolls, index, -off);
     } else {
         offsetRef(owner) = 0;
         s.content = 0;   // nothing to scroll

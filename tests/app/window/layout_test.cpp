@@ -602,29 +602,55 @@ TEST(WindowLayout, TheHubKeepsItsPlaceBesideTheGuideAndItsHintsCoverNothing) {
     }
 }
 
-// What scrolls inside the guide's panel moves with the hub when the hub scrolls.
-TEST(WindowLayout, AnAreaScrollingInsideTheHubMovesWithIt) {
-    MainHub hub(true);
-    hub.world.tap("mainob/herochoice/tut/page0/next");   // the long page
-    hub.world.advanceSeconds(1);
-    Frame fr = hub.layout.compute(hub.world.scene());
-    Object* tut = hub.world.find("mainob/herochoice/tut");
-    auto area = [&](const Frame& f, const Object* o) -> const Scrollable* {
-        for (const Scrollable& s : f.scrolls)
-            if (s.object == o) return &s;
-        return nullptr;
+// An area scrolling inside another (the guide's panel in the hub, a fund's track in its
+// page) moves with it when the outer one scrolls, and a wheel over it reaches it.
+TEST(WindowLayout, AnAreaScrollingInsideAnotherMovesWithIt) {
+    struct Case {
+        bool guide;
+        const char* tap;     // what opens the outer area's content
+        const char* outer;   // the area that scrolls
     };
-    const Scrollable* hubArea = area(fr, hub.world.find("mainob"));
-    ASSERT_NE(hubArea, nullptr);
-    ASSERT_NE(area(fr, tut), nullptr);
-    const float before = area(fr, tut)->box.y;
-    EXPECT_EQ(before, fr.find(tut)->box.y);
-    hub.layout.scroll(*hubArea, 100);
-    fr = hub.layout.compute(hub.world.scene());
-    ASSERT_NE(area(fr, tut), nullptr);
-    EXPECT_EQ(area(fr, tut)->box.y, before - 100);
-    EXPECT_EQ(area(fr, tut)->box.y, fr.find(tut)->box.y);
-    EXPECT_EQ(fr.scrollAt(fr.find(tut)->box.cx(), fr.find(tut)->box.cy()), area(fr, tut));
+    for (const Case& c : {Case{true, "mainob/herochoice/tut/page0/next", "mainob"},
+                          Case{false, "mainob/funds/enter", "mainob/funds/screen"}}) {
+        SCOPED_TRACE(c.outer);
+        MainHub hub(c.guide);
+        hub.world.tap(c.tap);
+        hub.world.advanceSeconds(1);
+        auto areaOf = [](const Frame& f, const Object* o) -> const Scrollable* {
+            for (const Scrollable& s : f.scrolls)
+                if (s.object == o) return &s;
+            return nullptr;
+        };
+        // Each inner area stands where what it scrolls is drawn.
+        auto check = [&](const Frame& f, float shift) {
+            int inner = 0;
+            for (const Scrollable& s : f.scrolls) {
+                if (s.parent < 0) continue;
+                const Placed* p = f.find(s.object);
+                ASSERT_NE(p, nullptr) << s.object->path();
+                EXPECT_EQ(s.box.y, p->box.y) << s.object->path() << " after " << shift;
+                ++inner;
+            }
+            EXPECT_GT(inner, 0);
+        };
+        Frame fr = hub.layout.compute(hub.world.scene());
+        const Scrollable* outer = areaOf(fr, hub.world.find(c.outer));
+        ASSERT_NE(outer, nullptr);
+        ASSERT_GT(outer->content, outer->box.h + 100) << "it does not scroll";
+        check(fr, 0);
+        hub.layout.scroll(*outer, 100);
+        fr = hub.layout.compute(hub.world.scene());
+        check(fr, 100);
+        for (const Scrollable& s : fr.scrolls) {
+            if (s.parent < 0) continue;
+            const Box& b = s.box;
+            const Box& o = fr.scrolls[static_cast<size_t>(s.parent)].box;
+            const float y = std::max(b.y, o.y) + 4;
+            if (y < std::min(b.y + b.h, o.y + o.h)) {
+                EXPECT_EQ(fr.scrollAt(b.x + 4, y), &s) << s.object->path();
+            }
+        }
+    }
 }
 
 // A message that belongs to no page (the hero screen's, the account's) is drawn over the
