@@ -146,7 +146,7 @@ float LayoutData::sizeOf(const Object& o) const {
     if (const float s = own(o); s > 0) return s;
     for (const auto& w : sizedPanels_) {
         const auto panel = w.lock();
-        if (!panel) continue;
+        if (!panel || !panel->activeSelf()) continue;   // nothing in a hidden panel is drawn
         for (const Object* p = o.parent(); p; p = p->parent())
             if (p == panel.get()) return own(*p);
     }

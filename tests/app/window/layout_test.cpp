@@ -701,7 +701,8 @@ TEST(WindowLayoutData, TheShippedLayoutFitsTheMainScene) {
     EXPECT_EQ(d.tabIndex(*w.scene().find("mainob/openheroes")), 0);
     EXPECT_EQ(d.sizeOf(*w.scene().find("start/title")), 128);
     EXPECT_EQ(d.sizeOf(*w.scene().find("start/login")), d.textSize);
-    // The guide's panel: its texts take its size.
+    // The guide's panel: its texts take its size while it shows.
+    w.scene().find("mainob/herochoice/tut")->setActive(true);
     EXPECT_TRUE(d.panelOf(*w.scene().find("mainob/herochoice/tut")));
     EXPECT_FALSE(d.panelOf(*w.scene().find("mainob/herochoice/idles")));
     EXPECT_EQ(d.sizeOf(*w.scene().find("mainob/herochoice/tut/page1/line3")), d.sizeOf(*w.scene().find("mainob/herochoice/tut")));
