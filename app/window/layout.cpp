@@ -176,6 +176,19 @@ void moveItems(std::vector<Placed>& items, size_t from, float dy) {
     for (size_t i = from; i < items.size(); ++i) items[i].box.y += dy;
 }
 
+// The areas scrolling inside the one at `index` (those made after it) move with it by `dy`.
+void moveInnerScrolls(std::vector<Scrollable>& scrolls, int index, float dy) {
+    for (size_t j = static_cast<size_t>(index) + 1; j < scrolls.size(); ++j) scrolls[j].box.y += dy;
+}
+
+// The bottom of the room an item takes in the flow scrolled as `scroll`: what scrolls inside
+// an area of its own takes only the part seen in it.
+float extentBottom(const Placed& p, int scroll) {
+    if (p.scroll == scroll) return p.box.y + p.box.h;
+    const Box seen = p.box.intersect(p.clip);
+    return seen.empty() ? 0 : seen.y + seen.h;
+}
+
 }  // namespace
 
 Box Box::intersect(const Box& o) const {
@@ -195,8 +208,13 @@ const Placed* Frame::controlAt(float x, float y) const {
 }
 
 const Scrollable* Frame::scrollAt(float x, float y) const {
-    for (auto it = scrolls.rbegin(); it != scrolls.rend(); ++it)
-        if (it->box.contains(x, y)) return &*it;
+    for (auto it = scrolls.rbegin(); it != scrolls.rend(); ++it) {
+        // Seen only within the areas it scrolls in.
+        bool in = it->box.contains(x, y);
+        for (int p = it->parent; in && p >= 0; p = scrolls[static_cast<size_t>(p)].parent)
+            in = scrolls[static_cast<size_t>(p)].box.contains(x, y);
+        if (in) return &*it;
+    }
     return nullptr;
 }
 
@@ -264,6 +282,7 @@ struct Layout::Ctx {
     std::vector<const Object*> tabs;   // shown tabs of the panel being laid out
     std::vector<const Object*> skip;   // placed already, or drawn on their own
     bool headings = false;             // a card page: a group's trailing label is its heading
+    const Object* panel = nullptr;     // on the panel being placed
 };
 
 // An item of `look` for `o` in `box`, clipped and scrolled as its context is.
@@ -405,16 +424,19 @@ bool Layout::placeFace(Object& c, const Box& box, Ctx& ctx) {
     return true;
 }
 
-float& Layout::offsetRef(Object& o) {
+Layout::Offset& Layout::offsetOf(Object& o) {
     Offset& off = offsets_[&o];
-    if (off.object.lock().get() != &o) off = {o.weak_from_this(), 0};
-    return off.y;
+    if (off.object.lock().get() != &o) off = {o.weak_from_this(), 0, 0};
+    return off;
 }
+
+float& Layout::offsetRef(Object& o) { return offsetOf(o).y; }
 
 void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
     auto& items = ctx.frame.items;
     const size_t first = items.size();
     const Parts parts = partsOf(o);
+    if (ctx.panel != &o && !isControl(parts) && !parts.scroll && data_->panelOf(o)) return placeOnPanel(o, box, ctx);
     auto item = [&](Look look) -> Placed& {
         Placed p = placedIn(look, &o, box, ctx);
         p.size = data_->sizeOf(o);
@@ -497,6 +519,39 @@ void Layout::placeObject(Object& o, const Box& box, Ctx& ctx) {
             Box& b = items[i].box;
             b = {cx + (b.x - cx) * sx + o.position.x, cy + (b.y - cy) * sy - o.position.y, b.w * sx, b.h * sy};
         }
+    }
+}
+
+void Layout::placeOnPanel(Object& o, const Box& box, Ctx& ctx) {
+    auto& items = ctx.frame.items;
+    if (!hasContent(o)) return;
+    Placed sheet = placedIn(Look::Sheet, &o, box, ctx);
+    sheet.catches = true;   // what it covers is not to be tapped through it
+    items.push_back(sheet);
+    const int index = static_cast<int>(ctx.frame.scrolls.size());
+    ctx.frame.scrolls.push_back({&o, nullptr, box, 0, 0, ctx.scroll});
+    Ctx in{ctx.frame, ctx.clip.intersect(box), index, ctx.tabs, ctx.skip};
+    in.headings = ctx.headings;
+    in.panel = &o;
+    const size_t first = items.size();
+    placeObject(o, {box.x, box.y, box.w, 100000}, in);
+    float bottom = box.y;
+    for (size_t i = first; i < items.size(); ++i)
+        if (items[i].scroll == index) bottom = std::max(bottom, items[i].box.y + items[i].box.h);
+    const float content = bottom - box.y + kPad;
+    Scrollable& s = ctx.frame.scrolls[static_cast<size_t>(index)];
+    Offset& at = offsetOf(o);
+    if (at.content != content) at = {o.weak_from_this(), 0, content};   // another text: read from its top
+    float& off = at.y;
+    if (content > box.h) {
+        off = std::clamp(off, 0.0f, content - box.h);
+        s.content = content;
+        s.offset = off;
+        moveItems(items, first, -off);
+        moveInnerScrolls(ctx.frame.scrolls, index, -off);
+    } else {
+        off = 0;
+        s.content = 0;   // nothing to scroll
     }
 }
 
@@ -655,8 +710,7 @@ void Layout::flowChildren(Object& parent, const Box& box, const Box& inner, Flow
             float bottom = y0;
             const Placed* leadText = nullptr;
             for (size_t i = first; i < items.size(); ++i) {
-                if (items[i].object != &c || items[i].look != Look::Image)
-                    bottom = std::max(bottom, items[i].box.y + items[i].box.h);
+                if (items[i].object != &c || items[i].look != Look::Image) bottom = std::max(bottom, extentBottom(items[i], ctx.scroll));
                 if (marker && !leadText && items[i].object == lead && items[i].look == Look::Label) leadText = &items[i];
             }
             const float h = bottom > y0 ? bottom - y0 + kPad : 0;
@@ -756,7 +810,7 @@ void Layout::placeHub(Object& hub, const Box& area, Ctx& ctx) {
     const size_t top = items.size();
     if (first && first->activeSelf()) flowChildren(hub, box, inner, flow, ctx, first);
     float firstBottom = flow.bottom();
-    for (size_t i = top; i < items.size(); ++i) firstBottom = std::max(firstBottom, items[i].box.y + items[i].box.h);
+    for (size_t i = top; i < items.size(); ++i) firstBottom = std::max(firstBottom, extentBottom(items[i], ctx.scroll));
     // The features: a button each, five abreast; groups of several things after them.
     std::vector<Object*> tiles, rows;
     for (auto& sp : hub.children()) {
@@ -863,6 +917,7 @@ void Layout::placePanel(Object& panel, Ctx& ctx) {
             items[i].box.y -= off;
             items[i].clip = items[i].clip.intersect(area);
         }
+        moveInnerScrolls(ctx.frame.scrolls, index, -off);
     } else {
         offsetRef(panel) = 0;
         for (size_t i = body; i < items.size(); ++i)
@@ -973,6 +1028,7 @@ void Layout::scrollBody(Object& owner, size_t body, const Box& area, Ctx& ctx) {
         s.content = content;
         s.offset = off;
         for (size_t i = body; i < items.size(); ++i) items[i].box.y -= off;
+        moveInnerScrolls(ctx.frame.scrolls, index, -off);
     } else {
         offsetRef(owner) = 0;
         s.content = 0;   // nothing to scroll
@@ -1528,6 +1584,9 @@ Frame Layout::compute(Scene& scene) {
         entries.push_back(s.object);
         entries.insert(entries.end(), s.parts.begin(), s.parts.end());
     }
+    // Passing messages stand over everything, in no page's layout.
+    const std::vector<Object*> messages = data_->messageObjects();
+    entries.insert(entries.end(), messages.begin(), messages.end());
     std::vector<Object*> drawn = scene.panels();
     // Pieces drawn on their own inside a page or dialog stand in its layout.
     std::erase_if(drawn, [&](Object* p) { return stack_.holderOf(*p) != nullptr; });
@@ -1594,6 +1653,7 @@ Frame Layout::compute(Scene& scene) {
                 Ctx ctx{frame, {0, 0, kCanvasW, kCanvasH}, -1, {}, entries};
                 placeDialog(*p, ctx);
             }
+    placeMessages(messages, frame);
     // Drop the scroll entries that have nothing to scroll.
     std::vector<int> remap(frame.scrolls.size(), -1);
     std::vector<Scrollable> kept;
@@ -1607,6 +1667,20 @@ Frame Layout::compute(Scene& scene) {
     for (auto& it : frame.items) it.scroll = it.scroll >= 0 ? remap[static_cast<size_t>(it.scroll)] : -1;
     frame.scrolls = std::move(kept);
     return frame;
+}
+
+void Layout::placeMessages(const std::vector<Object*>& messages, Frame& frame) {
+    const Rect& r = data_->messageRect;
+    float y = r.y;
+    for (Object* m : messages) {
+        if (!m->activeInHierarchy() || !hasContent(*m)) continue;
+        Ctx ctx{frame, {0, 0, kCanvasW, kCanvasH}, -1, {}, {}};
+        const Box box{r.x, y, r.w, r.h};
+        frame.items.push_back(placedIn(Look::Sheet, m, box, ctx));   // it takes no touch: it passes
+        ctx.clip = box;
+        placeObject(*m, box, ctx);
+        y += r.h + kPad;
+    }
 }
 
 void Layout::scroll(const Scrollable& s, float dy) {

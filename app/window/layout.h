@@ -18,6 +18,8 @@
 //   - a priced item (a control with a "pays" picture) shows its parts in one line, each
 //     picture beside its text, where they fit; else its caption;
 //   - a scroll view is a row at most 640 high whose content scrolls inside it;
+//   - an object authored as a panel stands on a panel that takes the touches on it, its
+//     content scrolling inside it when it passes the panel's bottom;
 //   - a panel whose rows pass its bottom scrolls (wheel or drag);
 //   - the hub's tab menu (`tabs` in layout.json) stands in one row along the panel's bottom;
 //   - the hub (`hub`): its first group (profile bar, stage) flows, then each feature's
@@ -29,6 +31,8 @@
 // a grid (such lists as tiles, three or four abreast) or a card; a battlefield stands each
 // side's units three by three with their bars, the hits' texts between the sides.
 // Each dialog over it is a card centred over a dimmed backdrop, which takes every touch.
+// A shown passing message (`messages` in layout.json) stands over all of them on a panel
+// of its own, which takes no touch.
 // Texts too wide or too tall for their box are drawn smaller (painter.h).
 // The model's position (x right, y up) moves an object's drawing and its scale sizes it
 // about its centre; neither moves the flow. Top-level panels draw in sorting order, the
@@ -139,6 +143,9 @@ private:
     float placeGrid(Object& parent, const Box& inner, float y, Ctx& ctx, int columns = 0);
     float placeTiles(Object& set, const Box& inner, float y, Ctx& ctx, int columns = 0);
     void placeObject(Object& o, const Box& box, Ctx& ctx);
+    // An object on a panel of its own (LayoutData::panelOf): the panel, then the object in
+    // it, scrolled inside it when it passes its bottom.
+    void placeOnPanel(Object& o, const Box& box, Ctx& ctx);
     void placeScroll(Object& o, ScrollView& sv, const Box& box, Ctx& ctx);
     void placePanel(Object& panel, Ctx& ctx);
     // The hub: its profile bar and stage, its features as tiles, the rest in rows.
@@ -150,6 +157,8 @@ private:
     void placeDialog(Object& dialog, Ctx& ctx);
     void placeBattlefield(Object& page, const Box& area, Ctx& ctx);
     void placeTabs(const std::vector<const Object*>& tabs, Ctx& ctx);
+    // The shown passing messages over everything (LayoutData::messages).
+    void placeMessages(const std::vector<Object*>& messages, Frame& frame);
     // Scrolls what was placed from `body` on when it passes `area`'s bottom.
     void scrollBody(Object& owner, size_t body, const Box& area, Ctx& ctx);
     float bottomOf(size_t from, const Ctx& ctx) const;
@@ -173,6 +182,8 @@ private:
     void faceSize(Object& c, float& w, float& h) const;
     bool placeFace(Object& c, const Box& box, Ctx& ctx);
     float& offsetRef(Object& o);
+    struct Offset;
+    Offset& offsetOf(Object& o);
 
     const LayoutData* data_;
     TextSizer sizer_;
@@ -181,6 +192,7 @@ private:
     struct Offset {
         std::weak_ptr<Object> object;
         float y = 0;
+        float content = 0;   // the height it was scrolled in (a panel's)
     };
     std::unordered_map<const Object*, Offset> offsets_;
 };

@@ -27,11 +27,21 @@ std::string pathIn(const DataReader& r, const std::string& p) {
     return p;
 }
 
+Rect rectIn(const DataReader& r) {
+    if (!r.raw().is_array() || r.size() != 4) r.fail("a rectangle is [x, y, width, height]");
+    const float x = r.at(size_t(0)).number(), y = r.at(1).number(), w = r.at(2).number(), h = r.at(3).number();
+    if (!(std::isfinite(x) && std::isfinite(y)) || x < 0 || y < 0 || x >= kCanvasW || y >= kCanvasH)
+        r.fail("the corner must lie on the 1080x1920 canvas");
+    if (!(w > 0 && h > 0) || x + w > kCanvasW || y + h > kCanvasH)
+        r.fail("width and height must be above 0 and keep the rectangle on the canvas");
+    return {x, y, w, h};
+}
+
 }  // namespace
 
 LayoutData LayoutData::load(DataFiles& files) {
     DataReader root("layout.json", files.load("layout.json"));
-    onlyKeys(root, {"textsize", "objects", "tabs", "back", "pages", "dialogs", "hub"});
+    onlyKeys(root, {"textsize", "objects", "tabs", "back", "pages", "dialogs", "hub", "messages"});
     LayoutData d;
     d.pages = PageModel::read(root);
     if (root.has("textsize")) d.textSize = sizeIn(root.at("textsize"));
@@ -40,29 +50,31 @@ LayoutData LayoutData::load(DataFiles& files) {
         if (!objs.raw().is_object()) objs.fail("must be an object of paths");
         for (auto& [path, v] : objs.raw().items()) {
             DataReader e = objs.at(path);
-            onlyKeys(e, {"rect", "size", "beside"});
+            onlyKeys(e, {"rect", "size", "beside", "panel"});
             Authored a;
             a.path = pathIn(objs, path);
-            if (e.has("rect")) {
-                DataReader r = e.at("rect");
-                if (!r.raw().is_array() || r.size() != 4) r.fail("a rectangle is [x, y, width, height]");
-                const float x = r.at(size_t(0)).number(), y = r.at(1).number(), w = r.at(2).number(),
-                            h = r.at(3).number();
-                if (!(std::isfinite(x) && std::isfinite(y)) || x < 0 || y < 0 || x >= kCanvasW || y >= kCanvasH)
-                    r.fail("the corner must lie on the 1080x1920 canvas");
-                if (!(w > 0 && h > 0) || x + w > kCanvasW || y + h > kCanvasH)
-                    r.fail("width and height must be above 0 and keep the rectangle on the canvas");
-                a.rect = {x, y, w, h};
-            }
+            if (e.has("rect")) a.rect = rectIn(e.at("rect"));
             if (e.has("size")) a.size = sizeIn(e.at("size"));
             if (e.has("beside")) {
                 DataReader b = e.at("beside");
                 if (!b.raw().is_array() || b.size() == 0) b.fail("a list of picture paths");
                 for (size_t i = 0; i < b.size(); ++i) a.beside.push_back(pathIn(b.at(i), b.at(i).text()));
             }
+            if (e.has("panel")) {
+                a.panel = e.at("panel").boolean();
+                if (a.panel && !e.has("rect")) e.fail("a panel needs its rect");
+            }
             if (!e.has("rect") && !e.has("size") && !e.has("beside")) e.fail("needs a rect, a size or pictures beside it");
             d.objects.push_back(std::move(a));
         }
+    }
+    if (root.has("messages")) {
+        DataReader m = root.at("messages");
+        onlyKeys(m, {"rect", "paths"});
+        if (m.has("rect")) d.messageRect = rectIn(m.at("rect"));
+        DataReader p = m.at("paths");
+        if (!p.raw().is_array() || p.size() == 0) p.fail("a list of object paths");
+        for (size_t i = 0; i < p.size(); ++i) d.messages.push_back(pathIn(p.at(i), p.at(i).text()));
     }
     if (root.has("hub")) d.hub = pathIn(root.at("hub"), root.at("hub").text());
     if (root.has("tabs")) {
@@ -84,6 +96,7 @@ LayoutData LayoutData::load(DataFiles& files) {
 
 void LayoutData::apply(Scene& scene) {
     marks_.clear();
+    sizedPanels_.clear();
     pages.tabs = tabs;
     if (!hub.empty() && (!scene.find(hub) || scene.find(hub) == &scene.root()))
         throw DataError("layout.json: hub: " + hub + ": no such object in the scene");
@@ -100,12 +113,22 @@ void LayoutData::apply(Scene& scene) {
             throw DataError("layout.json: objects: " + a.path + ": no such object in the scene");
         if (a.rect.w > 0) o->rect = a.rect;
         if (a.size > 0) mark(*o).size = a.size;
+        if (a.panel) {
+            mark(*o).panel = true;
+            if (a.size > 0) sizedPanels_.push_back(o->weak_from_this());
+        }
         for (const std::string& b : a.beside) {
             Object* pic = scene.find(b);
             if (!pic || pic == &scene.root())
                 throw DataError("layout.json: objects: " + a.path + ": beside: " + b + ": no such object in the scene");
             mark(*o).beside.push_back(pic->weak_from_this());
         }
+    }
+    messages_.clear();
+    for (const std::string& m : messages) {
+        Object* o = scene.find(m);
+        if (!o || o == &scene.root()) throw DataError("layout.json: messages: " + m + ": no such object in the scene");
+        messages_.push_back(o->weak_from_this());
     }
     for (size_t i = 0; i < tabs.size(); ++i) {
         Object* o = scene.find(tabs[i]);
@@ -116,9 +139,23 @@ void LayoutData::apply(Scene& scene) {
 }
 
 float LayoutData::sizeOf(const Object& o) const {
+    auto own = [&](const Object& x) {
+        auto it = marks_.find(&x);
+        return it == marks_.end() || it->second.object.lock().get() != &x ? 0.0f : it->second.size;
+    };
+    if (const float s = own(o); s > 0) return s;
+    for (const auto& w : sizedPanels_) {
+        const auto panel = w.lock();
+        if (!panel || !panel->activeSelf()) continue;   // nothing in a hidden panel is drawn
+        for (const Object* p = o.parent(); p; p = p->parent())
+            if (p == panel.get()) return own(*p);
+    }
+    return textSize;
+}
+
+bool LayoutData::panelOf(const Object& o) const {
     auto it = marks_.find(&o);
-    if (it == marks_.end() || it->second.size <= 0 || it->second.object.lock().get() != &o) return textSize;
-    return it->second.size;
+    return it != marks_.end() && it->second.panel && it->second.object.lock().get() == &o;
 }
 
 std::vector<Object*> LayoutData::besideOf(const Object& o) const {
@@ -134,6 +171,13 @@ int LayoutData::tabIndex(const Object& o) const {
     auto it = marks_.find(&o);
     if (it == marks_.end() || it->second.object.lock().get() != &o) return -1;
     return it->second.tab;
+}
+
+std::vector<Object*> LayoutData::messageObjects() const {
+    std::vector<Object*> out;
+    for (auto& w : messages_)
+        if (auto o = w.lock()) out.push_back(o.get());
+    return out;
 }
 
 }  // namespace gm::window

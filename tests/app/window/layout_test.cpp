@@ -442,14 +442,30 @@ TEST(WindowLayout, OnACardPageAGroupsTrailingLabelIsItsHeading) {
     }
 }
 
-// The Main scene's hub in the window, as a new player first sees it.
+// A new guest on the hub as the guide starts to speak: hero chosen, named, terms accepted.
+void toGuide(TestWorld& w) {
+    ASSERT_TRUE(w.advanceUntil([&] { return w.get<Button>("start/play")->usable(); }));
+    w.tap("start/play");
+    ASSERT_TRUE(w.advanceUntil([&] { return w.shown("mainob"); }));
+    w.advanceSeconds(1);
+    w.tap("mainob/herochoice/charchoice/ok");
+    w.advanceSeconds(1);
+    w.type("mainob/herochoice/nameob/input", "Tester");
+    w.tap("mainob/herochoice/nameob/ok");
+    w.advanceSeconds(2);
+    w.tap("mainob/herochoice/tos/accept");
+    w.advanceSeconds(2);
+}
+
+// The Main scene's hub in the window, as a new player first sees it (`guide`: while the
+// guide speaks, else past the tutorial).
 struct MainHub {
     TestWorld world;
     LayoutData data;
     Captions captions;
     Layout layout;
-    MainHub()
-        : data((test::toHub(world), LayoutData::load(world.engine().data()))),
+    explicit MainHub(bool guide = false)
+        : data(((guide ? toGuide(world) : test::toHub(world)), LayoutData::load(world.engine().data()))),
           captions(Captions::forMainScene(world.engine())),
           layout(data, sizer) {
         data.apply(world.scene());
@@ -495,6 +511,188 @@ TEST(WindowLayout, ANoticeIsABadgeAndAStateMarkStaysInTheCaption) {
     EXPECT_EQ(c->marks, 0);
 }
 
+// The guide's dialogue, page after page: on its own panel, clear of the profile bar, its
+// texts across the panel and its control in it (scrolled to when the page is long); the
+// controls it sends the player to stay in view and answer, what the panel covers does not.
+TEST(WindowLayout, TheGuidesDialogueStandsOnItsPanelClearOfTheProfileBarAndWhatItPointsAt) {
+    MainHub hub(true);
+    Object* tut = hub.world.find("mainob/herochoice/tut");
+    ASSERT_TRUE(hub.world.shown("mainob/herochoice/tut"));
+    bool scrolled = false;
+    for (const char* next : {"page0/next", "page1/next", "page2/next", "finish"}) {
+        Frame fr = hub.layout.compute(hub.world.scene());
+        const Placed* panel = fr.find(tut);
+        ASSERT_NE(panel, nullptr) << next;
+        EXPECT_EQ(panel->look, Look::Sheet) << next;
+        const Box pb = panel->box;
+        for (const char* path : {"mainob/herochoice/idles/profile/shwowpic", "mainob/herochoice/idles/profile/name",
+                                 "mainob/herochoice/idles/profile/lvlcap", "mainob/herochoice/idles/profile/lvl",
+                                 "mainob/herochoice/idles/profile/exp/text", "mainob/herochoice/idles/profile/showvip",
+                                 "mainob/herochoice/idles/profile/card", "mainob/herochoice/idles/profile/settings"}) {
+            const Placed* p = fr.find(hub.world.find(path));
+            ASSERT_NE(p, nullptr) << path;
+            EXPECT_TRUE(p->box.intersect(pb).empty()) << path << " under the guide's panel on " << next;
+        }
+        for (const char* path : {"mainob/herochoice/idles/stage/battle", "mainob/lineup/openlineup", "mainob/openheroes",
+                                 "mainob/summon/enter", "mainob/inventory/button"}) {
+            const Placed* p = fr.find(hub.world.find(path));
+            ASSERT_NE(p, nullptr) << path;
+            EXPECT_TRUE(p->box.intersect(pb).empty()) << path << " under the guide's panel on " << next;
+            const Placed* at = fr.controlAt(p->box.cx(), p->box.cy());
+            EXPECT_TRUE(at && at->object == p->object) << path << " does not answer on " << next;
+        }
+        EXPECT_EQ(fr.controlAt(pb.x + 4, pb.y + pb.h - 4), nullptr) << "a touch on the panel goes through it";
+        int texts = 0;
+        for (const Placed& p : fr.items) {
+            const Object* o = p.object;
+            while (o && o != tut) o = o->parent();
+            if (!o || p.look != Look::Label) continue;
+            ++texts;
+            EXPECT_GE(p.box.x, pb.x) << p.text;
+            EXPECT_LE(p.box.x + p.box.w, pb.x + pb.w) << p.text;
+            EXPECT_GE(p.box.y, pb.y) << p.text;   // none above it, however far it scrolled
+        }
+        EXPECT_GT(texts, 0) << next;
+        Object* control = hub.world.find("mainob/herochoice/tut/" + std::string(next));
+        ASSERT_NE(control, nullptr) << next;
+        if (hub.layout.reveal(fr, *control)) {
+            scrolled = true;
+            fr = hub.layout.compute(hub.world.scene());
+        }
+        const Placed* c = fr.find(control);
+        ASSERT_NE(c, nullptr) << next;
+        const Box seen = c->box.intersect(c->clip);
+        EXPECT_EQ(seen.w * seen.h, c->box.w * c->box.h) << next << " is cut by its panel";
+        EXPECT_TRUE(pb.contains(seen.x, seen.y) && pb.contains(seen.x + seen.w - 1, seen.y + seen.h - 1)) << next;
+        const Placed* at = fr.controlAt(seen.cx(), seen.cy());
+        EXPECT_TRUE(at && at->object == control) << next;
+        hub.world.tap("mainob/herochoice/tut/" + std::string(next));
+        hub.world.advanceSeconds(1);
+    }
+    EXPECT_TRUE(scrolled) << "the long page scrolls inside the panel";
+    EXPECT_FALSE(hub.world.shown("mainob/herochoice/tut"));
+}
+
+// The hub stands where it stands past the tutorial while the guide speaks beside it, and the
+// campaign's tutorial hints lie over no other text or control.
+TEST(WindowLayout, TheHubKeepsItsPlaceBesideTheGuideAndItsHintsCoverNothing) {
+    MainHub guided(true), past;
+    const Frame g = guided.layout.compute(guided.world.scene());
+    for (const char* path : {"mainob/herochoice/idles/profile/name", "mainob/herochoice/idles/profile/settings",
+                             "mainob/herochoice/idles/stage/battle", "mainob/herochoice/idles/stage/auto"}) {
+        const Placed* p = g.find(guided.world.find(path));
+        const Placed* q = past.layout.compute(past.world.scene()).find(past.world.find(path));
+        ASSERT_TRUE(p && q) << path;
+        EXPECT_EQ(p->box.x, q->box.x) << path;
+        EXPECT_EQ(p->box.y, q->box.y) << path;
+        EXPECT_LE(p->box.x + p->box.w, kCanvasW - 24) << path << " reaches the canvas's edge";
+    }
+    const char* hints[] = {"mainob/herochoice/idles/stage/tuts1", "mainob/herochoice/idles/tuts"};
+    for (const char* h : hints) past.world.find(h)->setActive(true);
+    const Frame fr = past.layout.compute(past.world.scene());
+    for (const char* h : hints) {
+        const Placed* hint = fr.find(past.world.find(h));
+        ASSERT_TRUE(hint && hint->look == Look::Label) << h;
+        for (const Placed& p : fr.items) {
+            if (p.object == hint->object || (p.look != Look::Label && p.look != Look::Button && p.look != Look::Model)) continue;
+            // A hero's name stands along the bottom of its model's box.
+            const Box text = p.look == Look::Model ? Box{p.box.x, p.box.y + p.box.h - 44, p.box.w, 44} : p.box;
+            EXPECT_TRUE(text.intersect(hint->box).empty()) << h << " lies over " << p.object->path() << " \"" << p.text << "\"";
+        }
+    }
+}
+
+// An area scrolling inside another (the guide's panel in the hub, a fund's track in its
+// page) moves with it when the outer one scrolls, and a wheel over it reaches it.
+TEST(WindowLayout, AnAreaScrollingInsideAnotherMovesWithIt) {
+    struct Case {
+        bool guide;
+        const char* tap;     // what opens the outer area's content
+        const char* outer;   // the area that scrolls
+    };
+    for (const Case& c : {Case{true, "mainob/herochoice/tut/page0/next", "mainob"},
+                          Case{false, "mainob/funds/enter", "mainob/funds/screen"}}) {
+        SCOPED_TRACE(c.outer);
+        MainHub hub(c.guide);
+        hub.world.tap(c.tap);
+        hub.world.advanceSeconds(1);
+        auto areaOf = [](const Frame& f, const Object* o) -> const Scrollable* {
+            for (const Scrollable& s : f.scrolls)
+                if (s.object == o) return &s;
+            return nullptr;
+        };
+        // Each inner area stands where what it scrolls is drawn.
+        auto check = [&](const Frame& f, float shift) {
+            int inner = 0;
+            for (const Scrollable& s : f.scrolls) {
+                if (s.parent < 0) continue;
+                const Placed* p = f.find(s.object);
+                ASSERT_NE(p, nullptr) << s.object->path();
+                EXPECT_EQ(s.box.y, p->box.y) << s.object->path() << " after " << shift;
+                ++inner;
+            }
+            EXPECT_GT(inner, 0);
+        };
+        Frame fr = hub.layout.compute(hub.world.scene());
+        const Scrollable* outer = areaOf(fr, hub.world.find(c.outer));
+        ASSERT_NE(outer, nullptr);
+        ASSERT_GT(outer->content, outer->box.h + 100) << "it does not scroll";
+        check(fr, 0);
+        hub.layout.scroll(*outer, 100);
+        fr = hub.layout.compute(hub.world.scene());
+        check(fr, 100);
+        for (const Scrollable& s : fr.scrolls) {
+            if (s.parent < 0) continue;
+            const Box& b = s.box;
+            const Box& o = fr.scrolls[static_cast<size_t>(s.parent)].box;
+            const float y = std::max(b.y, o.y) + 4;
+            if (y < std::min(b.y + b.h, o.y + o.h)) {
+                EXPECT_EQ(fr.scrollAt(b.x + 4, y), &s) << s.object->path();
+            }
+        }
+    }
+}
+
+// A message that belongs to no page (the hero screen's, the account's) is drawn over the
+// page or the dialog that is open, once, on its panel, which takes no touch.
+TEST(WindowLayout, APassingMessageStandsOverTheOpenPageAndDialog) {
+    MainHub hub;
+    struct Case {
+        const char* opens;
+        const char* message;
+    };
+    for (const Case& c : {Case{"mainob/openheroes", "mainob/mainhero/error"},
+                          Case{"mainob/herochoice/idles/profile/rename", "mainob/herochoice/error"}}) {
+        hub.world.tap(c.opens);
+        hub.world.advanceSeconds(0.1);
+        Object* m = hub.world.find(c.message);
+        ASSERT_NE(m, nullptr) << c.message;
+        m->setActive(true);
+        m->child("text")->get<Label>()->setText("Not enough gold");
+        const Frame fr = hub.layout.compute(hub.world.scene());
+        size_t cover = fr.items.size(), sheet = fr.items.size();
+        int texts = 0;
+        for (size_t i = 0; i < fr.items.size(); ++i) {
+            const Placed& p = fr.items[i];
+            if (p.catches && p.object != m) cover = i;
+            if (p.object == m && p.look == Look::Sheet) sheet = i;
+            if (p.object == m->child("text") && p.look == Look::Label) {
+                ++texts;
+                EXPECT_GT(i, sheet) << c.message;
+                EXPECT_TRUE(fr.items[sheet].box.contains(p.box.x, p.box.y)) << c.message;
+            }
+        }
+        ASSERT_LT(cover, fr.items.size()) << c.opens << " is not open";
+        ASSERT_LT(sheet, fr.items.size()) << c.message;
+        EXPECT_GT(sheet, cover) << c.message << " is beneath what " << c.opens << " opened";
+        EXPECT_FALSE(fr.items[sheet].catches);
+        EXPECT_EQ(texts, 1) << c.message;
+        m->setActive(false);
+        hub.world.tap(std::string(c.opens) == "mainob/openheroes" ? "mainob/mainhero/heroob/close" : "mainob/herochoice/namechange/close");
+        hub.world.advanceSeconds(0.1);
+    }
+}
+
 TEST(WindowLayoutData, TheShippedLayoutFitsTheMainScene) {
     TestWorld w;
     LayoutData d = LayoutData::load(w.engine().data());
@@ -503,6 +701,12 @@ TEST(WindowLayoutData, TheShippedLayoutFitsTheMainScene) {
     EXPECT_EQ(d.tabIndex(*w.scene().find("mainob/openheroes")), 0);
     EXPECT_EQ(d.sizeOf(*w.scene().find("start/title")), 128);
     EXPECT_EQ(d.sizeOf(*w.scene().find("start/login")), d.textSize);
+    // The guide's panel: its texts take its size while it shows.
+    w.scene().find("mainob/herochoice/tut")->setActive(true);
+    EXPECT_TRUE(d.panelOf(*w.scene().find("mainob/herochoice/tut")));
+    EXPECT_FALSE(d.panelOf(*w.scene().find("mainob/herochoice/idles")));
+    EXPECT_EQ(d.sizeOf(*w.scene().find("mainob/herochoice/tut/page1/line3")), d.sizeOf(*w.scene().find("mainob/herochoice/tut")));
+    EXPECT_LT(d.sizeOf(*w.scene().find("mainob/herochoice/tut/page1/line3")), d.textSize);
 }
 
 struct BadLayout {
@@ -545,6 +749,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLayout{"beside_none", R"({"objects": {"start/play": {"beside": []}}})", "a list of picture paths"},
         BadLayout{"beside_absent", R"({"objects": {"start/play": {"beside": ["start/pic"]}}})",
                   "start/play: beside: start/pic: no such object"},
+        BadLayout{"panel_rect", R"({"objects": {"start/play": {"size": 20, "panel": true}}})", "a panel needs its rect"},
+        BadLayout{"panel_flag", R"({"objects": {"start/play": {"rect": [1, 2, 3, 4], "panel": 1}}})", "expected true or false"},
+        BadLayout{"message_absent", R"({"messages": {"paths": ["start/note"]}})", "messages: start/note: no such object"},
+        BadLayout{"message_none", R"({"messages": {"paths": []}})", "a list of object paths"},
+        BadLayout{"message_rect", R"({"messages": {"rect": [0, 0, 2000, 10], "paths": ["start/play"]}})", "on the canvas"},
         BadLayout{"bad_path", R"({"objects": {"start//play": {"size": 20}}})", "is not an object path"},
         BadLayout{"absent", R"({"objects": {"start/plya": {"size": 20}}})", "start/plya: no such object"},
         BadLayout{"absent_tab", R"({"tabs": ["hub/shop"]})", "tabs: hub/shop: no such object"},
