@@ -223,7 +223,8 @@ BENCHMARK(BM_StartWithLeaves)
 
 // Acknowledged writes per second of `range(0)` server processes over one durable
 // PostgreSQL, 64 clients spread over them, each writing its own player's node of the game's
-// layout, 8 in flight (GM_BENCH_IN_FLIGHT another number).
+// layout, 8 in flight (GM_BENCH_IN_FLIGHT another number), 60,000 writes an iteration
+// (GM_BENCH_WRITES another number).
 void BM_ProcessesOverOnePostgres(benchmark::State& state) {
     const int procs = static_cast<int>(state.range(0));
     constexpr int kClients = 64;
@@ -280,6 +281,7 @@ void BM_ProcessesOverOnePostgres(benchmark::State& state) {
     constexpr int kThreads = 4;
     const int kInFlight = std::getenv("GM_BENCH_IN_FLIGHT") ? std::atoi(std::getenv("GM_BENCH_IN_FLIGHT")) : 8;
     std::atomic<int64_t> acked{0};
+    const int64_t kWrites = std::getenv("GM_BENCH_WRITES") ? std::atoll(std::getenv("GM_BENCH_WRITES")) : 60000;
     // Thread `t` drives every kThreads-th client until `target` writes are answered, then
     // waits for its own that are still on their way.
     auto drive = [&](int t, int64_t target) {
@@ -308,7 +310,7 @@ void BM_ProcessesOverOnePostgres(benchmark::State& state) {
     };
     if (static_cast<int>(clients.size()) == kClients) {
         for (auto _ : state) {
-            const int64_t target = acked.load() + 60000;
+            const int64_t target = acked.load() + kWrites;
             std::vector<std::thread> threads;
             for (int t = 0; t < kThreads; ++t) threads.emplace_back(drive, t, target);
             for (auto& th : threads) th.join();
