@@ -285,7 +285,19 @@ Object& Scene::cloneInto(const Object& src, Object& parent, detail::CloneContext
     return dst;
 }
 
+namespace {
+
+// Asking for the children makes deferred ones, down the whole tree.
+void growAll(const Object& o) {
+    for (auto& ch : o.children()) growAll(*ch);
+}
+
+}  // namespace
+
 Object& Scene::instantiate(const Object& tmpl, Object* parent) {
+    // Deferred children are made before the copy starts, or the references they set up in
+    // the template would count as copied ones and be pointed into the copy.
+    growAll(tmpl);
     detail::CloneContext ctx;
     struct Guard {
         detail::CloneContext* prev;

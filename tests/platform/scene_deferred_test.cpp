@@ -103,6 +103,27 @@ TEST_F(SceneDeferred, ShownChildrenRunTheirFramesAndHiddenOnesNever) {
     EXPECT_EQ(shown.childCount(), 1u);
 }
 
+// A copy's references point into the copy, and the template's stay in the template, though
+// the template's deferred children were made only for the first copy.
+TEST_F(SceneDeferred, CopiesOfATemplateWithDeferredChildrenKeepTheirOwnReferences) {
+    struct holder : Comp<holder> {
+        Ref<Label> text;
+    };
+    Object& tmpl = scene.create("tmpl");
+    tmpl.setActive(false);
+    tmpl.deferChildren([](Object& t) {
+        Object& row = t.addChild("row");
+        row.add<holder>().text = row.addChild("text").add<Label>("x");
+    });
+    Object& first = scene.instantiate(tmpl);
+    Object& second = scene.instantiate(tmpl);
+    for (Object* o : {&tmpl, &first, &second}) {
+        Object* row = o->find("row");
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->get<holder>()->text.get(), o->find("row/text")->get<Label>());
+    }
+}
+
 TEST_F(SceneDeferred, AnObjectDestroyedOrClearedFirstNeverMakesThem) {
     Object& list = makeList();
     scene.destroy(list.parent());
