@@ -266,6 +266,25 @@ bool controlListed(const Object& control, const Captions* captions) {
     return r.controlTexts(control, control.path(), texts);
 }
 
+bool controlOnScreen(const Object& control, const Captions* captions) {
+    if (!control.activeInHierarchy() || !Reader::isControl(control)) return false;
+    // The screen reads the panel the control is drawn with, from the panel down.
+    const Object& panel = Scene::panelOf(control);
+    std::vector<const Object*> down;
+    for (const Object* o = &control; o != &panel; o = o->parent()) down.push_back(o);
+    down.push_back(&panel);
+    // Until a control is met the panel's objects are visited, where a battle unit's
+    // subtree reads as its one line; inside a control its own controls are listed.
+    bool nested = false;
+    for (auto it = down.rbegin(); it != down.rend(); ++it) {
+        const Object& o = **it;
+        if (!nested && &o != &panel && o.get<hero>()) return false;
+        if (&o == &control) return controlListed(control, captions);
+        nested = nested || Reader::isControl(o);
+    }
+    return false;
+}
+
 Screen readScreen(const Scene& scene, const Captions* captions, PageStack* pages) {
     // Panels drawn later (a higher sorting order) come last, next to the prompt; the pages
     // and dialogs over them after them, the one on top last.

@@ -46,6 +46,9 @@ std::string controlCaption(const Object& control, const Captions* captions);
 std::string controlFace(const Object& control, const Captions* captions, int& marks);
 // False for a control the screen leaves out (an empty row of a list).
 bool controlListed(const Object& control, const Captions* captions);
+// Whether readScreen (without pages) lists `control`, worked out from its own branch of
+// the scene only: a player's every tap asks, and reading the whole screen costs far more.
+bool controlOnScreen(const Object& control, const Captions* captions);
 
 // A label's text as the player sees it: colour, size and style tags removed, <br> a line break,
 // a <noparse> run (player text) as it stands, control characters other than '\n' left out.

@@ -35,10 +35,10 @@ std::string Reach::whyNot(const Object& o) {
         }
     }
     if (!captions_) return "cannot be looked for: the terminal's captions do not load (" + captionsError_ + ")";
-    const Screen screen = readScreen(engine_.scene(), captions_.get());
-    for (const Control& c : screen.controls)
-        if (c.object == &o) return c.number > 0 ? std::string() : "is shown but cannot be used";
-    return "is not on the screen (no front end shows it)";
+    if (!controlOnScreen(o, captions_.get())) return "is not on the screen (no front end shows it)";
+    // Listed and usable: the screen numbers it.
+    if (b ? !b->usable() : !f->usable()) return "is shown but cannot be used";
+    return {};
 }
 
 }  // namespace gm

@@ -115,12 +115,15 @@ void addunitparts(Object& obj, hero& h) {
     h.showlevel = obj.addChild("level").add<Label>();
     Object& icons = obj.addChild("buffsleader");
     h.buffsleader = icons;
-    for (const char* name : {"stun", "invincible", "stunproof", "toheal"}) {
-        Object& c = icons.addChild(name);
-        c.setActive(false);
-        smallhero& cell = c.add<smallhero>();
-        cell.showlevel = c.addChild("count").add<Label>();
-    }
+    // A unit reaches its icons through their parent only; most templates are never copied.
+    icons.deferChildren([](Object& row) {
+        for (const char* name : {"stun", "invincible", "stunproof", "toheal"}) {
+            Object& c = row.addChild(name);
+            c.setActive(false);
+            smallhero& cell = c.add<smallhero>();
+            cell.showlevel = c.addChild("count").add<Label>();
+        }
+    });
     h.hitob = obj.addChild("hitob");
     h.stunplace = obj.addChild("stunplace");
     h.sortcontrol = ObjRef(obj);

@@ -40,29 +40,33 @@ void buildPick(Object& mainob, const StartScene& start, database& db, raidshow& 
         if (Object* choose = swap->child("choose"))
             if (auto* b = choose->get<Button>())
                 b->onClick.push_back(tapto(pr, [s = ObjRef(*swap)](raidshow& x) { x.openfor(s); }));
-    for (int i = 0; i < heroinv::slots; ++i) {
-        Object& t = hidden(tiles, "tile" + std::to_string(i));
-        raidsmsm& tile = t.add<raidsmsm>();
-        tile.heropic = t.addChild("pic").add<Image>();
-        tile.bg = t.add<Image>();
-        tile.showlvl = label(t, "showlvl");
-        tile.showaeaken = label(t, "showaeaken");
-        if (db.inventory) tile.invob = db.inventory->invob;
-        tile.klair = db.klair;
-        tile.onehero = db.oneheroarmy;
-        tile.world = db.worldbattle;
-        tile.duels = db.duels;
-        tile.asct = db.ascentower;
-        if (awaken) tile.awa = awaken->get<awakenstuff>();
-        if (swap) tile.awakenz = *swap;
-        tile.inv = db.inventory;
-        tile.dialog = pick;
-        const Ref<raidsmsm> tr(tile);
-        t.add<Button>(tapto(tr, [](raidsmsm& x) { x.sendas(); }));
-        Object& duel = hidden(t, "duel");
-        label(duel, "text", "Duel");
-        duel.add<Button>(tapto(tr, [](raidsmsm& x) { x.send(); }));
-    }
+    // Every tile is wired alike; the dialog reaches its tiles through their parent only.
+    raidsmsm proto;
+    if (db.inventory) proto.invob = db.inventory->invob;
+    proto.klair = db.klair;
+    proto.onehero = db.oneheroarmy;
+    proto.world = db.worldbattle;
+    proto.duels = db.duels;
+    proto.asct = db.ascentower;
+    if (awaken) proto.awa = awaken->get<awakenstuff>();
+    if (swap) proto.awakenz = *swap;
+    proto.inv = db.inventory;
+    proto.dialog = pick;
+    tiles.deferChildren([proto](Object& list) {
+        for (int i = 0; i < heroinv::slots; ++i) {
+            Object& t = hidden(list, "tile" + std::to_string(i));
+            raidsmsm& tile = t.add<raidsmsm>(proto);
+            tile.heropic = t.addChild("pic").add<Image>();
+            tile.bg = t.add<Image>();
+            tile.showlvl = label(t, "showlvl");
+            tile.showaeaken = label(t, "showaeaken");
+            const Ref<raidsmsm> tr(tile);
+            t.add<Button>(tapto(tr, [](raidsmsm& x) { x.sendas(); }));
+            Object& duel = hidden(t, "duel");
+            label(duel, "text", "Duel");
+            duel.add<Button>(tapto(tr, [](raidsmsm& x) { x.send(); }));
+        }
+    });
     shows.addChild("close").add<Button>(tapto(pr, [](raidshow& x) { x.close(); }));
 
     Object& card = hidden(o, "card");

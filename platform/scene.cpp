@@ -60,7 +60,7 @@ Object* Object::child(std::string_view name) const {
     // Rows of a list share their length and most of their name: the last character tells
     // them apart before a full comparison.
     const size_t n = name.size();
-    for (auto& c : children_) {
+    for (auto& c : children()) {
         const std::string& own = c->name_;
         if (own.size() == n && (n == 0 || (own[n - 1] == name[n - 1] && own.compare(0, n, name) == 0))) return c.get();
     }
@@ -93,6 +93,7 @@ void Object::setParent(Object& p) {
     if (&p == parent_ || !parent_ || destroyed_ || p.destroyed_) return;
     for (const Object* a = &p; a; a = a->parent_)
         if (a == this) return;   // would make a cycle
+    p.grow();
     const bool was = activeInHierarchy();
     std::shared_ptr<Object> self = shared_from_this();
     if (parent_) {
@@ -122,6 +123,19 @@ void Object::setSiblingIndex(int i) {
 }
 
 Object& Object::addChild(std::string name) { return scene_->create(std::move(name), this); }
+
+void Object::deferChildren(std::function<void(Object&)> make) {
+    if (destroyed_) return;
+    grow();   // an earlier one's children come first
+    grower_ = std::make_unique<std::function<void(Object&)>>(std::move(make));
+    if (activeInHierarchy()) grow();
+}
+
+void Object::growNow() const {
+    // Taken first: the children it adds ask for this object's children too.
+    const std::unique_ptr<std::function<void(Object&)>> make = std::move(grower_);
+    if (!destroyed_) (*make)(const_cast<Object&>(*this));
+}
 
 void Object::setBlocking(bool on, Object* scope) {
     blocking_ = on;
@@ -158,6 +172,7 @@ Object& Scene::create(std::string name, Object* parent) {
     auto o = std::make_shared<Object>(*this, std::move(name));
     Object& made = *o;
     Object* p = parent ? parent : root_.get();
+    p->grow();
     made.parent_ = p;
     p->children_.push_back(std::move(o));
     return made;
@@ -196,6 +211,8 @@ void Scene::unlist(Component& c) {
 }
 
 void Scene::collectFlips(Object& o, bool live, std::vector<Component*>& in) {
+    // Shown now: deferred children are made, and list themselves as they are added.
+    if (live) o.grow();
     for (auto& c : o.comps_) {
         const bool want = wantsFrames(*c, live);
         if (want == c->listed_) continue;
@@ -263,12 +280,24 @@ Object& Scene::cloneInto(const Object& src, Object& parent, detail::CloneContext
             dst.attach(std::move(copy));
         }
     }
-    for (auto& ch : src.children_)
+    for (auto& ch : src.children())
         if (!ch->destroyed_) cloneInto(*ch, dst, ctx);
     return dst;
 }
 
+namespace {
+
+// Asking for the children makes deferred ones, down the whole tree.
+void growAll(const Object& o) {
+    for (auto& ch : o.children()) growAll(*ch);
+}
+
+}  // namespace
+
 Object& Scene::instantiate(const Object& tmpl, Object* parent) {
+    // Deferred children are made before the copy starts, or the references they set up in
+    // the template would count as copied ones and be pointed into the copy.
+    growAll(tmpl);
     detail::CloneContext ctx;
     struct Guard {
         detail::CloneContext* prev;
@@ -290,6 +319,7 @@ Object& Scene::instantiate(const Object& tmpl, Object* parent) {
 void Scene::destroyTree(Object& o) {
     if (o.destroyed_) return;
     o.destroyed_ = true;
+    o.grower_.reset();
     // Most objects and components never had a delayed call: asking the loop for each
     // would cost a lookup per object when a scene is cleared.
     if (o.delayed_) engine_->loop().cancelAll(&o);

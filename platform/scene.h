@@ -227,9 +227,18 @@ public:
     bool destroyed() const { return destroyed_; }
 
     Object* parent() const { return parent_; }
-    const Children& children() const { return children_; }
-    size_t childCount() const { return children_.size(); }
-    Object* childAt(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+    const Children& children() const {
+        grow();
+        return children_;
+    }
+    size_t childCount() const { return children().size(); }
+    Object* childAt(size_t i) const { return i < children().size() ? children_[i].get() : nullptr; }
+    // Children made when first needed instead of now: once the object is shown in the
+    // hierarchy, or when anything asks for its children (a path, a walk, a copy, a new child).
+    // The long lists of hidden screens then cost a scene build nothing until they are opened.
+    // Only for children reached through this object: `make` must not hand them to components
+    // elsewhere. Runs at once when the object is shown already.
+    void deferChildren(std::function<void(Object&)> make);
     Object* child(std::string_view name) const;      // direct child, hidden ones included
     Object* find(std::string_view path) const;       // "a/b/c" below this object
     std::string path() const;                        // from the scene root
@@ -275,7 +284,7 @@ public:
     T* getInChildren(bool includeInactive = true) const {
         if (!includeInactive && !activeInHierarchy()) return nullptr;
         if (auto* t = get<T>()) return t;
-        for (auto& ch : children_)
+        for (auto& ch : children())
             if (auto* t = ch->getInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
@@ -296,8 +305,12 @@ private:
         if (!inactive && !activeInHierarchy()) return;
         for (auto& c : comps_)
             if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
-        for (auto& ch : children_) ch->collect<T>(out, inactive);
+        for (auto& ch : children()) ch->collect<T>(out, inactive);
     }
+    void grow() const {
+        if (grower_) growNow();
+    }
+    void growNow() const;
 
     Scene* scene_;
     std::string name_;
@@ -311,6 +324,7 @@ private:
     Object* parent_ = nullptr;
     Children children_;
     Components comps_;
+    mutable std::unique_ptr<std::function<void(Object&)>> grower_;   // deferred children
 };
 
 namespace detail {

@@ -23,16 +23,22 @@ namespace gm {
 namespace {
 
 // A row's tiles, each with the reward of its tier as the scene shows it before the level's
-// multiplier; the last tier shows the ticket picture `ticket` (the pass sets its kind).
-ScrollView& row(Object& parent, const std::string& picture, battlepass::reward (*of)(int), std::vector<Ref<Image>>& tickets) {
-    ScrollView& view = tilerow(parent, battlepass::kTiers, picture);
-    for (int i = 0; i < battlepass::kTiers; ++i) {
+// multiplier; the last tier shows the ticket picture, which the pass sets on its pictures
+// `bp.tickpic` (entry `ticket` this row's). The tiles are made when the row is first shown
+// or looked into, so their ticket takes the picture the title shows by then.
+ScrollView& row(Object& parent, const std::string& picture, battlepass::reward (*of)(int), const Ref<battlepass>& bp,
+                size_t ticket) {
+    return tilerow(parent, battlepass::kTiers, picture, [of, bp, ticket](Object& tile, int i) {
         const battlepass::reward r = of(i);
-        Ref<Label> amount = label(*parent.child("tile" + std::to_string(i)), "amount", std::to_string(r.amount));
-        if (std::string(r.key) == "ticket") tickets.emplace_back(amount->object().add<Image>("ticketa"));
-        else if (*r.key) amount->object().add<Image>(std::string("icon-") + r.key);
-    }
-    return view;
+        Ref<Label> amount = label(tile, "amount", std::to_string(r.amount));
+        if (std::string(r.key) == "ticket") {
+            const Image* title = bp && bp->tickpic.size() > 2 ? bp->tickpic[2].get() : nullptr;
+            Image& pic = amount->object().add<Image>(title ? title->sprite : std::string("ticketa"));
+            if (bp && ticket < bp->tickpic.size()) bp->tickpic[ticket] = pic;
+        } else if (*r.key) {
+            amount->object().add<Image>(std::string("icon-") + r.key);
+        }
+    });
 }
 
 }  // namespace
@@ -92,25 +98,24 @@ void buildBattlepass(battlepass& bp, database& data, inventory& inv, Purchaser& 
     };
 
     // Each row under its name, with its claim (and the premium row's offer) above its tiles.
-    std::vector<Ref<Image>> tickets;
+    bp.tickpic = {nullptr, nullptr, title->object().get<Image>()};
     Object& free = screen.addChild("free");
     label(free, "freetitle");
     claim(free, "claimnormal", &battlepass::claimnormal);
     Object& p1 = free.addChild("parent1");
-    bp.scr.emplace_back(row(p1, bp.claimed, &battlepass::freereward, tickets));
+    bp.scr.emplace_back(row(p1, bp.claimed, &battlepass::freereward, ref, 0));
     Object& premium = screen.addChild("premium");
     label(premium, "premiumtitle");
     bp.buy1 = offer(premium, "buy1");
     bp.buy3 = offer(premium, "buy3");
     claim(premium, "claimsuper", &battlepass::claimsuper);
     Object& p2 = premium.addChild("parent2");
-    bp.scr.emplace_back(row(p2, bp.claimed2, &battlepass::superreward, tickets));
+    bp.scr.emplace_back(row(p2, bp.claimed2, &battlepass::superreward, ref, 1));
     bp.parent1 = p1;
     bp.parent2 = p2;
     // The amounts stand on the tiles: the rows are their containers too.
     bp.parent5 = p1;
     bp.parent6 = p2;
-    bp.tickpic = {tickets.at(0), tickets.at(1), title->object().get<Image>()};
     screen.add<firstshown>().then = [ref] {
         if (ref) ref->startrows();
     };

@@ -95,14 +95,15 @@ void buildFunds(funds& f, database& data, inventory& inv, herochoice& heroc, pow
             c.add<Button>(tapto(ref, [op = d.claims[premium].second](funds& x) { (x.*op)(); }));
             label(c, "text", "Claim");
             Object& parent = g.addChild("parent" + std::to_string(2 * i + premium + 1));
-            d.view->emplace_back(tilerow(parent, funds::kTiers, premium ? f.claimed2 : f.claimed));
             const int amount = premium ? funds::premiumamount(i) : funds::premiumamount(i) / 2;
-            for (int t = 0; t < funds::kTiers; ++t) {
-                // What the tier needs, then what it pays.
-                Object& tile = *parent.child("tile" + std::to_string(t));
-                label(tile, "need", std::to_string(funds::need(i, t)))->object().add<Image>(d.icon);
-                label(tile, "amount", std::to_string(amount))->object().add<Image>(std::string("icon-") + funds::goods(i));
-            }
+            // What the tier needs, then what it pays.
+            d.view->emplace_back(tilerow(parent, funds::kTiers, premium ? f.claimed2 : f.claimed,
+                                         [i, amount, icon = std::string(d.icon)](Object& tile, int t) {
+                                             label(tile, "need", std::to_string(funds::need(i, t)))->object().add<Image>(icon);
+                                             label(tile, "amount", std::to_string(amount))
+                                                 ->object()
+                                                 .add<Image>(std::string("icon-") + funds::goods(i));
+                                         }));
             *d.rows[premium] = parent;
         };
         row(0);

@@ -34,18 +34,24 @@ inline Object& confirmdialog(Object& screen, const std::string& name, const std:
 }
 
 // `tiers` tiles "tile0".. under `parent`, numbered in order, each showing `picture` with
-// hidden heroob and cancelo marks; `parent` scrolls them.
-inline ScrollView& tilerow(Object& parent, int tiers, const std::string& picture) {
+// hidden heroob and cancelo marks and whatever `dress` adds; `parent` scrolls them. The
+// tiles are made when the row is first shown or looked into: the tracks reach them through
+// `parent` only.
+inline ScrollView& tilerow(Object& parent, int tiers, const std::string& picture,
+                           std::function<void(Object& tile, int tier)> dress = {}) {
     ScrollView& view = parent.add<ScrollView>();
     view.content = ObjRef(parent);
-    for (int i = 0; i < tiers; ++i) {
-        Object& t = parent.addChild("tile" + std::to_string(i));
-        smallhero& tile = t.add<smallhero>();
-        t.add<Image>(picture);
-        tile.index = i;
-        tile.heroob = hidden(t, "heroob");
-        tile.cancelo = hidden(t, "cancelo");
-    }
+    parent.deferChildren([tiers, picture, dress = std::move(dress)](Object& row) {
+        for (int i = 0; i < tiers; ++i) {
+            Object& t = row.addChild("tile" + std::to_string(i));
+            smallhero& tile = t.add<smallhero>();
+            t.add<Image>(picture);
+            tile.index = i;
+            tile.heroob = hidden(t, "heroob");
+            tile.cancelo = hidden(t, "cancelo");
+            if (dress) dress(t, i);
+        }
+    });
     return view;
 }
 

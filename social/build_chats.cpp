@@ -22,25 +22,28 @@ namespace gm {
 
 namespace {
 
-// Twenty rows under `list`; `link` ties a row to the list's owner.
+// Twenty rows under `list`; `link` ties a row to the list's owner. They are made when the
+// list is first shown or looked into: the owner reaches them through the list only.
 template <class Link>
 void rows(Object& list, Link link) {
-    for (int i = 0; i < chatrows::kRows; ++i) {
-        Object& cell = list.addChild("row" + std::to_string(i));
-        smallhero& row = cell.add<smallhero>();
-        row.index = i;
-        link(row);
-        Object& content = hidden(cell, "content");
-        row.showlevel = label(content, "showlevel");
-        Object& pic = content.addChild("heroob");
-        pic.add<Image>();
-        row.heroob = pic;
-        Object& frame = content.addChild("cancelo");
-        frame.add<Image>();
-        row.cancelo = frame;
-        const Ref<smallhero> r(row);
-        cell.add<Button>(tapto(r, [](smallhero& s) { s.gocjhat(); }));
-    }
+    list.deferChildren([link](Object& l) {
+        for (int i = 0; i < chatrows::kRows; ++i) {
+            Object& cell = l.addChild("row" + std::to_string(i));
+            smallhero& row = cell.add<smallhero>();
+            row.index = i;
+            link(row);
+            Object& content = hidden(cell, "content");
+            row.showlevel = label(content, "showlevel");
+            Object& pic = content.addChild("heroob");
+            pic.add<Image>();
+            row.heroob = pic;
+            Object& frame = content.addChild("cancelo");
+            frame.add<Image>();
+            row.cancelo = frame;
+            const Ref<smallhero> r(row);
+            cell.add<Button>(tapto(r, [](smallhero& s) { s.gocjhat(); }));
+        }
+    });
 }
 
 // The profile panel that the feed's view and global chat's view share: the shown fields,

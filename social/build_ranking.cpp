@@ -47,18 +47,21 @@ void buildRanking(Object& mainob, database& db) {
 
     Object& rows = edp.addChild("rows");
     rk.rowlist = rows;
-    for (int i = 1; i <= ranking::kRows; ++i) {
-        Object& cell = rows.addChild("row" + std::to_string(i));
-        rankingsmall& row = cell.add<rankingsmall>();
-        row.showscore = label(cell, "showscore");
-        row.showname = label(cell, "showname");
-        row.pic = cell.addChild("pic").add<Image>(rk.ddeful);
-        row.chats = db.chats;
-        const Ref<rankingsmall> rr(row);
-        cell.add<Button>([rr] {
-            if (rr) rr->sendas();
-        });
-    }
+    // The board reaches its rows through the list only.
+    rows.deferChildren([picture = rk.ddeful, chats = db.chats](Object& list) {
+        for (int i = 1; i <= ranking::kRows; ++i) {
+            Object& cell = list.addChild("row" + std::to_string(i));
+            rankingsmall& row = cell.add<rankingsmall>();
+            row.showscore = label(cell, "showscore");
+            row.showname = label(cell, "showname");
+            row.pic = cell.addChild("pic").add<Image>(picture);
+            row.chats = chats;
+            const Ref<rankingsmall> rr(row);
+            cell.add<Button>([rr] {
+                if (rr) rr->sendas();
+            });
+        }
+    });
 }
 
 }  // namespace gm

@@ -89,19 +89,22 @@ void buildSarena(sarena& arena, snews& news, const StartScene& start, database& 
     });
     Object& rows = screen.addChild("rows");
     arena.rowlist = rows;
-    for (int p = 1; p <= sarena::kPlaces; ++p) {
-        Object& cell = rows.addChild("row" + std::to_string(p));
-        smallarena& row = cell.add<smallarena>();
-        row.index = p;
-        row.arena = arena;
-        cell.addChild("place").add<Label>(std::to_string(p));
-        row.showname = label(cell, "showname");
-        const Ref<smallarena> rr(row);
-        // A place nobody holds has no one to fight: greyed until the ladder fills it.
-        cell.add<Button>([rr, br] {
-            if (rr && !shown(br)) rr->battle();
-        }).interactable = false;
-    }
+    // The ladder reaches its rows through the list only.
+    rows.deferChildren([ar = Ref<sarena>(arena), br](Object& list) {
+        for (int p = 1; p <= sarena::kPlaces; ++p) {
+            Object& cell = list.addChild("row" + std::to_string(p));
+            smallarena& row = cell.add<smallarena>();
+            row.index = p;
+            row.arena = ar;
+            cell.addChild("place").add<Label>(std::to_string(p));
+            row.showname = label(cell, "showname");
+            const Ref<smallarena> rr(row);
+            // A place nobody holds has no one to fight: greyed until the ladder fills it.
+            cell.add<Button>([rr, br] {
+                if (rr && !shown(br)) rr->battle();
+            }).interactable = false;
+        }
+    });
 
     Object& notice = hidden(o, "notice");
     arena.notice = notice;

@@ -49,29 +49,29 @@ Object* panelof(Scene& scene, const textbinding& b) {
     return b.panel.empty() || b.panel == "/" ? &scene.root() : scene.find(b.panel);
 }
 
-// A path from the panel, or from the scene root when it starts with "/" (a list whose
-// labels sit in screens beside its panel). An added label's missing parents are added
+// A path from the binding's `panel`, or from the scene root when it starts with "/" (a list
+// whose labels sit in screens beside its panel). An added label's missing parents are added
 // hidden: they hold texts of a view this scene does not open.
-Object* resolve(Scene& scene, const textbinding& b, const textbinding::label& l, bool create) {
+Object* resolve(Scene& scene, Object* panel, const textbinding::label& l, bool create) {
     const bool rooted = !l.path.empty() && l.path[0] == '/';
-    Object* base = rooted ? &scene.root() : panelof(scene, b);
+    Object* base = rooted ? &scene.root() : panel;
     if (!base) return nullptr;
-    const std::string path = rooted ? l.path.substr(1) : l.path;
+    const std::string_view path = rooted ? std::string_view(l.path).substr(1) : std::string_view(l.path);
     if (Object* o = base->find(path)) return o;
     if (!create || !l.add) return nullptr;
     Object* parent = base;
     size_t from = 0;
     for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', from)) {
-        const std::string name = path.substr(from, slash - from);
+        const std::string_view name = path.substr(from, slash - from);
         Object* next = parent->child(name);
         if (!next) {
-            next = &parent->addChild(name);
+            next = &parent->addChild(std::string(name));
             next->setActive(false);
         }
         parent = next;
         from = slash + 1;
     }
-    Object& o = parent->addChild(path.substr(from));
+    Object& o = parent->addChild(std::string(path.substr(from)));
     o.add<Label>();
     return &o;
 }
@@ -131,7 +131,7 @@ void bindtexts(Scene& scene, translation& t, const Ref<ygettconstant>& yget) {
         if (!labels || !panel) continue;   // a panel not built (yet)
         if (!b.panel.empty()) t.parent[static_cast<size_t>(std::stoi(b.list) - 1)] = panel;
         for (const textbinding::label& l : b.labels) {
-            Object* o = resolve(scene, b, l, true);
+            Object* o = resolve(scene, panel, l, true);
             Label* label = o ? o->get<Label>() : nullptr;
             if (!label) continue;
             const size_t at = static_cast<size_t>(l.index);
@@ -152,12 +152,13 @@ std::vector<std::string> bindingproblems(Scene& scene, const translation& t, std
             out.push_back(b.list + ": no such list in the table");
             continue;
         }
-        if (!panelof(scene, b)) {
+        Object* panel = panelof(scene, b);
+        if (!panel) {
             out.push_back("list " + b.list + ": no panel " + b.panel);
             continue;
         }
         for (const textbinding::label& l : b.labels) {
-            Object* o = resolve(scene, b, l, false);
+            Object* o = resolve(scene, panel, l, false);
             if (!o || !o->get<Label>())
                 out.push_back("list " + b.list + " label " + std::to_string(l.index) + ": no label at " + l.path);
         }

@@ -116,20 +116,23 @@ raidshow& pickdialog(Object& panel, database& db, const StartScene& start, const
     pick.shows = shows;
     Object& tiles = shows.addChild("tiles");
     pick.smparent = tiles;
-    for (int i = 0; i < heroinv::slots; ++i) {
-        Object& t = hidden(tiles, "tile" + std::to_string(i));
-        raidsmsm& tile = t.add<raidsmsm>();
-        tile.heropic = t.addChild("pic").add<Image>();
-        tile.bg = t.add<Image>();
-        tile.showlvl = label(t, "showlvl");
-        tile.showaeaken = label(t, "showaeaken");
-        tile.asctob = asct;
-        tile.oneheroob = onehero;
-        tile.asct = db.ascentower;
-        tile.onehero = db.oneheroarmy;
-        tile.dialog = pick;
-        t.add<Button>(tapto(Ref<raidsmsm>(tile), [](raidsmsm& x) { x.sendas(); }));
-    }
+    // The dialog reaches its tiles through their parent only.
+    tiles.deferChildren([asct, onehero, at = db.ascentower, oh = db.oneheroarmy, dialog = Ref<raidshow>(pick)](Object& list) {
+        for (int i = 0; i < heroinv::slots; ++i) {
+            Object& t = hidden(list, "tile" + std::to_string(i));
+            raidsmsm& tile = t.add<raidsmsm>();
+            tile.heropic = t.addChild("pic").add<Image>();
+            tile.bg = t.add<Image>();
+            tile.showlvl = label(t, "showlvl");
+            tile.showaeaken = label(t, "showaeaken");
+            tile.asctob = asct;
+            tile.oneheroob = onehero;
+            tile.asct = at;
+            tile.onehero = oh;
+            tile.dialog = dialog;
+            t.add<Button>(tapto(Ref<raidsmsm>(tile), [](raidsmsm& x) { x.sendas(); }));
+        }
+    });
     control(shows, "close", "Close", tapto(Ref<raidshow>(pick), [](raidshow& x) { x.close(); }));
     return pick;
 }
@@ -153,13 +156,16 @@ ranking& boardview(Object& panel, database& db) {
     rk.showscore = label(edp, "showscore");
     Object& rows = edp.addChild("rows");
     rk.rowlist = rows;
-    for (int i = 1; i <= ranking::kRows; ++i) {
-        Object& cell = rows.addChild("row" + std::to_string(i));
-        rankingsmall& row = cell.add<rankingsmall>();
-        row.showscore = label(cell, "showscore");
-        row.showname = label(cell, "showname");
-        row.pic = cell.addChild("pic").add<Image>(rk.ddeful);
-    }
+    // The board reaches its rows through the list only.
+    rows.deferChildren([picture = rk.ddeful](Object& list) {
+        for (int i = 1; i <= ranking::kRows; ++i) {
+            Object& cell = list.addChild("row" + std::to_string(i));
+            rankingsmall& row = cell.add<rankingsmall>();
+            row.showscore = label(cell, "showscore");
+            row.showname = label(cell, "showname");
+            row.pic = cell.addChild("pic").add<Image>(picture);
+        }
+    });
     return rk;
 }
 

@@ -170,6 +170,11 @@ TEST_F(Pass, LevelAtFirstOpenFixesMultiplierTicketAndLabels) {
         for (auto [row, i, fixed] : {std::tuple{5, 3, "10"}, {5, 9, "5"}, {5, 34, "5"}, {5, 49, "1"},
                                      {6, 6, "15"}, {6, 31, "5"}, {6, 49, "1"}})
             EXPECT_EQ(amount(row, i), fixed) << x.level << " " << row << "/" << i;
+        // The last tier of both rows shows the ticket the title shows.
+        const std::string ticket = fresh.comp<Image>(S + "title").sprite;
+        EXPECT_EQ(ticket == "ticketa", x.ticket == 1) << x.level;
+        for (const char* row : {"free/parent1", "premium/parent2"})
+            EXPECT_EQ(fresh.comp<Image>(S + row + "/tile49/amount").sprite, ticket) << x.level << " " << row;
         // A later level-up and a second open change nothing this load.
         fresh.comp<herochoice>("mainob/herochoice").level = 250;
         pass.open();
@@ -179,6 +184,18 @@ TEST_F(Pass, LevelAtFirstOpenFixesMultiplierTicketAndLabels) {
         fresh.engine.advanceFrames(2);
         EXPECT_EQ(fresh.get(fresh.user(x.key)).text(), "1") << x.level;
     }
+}
+
+// Opened before its rows were ever shown or looked into, the pass still shows its ticket on them.
+TEST_F(Pass, TheTicketKindReachesRowsLookedAtAfterTheOpen) {
+    w.put(w.user(), record());
+    ASSERT_TRUE(w.load());
+    heroc().level = 150;
+    bp().open();
+    const std::string ticket = w.comp<Image>(S + "title").sprite;
+    EXPECT_NE(ticket, "ticketa");
+    for (const char* row : {"free/parent1", "premium/parent2"})
+        EXPECT_EQ(w.comp<Image>(S + row + "/tile49/amount").sprite, ticket) << row;
 }
 
 TEST_F(Pass, TierPurchaseCostsGoldBarsAndPaysDiamondsAboveTheCap) {

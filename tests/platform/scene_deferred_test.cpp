@@ -1,0 +1,138 @@
+// Deferred children: made on first need, and from then on as if they had been made at once.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/widgets.h"
+
+namespace gm {
+namespace {
+
+class ticker : public Comp<ticker> {
+public:
+    int updates = 0;
+    void update(float) override { ++updates; }
+};
+
+class SceneDeferred : public ::testing::Test {
+protected:
+    // screen (hidden) / list (deferred: rows row0, row1 with a label and a ticker) / after
+    Object& makeList() {
+        Object& screen = scene.create("screen");
+        screen.setActive(false);
+        Object& list = screen.addChild("list");
+        list.deferChildren([this](Object& l) {
+            ++made;
+            for (int i = 0; i < 2; ++i) {
+                Object& row = l.addChild("row" + std::to_string(i));
+                row.add<Label>("text" + std::to_string(i));
+                row.add<ticker>();
+            }
+        });
+        screen.addChild("after");
+        return list;
+    }
+    std::vector<std::string> names(const Object& o) {
+        std::vector<std::string> out;
+        for (auto& c : o.children()) out.push_back(c->name());
+        return out;
+    }
+    Engine engine{EngineOptions{}};
+    Scene& scene = engine.scene();
+    int made = 0;
+};
+
+TEST_F(SceneDeferred, AnyQuestionAboutTheChildrenMakesThemOnce) {
+    const std::vector<std::pair<const char*, std::function<void(Scene&, Object&)>>> asks = {
+        {"a path into them", [](Scene& s, Object&) { EXPECT_NE(s.find("screen/list/row1"), nullptr); }},
+        {"the count", [](Scene&, Object& l) { EXPECT_EQ(l.childCount(), 2u); }},
+        {"a child by place", [](Scene&, Object& l) { EXPECT_EQ(l.childAt(0)->name(), "row0"); }},
+        {"a walk from above",
+         [](Scene& s, Object&) { EXPECT_EQ(s.root().getAllInChildren<Label>().size(), 2u); }},
+        {"a search from above",
+         [](Scene& s, Object&) { EXPECT_NE(s.root().getInChildren<ticker>(), nullptr); }},
+        {"a copy", [](Scene& s, Object& l) { EXPECT_EQ(s.instantiate(l).childCount(), 2u); }},
+        {"showing the screen", [](Scene&, Object& l) { l.parent()->setActive(true); }},
+    };
+    for (const auto& [what, ask] : asks) {
+        SCOPED_TRACE(what);
+        scene.clear();
+        made = 0;
+        Object& list = makeList();
+        EXPECT_EQ(made, 0);
+        ask(scene, list);
+        EXPECT_EQ(made, 1);
+        EXPECT_EQ(names(list), (std::vector<std::string>{"row0", "row1"}));
+        EXPECT_EQ(scene.find("screen/list/row0")->get<Label>()->text(), "text0");
+        EXPECT_EQ(made, 1);
+    }
+}
+
+TEST_F(SceneDeferred, ChildrenAddedLaterComeAfterTheDeferredOnes) {
+    Object& list = makeList();
+    list.addChild("extra");
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(names(list), (std::vector<std::string>{"row0", "row1", "extra"}));
+    Object& other = scene.create("other");
+    Object& moved = other.addChild("moved");
+    Object& list2 = scene.create("list2");
+    list2.setActive(false);
+    list2.deferChildren([](Object& l) { l.addChild("first"); });
+    moved.setParent(list2);
+    EXPECT_EQ(names(list2), (std::vector<std::string>{"first", "moved"}));
+}
+
+TEST_F(SceneDeferred, ShownChildrenRunTheirFramesAndHiddenOnesNever) {
+    Object& list = makeList();
+    engine.advanceFrames(2);
+    EXPECT_EQ(made, 0);
+    list.parent()->setActive(true);
+    engine.advanceFrames(2);
+    ASSERT_EQ(made, 1);
+    EXPECT_EQ(scene.find("screen/list/row0")->get<ticker>()->updates, 2);
+    list.parent()->setActive(false);
+    engine.advanceFrames(1);
+    EXPECT_EQ(scene.find("screen/list/row1")->get<ticker>()->updates, 2);
+    // Deferred under a shown parent: made at once.
+    Object& shown = scene.create("shown");
+    shown.deferChildren([](Object& l) { l.addChild("row"); });
+    EXPECT_EQ(shown.childCount(), 1u);
+}
+
+// A copy's references point into the copy, and the template's stay in the template, though
+// the template's deferred children were made only for the first copy.
+TEST_F(SceneDeferred, CopiesOfATemplateWithDeferredChildrenKeepTheirOwnReferences) {
+    struct holder : Comp<holder> {
+        Ref<Label> text;
+    };
+    Object& tmpl = scene.create("tmpl");
+    tmpl.setActive(false);
+    tmpl.deferChildren([](Object& t) {
+        Object& row = t.addChild("row");
+        row.add<holder>().text = row.addChild("text").add<Label>("x");
+    });
+    Object& first = scene.instantiate(tmpl);
+    Object& second = scene.instantiate(tmpl);
+    for (Object* o : {&tmpl, &first, &second}) {
+        Object* row = o->find("row");
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->get<holder>()->text.get(), o->find("row/text")->get<Label>());
+    }
+}
+
+TEST_F(SceneDeferred, AnObjectDestroyedOrClearedFirstNeverMakesThem) {
+    Object& list = makeList();
+    scene.destroy(list.parent());
+    EXPECT_EQ(made, 0);
+    makeList();
+    scene.clear();
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(scene.componentCount(), 0u);
+}
+
+}  // namespace
+}  // namespace gm
