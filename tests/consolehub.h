@@ -15,10 +15,9 @@
 
 namespace gm::test {
 
-// A guest who has chosen a hero, named it and accepted the terms, on the hub, past the
-// first idle stage, which holds every other mode's battles back until it is won; in
-// Turkish when `turkish`, chosen on the start screen.
-inline void toHub(TestWorld& w, bool turkish = false) {
+// A guest who has chosen a hero, named it and accepted the terms, on the hub as the guide
+// starts to speak; in Turkish when `turkish`, chosen on the start screen.
+inline void toGuide(TestWorld& w, bool turkish = false) {
     ASSERT_TRUE(w.advanceUntil([&] { return w.get<Button>("start/play")->usable(); }));
     if (turkish) w.tap("start/language/turkish");
     w.tap("start/play");
@@ -31,6 +30,13 @@ inline void toHub(TestWorld& w, bool turkish = false) {
     w.advanceSeconds(2);
     w.tap("mainob/herochoice/tos/accept");
     w.advanceSeconds(2);
+}
+
+// That guest past the guide, on the hub, past the first idle stage, which holds every other
+// mode's battles back until it is won.
+inline void toHub(TestWorld& w, bool turkish = false) {
+    toGuide(w, turkish);
+    if (::testing::Test::HasFatalFailure()) return;
     // The guide's pages, then its last control, which ends the tutorial.
     for (const char* c : {"page0/next", "page1/next", "page2/next", "finish"})
         if (w.shown(std::string("mainob/herochoice/tut/") + c)) w.tap(std::string("mainob/herochoice/tut/") + c);

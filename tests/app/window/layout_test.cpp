@@ -442,21 +442,6 @@ TEST(WindowLayout, OnACardPageAGroupsTrailingLabelIsItsHeading) {
     }
 }
 
-// A new guest on the hub as the guide starts to speak: hero chosen, named, terms accepted.
-void toGuide(TestWorld& w) {
-    ASSERT_TRUE(w.advanceUntil([&] { return w.get<Button>("start/play")->usable(); }));
-    w.tap("start/play");
-    ASSERT_TRUE(w.advanceUntil([&] { return w.shown("mainob"); }));
-    w.advanceSeconds(1);
-    w.tap("mainob/herochoice/charchoice/ok");
-    w.advanceSeconds(1);
-    w.type("mainob/herochoice/nameob/input", "Tester");
-    w.tap("mainob/herochoice/nameob/ok");
-    w.advanceSeconds(2);
-    w.tap("mainob/herochoice/tos/accept");
-    w.advanceSeconds(2);
-}
-
 // The Main scene's hub in the window, as a new player first sees it (`guide`: while the
 // guide speaks, else past the tutorial).
 struct MainHub {
@@ -465,7 +450,7 @@ struct MainHub {
     Captions captions;
     Layout layout;
     explicit MainHub(bool guide = false)
-        : data(((guide ? toGuide(world) : test::toHub(world)), LayoutData::load(world.engine().data()))),
+        : data(((guide ? test::toGuide(world) : test::toHub(world)), LayoutData::load(world.engine().data()))),
           captions(Captions::forMainScene(world.engine())),
           layout(data, sizer) {
         data.apply(world.scene());
