@@ -563,10 +563,11 @@ TEST(WindowLayout, TheGuidesDialogueStandsOnItsPanelClearOfTheProfileBarAndWhatI
 TEST(WindowLayout, TheHubKeepsItsPlaceBesideTheGuideAndItsHintsCoverNothing) {
     MainHub guided(true), past;
     const Frame g = guided.layout.compute(guided.world.scene());
+    const Frame h = past.layout.compute(past.world.scene());
     for (const char* path : {"mainob/herochoice/idles/profile/name", "mainob/herochoice/idles/profile/settings",
                              "mainob/herochoice/idles/stage/battle", "mainob/herochoice/idles/stage/auto"}) {
         const Placed* p = g.find(guided.world.find(path));
-        const Placed* q = past.layout.compute(past.world.scene()).find(past.world.find(path));
+        const Placed* q = h.find(past.world.find(path));
         ASSERT_TRUE(p && q) << path;
         EXPECT_EQ(p->box.x, q->box.x) << path;
         EXPECT_EQ(p->box.y, q->box.y) << path;
