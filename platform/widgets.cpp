@@ -46,6 +46,7 @@ void Label::setPlayerText(std::string t) {
     literal_ = literalRich(t);
     text_ = std::move(t);
     player_ = true;
+    ++rev_;
 }
 
 void InputField::setText(std::string t) {

@@ -1,5 +1,6 @@
 #pragma once
 // Interface widgets: text label, image, button, input field, scroll view.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ public:
         text_ = std::move(t);
         player_ = false;
         literal_.clear();
+        ++rev_;
     }
     // Text a player wrote (a name, a chat line, as read from the database): the front ends
     // show it as it stands, tags as text, control characters left out.
@@ -28,15 +30,24 @@ public:
         text_ = o.text_;
         player_ = o.player_;
         literal_ = o.literal_;
+        ++rev_;
     }
     // What the front ends read: the text, or the player's text made literal.
     const std::string& rich() const { return player_ ? literal_ : text_; }
+    // For a pass that reads every shown label each frame in one of a few ways (a language):
+    // whether it has read this one that way since its text last changed, so that it can pass
+    // over it.
+    bool readSinceChange(unsigned way) const { return read_ == mark(way); }
+    void markRead(unsigned way) const { read_ = mark(way); }
     Color color;
 
 private:
     std::string text_;
     bool player_ = false;
     std::string literal_;   // the player's text as rich text
+    uint32_t mark(unsigned way) const { return rev_ * 4 + (way & 3); }
+    uint32_t rev_ = 1;      // counts changes of the text
+    mutable uint32_t read_ = 0;
 };
 
 class Image : public Comp<Image> {

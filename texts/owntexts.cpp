@@ -159,8 +159,15 @@ std::optional<std::string> owntexts::into(std::string_view text, bool turkish) c
 
 void owntexts::relabel(Object& from, bool turkish, bool all, const std::function<bool(const Label&)>& skip) const {
     walk(from, all, [&](Label& l) {
-        if (l.playerText() || (skip && skip(l))) return;
-        if (std::optional<std::string> t = into(l.text(), turkish)) l.setText(std::move(*t));
+        // Each frame's pass reads only texts changed since it last read them; a pass over
+        // everything (a switch of language) reads them all.
+        if (!all && l.readSinceChange(turkish)) return;
+        if (!l.playerText()) {
+            // A label a panel's list writes may be bound later or no longer: asked each time.
+            if (skip && skip(l)) return;
+            if (std::optional<std::string> t = into(l.text(), turkish)) l.setText(std::move(*t));
+        }
+        l.markRead(turkish);
     });
 }
 

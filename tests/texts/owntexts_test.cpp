@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "../core/hubworld.h"
 #include "platform/datafiles.h"
@@ -133,6 +134,47 @@ TEST(OwnTexts, RelabelsGameTextsAndLeavesWhatPlayersWrote) {
     t->relabel(root, false, true);
     EXPECT_EQ(shown.text(), "Level 3");
     EXPECT_EQ(hidden.text(), "Close");
+}
+
+// Each frame's pass reads again only a text changed since it read it, in that language; a
+// label a panel's list holds is asked about each time.
+TEST(OwnTexts, AFramePassReadsWhatChangedSinceItsLastRead) {
+    Folder f(kTable);
+    const std::shared_ptr<const owntexts> t = f.load();
+    test::HubWorld w;
+    Object& root = w.engine.scene().create("fixture");
+    Label& l = root.addChild("l").add<Label>("Close");
+    bool listed = true;
+    const auto skip = [&](const Label&) { return listed; };
+    t->relabel(root, true, false, skip);
+    EXPECT_EQ(l.text(), "Close") << "a list's label";
+    listed = false;
+    t->relabel(root, true, false, skip);
+    EXPECT_EQ(l.text(), "Kapat") << "no longer a list's label";
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool turkish;
+        const char* after;
+    };
+    const Step steps[] = {
+        {"set as the game runs", [&] { l.setText("Level 3"); }, true, "Seviye 3"},
+        {"unchanged", [] {}, true, "Seviye 3"},
+        {"written by a player", [&] { l.setPlayerText("Close"); }, true, "Close"},
+        {"the game's own again", [&] { l.setText("Close"); }, true, "Kapat"},
+        {"taken from another label", [&] {
+             Label& o = root.addChild("o").add<Label>("Level 5");
+             o.object().setActive(false);
+             l.copyText(o);
+         }, true, "Seviye 5"},
+        {"read in the other language", [] {}, false, "Level 5"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        t->relabel(root, s.turkish, false, skip);
+        EXPECT_EQ(l.text(), s.after);
+    }
 }
 
 // The shipped table in the running game: a text set as the game runs shows in Turkish from
