@@ -58,19 +58,7 @@ raidchat& buildRoomChat(Object& mainob, const StartScene& start, database& db) {
     rc.panel = panel;
     Object& list = panel.addChild("list");
     rc.parento = list;
-    for (int i = 0; i < raidchat::kRows; ++i) {
-        Object& cell = list.addChild("row" + std::to_string(i));
-        smallhero& row = cell.add<smallhero>();
-        row.index = i;
-        Object& content = hidden(cell, "content");
-        row.showlevel = label(content, "showlevel");
-        Object& pic = content.addChild("heroob");
-        pic.add<Image>();
-        row.heroob = pic;
-        Object& frame = content.addChild("cancelo");
-        frame.add<Image>();
-        row.cancelo = frame;
-    }
+    for (int i = 0; i < raidchat::kRows; ++i) chatRowCell(list, i);
     rc.sendtochat = panel.addChild("sendtochat").add<InputField>();
     rc.sendtochat->characterLimit = static_cast<int>(playertext::kChatLimit);
     control(panel, "send", "Send", rr, [](raidchat& c) { c.sendmessage(); });

@@ -21,4 +21,8 @@ public:
     void gocjhat();
 };
 
+// Chat row `i` under `list`: its text and its two markers under "content", hidden until the
+// row holds a line.
+smallhero& chatRowCell(Object& list, int i);
+
 }  // namespace gm

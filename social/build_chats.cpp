@@ -28,20 +28,10 @@ template <class Link>
 void rows(Object& list, Link link) {
     list.deferChildren([link](Object& l) {
         for (int i = 0; i < chatrows::kRows; ++i) {
-            Object& cell = l.addChild("row" + std::to_string(i));
-            smallhero& row = cell.add<smallhero>();
-            row.index = i;
+            smallhero& row = chatRowCell(l, i);
             link(row);
-            Object& content = hidden(cell, "content");
-            row.showlevel = label(content, "showlevel");
-            Object& pic = content.addChild("heroob");
-            pic.add<Image>();
-            row.heroob = pic;
-            Object& frame = content.addChild("cancelo");
-            frame.add<Image>();
-            row.cancelo = frame;
             const Ref<smallhero> r(row);
-            cell.add<Button>(tapto(r, [](smallhero& s) { s.gocjhat(); }));
+            row.object().add<Button>(tapto(r, [](smallhero& s) { s.gocjhat(); }));
         }
     });
 }

@@ -50,18 +50,23 @@ void buildRanking(Object& mainob, database& db) {
     // The board reaches its rows through the list only.
     rows.deferChildren([picture = rk.ddeful, chats = db.chats](Object& list) {
         for (int i = 1; i <= ranking::kRows; ++i) {
-            Object& cell = list.addChild("row" + std::to_string(i));
-            rankingsmall& row = cell.add<rankingsmall>();
-            row.showscore = label(cell, "showscore");
-            row.showname = label(cell, "showname");
-            row.pic = cell.addChild("pic").add<Image>(picture);
+            rankingsmall& row = rankingRow(list, i, picture);
             row.chats = chats;
             const Ref<rankingsmall> rr(row);
-            cell.add<Button>([rr] {
+            row.object().add<Button>([rr] {
                 if (rr) rr->sendas();
             });
         }
     });
+}
+
+rankingsmall& rankingRow(Object& list, int i, const std::string& picture) {
+    Object& cell = list.addChild("row" + std::to_string(i));
+    rankingsmall& row = cell.add<rankingsmall>();
+    row.showscore = label(cell, "showscore");
+    row.showname = label(cell, "showname");
+    row.pic = cell.addChild("pic").add<Image>(picture);
+    return row;
 }
 
 }  // namespace gm

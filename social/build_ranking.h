@@ -7,12 +7,17 @@
 //   edp (board panel, hidden until a board is drawn): close, showname, showprof, showrank,
 //     showscore, rows/row1..row50 (rankingsmall: showscore, showname, pic; a tap opens the
 //     row player's profile)
+#include <string>
+
 #include "platform/scene.h"
 
 namespace gm {
 
 class database;
+class rankingsmall;
 
 void buildRanking(Object& mainob, database& db);
+// Board row `i` under `list`: its score, name and picture (`picture` until a player's shows).
+rankingsmall& rankingRow(Object& list, int i, const std::string& picture);
 
 }  // namespace gm

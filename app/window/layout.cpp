@@ -182,7 +182,7 @@ void moveInnerScrolls(std::vector<Scrollable>& scrolls, int index, float dy) {
 }
 
 // The bottom of the room an item takes in the flow scrolled as `scroll`: what scrolls inside
-// an area of its own takes only the part seen in it.
+// an area of its own takes only what is seen of it.
 float extentBottom(const Placed& p, int scroll) {
     if (p.scroll == scroll) return p.box.y + p.box.h;
     const Box seen = p.box.intersect(p.clip);

@@ -27,6 +27,7 @@
 #include "platform/build.h"
 #include "platform/datafiles.h"
 #include "platform/engine.h"
+#include "social/build_ranking.h"
 #include "social/ranking.h"
 #include "social/sarena.h"
 #include "texts/translation.h"
@@ -158,13 +159,7 @@ ranking& boardview(Object& panel, database& db) {
     rk.rowlist = rows;
     // The board reaches its rows through the list only.
     rows.deferChildren([picture = rk.ddeful](Object& list) {
-        for (int i = 1; i <= ranking::kRows; ++i) {
-            Object& cell = list.addChild("row" + std::to_string(i));
-            rankingsmall& row = cell.add<rankingsmall>();
-            row.showscore = label(cell, "showscore");
-            row.showname = label(cell, "showname");
-            row.pic = cell.addChild("pic").add<Image>(picture);
-        }
+        for (int i = 1; i <= ranking::kRows; ++i) rankingRow(list, i, picture);
     });
     return rk;
 }
