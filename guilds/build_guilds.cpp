@@ -1,8 +1,10 @@
 #include "guilds/build_guilds.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "battle/battlesys.h"
 #include "core/build_helpers.h"
@@ -318,10 +320,16 @@ void buildShopOffers(Object& mainob, const StartScene& start, database& db, cons
     Object& page = hidden(*screen, "guild");
     shop->guildpage = page;
     shop->showgstone = label(page, "showgstone");
-    void (guildshop::*const ops[])() = {&guildshop::buy1, &guildshop::buy2, &guildshop::buy3, &guildshop::buy4,
-                                        &guildshop::buy5, &guildshop::buy6, &guildshop::buy7, &guildshop::buy8,
-                                        &guildshop::buy9, &guildshop::buy10};
-    const Ref<guildshop> sr(*shop);
+    const std::array<void (guildshop::*)(), 10> ops = {&guildshop::buy1, &guildshop::buy2, &guildshop::buy3,
+                                                       &guildshop::buy4, &guildshop::buy5, &guildshop::buy6,
+                                                       &guildshop::buy7, &guildshop::buy8, &guildshop::buy9,
+                                                       &guildshop::buy10};
+    // Checked now, made on first need: the rows are reached by path only.
+    struct rowspec {
+        std::string name, goods;
+        int amount = 0, price = 0;
+    };
+    std::vector<rowspec> specs;
     for (size_t i = 0; i < offers.size(); ++i) {
         const DataReader o = offers.at(i);
         guildshop::offer of;
@@ -332,21 +340,28 @@ void buildShopOffers(Object& mainob, const StartScene& start, database& db, cons
         for (int n = 0; n < inventory::kIndexed; ++n)
             if (inventory::keyof(n) == of.goods) counter = n;
         if (counter < 0) o.at("goods").fail("no counter named " + of.goods);
-        // The row reads like the other shops' rows: the goods and amount, "Price:", the price
-        // and what pays, then "BUY". The panel's label list names and captions the first
-        // rows; the others show the goods' icon.
-        Object& row = page.addChild("buy" + std::to_string(i + 1));
-        row.add<Button>(tapto(sr, [op = ops[i]](guildshop& x) { (x.*op)(); }));
-        const bool labelled = i < kLabelledOffers;
-        if (labelled) label(row, "name", shop->yget ? shop->yget->gettext(counter, ygettconstant::kEnglish) : of.goods);
-        else row.addChild("icon").add<Image>("icon-" + of.goods);
-        label(row, "amount", "x" + std::to_string(of.amount));
-        if (labelled) label(row, "pricetag", "Price:");
-        label(row, "price", std::to_string(of.price));
-        row.addChild("pays").add<Image>("icon-guildstone");
-        if (labelled) label(row, "buy", "BUY");
+        specs.push_back({shop->yget ? shop->yget->gettext(counter, ygettconstant::kEnglish) : of.goods, of.goods,
+                         of.amount, of.price});
         shop->offers.push_back(of);
     }
+    page.deferChildren([sr = Ref<guildshop>(*shop), specs, ops](Object& p) {
+        for (size_t i = 0; i < specs.size(); ++i) {
+            const rowspec& of = specs[i];
+            // The row reads like the other shops' rows: the goods and amount, "Price:", the
+            // price and what pays, then "BUY". The panel's label list names and captions the
+            // first rows; the others show the goods' icon.
+            Object& row = p.addChild("buy" + std::to_string(i + 1));
+            row.add<Button>(tapto(sr, [op = ops[i]](guildshop& x) { (x.*op)(); }));
+            const bool labelled = i < kLabelledOffers;
+            if (labelled) label(row, "name", of.name);
+            else row.addChild("icon").add<Image>("icon-" + of.goods);
+            label(row, "amount", "x" + std::to_string(of.amount));
+            if (labelled) label(row, "pricetag", "Price:");
+            label(row, "price", std::to_string(of.price));
+            row.addChild("pays").add<Image>("icon-guildstone");
+            if (labelled) label(row, "buy", "BUY");
+        }
+    });
     const ObjRef scr(*screen), pg(page);
     button(gp, "shop", "Guild Shop", [scr, pg] {
         show(scr);
