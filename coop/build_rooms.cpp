@@ -58,7 +58,10 @@ raidchat& buildRoomChat(Object& mainob, const StartScene& start, database& db) {
     rc.panel = panel;
     Object& list = panel.addChild("list");
     rc.parento = list;
-    for (int i = 0; i < raidchat::kRows; ++i) chatRowCell(list, i);
+    // The chat reaches its rows through the list only.
+    list.deferChildren([](Object& l) {
+        for (int i = 0; i < raidchat::kRows; ++i) chatRowCell(l, i);
+    });
     rc.sendtochat = panel.addChild("sendtochat").add<InputField>();
     rc.sendtochat->characterLimit = static_cast<int>(playertext::kChatLimit);
     control(panel, "send", "Send", rr, [](raidchat& c) { c.sendmessage(); });
@@ -73,7 +76,7 @@ raidchat& buildRoomChat(Object& mainob, const StartScene& start, database& db) {
     return rc;
 }
 
-// What both room screens have; `rows` builds the member rows.
+// What both room screens have; `rows` defers the member rows to their list.
 template <class M, class Rows>
 void buildRoomScreen(M& m, const std::string& caption, const std::string& cost, raidchat& rc, Ref<Label>& preview,
                      const StartScene& start, database& db, raidshow& pick, Rows rows) {
@@ -110,26 +113,29 @@ void buildRoomScreen(M& m, const std::string& caption, const std::string& cost, 
     Object& list = screen.addChild("list");
     m.listpanel = list;
     Object& rowlist = list.addChild("rows");
-    for (int i = 0; i < coproom::kListRows; ++i) {
-        Object& r = hidden(rowlist, "row" + std::to_string(i));
-        raidsmall& row = r.add<raidsmall>();
-        row.showroomname = label(r, "name");
-        row.showmemcount = label(r, "count");
-        row.wb = db.worldbattle;
-        row.klair = db.klair;
-        const Ref<raidsmall> rr(row);
-        Object& join = r.addChild("join");
-        label(join, "text", "Join");
-        if constexpr (std::is_same_v<M, klair>)
-            join.add<Button>(tapto(rr, [](raidsmall& x) { x.sendkl(); }));
-        else
-            join.add<Button>(tapto(rr, [](raidsmall& x) { x.sendas(); }));
-        row.join = join;
-        Object& max = hidden(r, "max");
-        label(max, "text", "Full");
-        row.max = max;
-        m.listrows.emplace_back(row);
-    }
+    m.listrows.list = rowlist;
+    rowlist.deferChildren([mr, wb = db.worldbattle, kl = db.klair](Object& l) {
+        for (int i = 0; i < coproom::kListRows; ++i) {
+            Object& r = hidden(l, "row" + std::to_string(i));
+            raidsmall& row = r.add<raidsmall>();
+            row.showroomname = label(r, "name");
+            row.showmemcount = label(r, "count");
+            row.wb = wb;
+            row.klair = kl;
+            const Ref<raidsmall> rr(row);
+            Object& join = r.addChild("join");
+            label(join, "text", "Join");
+            if constexpr (std::is_same_v<M, klair>)
+                join.add<Button>(tapto(rr, [](raidsmall& x) { x.sendkl(); }));
+            else
+                join.add<Button>(tapto(rr, [](raidsmall& x) { x.sendas(); }));
+            row.join = join;
+            Object& max = hidden(r, "max");
+            label(max, "text", "Full");
+            row.max = max;
+            if (mr) mr->listrows.made.emplace_back(row);
+        }
+    });
     Object& none = hidden(list, "none");
     label(none, "text", "No rooms found");
     m.none = none;
@@ -149,6 +155,8 @@ void buildRoomScreen(M& m, const std::string& caption, const std::string& cost, 
     Object& room = hidden(screen, "room");
     m.roompanel = room;
     Object& members = room.addChild("rows");
+    for (ListRows<ObjRef>* l : {&m.chars, &m.readymarks, &m.kicks}) l->list = members;
+    m.showplayernmaes.list = members;
     rows(members, mr);
     Object& ready = room.addChild("ready");
     label(ready, "text", "Ready");
@@ -179,11 +187,11 @@ void buildRoomScreen(M& m, const std::string& caption, const std::string& cost, 
 // A row of the member list: its object, name label and ready mark.
 Object& memberrow(Object& parent, int i, coproom& m) {
     Object& r = hidden(parent, "row" + std::to_string(i));
-    m.chars.emplace_back(r);
-    m.showplayernmaes.push_back(label(r, "name"));
+    m.chars.made.emplace_back(r);
+    m.showplayernmaes.made.push_back(label(r, "name"));
     Object& mark = hidden(r, "readymark");
     label(mark, "text", "Ready");
-    m.readymarks.emplace_back(mark);
+    m.readymarks.made.emplace_back(mark);
     return r;
 }
 
@@ -191,10 +199,77 @@ void kickcontrol(Object& r, int i, coproom& m, Fn tap) {
     Object& kick = hidden(r, "kick");
     label(kick, "text", "Kick");
     kick.add<Button>(std::move(tap));
-    m.kicks.emplace_back(kick);
+    m.kicks.made.emplace_back(kick);
     (void)i;
 }
 
+
+// The raid room's member rows: the hero preview's stand, the hero controls, rank and level,
+// the host's kick and move controls.
+void raidrows(Object& members, const Ref<worldbattle>& wr, const Ref<raidshow>& pr) {
+    worldbattle& wb = *wr;
+    for (ListRows<ObjRef>* l : {&wb.stands, &wb.prompts, &wb.changes, &wb.moves, &wb.cards}) l->list = members;
+    wb.showranks.list = wb.showlevels.list = members;
+    members.deferChildren([wr, pr](Object& list) {
+        if (!wr) return;
+        worldbattle& m = *wr;
+        for (int i = 0; i < worldbattle::kRows; ++i) {
+            Object& r = memberrow(list, i, m);
+            m.showranks.made.push_back(label(r, "rank"));
+            m.showlevels.made.push_back(label(r, "level"));
+            m.stands.made.emplace_back(r.addChild("stand"));
+            auto opener = tapto(pr, [](raidshow& p) { p.opencharchoice(); });
+            Object& choose = hidden(r, "choose");
+            label(choose, "text", "Choose hero");
+            choose.add<Button>(opener);
+            m.prompts.made.emplace_back(choose);
+            Object& change = hidden(r, "change");
+            label(change, "text", "Change hero");
+            change.add<Button>(opener);
+            m.changes.made.emplace_back(change);
+            Object& card = hidden(r, "card");
+            label(card, "text", "Hero card");
+            card.add<Button>(tapto(pr, [i](raidshow& p) { p.showz(i); }));
+            m.cards.made.emplace_back(card);
+            kickcontrol(r, i, m, tapto(wr, [i](worldbattle& x) { x.kick(i); }));
+            if (i + 1 < worldbattle::kRows) {
+                Object& move = hidden(r, "move");
+                label(move, "text", "Move down");
+                move.add<Button>(tapto(wr, [i](worldbattle& x) { x.switchpol(i); }));
+                m.moves.made.emplace_back(move);
+            }
+        }
+    });
+}
+
+// The lair room's member rows: two hero tiles each and the host's kick control.
+void lairrows(Object& members, const Ref<klair>& kr) {
+    klair& kl = *kr;
+    kl.pics.list = members;
+    kl.adds.list = kl.tilelevels.list = members;
+    members.deferChildren([kr](Object& list) {
+        if (!kr) return;
+        klair& m = *kr;
+        for (int i = 0; i < klair::kRows; ++i) {
+            Object& r = memberrow(list, i, m);
+            for (int t = 0; t < 2; ++t) {
+                Object& tile = r.addChild("tile" + std::to_string(t));
+                Object& add = tile.addChild("add");
+                label(add, "text", "+ Add hero");
+                m.adds.made.emplace_back(add);
+                Image& pic = tile.addChild("pic").add<Image>();
+                pic.sprite = m.empty;
+                m.pics.made.emplace_back(pic);
+                m.tilelevels.made.push_back(label(tile, "level"));
+                tile.add<Button>(tapto(kr, [i, t](klair& x) {
+                    x.settarget(t);
+                    x.dfrs(i);
+                }));
+            }
+            kickcontrol(r, i, m, tapto(kr, [i](klair& x) { x.kick(i); }));
+        }
+    });
+}
 
 // A template named in coop.json; the start stops on a name no template has.
 int templatenamed(const battlesys* bm, const DataReader& entry) {
@@ -305,61 +380,15 @@ void buildRooms(Object& mainob, const StartScene& start, database& db, raidshow&
     if (db.worldbattle) {
         worldbattle& wb = *db.worldbattle;
         buildRoomScreen(wb, "Raid", "10 energy books a battle", rc, rc.preivew, start, db, pick,
-                        [&wb, &pick](Object& members, const Ref<worldbattle>& wr) {
-                            const Ref<raidshow> pr(pick);
-                            for (int i = 0; i < worldbattle::kRows; ++i) {
-                                Object& r = memberrow(members, i, wb);
-                                wb.showranks.push_back(label(r, "rank"));
-                                wb.showlevels.push_back(label(r, "level"));
-                                wb.stands.emplace_back(r.addChild("stand"));
-                                auto opener = tapto(pr, [](raidshow& p) { p.opencharchoice(); });
-                                Object& choose = hidden(r, "choose");
-                                label(choose, "text", "Choose hero");
-                                choose.add<Button>(opener);
-                                wb.prompts.emplace_back(choose);
-                                Object& change = hidden(r, "change");
-                                label(change, "text", "Change hero");
-                                change.add<Button>(opener);
-                                wb.changes.emplace_back(change);
-                                Object& card = hidden(r, "card");
-                                label(card, "text", "Hero card");
-                                card.add<Button>(tapto(pr, [i](raidshow& p) { p.showz(i); }));
-                                wb.cards.emplace_back(card);
-                                kickcontrol(r, i, wb, tapto(wr, [i](worldbattle& x) { x.kick(i); }));
-                                if (i + 1 < worldbattle::kRows) {
-                                    Object& move = hidden(r, "move");
-                                    label(move, "text", "Move down");
-                                    move.add<Button>(tapto(wr, [i](worldbattle& x) { x.switchpol(i); }));
-                                    wb.moves.emplace_back(move);
-                                }
-                            }
+                        [pr = Ref<raidshow>(pick)](Object& members, const Ref<worldbattle>& wr) {
+                            raidrows(members, wr, pr);
                         });
         buildRaidResult(wb, cfg.at("worldraid"));
     }
     if (db.klair) {
         klair& kl = *db.klair;
         kl.empty = "hero_empty";
-        buildRoomScreen(kl, "Lair", "8 energy books a battle", rc, rc.preivew2, start, db, pick,
-                        [&kl](Object& members, const Ref<klair>& kr) {
-                            for (int i = 0; i < klair::kRows; ++i) {
-                                Object& r = memberrow(members, i, kl);
-                                for (int t = 0; t < 2; ++t) {
-                                    Object& tile = r.addChild("tile" + std::to_string(t));
-                                    Object& add = tile.addChild("add");
-                                    label(add, "text", "+ Add hero");
-                                    kl.adds.emplace_back(add);
-                                    Image& pic = tile.addChild("pic").add<Image>();
-                                    pic.sprite = kl.empty;
-                                    kl.pics.emplace_back(pic);
-                                    kl.tilelevels.push_back(label(tile, "level"));
-                                    tile.add<Button>(tapto(kr, [i, t](klair& x) {
-                                        x.settarget(t);
-                                        x.dfrs(i);
-                                    }));
-                                }
-                                kickcontrol(r, i, kl, tapto(kr, [i](klair& x) { x.kick(i); }));
-                            }
-                        });
+        buildRoomScreen(kl, "Lair", "8 energy books a battle", rc, rc.preivew2, start, db, pick, lairrows);
         buildLairResult(kl, db, cfg.at("lair"));
         guildshop& shop = buildGuildshop(mainob, db, &kl, cfg.at("lairshop"));
         control(*kl.listpanel, "shop", "Lair Shop", Ref<guildshop>(shop), [](guildshop& s) { openlairpages(s); });

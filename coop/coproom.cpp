@@ -106,16 +106,16 @@ void coproom::showrooms() {
     gotten = true;
     show(none, false);
     const int id = raisewait();
-    for (const Ref<raidsmall>& row : listrows)
+    for (const Ref<raidsmall>& row : listrows())
         if (row) row->object().setActive(false);
     root().child("rooms").get(self().safe([this, id](const DbResult& r, const Snapshot& s) {
         if (!lowerwait(id) || !r.completed()) return;
         size_t k = 0;
         for (const Snapshot& room : s.children()) {
-            if (k >= listrows.size() || k >= static_cast<size_t>(kListRows)) break;
+            if (k >= listrows().size() || k >= static_cast<size_t>(kListRows)) break;
             // A room without its host's record is gone in all but its leftovers.
             if (!okid(room.key()) || !room.child(room.key()).exists()) continue;
-            raidsmall* row = listrows[k++].get();
+            raidsmall* row = listrows()[k++].get();
             if (!row) continue;
             row->uid = room.key();
             if (row->showroomname) row->showroomname->setPlayerText(room.child(room.key()).child("name").text());
@@ -367,21 +367,21 @@ void coproom::HandleValueChanged(const DbResult& r, const Snapshot& room) {
         if (m.key() == "force" || m.key() == "chat") continue;
         // Never more rows than the room holds; records past them are not shown.
         if (n >= cap) break;
-        if (n < chars.size()) show(chars[n]);
+        if (n < chars().size()) show(chars()[n]);
         storeuids[n] = m.key();
-        if (n < showplayernmaes.size() && showplayernmaes[n] && m.hasChild("name"))
-            showplayernmaes[n]->setPlayerText(m.child("name").text());
+        if (n < showplayernmaes().size() && showplayernmaes()[n] && m.hasChild("name"))
+            showplayernmaes()[n]->setPlayerText(m.child("name").text());
         const bool own = m.key() == me;
         mine = mine || own;
         fillrow(n, m, own);
-        if (n < readymarks.size()) show(readymarks[n], flag(m.child("ready")));
+        if (n < readymarks().size()) show(readymarks()[n], flag(m.child("ready")));
         ++n;
     }
     for (size_t j = n; j < cap; ++j) {
         emptyrow(j);
-        if (j < chars.size()) show(chars[j], false);
-        if (j < showplayernmaes.size() && showplayernmaes[j]) showplayernmaes[j]->setText("");
-        if (j < readymarks.size()) show(readymarks[j], false);
+        if (j < chars().size()) show(chars()[j], false);
+        if (j < showplayernmaes().size() && showplayernmaes()[j]) showplayernmaes()[j]->setText("");
+        if (j < readymarks().size()) show(readymarks()[j], false);
     }
     if (!mine && !joinedroom.empty()) {
         // Kicked, or the room was dissolved.
@@ -397,10 +397,10 @@ void coproom::HandleValueChanged(const DbResult& r, const Snapshot& room) {
         return;
     }
     const bool h = host();
-    for (size_t i = 0; i < kicks.size(); ++i) show(kicks[i], h && i < n && storeuids[i] != me);
+    for (size_t i = 0; i < kicks().size(); ++i) show(kicks()[i], h && i < n && storeuids[i] != me);
     hostcontrols(h);
     bool allready = n > 0;
-    for (size_t i = 0; i < n; ++i) allready = allready && i < readymarks.size() && shown(readymarks[i]);
+    for (size_t i = 0; i < n; ++i) allready = allready && i < readymarks().size() && shown(readymarks()[i]);
     const bool forced = flag(room.child("force"));
     show(startbutton, allready && !forced && h);
     if (forced && allready) {

@@ -66,15 +66,15 @@ public:
     // --- screen ---
     ObjRef screen;                        // the mode's co-op screen
     ObjRef listpanel, roompanel;
-    std::vector<Ref<raidsmall>> listrows; // up to 20 room rows
+    ListRows<Ref<raidsmall>> listrows;    // up to 20 room rows
     ObjRef none;                          // no rooms found
     ObjRef kicked;                        // removed from the room, or the room closed
     ObjRef wait;                          // the wait panel
     ObjRef error;                         // the error panel: animation and a text label
     ObjRef ready, notready, startbutton, prepare;
-    std::vector<ObjRef> chars;            // member rows
-    std::vector<Ref<Label>> showplayernmaes;
-    std::vector<ObjRef> readymarks, kicks;
+    ListRows<ObjRef> chars;               // member rows
+    ListRows<Ref<Label>> showplayernmaes;
+    ListRows<ObjRef> readymarks, kicks;
     Ref<Label> showchances, showbenergy;
     ObjRef readyobz, readye;              // free-chance mark, energy-cost mark
 

@@ -45,9 +45,9 @@ std::string klair::portrait(int kind, int form) const {
 
 void klair::emptytile(size_t f) {
     if (f >= static_cast<size_t>(kTiles)) return;
-    if (f < adds.size()) show(adds[f]);
-    if (f < pics.size() && pics[f]) pics[f]->sprite = empty;
-    if (f < tilelevels.size() && tilelevels[f]) tilelevels[f]->setText("");
+    if (f < adds().size()) show(adds()[f]);
+    if (f < pics().size() && pics()[f]) pics()[f]->sprite = empty;
+    if (f < tilelevels().size() && tilelevels()[f]) tilelevels()[f]->setText("");
     indexes[f] = -1;
     forms[f] = levels[f] = 0;
     artifacts[f] = -1;
@@ -67,17 +67,17 @@ void klair::fillrow(size_t row, const Snapshot& m, bool own) {
         if (tile.hasChild("void")) artifacts[f] = static_cast<int>(tile.child("void").toInt());
         if (tile.hasChild("level")) {
             levels[f] = static_cast<int>(tile.child("level").toInt());
-            if (f < tilelevels.size() && tilelevels[f]) tilelevels[f]->setText(text(1006) + std::to_string(levels[f]));
+            if (f < tilelevels().size() && tilelevels()[f]) tilelevels()[f]->setText(text(1006) + std::to_string(levels[f]));
         }
         if (tile.hasChild("form")) forms[f] = static_cast<int>(tile.child("form").toInt());
         if (tile.hasChild("index")) {
             indexes[f] = static_cast<int>(tile.child("index").toInt());
-            if (f < adds.size()) show(adds[f], false);
-            if (f < pics.size() && pics[f]) pics[f]->sprite = portrait(indexes[f], forms[f]);
+            if (f < adds().size()) show(adds()[f], false);
+            if (f < pics().size() && pics()[f]) pics()[f]->sprite = portrait(indexes[f], forms[f]);
             pictured = true;
         } else {
-            if (f < adds.size()) show(adds[f]);
-            if (f < pics.size() && pics[f]) pics[f]->sprite = empty;
+            if (f < adds().size()) show(adds()[f]);
+            if (f < pics().size() && pics()[f]) pics()[f]->sprite = empty;
             indexes[f] = -1;
         }
     }

@@ -33,9 +33,9 @@ public:
     std::vector<int> forms = std::vector<int>(kTiles, 0);
     std::vector<int> levels = std::vector<int>(kTiles, 0);
     std::vector<int> artifacts = std::vector<int>(kTiles, -1);
-    std::vector<Ref<Image>> pics;          // the tiles' portraits
-    std::vector<ObjRef> adds;              // the tiles' add-hero marks
-    std::vector<Ref<Label>> tilelevels;
+    ListRows<Ref<Image>> pics;             // the tiles' portraits
+    ListRows<ObjRef> adds;                 // the tiles' add-hero marks
+    ListRows<Ref<Label>> tilelevels;
     std::string empty;                     // the portrait of a tile without a hero
 
     // The start as fixed by the battle: member ids and names per row.

@@ -15,8 +15,8 @@ void klair::battle() {
     // The start's members are fixed first: the host's roll draws its winner among them
     // even when its own battle cannot start.
     for (size_t k = 0; k < static_cast<size_t>(kRows); ++k) {
-        const bool on = k < chars.size() && shown(chars[k]) && k < storeuids.size();
-        namename[k] = on && k < showplayernmaes.size() && showplayernmaes[k] ? showplayernmaes[k]->text() : std::string();
+        const bool on = k < chars().size() && shown(chars()[k]) && k < storeuids.size();
+        namename[k] = on && k < showplayernmaes().size() && showplayernmaes()[k] ? showplayernmaes()[k]->text() : std::string();
         storestore[k] = on ? storeuids[k] : std::string();
     }
     if (!canstart() || !bm) {

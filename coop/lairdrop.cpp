@@ -82,8 +82,8 @@ void klair::won() {
         if (!on) continue;
         if (j < names.size() && names[j]) names[j]->setPlayerText(namename[j]);
         if (j < rewsam.size() && rewsam[j]) rewsam[j]->setText(std::to_string(amount));
-        std::string face = 2 * j < pics.size() && pics[2 * j] ? pics[2 * j]->sprite : empty;
-        if (face == empty && 2 * j + 1 < pics.size() && pics[2 * j + 1]) face = pics[2 * j + 1]->sprite;
+        std::string face = 2 * j < pics().size() && pics()[2 * j] ? pics()[2 * j]->sprite : empty;
+        if (face == empty && 2 * j + 1 < pics().size() && pics()[2 * j + 1]) face = pics()[2 * j + 1]->sprite;
         if (j < profpics.size() && profpics[j]) profpics[j]->sprite = face;
     }
     show(rewmenu);

@@ -33,7 +33,7 @@ void worldbattle::battle() {
         return;
     }
     phasez = 0;
-    for (size_t a = 0; a < static_cast<size_t>(kRows) && a < chars.size() && shown(chars[a]); ++a) {
+    for (size_t a = 0; a < static_cast<size_t>(kRows) && a < chars().size() && shown(chars()[a]); ++a) {
         const hero* tmpl = bm->herotemplate(indexes[a]);
         if (!tmpl) continue;
         Object& obj = self().scene().instantiate(tmpl->object(), bm->parentzo.get());

@@ -48,11 +48,11 @@ coproom::pickfn worldbattle::picker(int slot) const {
 
 void worldbattle::clearrows() {
     for (size_t i = 0; i < static_cast<size_t>(kRows); ++i) {
-        showat(prompts, i, false);
-        showat(changes, i, false);
-        showat(cards, i, false);
-        settext(showranks, i, "");
-        settext(showlevels, i, "");
+        showat(prompts(), i, false);
+        showat(changes(), i, false);
+        showat(cards(), i, false);
+        settext(showranks(), i, "");
+        settext(showlevels(), i, "");
         // A row keeps nothing of the member it showed before; only its preview stays
         // while the same hero is shown on it again.
         indexes[i] = -1;
@@ -65,11 +65,11 @@ void worldbattle::fillrow(size_t i, const Snapshot& m, bool own) {
     if (i >= static_cast<size_t>(kRows)) return;
     if (m.hasChild("rank")) {
         ranks[i] = static_cast<int>(m.child("rank").toInt());
-        settext(showranks, i, text(1005) + std::to_string(ranks[i]));
+        settext(showranks(), i, text(1005) + std::to_string(ranks[i]));
     }
     if (m.hasChild("level")) {
         levels[i] = static_cast<int>(m.child("level").toInt());
-        settext(showlevels, i, text(1006) + std::to_string(levels[i]));
+        settext(showlevels(), i, text(1006) + std::to_string(levels[i]));
     }
     voidz[i] = m.hasChild("voidf") ? static_cast<int>(m.child("voidf").toInt()) : -1;
     if (m.hasChild("form")) forms[i] = static_cast<int>(m.child("form").toInt());
@@ -77,10 +77,10 @@ void worldbattle::fillrow(size_t i, const Snapshot& m, bool own) {
         indexes[i] = static_cast<int>(m.child("index").toInt());
         const int model = forms[i] <= 0 ? 0 : forms[i] >= 2 ? 2 : 1;
         if (indexes[i] != tempokind_[i] || model != tempomodel_[i] || !tempos[i]) {
-            showat(prompts, i, false);
+            showat(prompts(), i, false);
             removetempo(i);
             const hero* tmpl = bm ? bm->herotemplate(indexes[i]) : nullptr;
-            Object* stand = i < stands.size() ? stands[i].get() : nullptr;
+            Object* stand = i < stands().size() ? stands()[i].get() : nullptr;
             if (tmpl && stand && static_cast<size_t>(model) < tmpl->anis.size() && tmpl->anis[static_cast<size_t>(model)]) {
                 Object& look = self().scene().instantiate(*tmpl->anis[static_cast<size_t>(model)], stand);
                 look.position = {};
@@ -92,13 +92,13 @@ void worldbattle::fillrow(size_t i, const Snapshot& m, bool own) {
                 tempomodel_[i] = model;
             }
         }
-        showat(cards, i, true);
+        showat(cards(), i, true);
     } else {
         removetempo(i);
-        if (own && !sent) showat(prompts, i, true);
+        if (own && !sent) showat(prompts(), i, true);
     }
     if (own) {
-        showat(changes, i, true);
+        showat(changes(), i, true);
         if (!sent && tempos[i]) sent = true;
     }
 }
@@ -122,7 +122,7 @@ void worldbattle::resetheroes() {
 }
 
 void worldbattle::hostcontrols(bool host) {
-    for (const ObjRef& m : moves) show(m, host);
+    for (const ObjRef& m : moves()) show(m, host);
 }
 
 void worldbattle::switchpol(int i) {

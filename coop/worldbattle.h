@@ -35,8 +35,8 @@ public:
 
     // Member rows: the preview's stand, the choose-hero prompt, the change-hero control,
     // rank and level labels, the host's move control and the hero card control.
-    std::vector<ObjRef> stands, prompts, changes, moves, cards;
-    std::vector<Ref<Label>> showranks, showlevels;
+    ListRows<ObjRef> stands, prompts, changes, moves, cards;
+    ListRows<Ref<Label>> showranks, showlevels;
 
     // Battle: the boss template (an entry of the engine's templates), the reward markers
     // (lava, quartz, magma: the first shown one is paid), the result panel, the phase effect.

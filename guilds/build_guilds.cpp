@@ -1,8 +1,10 @@
 #include "guilds/build_guilds.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "battle/battlesys.h"
 #include "core/build_helpers.h"
@@ -95,17 +97,20 @@ void buildDirectory(Object& screen, guild& g) {
     nf.add<Label>("No guilds found.<br> Create your own.");
     g.notfound = nf;
     Object& rows = dir.addChild("rows");
-    for (int i = 0; i < guild::kRows; ++i) {
-        Object& o = hidden(rows, "row" + std::to_string(i));
-        guildlist& row = o.add<guildlist>();
-        row.index = i;
-        row.guild = gr;
-        row.showname = label(o, "showname");
-        row.showmemcount = label(o, "showmemcount");
-        const Ref<guildlist> rr(row);
-        o.add<Button>(tapto(rr, [](guildlist& x) { x.chooseguild(); }));
-        g.dirrows.emplace_back(row);
-    }
+    g.dirrows.list = rows;
+    rows.deferChildren([gr](Object& list) {
+        for (int i = 0; i < guild::kRows; ++i) {
+            Object& o = hidden(list, "row" + std::to_string(i));
+            guildlist& row = o.add<guildlist>();
+            row.index = i;
+            row.guild = gr;
+            row.showname = label(o, "showname");
+            row.showmemcount = label(o, "showmemcount");
+            const Ref<guildlist> rr(row);
+            o.add<Button>(tapto(rr, [](guildlist& x) { x.chooseguild(); }));
+            if (gr) gr->dirrows.made.emplace_back(row);
+        }
+    });
     Object& create = hidden(dir, "createdialog");
     const ObjRef cr(create);
     button(dir, "create", "Create", [cr] { show(cr); });
@@ -137,13 +142,16 @@ void buildOtherView(Object& screen, guild& g, const Ref<globalchat>& gc) {
     g.requestbtn->setActive(false);
     g.appliedmark = ObjRef(hidden(v, "applied").add<Label>("Applied").object());
     Object& rows = v.addChild("rows");
-    for (int i = 0; i < guild::kRows; ++i) {
-        smallguild& row = memberrow(rows, i);
-        row.profiles = gc;
-        const Ref<smallguild> rr(row);
-        row.object().add<Button>(tapto(rr, [](smallguild& x) { x.getz(); }));
-        g.otherrows.emplace_back(row);
-    }
+    g.otherrows.list = rows;
+    rows.deferChildren([gr, gc](Object& list) {
+        for (int i = 0; i < guild::kRows; ++i) {
+            smallguild& row = memberrow(list, i);
+            row.profiles = gc;
+            const Ref<smallguild> rr(row);
+            row.object().add<Button>(tapto(rr, [](smallguild& x) { x.getz(); }));
+            if (gr) gr->otherrows.made.emplace_back(row);
+        }
+    });
     closer(v);
 }
 
@@ -178,13 +186,16 @@ void buildOwn(Object& screen, guild& g, manageguild& mg, const StartScene& start
     notice.add<Label>("You are the new Leader");
     g.ldrchange = notice;
     Object& rows = own.addChild("rows");
-    for (int i = 0; i < guild::kRows; ++i) {
-        smallguild& row = memberrow(rows, i);
-        row.menu = mr;
-        const Ref<smallguild> rr(row);
-        row.object().add<Button>(tapto(rr, [](smallguild& x) { x.showdata(); }));
-        g.ownrows.emplace_back(row);
-    }
+    g.ownrows.list = rows;
+    rows.deferChildren([gr, mr](Object& list) {
+        for (int i = 0; i < guild::kRows; ++i) {
+            smallguild& row = memberrow(list, i);
+            row.menu = mr;
+            const Ref<smallguild> rr(row);
+            row.object().add<Button>(tapto(rr, [](smallguild& x) { x.showdata(); }));
+            if (gr) gr->ownrows.made.emplace_back(row);
+        }
+    });
     button(gp, "members", "Members", tapto(gr, [](guild& x) { x.viewownguild(); }));
 
     Object& info = hidden(gp, "infodialog");
@@ -205,20 +216,23 @@ void buildOwn(Object& screen, guild& g, manageguild& mg, const StartScene& start
     g.requestsbtn = button(gp, "requestsbtn", "Requests", tapto(gr, [](guild& x) { x.getrequests(); }));
     g.requestsbtn->setActive(false);
     Object& rl = reqs.addChild("rows");
-    for (int i = 0; i < guild::kRows; ++i) {
-        Object& o = hidden(rl, "row" + std::to_string(i));
-        requestg& row = o.add<requestg>();
-        row.index = i;
-        row.guild = gr;
-        row.profiles = gc;
-        row.showname = label(o, "showname");
-        row.showpower = label(o, "showpower");
-        const Ref<requestg> rr(row);
-        button(o, "accept", "Accept", tapto(rr, [](requestg& x) { x.accept(); }));
-        button(o, "decline", "Decline", tapto(rr, [](requestg& x) { x.decline(); }));
-        button(o, "view", "Profile", tapto(rr, [](requestg& x) { x.viewdata(); }));
-        g.reqrows.emplace_back(row);
-    }
+    g.reqrows.list = rl;
+    rl.deferChildren([gr, gc](Object& list) {
+        for (int i = 0; i < guild::kRows; ++i) {
+            Object& o = hidden(list, "row" + std::to_string(i));
+            requestg& row = o.add<requestg>();
+            row.index = i;
+            row.guild = gr;
+            row.profiles = gc;
+            row.showname = label(o, "showname");
+            row.showpower = label(o, "showpower");
+            const Ref<requestg> rr(row);
+            button(o, "accept", "Accept", tapto(rr, [](requestg& x) { x.accept(); }));
+            button(o, "decline", "Decline", tapto(rr, [](requestg& x) { x.decline(); }));
+            button(o, "view", "Profile", tapto(rr, [](requestg& x) { x.viewdata(); }));
+            if (gr) gr->reqrows.made.emplace_back(row);
+        }
+    });
     closer(reqs);
 
     // The member menu and the leave dialog.
@@ -272,22 +286,17 @@ void buildChatTab(Object& mainob, const StartScene& start, database& db, guildch
     gch.zzzob = content;
     Object& list = content.addChild("list");
     gch.list = list;
-    for (int i = 0; i < guildchat::kRows; ++i) {
-        Object& cell = list.addChild("row" + std::to_string(i));
-        smallhero& row = cell.add<smallhero>();
-        row.index = i;
-        row.chatrow = [cr](int n) {
-            if (cr) cr->sendgchat(n);
-        };
-        Object& c = hidden(cell, "content");
-        row.showlevel = label(c, "showlevel");
-        c.addChild("heroob").add<Image>();
-        row.heroob = ObjRef(*c.child("heroob"));
-        c.addChild("cancelo").add<Image>();
-        row.cancelo = ObjRef(*c.child("cancelo"));
-        const Ref<smallhero> r(row);
-        cell.add<Button>(tapto(r, [](smallhero& x) { x.gocjhat(); }));
-    }
+    // The chat reaches its rows through the list only.
+    list.deferChildren([cr](Object& l) {
+        for (int i = 0; i < guildchat::kRows; ++i) {
+            smallhero& row = chatRowCell(l, i);
+            row.chatrow = [cr](int n) {
+                if (cr) cr->sendgchat(n);
+            };
+            const Ref<smallhero> r(row);
+            row.object().add<Button>(tapto(r, [](smallhero& x) { x.gocjhat(); }));
+        }
+    });
     gch.sendtochat = panel.addChild("sendtochat").add<InputField>();
     gch.sendtochat->characterLimit = 100;
     button(panel, "send", "Send", tapto(cr, [](guildchat& c) { c.sendmessage(); }));
@@ -311,10 +320,16 @@ void buildShopOffers(Object& mainob, const StartScene& start, database& db, cons
     Object& page = hidden(*screen, "guild");
     shop->guildpage = page;
     shop->showgstone = label(page, "showgstone");
-    void (guildshop::*const ops[])() = {&guildshop::buy1, &guildshop::buy2, &guildshop::buy3, &guildshop::buy4,
-                                        &guildshop::buy5, &guildshop::buy6, &guildshop::buy7, &guildshop::buy8,
-                                        &guildshop::buy9, &guildshop::buy10};
-    const Ref<guildshop> sr(*shop);
+    const std::array<void (guildshop::*)(), 10> ops = {&guildshop::buy1, &guildshop::buy2, &guildshop::buy3,
+                                                       &guildshop::buy4, &guildshop::buy5, &guildshop::buy6,
+                                                       &guildshop::buy7, &guildshop::buy8, &guildshop::buy9,
+                                                       &guildshop::buy10};
+    // Checked now, made on first need: the rows are reached by path only.
+    struct rowspec {
+        std::string name, goods;
+        int amount = 0, price = 0;
+    };
+    std::vector<rowspec> specs;
     for (size_t i = 0; i < offers.size(); ++i) {
         const DataReader o = offers.at(i);
         guildshop::offer of;
@@ -325,21 +340,28 @@ void buildShopOffers(Object& mainob, const StartScene& start, database& db, cons
         for (int n = 0; n < inventory::kIndexed; ++n)
             if (inventory::keyof(n) == of.goods) counter = n;
         if (counter < 0) o.at("goods").fail("no counter named " + of.goods);
-        // The row reads like the other shops' rows: the goods and amount, "Price:", the price
-        // and what pays, then "BUY". The panel's label list names and captions the first
-        // rows; the others show the goods' icon.
-        Object& row = page.addChild("buy" + std::to_string(i + 1));
-        row.add<Button>(tapto(sr, [op = ops[i]](guildshop& x) { (x.*op)(); }));
-        const bool labelled = i < kLabelledOffers;
-        if (labelled) label(row, "name", shop->yget ? shop->yget->gettext(counter, ygettconstant::kEnglish) : of.goods);
-        else row.addChild("icon").add<Image>("icon-" + of.goods);
-        label(row, "amount", "x" + std::to_string(of.amount));
-        if (labelled) label(row, "pricetag", "Price:");
-        label(row, "price", std::to_string(of.price));
-        row.addChild("pays").add<Image>("icon-guildstone");
-        if (labelled) label(row, "buy", "BUY");
+        specs.push_back({shop->yget ? shop->yget->gettext(counter, ygettconstant::kEnglish) : of.goods, of.goods,
+                         of.amount, of.price});
         shop->offers.push_back(of);
     }
+    page.deferChildren([sr = Ref<guildshop>(*shop), specs, ops](Object& p) {
+        for (size_t i = 0; i < specs.size(); ++i) {
+            const rowspec& of = specs[i];
+            // The row reads like the other shops' rows: the goods and amount, "Price:", the
+            // price and what pays, then "BUY". The panel's label list names and captions the
+            // first rows; the others show the goods' icon.
+            Object& row = p.addChild("buy" + std::to_string(i + 1));
+            row.add<Button>(tapto(sr, [op = ops[i]](guildshop& x) { (x.*op)(); }));
+            const bool labelled = i < kLabelledOffers;
+            if (labelled) label(row, "name", of.name);
+            else row.addChild("icon").add<Image>("icon-" + of.goods);
+            label(row, "amount", "x" + std::to_string(of.amount));
+            if (labelled) label(row, "pricetag", "Price:");
+            label(row, "price", std::to_string(of.price));
+            row.addChild("pays").add<Image>("icon-guildstone");
+            if (labelled) label(row, "buy", "BUY");
+        }
+    });
     const ObjRef scr(*screen), pg(page);
     button(gp, "shop", "Guild Shop", [scr, pg] {
         show(scr);
@@ -362,10 +384,14 @@ void buildRanking(Object& screen, guildranking& rk, guild& g, guildnhandler& h, 
     rk.showrank = label(edp, "showrank");
     rk.showscore = label(edp, "showscore");
     Object& rows = edp.addChild("rows");
-    for (int i = 0; i < guildranking::kRows; ++i) {
-        Object& o = rows.addChild("row" + std::to_string(i));
-        rk.sm.push_back({label(o, "showname"), label(o, "showscore")});
-    }
+    rk.sm.list = rows;
+    rows.deferChildren([rr = Ref<guildranking>(rk)](Object& list) {
+        for (int i = 0; i < guildranking::kRows; ++i) {
+            Object& o = list.addChild("row" + std::to_string(i));
+            const guildranking::row row{label(o, "showname"), label(o, "showscore")};
+            if (rr) rr->sm.made.push_back(row);
+        }
+    });
     closer(edp);
     rk.ban.panel = waitover(screen);
 }
@@ -401,19 +427,22 @@ void buildWar(guildwar& gw, guild& g, guildnhandler& h, guildranking& rk, const 
     gw.battleob = ObjRef(hidden(screen, "battleob").add<Label>("Tap a defender to fight").object());
     gw.attacksleftob = ObjRef(hidden(screen, "attacksleft").add<Label>("1 attack left").object());
     Object& rows = screen.addChild("defenders");
-    for (int i = 0; i < guildwar::kRows; ++i) {
-        Object& o = hidden(rows, "row" + std::to_string(i));
-        warobs& row = o.add<warobs>();
-        row.index = i;
-        row.war = wr;
-        row.showname = label(o, "showname");
-        Object& d = hidden(o, "defeated");
-        row.defeated = d;
-        row.defeater = d.add<Label>();
-        const Ref<warobs> rr(row);
-        o.add<Button>(tapto(rr, [](warobs& x) { x.fight(); }));
-        gw.defenders.emplace_back(row);
-    }
+    gw.defenders.list = rows;
+    rows.deferChildren([wr](Object& list) {
+        for (int i = 0; i < guildwar::kRows; ++i) {
+            Object& o = hidden(list, "row" + std::to_string(i));
+            warobs& row = o.add<warobs>();
+            row.index = i;
+            row.war = wr;
+            row.showname = label(o, "showname");
+            Object& d = hidden(o, "defeated");
+            row.defeated = d;
+            row.defeater = d.add<Label>();
+            const Ref<warobs> rr(row);
+            o.add<Button>(tapto(rr, [](warobs& x) { x.fight(); }));
+            if (wr) wr->defenders.made.emplace_back(row);
+        }
+    });
     button(screen, "check", "Refresh", tapto(wr, [](guildwar& w) { w.checker(); }));
     button(screen, "attacks", "Attack list", tapto(wr, [](guildwar& w) { w.attacklist(); }));
     button(screen, "board", "Season ranking", tapto(wr, [](guildwar& w) { w.rankingz(); }));
@@ -446,18 +475,21 @@ void buildWar(guildwar& gw, guild& g, guildnhandler& h, guildranking& rk, const 
     Object& list = hidden(screen, "attacklist");
     gw.listpanel = list;
     Object& lr = list.addChild("rows");
-    for (int i = 0; i < guildwar::kRows; ++i) {
-        Object& o = hidden(lr, "row" + std::to_string(i));
-        guildwar::listrow row;
-        row.object = o;
-        row.showname = label(o, "showname");
-        row.showvalue = label(o, "showvalue");
-        row.pic = o.addChild("pic").add<Image>();
-        Object& sw = hidden(o, "swords");
-        row.swords = sw.add<Image>("sword");
-        sw.add<Label>("fought today");
-        gw.warlist.push_back(row);
-    }
+    gw.warlist.list = lr;
+    lr.deferChildren([wr](Object& l) {
+        for (int i = 0; i < guildwar::kRows; ++i) {
+            Object& o = hidden(l, "row" + std::to_string(i));
+            guildwar::listrow row;
+            row.object = o;
+            row.showname = label(o, "showname");
+            row.showvalue = label(o, "showvalue");
+            row.pic = o.addChild("pic").add<Image>();
+            Object& sw = hidden(o, "swords");
+            row.swords = sw.add<Image>("sword");
+            sw.add<Label>("fought today");
+            if (wr) wr->warlist.made.push_back(row);
+        }
+    });
     closer(list);
     gw.error = messagepanel(screen);
     gw.ban.panel = waitover(screen);
@@ -506,15 +538,19 @@ void buildBoss(guildboss& gb, guild& g, guildnhandler& h, guildranking& rk, cons
     Object& list = hidden(screen, "attacklist");
     gb.attackpanel = list;
     Object& lr = list.addChild("rows");
-    for (int i = 0; i < guildboss::kRows; ++i) {
-        Object& o = hidden(lr, "row" + std::to_string(i));
-        guildboss::attackrow row;
-        row.object = o;
-        row.showname = label(o, "showname");
-        row.pic = o.addChild("pic").add<Image>();
-        for (int k = 0; k < 4; ++k) row.swords.push_back(hidden(o, "sword" + std::to_string(k)).add<Image>("sword"));
-        gb.attackl.push_back(row);
-    }
+    gb.attackl.list = lr;
+    lr.deferChildren([br](Object& l) {
+        for (int i = 0; i < guildboss::kRows; ++i) {
+            Object& o = hidden(l, "row" + std::to_string(i));
+            guildboss::attackrow row;
+            row.object = o;
+            row.showname = label(o, "showname");
+            row.pic = o.addChild("pic").add<Image>();
+            for (int k = 0; k < 4; ++k)
+                row.swords.push_back(hidden(o, "sword" + std::to_string(k)).add<Image>("sword"));
+            if (br) br->attackl.made.push_back(row);
+        }
+    });
     closer(list);
     Object& rews = hidden(screen, "rews");
     gb.rewards = rews;
@@ -551,23 +587,26 @@ void buildWar2(war2& w, guild& g, const StartScene& start, database& db, Object&
     Object& logz = hidden(warscreen, "log");
     w.logz = logz;
     Object& rows = logz.addChild("rows");
-    for (int i = 0; i < war2::kRows; ++i) {
-        Object& r = hidden(rows, "row" + std::to_string(i));
-        war2::logmini row;
-        row.object = r;
-        row.guildname = label(r, "guildname");
-        row.enename = label(r, "enename");
-        row.showdate = label(r, "showdate");
-        row.winperc = label(r, "winperc");
-        row.currentperc = label(r, "currentperc");
-        row.winslider = r.addChild("winslider").add<Image>();
-        row.currslider = r.addChild("currslider").add<Image>();
-        row.vic = ObjRef(hidden(r, "vic").add<Label>("Victory").object());
-        row.defeat = ObjRef(hidden(r, "defeat").add<Label>("Defeat").object());
-        w.logs.push_back(row);
-    }
-    closer(logz);
     const Ref<war2> wr(w);
+    w.logs.list = rows;
+    rows.deferChildren([wr](Object& list) {
+        for (int i = 0; i < war2::kRows; ++i) {
+            Object& r = hidden(list, "row" + std::to_string(i));
+            war2::logmini row;
+            row.object = r;
+            row.guildname = label(r, "guildname");
+            row.enename = label(r, "enename");
+            row.showdate = label(r, "showdate");
+            row.winperc = label(r, "winperc");
+            row.currentperc = label(r, "currentperc");
+            row.winslider = r.addChild("winslider").add<Image>();
+            row.currslider = r.addChild("currslider").add<Image>();
+            row.vic = ObjRef(hidden(r, "vic").add<Label>("Victory").object());
+            row.defeat = ObjRef(hidden(r, "defeat").add<Label>("Defeat").object());
+            if (wr) wr->logs.made.push_back(row);
+        }
+    });
+    closer(logz);
     button(warscreen, "logbtn", "War log", tapto(wr, [](war2& x) { x.log(); }));
     Object& wait = hidden(o, "wait");
     wait.add<Label>("Please wait...");
@@ -597,7 +636,6 @@ void buildGuilds(Object& mainob, const StartScene& start, database& db) {
 
     Object& go = g.object();
     Object& screen = hidden(go, "screen");
-    g.rowsparent = screen;
     const ObjRef sr(screen);
     Object& open = button(go, "open", "Guild", tapto(gr, [sr](guild& x) {
         show(sr);

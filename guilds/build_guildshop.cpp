@@ -1,6 +1,7 @@
 #include "guilds/build_guildshop.h"
 
 #include <string>
+#include <vector>
 
 #include "coop/klair.h"
 #include "core/build_helpers.h"
@@ -42,16 +43,22 @@ guildshop& buildGuildshop(Object& mainob, database& db, klair* kl, const DataRea
             if (kind < 0 || kind >= voidz::kinds) kinds.at(k).fail("no artifact kind " + std::to_string(kind));
             p.kinds.push_back(kind);
         }
-        Object& po = hidden(screen, "lair" + std::to_string(i + 1));
-        for (size_t k = 0; k < p.kinds.size(); ++k) {
-            const int kind = p.kinds[k];
-            Object& b = po.addChild("buy" + std::to_string(k));
-            Image& pic = b.add<Image>();
-            if (db.voidz && static_cast<size_t>(kind) < db.voidz->voidpics.size())
-                pic.sprite = db.voidz->voidpics[static_cast<size_t>(kind)];
-            label(b, "price", std::to_string(p.price) + " Ancient stones");
-            b.add<Button>(tapto(ref, [op = ops[i], kind](guildshop& x) { (x.*op)(kind); }));
-        }
+        // Checked now, made on first need: the page's offers are reached by path only.
+        std::vector<std::string> pics;
+        for (const int kind : p.kinds)
+            pics.push_back(db.voidz && static_cast<size_t>(kind) < db.voidz->voidpics.size()
+                               ? db.voidz->voidpics[static_cast<size_t>(kind)]
+                               : std::string());
+        hidden(screen, "lair" + std::to_string(i + 1))
+            .deferChildren([ref, op = ops[i], kinds = p.kinds, pics, price = p.price](Object& po) {
+                for (size_t k = 0; k < kinds.size(); ++k) {
+                    const int kind = kinds[k];
+                    Object& b = po.addChild("buy" + std::to_string(k));
+                    b.add<Image>().sprite = pics[k];
+                    label(b, "price", std::to_string(price) + " Ancient stones");
+                    b.add<Button>(tapto(ref, [op, kind](guildshop& x) { (x.*op)(kind); }));
+                }
+            });
         gs.lairpages.push_back(std::move(p));
     }
     return gs;

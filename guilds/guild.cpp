@@ -91,21 +91,7 @@ std::string guild::typeword(int t) const {
     }
 }
 
-void guild::go() {
-    if (collected_ || !rowsparent) return;
-    collected_ = true;
-    auto number = [](auto& rows) {
-        for (size_t i = 0; i < rows.size(); ++i)
-            if (rows[i]) rows[i]->index = static_cast<int>(i);
-    };
-    number(dirrows);
-    number(ownrows);
-    number(otherrows);
-    number(reqrows);
-}
-
 void guild::openo() {
-    go();
     cancelInvoke("openo");   // a refresh still pending after a creation is superseded by this one
     const int t = ban.raise(*this);
     state(engine().db(), links.uidk()).get(safe([this, t](const DbResult& r, const Snapshot& s) {
@@ -139,8 +125,8 @@ void guild::openo() {
 }
 
 void guild::showpull(const std::vector<size_t>& picks, const std::vector<Snapshot>& all) {
-    for (size_t i = 0; i < dirrows.size(); ++i) {
-        const Ref<guildlist>& row = dirrows[i];
+    for (size_t i = 0; i < dirrows().size(); ++i) {
+        const Ref<guildlist>& row = dirrows()[i];
         if (!row) continue;
         if (i < picks.size()) {
             const Snapshot& g = all[picks[i]];
@@ -367,12 +353,12 @@ void guild::getrequests() {
     requests(engine().db(), guildname).get(safe([this, t](const DbResult& r, const Snapshot& s) {
         if (!ban.current(t)) return;
         if (!r.completed()) return ban.lower();
-        for (const Ref<requestg>& row : reqrows)
+        for (const Ref<requestg>& row : reqrows())
             if (row) row->object().setActive(false);
         size_t i = 0;
         for (const Snapshot& q : s.children()) {
-            if (i >= reqrows.size()) break;
-            const Ref<requestg>& row = reqrows[i++];
+            if (i >= reqrows().size()) break;
+            const Ref<requestg>& row = reqrows()[i++];
             if (!row) continue;
             row->uidk = q.key();
             row->uid = q.child("uid").text();
@@ -390,11 +376,11 @@ void guild::getrequests() {
 }
 
 void guild::acceptplayer(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= reqrows.size() || !reqrows[static_cast<size_t>(index)]) return;
-    const requestg& row = *reqrows[static_cast<size_t>(index)];
+    if (index < 0 || static_cast<size_t>(index) >= reqrows().size() || !reqrows()[static_cast<size_t>(index)]) return;
+    const requestg& row = *reqrows()[static_cast<size_t>(index)];
     const std::string g = guildname, applicant = row.uidk, me = links.uidk();
     if (g.empty() || applicant.empty()) return;
-    const Ref<requestg> rr(reqrows[static_cast<size_t>(index)]);
+    const Ref<requestg> rr(reqrows()[static_cast<size_t>(index)]);
     Json record = {{"pos", "member"}, {"power", row.power}, {"name", row.name}, {"server", row.server},
                    {"prof", row.pic}, {"uid", row.uid}, {"time", lastseen(links.now(*this))}};
     const DbRef root = engine().db();
@@ -456,8 +442,8 @@ void guild::acceptplayer(int index) {
 }
 
 void guild::declineplayer(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= reqrows.size() || !reqrows[static_cast<size_t>(index)]) return;
-    requestg& row = *reqrows[static_cast<size_t>(index)];
+    if (index < 0 || static_cast<size_t>(index) >= reqrows().size() || !reqrows()[static_cast<size_t>(index)]) return;
+    requestg& row = *reqrows()[static_cast<size_t>(index)];
     const DbRef root = engine().db();
     const std::string g = guildname, me = links.uidk(), applicant = row.uidk;
     const Ref<requestg> rr(row);
@@ -512,7 +498,7 @@ void guild::changeinfo() {
 
 int guild::occupied() const {
     int n = 0;
-    for (const Ref<smallguild>& row : ownrows) n += row && row->occupied();
+    for (const Ref<smallguild>& row : ownrows()) n += row && row->occupied();
     return n;
 }
 
@@ -544,7 +530,6 @@ void guild::fillrow(smallguild& row, const Snapshot& m) {
 
 void guild::viewownguild() {
     if (timer > 0) return;
-    go();
     // The refresh a creation leaves pending would take the wait panel's ticket from this read.
     cancelInvoke("openo");
     const int t = ban.raise(*this);
@@ -556,7 +541,7 @@ void guild::viewownguild() {
     guildnodes::guild(root, g).get(safe([this, t, g, me, root](const DbResult& r, const Snapshot& s) {
         if (!ban.current(t)) return;
         if (!r.completed()) return ban.lower();
-        clearrows(ownrows);
+        clearrows(ownrows());
         bool found = false;
         if (s.exists()) {
             type2 = static_cast<int>(s.child("type").toInt());
@@ -565,8 +550,8 @@ void guild::viewownguild() {
                 const bool mine = m.key() == me;
                 const std::string pos = m.child("pos").text();
                 if (mine) found = true;
-                if (j >= ownrows.size()) continue;
-                smallguild& row = *ownrows[j];
+                if (j >= ownrows().size()) continue;
+                smallguild& row = *ownrows()[j];
                 fillrow(row, m);
                 if (pos == "Leader" && !mine) {
                     const std::string seen = row.showtime ? row.showtime->text() : std::string();
@@ -630,7 +615,7 @@ void guild::succeed(const std::string& g, const std::string& leader) {
 void guild::leftguild(const std::string& g, bool notice) {
     if (chat) chat->detach();
     clearstate(state(engine().db(), links.uidk()), g, safe([this, notice](const DbResult&, bool, const Snapshot&) {
-        clearrows(ownrows);
+        clearrows(ownrows());
         show(ownview, false);
         openo();
         if (notice) message(links.text(1057));
@@ -638,8 +623,8 @@ void guild::leftguild(const std::string& g, bool notice) {
 }
 
 void guild::viewcertainguild(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= dirrows.size() || !dirrows[static_cast<size_t>(index)]) return;
-    const guildlist& drow = *dirrows[static_cast<size_t>(index)];
+    if (index < 0 || static_cast<size_t>(index) >= dirrows().size() || !dirrows()[static_cast<size_t>(index)]) return;
+    const guildlist& drow = *dirrows()[static_cast<size_t>(index)];
     const std::string g = drow.showname ? drow.showname->text() : std::string();
     const std::string count = drow.showmemcount ? drow.showmemcount->text() : std::string();
     if (g.empty()) return;
@@ -676,12 +661,12 @@ void guild::viewcertainguild(int index) {
             }));
         }
         show(otherview);
-        clearrows(otherrows);
+        clearrows(otherrows());
         size_t j = 0;
         int n = 0;
         for (const Snapshot& m : s.child("members").children()) {
-            if (j >= otherrows.size()) break;
-            smallguild& row = *otherrows[j++];
+            if (j >= otherrows().size()) break;
+            smallguild& row = *otherrows()[j++];
             fillrow(row, m);
             n += row.occupied();
         }

@@ -41,10 +41,9 @@ public:
     int ownindex = 0;
     std::string viewed;                      // the guild of the other view
 
-    std::vector<Ref<guildlist>> dirrows;
-    std::vector<Ref<smallguild>> ownrows, otherrows;
-    std::vector<Ref<requestg>> reqrows;
-    ObjRef rowsparent;                       // the four lists live under it
+    ListRows<Ref<guildlist>> dirrows;
+    ListRows<Ref<smallguild>> ownrows, otherrows;
+    ListRows<Ref<requestg>> reqrows;
 
     waitpanel ban;
     ObjRef error;
@@ -61,7 +60,6 @@ public:
     Ref<globalchat> profiles;
 
     void openo();
-    void go();
     void pullrandom();
     void search();
     void createguild();
@@ -93,7 +91,6 @@ private:
     void showpull(const std::vector<size_t>& picks, const std::vector<Snapshot>& all);
     std::string typeword(int t) const;
     void succeed(const std::string& g, const std::string& leader);
-    bool collected_ = false;
 };
 
 }  // namespace gm

@@ -189,7 +189,7 @@ void guildboss::showattackmenu() {
         if (!r.completed() || !s.exists()) return;
         counter2 = kGuard;
         const Color faded{1, 1, 1, 100 / 255.0f}, lit{1, 1, 1, 1};
-        for (attackrow& row : attackl) {
+        for (attackrow& row : attackl()) {
             if (row.showname) row.showname->setText("");
             if (row.pic) row.pic->sprite = emptypic;
             for (const Ref<Image>& sw : row.swords)
@@ -200,12 +200,12 @@ void guildboss::showattackmenu() {
             show(row.object, false);
         }
         // More records than rows: the highest counts, in key order.
-        const std::vector<Snapshot> records = guildnodes::topbyvalue(s.children(), attackl.size());
+        const std::vector<Snapshot> records = guildnodes::topbyvalue(s.children(), attackl().size());
         // The first record stands lowest; packed to the top the list reads in descending key order.
         const size_t m = records.size();
         for (size_t i = 0; i < m; ++i) {
             const Snapshot& rec = records[i];
-            attackrow& row = attackl[m - 1 - i];
+            attackrow& row = attackl()[m - 1 - i];
             const int64_t v = rec.child("value").toInt();
             for (size_t k = 0; k < row.swords.size(); ++k)
                 if (row.swords[k]) {

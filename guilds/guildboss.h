@@ -43,7 +43,7 @@ public:
         Ref<Label> showname;
         Ref<Image> pic;
     };
-    std::vector<attackrow> attackl;
+    ListRows<attackrow> attackl;
     std::vector<Ref<Label>> shows;           // 0 total; 1 amount, 2 total, 3 rank of the period reward
     Ref<Label> showchances;
     ObjRef battleob, nochances, attackpanel, rewardpanel, rewards;

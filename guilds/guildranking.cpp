@@ -53,8 +53,9 @@ void guildranking::guildwar() {
 void guildranking::shows(const Snapshot& result) {
     const std::string own = guild ? guild->guildname : std::string();
     if (showname) showname->setPlayerText(own);
-    std::vector<std::pair<std::string, std::string>> rows(sm.size());
-    int p = static_cast<int>(sm.size()) - 1;
+    const std::vector<row>& board = sm();
+    std::vector<std::pair<std::string, std::string>> rows(board.size());
+    int p = static_cast<int>(board.size()) - 1;
     for (const Snapshot& e : result.children()) {
         if (std::find(hidden.begin(), hidden.end(), e.key()) != hidden.end()) continue;
         if (p < 0) break;
@@ -63,9 +64,9 @@ void guildranking::shows(const Snapshot& result) {
     // Filled rows move to the top in their order: the highest value at row 0.
     std::stable_partition(rows.begin(), rows.end(), [](const auto& r) { return !r.first.empty(); });
     std::string rank = "??", score = "??";
-    for (size_t j = 0; j < sm.size(); ++j) {
-        if (sm[j].showname) sm[j].showname->setPlayerText(rows[j].first);
-        if (sm[j].showscore) sm[j].showscore->setText(rows[j].second);
+    for (size_t j = 0; j < board.size(); ++j) {
+        if (board[j].showname) board[j].showname->setPlayerText(rows[j].first);
+        if (board[j].showscore) board[j].showscore->setText(rows[j].second);
         if (!own.empty() && rows[j].first == own) {
             rank = std::to_string(j + 1);
             score = rows[j].second;

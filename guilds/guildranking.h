@@ -24,7 +24,7 @@ public:
     struct row {
         Ref<Label> showname, showscore;
     };
-    std::vector<row> sm;
+    ListRows<row> sm;
     Ref<Label> showname, showrank, showscore;
     ObjRef edp;
     waitpanel ban;

@@ -163,7 +163,7 @@ void guildwar::showday(const Snapshot& day) {
 
 void guildwar::markrows() {
     for (const Snapshot& c : temps.child("defenses").children())
-        for (const Ref<gm::warobs>& row : defenders)
+        for (const Ref<gm::warobs>& row : defenders())
             if (row && !row->uidk.empty() && row->uidk == c.key()) {
                 if (row->defeater) row->defeater->setPlayerText(links.text(1046) + c.text());
                 show(row->defeated);
@@ -278,7 +278,7 @@ void guildwar::getneemyguilddata() {
                 if (!ban.current(t)) return;
                 ban.lower();
                 if (!r2.completed()) return;
-                for (const Ref<gm::warobs>& row : defenders)
+                for (const Ref<gm::warobs>& row : defenders())
                     if (row) {
                         row->uidk.clear();
                         row->object().setActive(false);
@@ -287,8 +287,8 @@ void guildwar::getneemyguilddata() {
                 size_t j = 0;
                 for (const Snapshot& m : members.children()) {
                     if (!list.hasChild(m.key())) continue;
-                    if (j >= defenders.size()) break;
-                    gm::warobs& row = *defenders[j++];
+                    if (j >= defenders().size()) break;
+                    gm::warobs& row = *defenders()[j++];
                     row.uidk = m.key();
                     row.server = m.child("server").text();
                     row.uid = m.child("uid").text();
@@ -420,7 +420,7 @@ void guildwar::fight() {
 void guildwar::win() {
     if (today() != links.fulltime()) return showmessage(error, links.text(1048));
     const size_t i = static_cast<size_t>(saveduidk);
-    if (i >= defenders.size() || !defenders[i]) return;
+    if (i >= defenders().size() || !defenders()[i]) return;
     const int stones = 302 + 2 * saveduidk;
     if (rewscount) rewscount->setText("x" + std::to_string(stones));
     if (links.inv) {
@@ -428,7 +428,7 @@ void guildwar::win() {
         if (rewsicon) rewsicon->sprite = at(links.inv->pics, 25);
     }
     show(rews);
-    const std::string defender = defenders[i]->uidk, me = links.uidk(), g = gname();
+    const std::string defender = defenders()[i]->uidk, me = links.uidk(), g = gname();
     const std::string name = links.heroc ? links.heroc->playername : std::string();
     const int prof = links.heroc ? links.heroc->profilepic : 0;
     const bool won = victoryshown();
@@ -510,7 +510,7 @@ void guildwar::attacklist() {
                     if (!r2.completed() || !marks.exists()) return;
                     counter2 = kGuard;
                     const Color faded{1, 1, 1, 100 / 255.0f}, lit{1, 1, 1, 1};
-                    for (listrow& row : warlist) {
+                    for (listrow& row : warlist()) {
                         row.uidk.clear();
                         if (row.showname) row.showname->setText("");
                         if (row.showvalue) row.showvalue->setText("");
@@ -522,11 +522,11 @@ void guildwar::attacklist() {
                         show(row.object, false);
                     }
                     // More records than rows: the highest counts, in key order.
-                    const std::vector<Snapshot> records = guildnodes::topbyvalue(counters.children(), warlist.size());
+                    const std::vector<Snapshot> records = guildnodes::topbyvalue(counters.children(), warlist().size());
                     const size_t m = records.size();
                     for (size_t i = 0; i < m; ++i) {
                         const Snapshot& rec = records[i];
-                        listrow& row = warlist[m - 1 - i];
+                        listrow& row = warlist()[m - 1 - i];
                         row.uidk = rec.key();
                         if (row.showname && rec.hasChild("name")) row.showname->setPlayerText(rec.child("name").text());
                         if (row.showvalue && rec.hasChild("value")) row.showvalue->setText(rec.child("value").text());
@@ -535,7 +535,7 @@ void guildwar::attacklist() {
                         const bool fought = marks.hasChild(rec.key());
                         if (row.swords) {
                             row.swords->color = fought ? lit : faded;
-                            row.swords->object().setActive(fought || m < warlist.size());
+                            row.swords->object().setActive(fought || m < warlist().size());
                         }
                         show(row.object);
                     }

@@ -48,7 +48,7 @@ public:
     std::string enemyname;
     bool gotit = false;
     Snapshot temps;
-    std::vector<Ref<warobs>> defenders;   // the 20 defender rows
+    ListRows<Ref<warobs>> defenders;      // the 20 defender rows
     std::vector<Snapshot> datasnaps, battlesnaps;
     std::vector<bool> readsnaps;
     int saveduidk = 0;
@@ -61,7 +61,7 @@ public:
         Ref<Label> showname, showvalue;
         Ref<Image> pic, swords;
     };
-    std::vector<listrow> warlist;
+    ListRows<listrow> warlist;
 
     Ref<Label> showname, showoppo, showwinperc, showownperc;
     Ref<Image> neededperc, currentperc;

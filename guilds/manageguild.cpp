@@ -33,11 +33,11 @@ void smallguild::showdata() {
 void manageguild::message(int text) { showmessage(error, links.text(text)); }
 
 void manageguild::openmenu(int index) {
-    if (!guild || index < 0 || static_cast<size_t>(index) >= guild->ownrows.size()) return;
+    if (!guild || index < 0 || static_cast<size_t>(index) >= guild->ownrows().size()) return;
     currentindex = index;
-    const smallguild* target = guild->ownrows[static_cast<size_t>(index)].get();
-    const smallguild* own = static_cast<size_t>(guild->ownindex) < guild->ownrows.size()
-                                ? guild->ownrows[static_cast<size_t>(guild->ownindex)].get()
+    const smallguild* target = guild->ownrows()[static_cast<size_t>(index)].get();
+    const smallguild* own = static_cast<size_t>(guild->ownindex) < guild->ownrows().size()
+                                ? guild->ownrows()[static_cast<size_t>(guild->ownindex)].get()
                                 : nullptr;
     if (!target) return;
     if (profiles) profiles->showdata(target->uid, target->server);
@@ -63,14 +63,14 @@ void manageguild::demote() { run(act::demote); }
 void manageguild::promoteldrf() { run(act::lead); }
 
 void manageguild::run(act a) {
-    if (!guild || static_cast<size_t>(currentindex) >= guild->ownrows.size()) return;
-    const Ref<smallguild> row = guild->ownrows[static_cast<size_t>(currentindex)];
+    if (!guild || static_cast<size_t>(currentindex) >= guild->ownrows().size()) return;
+    const Ref<smallguild> row = guild->ownrows()[static_cast<size_t>(currentindex)];
     if (!row || !row->occupied()) return;
     const std::string g = guild->guildname, me = links.uidk(), target = row->uidk;
-    const smallguild* own = static_cast<size_t>(guild->ownindex) < guild->ownrows.size()
-                                ? guild->ownrows[static_cast<size_t>(guild->ownindex)].get()
+    const smallguild* own = static_cast<size_t>(guild->ownindex) < guild->ownrows().size()
+                                ? guild->ownrows()[static_cast<size_t>(guild->ownindex)].get()
                                 : nullptr;
-    const Ref<smallguild> ownrow = own ? guild->ownrows[static_cast<size_t>(guild->ownindex)] : Ref<smallguild>();
+    const Ref<smallguild> ownrow = own ? guild->ownrows()[static_cast<size_t>(guild->ownindex)] : Ref<smallguild>();
     // 0: written; a text number: refused with it; -1: refused quietly; -2: actor lacks the role.
     auto outcome = std::make_shared<int>(0);
     const DbRef root = engine().db();
@@ -171,11 +171,11 @@ void manageguild::run(act a) {
 void manageguild::leavefirst() {
     if (!guild) return;
     const std::string me = links.uidk();
-    const smallguild* own = static_cast<size_t>(guild->ownindex) < guild->ownrows.size()
-                                ? guild->ownrows[static_cast<size_t>(guild->ownindex)].get()
+    const smallguild* own = static_cast<size_t>(guild->ownindex) < guild->ownrows().size()
+                                ? guild->ownrows()[static_cast<size_t>(guild->ownindex)].get()
                                 : nullptr;
     if (own && marked(own->ldrob))
-        for (const Ref<smallguild>& row : guild->ownrows)
+        for (const Ref<smallguild>& row : guild->ownrows())
             if (row && row->uidk != me && !row->uid.empty()) return message(1052);
     show(leaveob);
 }
@@ -237,7 +237,7 @@ void manageguild::leaveldr2() {
                 }
                 if (guild) {
                     if (guild->chat) guild->chat->detach();
-                    for (const Ref<smallguild>& row : guild->ownrows)
+                    for (const Ref<smallguild>& row : guild->ownrows())
                         if (row) row->clear();
                     show(guild->ownview, false);
                     show(guild->guildpanel, false);

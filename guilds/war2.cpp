@@ -115,11 +115,11 @@ void war2::log() {
             if (!ban.current(t)) return;
             ban.lower();
             if (!r.completed()) return;
-            for (logmini& row : logs) show(row.object, false);
+            for (logmini& row : logs()) show(row.object, false);
             size_t j = 0;
             for (const Snapshot& d : days.children()) {
-                if (j >= logs.size() || !d.hasChild("result")) break;
-                logmini& row = logs[j++];
+                if (j >= logs().size() || !d.hasChild("result")) break;
+                logmini& row = logs()[j++];
                 if (row.guildname) row.guildname->setPlayerText(g);
                 if (row.enename) row.enename->setPlayerText(d.child("opponame").text());
                 const std::string k = d.key();

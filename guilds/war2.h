@@ -26,7 +26,7 @@ public:
         Ref<Image> winslider, currslider;
         ObjRef vic, defeat;
     };
-    std::vector<logmini> logs;
+    ListRows<logmini> logs;
     waitpanel ban;
     ObjRef dailyrew, seasonrew, logz;
     Ref<Label> showresdaily, showamdaily, showresseason, showamseason;

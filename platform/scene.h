@@ -236,8 +236,8 @@ public:
     // Children made when first needed instead of now: once the object is shown in the
     // hierarchy, or when anything asks for its children (a path, a walk, a copy, a new child).
     // The long lists of hidden screens then cost a scene build nothing until they are opened.
-    // Only for children reached through this object: `make` must not hand them to components
-    // elsewhere. Runs at once when the object is shown already.
+    // Only for children reached through this object (or through a ListRows of it): `make` must
+    // not hand them to components elsewhere. Runs at once when the object is shown already.
     void deferChildren(std::function<void(Object&)> make);
     Object* child(std::string_view name) const;      // direct child, hidden ones included
     Object* find(std::string_view path) const;       // "a/b/c" below this object
@@ -439,6 +439,23 @@ inline void show(const ObjRef& o, bool on = true) {
     if (o) o->setActive(on);
 }
 inline bool shown(const ObjRef& o) { return o && o->activeSelf(); }
+
+// What a component keeps of the rows of a list whose children wait (Object::deferChildren):
+// the list's builder fills `made`; reading the rows through the call builds the list first,
+// so a hidden list reads as it would have read had its rows been made with the scene.
+template <class T>
+struct ListRows {
+    ObjRef list;
+    std::vector<T> made;   // by the list's builder only
+    std::vector<T>& operator()() {
+        if (list) list->children();
+        return made;
+    }
+    const std::vector<T>& operator()() const {
+        if (list) list->children();
+        return made;
+    }
+};
 
 class Scene {
 public:

@@ -228,11 +228,11 @@ TEST_F(GuildBoss, TheBoardShowsTheTopDownSkippingHiddenNames) {
     p(0).ranking().guildboss();
     frames();
     guildranking& rk = p(0).ranking();
-    EXPECT_EQ(rk.sm[0].showname->text(), "B");
-    EXPECT_EQ(rk.sm[0].showscore->text(), "30");
-    EXPECT_EQ(rk.sm[1].showname->text(), "C");
-    EXPECT_EQ(rk.sm[2].showname->text(), "A");
-    EXPECT_EQ(rk.sm[3].showname->text(), "");
+    EXPECT_EQ(rk.sm()[0].showname->text(), "B");
+    EXPECT_EQ(rk.sm()[0].showscore->text(), "30");
+    EXPECT_EQ(rk.sm()[1].showname->text(), "C");
+    EXPECT_EQ(rk.sm()[2].showname->text(), "A");
+    EXPECT_EQ(rk.sm()[3].showname->text(), "");
     EXPECT_EQ(rk.showrank->text(), "2");
     EXPECT_EQ(rk.showscore->text(), "20");
     p(0).g().guildname = "Nobody";
@@ -267,7 +267,7 @@ TEST_F(GuildBoss, TheAttackListShowsTheMembersWithTheirSwords) {
     put(P() + "attacked/Wolves/b", Json{{"name", "Bo"}, {"value", 1}});
     p(0).boss().showattackmenu();
     frames();
-    auto& rows = p(0).boss().attackl;
+    auto& rows = p(0).boss().attackl();
     EXPECT_EQ(rows[0].showname->text(), "Bo");
     EXPECT_EQ(rows[1].showname->text(), "Al");
     EXPECT_FLOAT_EQ(rows[0].swords[0]->color.a, 1);
@@ -282,7 +282,7 @@ TEST_F(GuildBoss, MoreRecordsThanRowsShowTheTwentyHighestCounts) {
     p(0).boss().showattackmenu();
     frames();
     std::vector<std::string> names;
-    for (auto& row : p(0).boss().attackl) names.push_back(row.showname->text());
+    for (auto& row : p(0).boss().attackl()) names.push_back(row.showname->text());
     EXPECT_EQ(names.size(), 20u);
     EXPECT_EQ(names.front(), "N31");
     EXPECT_EQ(names.back(), "N12");

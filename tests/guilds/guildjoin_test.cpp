@@ -193,7 +193,7 @@ TEST_F(GuildRequests, AcceptingTakesTheApplicantInAndRefusesOneInAnotherGuild) {
     p(0).g().getrequests();
     seconds(0.3);
     ASSERT_TRUE(p(0).on("mainob/guild/screen/guildpanel/requests/rows/row0"));
-    const bool bobfirst = p(0).g().reqrows[0]->uidk == p(1).uidk();
+    const bool bobfirst = p(0).g().reqrows()[0]->uidk == p(1).uidk();
     const int cid = bobfirst ? 1 : 0, bob = bobfirst ? 0 : 1;
     p(0).g().acceptplayer(cid);
     seconds(0.5);
@@ -247,7 +247,7 @@ protected:
     GuildDirectory() { players = 1; }
     int shownrows() {
         int n = 0;
-        for (auto& r : p(0).g().dirrows) n += r->object().activeSelf();
+        for (auto& r : p(0).g().dirrows()) n += r->object().activeSelf();
         return n;
     }
     void open() {
@@ -265,14 +265,14 @@ TEST_F(GuildDirectory, TwentyGuildsShowInKeyOrderAndTwentyOneDrawTwentyDistinct)
     guilds(20);
     open();
     ASSERT_EQ(shownrows(), 20);
-    EXPECT_EQ(p(0).g().dirrows[0]->showname->text(), "G00");
-    EXPECT_EQ(p(0).g().dirrows[0]->showmemcount->text(), "1/20");
-    EXPECT_EQ(p(0).g().dirrows[19]->showname->text(), "G19");
+    EXPECT_EQ(p(0).g().dirrows()[0]->showname->text(), "G00");
+    EXPECT_EQ(p(0).g().dirrows()[0]->showmemcount->text(), "1/20");
+    EXPECT_EQ(p(0).g().dirrows()[19]->showname->text(), "G19");
     guilds(21);
     open();
     ASSERT_EQ(shownrows(), 20);
     std::set<std::string> names;
-    for (auto& r : p(0).g().dirrows) names.insert(r->showname->text());
+    for (auto& r : p(0).g().dirrows()) names.insert(r->showname->text());
     EXPECT_EQ(names.size(), 20u);
 }
 
@@ -298,7 +298,7 @@ TEST_F(GuildDirectory, SearchMatchesTheStartOfTheName) {
     p(0).type("mainob/guild/screen/directory/searchname", "");
     p(0).g().search();
     EXPECT_EQ(shownrows(), 20);
-    EXPECT_EQ(p(0).g().dirrows[19]->showname->text(), "G19");
+    EXPECT_EQ(p(0).g().dirrows()[19]->showname->text(), "G19");
     p(0).type("mainob/guild/screen/directory/searchname", "G2");
     p(0).g().search();
     EXPECT_EQ(shownrows(), 5);

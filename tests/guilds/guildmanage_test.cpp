@@ -90,7 +90,7 @@ protected:
                    {"zed", member("member", "Zed", "x")}});
     }
     int row(int phone, const std::string& key) {
-        auto& rows = p(phone).g().ownrows;
+        auto& rows = p(phone).g().ownrows();
         for (size_t i = 0; i < rows.size(); ++i)
             if (rows[i]->uidk == key) return static_cast<int>(i);
         return -1;

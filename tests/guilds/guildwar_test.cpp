@@ -65,7 +65,7 @@ protected:
     std::string D() { return "guildwar/data/Wolves/" + day + "/"; }
     std::string warerror(int i) { return p(i).message("mainob/guildwar/screen/error"); }
     int row(int i, const std::string& key) {
-        auto& rows = p(i).war().defenders;
+        auto& rows = p(i).war().defenders();
         for (size_t r = 0; r < rows.size(); ++r)
             if (rows[r]->uidk == key) return static_cast<int>(r);
         return -1;
@@ -180,7 +180,7 @@ TEST_F(GuildWar, ADefenderIsFoughtOnTheBattleScreenThroughThePreBattlePanel) {
     openwar(0);
     seconds(3);
     ASSERT_EQ(row(0, "bear4"), 0);
-    p(0).war().defenders[0]->fight();
+    p(0).war().defenders()[0]->fight();
     seconds(0.5);
     ASSERT_TRUE(p(0).on("mainob/guildwar/screen/prebattle"));
     EXPECT_EQ(p(0).label("mainob/guildwar/screen/prebattle/enemypower"), "Power 12");
@@ -245,7 +245,7 @@ TEST_F(GuildWar, TheLastRowPaysThreeHundredForty) {
     EXPECT_EQ(302 + 2 * 19, 340);
     openwar(0);
     seconds(3);
-    p(0).war().defenders[19]->uidk = "far";
+    p(0).war().defenders()[19]->uidk = "far";
     p(0).war().saveduidk = 19;
     p(0).war().win();
     seconds(1.5);
@@ -257,7 +257,7 @@ TEST_F(GuildWar, NoChanceReadsNothingAndAWinAfterMidnightRecordsNothing) {
     seconds(3);
     p(0).war().warchance = 0;
     const size_t reads = p(0).w->reads.size();
-    p(0).war().defenders[0]->fight();
+    p(0).war().defenders()[0]->fight();
     frames();
     EXPECT_EQ(warerror(0), "Out of war chances");
     EXPECT_EQ(p(0).w->reads.size(), reads);
@@ -357,7 +357,7 @@ TEST_F(GuildWarSettle, TheLogStopsAtTheFirstUnsettledDay) {
     for (const char* k : {"260301", "260302", "260304"}) put(std::string("guildwar/data/Wolves/") + k + "/result", 1);
     p(0).settle().log();
     frames();
-    auto& logs = p(0).settle().logs;
+    auto& logs = p(0).settle().logs();
     EXPECT_TRUE(logs[0].object->activeSelf());
     EXPECT_TRUE(logs[1].object->activeSelf());
     EXPECT_FALSE(logs[2].object->activeSelf());

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine.h"
@@ -132,6 +133,34 @@ TEST_F(SceneDeferred, AnObjectDestroyedOrClearedFirstNeverMakesThem) {
     scene.clear();
     EXPECT_EQ(made, 0);
     EXPECT_EQ(scene.componentCount(), 0u);
+}
+
+// A component's rows of a deferred list: reading them makes the list, once; a list gone
+// before anyone read them leaves none and makes none.
+TEST_F(SceneDeferred, RowsKeptOfADeferredListAreMadeWhenRead) {
+    ListRows<Ref<Label>> rows;
+    auto deferred = [&](const std::string& name) -> Object& {
+        Object& list = scene.create(name);
+        list.setActive(false);
+        rows.list = list;
+        list.deferChildren([&rows, this](Object& l) {
+            ++made;
+            for (int i = 0; i < 3; ++i) rows.made.push_back(l.addChild(std::to_string(i)).add<Label>(std::to_string(i)));
+        });
+        return list;
+    };
+    deferred("list");
+    EXPECT_EQ(made, 0);
+    ASSERT_EQ(rows().size(), 3u);
+    EXPECT_EQ(rows()[2]->text(), "2");
+    EXPECT_EQ(rows()[0].get(), scene.find("list/0")->get<Label>());
+    EXPECT_EQ(made, 1);
+
+    rows.made.clear();
+    made = 0;
+    scene.destroy(&deferred("gone"));
+    EXPECT_TRUE(std::as_const(rows)().empty());
+    EXPECT_EQ(made, 0);
 }
 
 }  // namespace
