@@ -37,45 +37,48 @@ void call(hero& u) {
 
 // Puts the script on a template, bound to its unit and passive component, with the
 // effect objects and sounds its steps play (their looks are scene data) and, for a script
-// serving several kinds, the variant index of this kind: its place in the table's row.
+// serving several kinds, the variant index of this kind: its place in the table's row. The
+// effects and sounds are made with the template's other pieces, on its first need.
 template <class T>
 void adder(hero& u, int variant) {
     if (u.object().get<T>()) return;
-    T& s = u.object().add<T>();
-    s.hero = u;
-    if constexpr (requires { s.pass; }) s.pass = u.passive;
-    if constexpr (requires { s.skill; }) s.skill = u.skills;
-    auto effect = [&](const char* name) {
-        Object& fx = u.object().addChild(name);
-        fx.template add<Particles>();
-        return ObjRef(fx);
-    };
-    auto sound = [&](const char* name) {
-        return Ref<AudioSource>(u.object().addChild(name).template add<AudioSource>());
-    };
-    // Some scripts play the attack sound without an attack effect of their own.
-    if constexpr (requires { s.par; }) s.par = effect("par");
-    if constexpr (requires { s.aud; }) s.aud = sound("aud");
-    if constexpr (requires { s.skillpar; }) {
-        s.skillpar = effect("skillpar");
-        s.skillaud = sound("skillaud");
-    } else if constexpr (requires { s.skillaud; }) {
-        s.skillaud = sound("skillaud");
-    }
-    // A drain's own effect and sound.
-    if constexpr (requires { s.finish; }) {
-        s.finish = effect("finish");
-        s.finishaud = sound("finishaud");
-    }
-    if constexpr (requires { s.skill; }) s.skill = u.skills;
-    if constexpr (requires { s.transformpar; }) s.transformpar = effect("transformpar");
-    if constexpr (requires { s.ctraud; }) {
-        s.counter = effect("counter");
-        s.ctraud = sound("ctraud");
-    }
-    if constexpr (requires { s.index; }) s.index = variant;
-    // Pieces a script has beyond these (more effects, the screen's animations).
-    if constexpr (requires { s.addparts(); }) s.addparts();
+    T& script = u.object().add<T>();
+    script.hero = u;
+    if constexpr (requires { script.pass; }) script.pass = u.passive;
+    if constexpr (requires { script.skill; }) script.skill = u.skills;
+    if constexpr (requires { script.index; }) script.index = variant;
+    u.object().deferChildren([](Object& o) {
+        T* made = o.get<T>();
+        if (!made) return;
+        T& s = *made;
+        auto effect = [&](const char* name) {
+            Object& fx = o.addChild(name);
+            fx.template add<Particles>();
+            return ObjRef(fx);
+        };
+        auto sound = [&](const char* name) { return Ref<AudioSource>(o.addChild(name).template add<AudioSource>()); };
+        // Some scripts play the attack sound without an attack effect of their own.
+        if constexpr (requires { s.par; }) s.par = effect("par");
+        if constexpr (requires { s.aud; }) s.aud = sound("aud");
+        if constexpr (requires { s.skillpar; }) {
+            s.skillpar = effect("skillpar");
+            s.skillaud = sound("skillaud");
+        } else if constexpr (requires { s.skillaud; }) {
+            s.skillaud = sound("skillaud");
+        }
+        // A drain's own effect and sound.
+        if constexpr (requires { s.finish; }) {
+            s.finish = effect("finish");
+            s.finishaud = sound("finishaud");
+        }
+        if constexpr (requires { s.transformpar; }) s.transformpar = effect("transformpar");
+        if constexpr (requires { s.ctraud; }) {
+            s.counter = effect("counter");
+            s.ctraud = sound("ctraud");
+        }
+        // Pieces a script has beyond these (more effects, the screen's animations).
+        if constexpr (requires { s.addparts(); }) s.addparts();
+    });
 }
 
 // The normal turn of the kinds whose script has only an ultimate of its own.

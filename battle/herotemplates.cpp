@@ -105,27 +105,34 @@ std::vector<templatedata> readMonsters(DataFiles& files, const std::vector<Ref<h
 }
 
 // The pieces every unit carries: bars, level text, status icons, anchors and its
-// passive and skill components. Copies of the template get their own.
+// passive and skill components. Copies of the template get their own. The child pieces are
+// made when the template is first copied or looked into: the readers of a template itself
+// read its stats, looks and components only.
 void addunitparts(Object& obj, hero& h) {
-    Object& bars = obj.addChild("healthpas");
-    h.healthpas = bars;
-    h.showhealth = bars.addChild("health").add<Image>();
-    h.showskillbar = bars.addChild("skillbar").add<Image>();
-    h.showskillbar->setFill(0);
-    h.showlevel = obj.addChild("level").add<Label>();
-    Object& icons = obj.addChild("buffsleader");
-    h.buffsleader = icons;
-    // A unit reaches its icons through their parent only; most templates are never copied.
-    icons.deferChildren([](Object& row) {
-        for (const char* name : {"stun", "invincible", "stunproof", "toheal"}) {
-            Object& c = row.addChild(name);
-            c.setActive(false);
-            smallhero& cell = c.add<smallhero>();
-            cell.showlevel = c.addChild("count").add<Label>();
-        }
+    obj.deferChildren([](Object& o) {
+        hero* u = o.get<hero>();
+        if (!u) return;
+        hero& x = *u;
+        Object& bars = o.addChild("healthpas");
+        x.healthpas = bars;
+        x.showhealth = bars.addChild("health").add<Image>();
+        x.showskillbar = bars.addChild("skillbar").add<Image>();
+        x.showskillbar->setFill(0);
+        x.showlevel = o.addChild("level").add<Label>();
+        Object& icons = o.addChild("buffsleader");
+        x.buffsleader = icons;
+        // A unit reaches its icons through their parent only; most templates are never copied.
+        icons.deferChildren([](Object& row) {
+            for (const char* name : {"stun", "invincible", "stunproof", "toheal"}) {
+                Object& c = row.addChild(name);
+                c.setActive(false);
+                smallhero& cell = c.add<smallhero>();
+                cell.showlevel = c.addChild("count").add<Label>();
+            }
+        });
+        x.hitob = o.addChild("hitob");
+        x.stunplace = o.addChild("stunplace");
     });
-    h.hitob = obj.addChild("hitob");
-    h.stunplace = obj.addChild("stunplace");
     h.sortcontrol = ObjRef(obj);
     passive& p = obj.add<passive>();
     p.hero = h;

@@ -57,10 +57,18 @@ bool Object::activeInHierarchy() const {
 }
 
 Object* Object::child(std::string_view name) const {
+    // A name among the children made so far is found without making the deferred ones.
+    if (Object* c = madechild(name)) return c;
+    if (!grower_) return nullptr;
+    grow();
+    return madechild(name);
+}
+
+Object* Object::madechild(std::string_view name) const {
     // Rows of a list share their length and most of their name: the last character tells
     // them apart before a full comparison.
     const size_t n = name.size();
-    for (auto& c : children()) {
+    for (auto& c : children_) {
         const std::string& own = c->name_;
         if (own.size() == n && (n == 0 || (own[n - 1] == name[n - 1] && own.compare(0, n, name) == 0))) return c.get();
     }
@@ -126,8 +134,15 @@ Object& Object::addChild(std::string name) { return scene_->create(std::move(nam
 
 void Object::deferChildren(std::function<void(Object&)> make) {
     if (destroyed_) return;
-    grow();   // an earlier one's children come first
-    grower_ = std::make_unique<std::function<void(Object&)>>(std::move(make));
+    if (grower_) {
+        // An earlier one's children come first, made on the same first need.
+        *grower_ = [first = std::move(*grower_), then = std::move(make)](Object& o) {
+            first(o);
+            then(o);
+        };
+    } else {
+        grower_ = std::make_unique<std::function<void(Object&)>>(std::move(make));
+    }
     if (activeInHierarchy()) grow();
 }
 

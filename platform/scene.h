@@ -238,8 +238,11 @@ public:
     // The long lists of hidden screens then cost a scene build nothing until they are opened.
     // Only for children reached through this object (or through a ListRows of it): `make` must
     // not hand them to components elsewhere. Runs at once when the object is shown already.
+    // A later call's children follow an earlier one's, made on the same first need.
     void deferChildren(std::function<void(Object&)> make);
-    Object* child(std::string_view name) const;      // direct child, hidden ones included
+    // Direct child, hidden ones included; one made already is found without making the
+    // deferred ones.
+    Object* child(std::string_view name) const;
     Object* find(std::string_view path) const;       // "a/b/c" below this object
     std::string path() const;                        // from the scene root
     void setParent(Object& p);                       // appended last; refused for a descendant
@@ -311,6 +314,7 @@ private:
         if (grower_) growNow();
     }
     void growNow() const;
+    Object* madechild(std::string_view name) const;   // among the children made so far
 
     Scene* scene_;
     std::string name_;

@@ -1,6 +1,8 @@
 #include "shops/build_shop.h"
 
 #include <set>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "core/build_helpers.h"
@@ -126,13 +128,33 @@ shop& buildShop(Object& mainob, database& data, inventory& inv, sshop& s, const 
     const ObjRef screenref(screen);
     Object& items = screen.addChild("items");
     rows rw(trans, yget);
+    // The offers are made when the page is first shown or looked into, but for those holding
+    // labels other rows copy; all labels are checked now, so a wrong file still stops the start.
+    struct offer {
+        trade t;
+        itemlabels l;
+        bool now;
+    };
+    const std::set<int> copied = copiedlabels(rw.list);
+    std::vector<offer> offers;
     for (size_t i = 0; i < sh.offers.size(); ++i) {
-        const trade& t = sh.offers[i];
-        Object& o = items.addChild("offer" + std::to_string(t.index));
-        holdbutton(o, ref, t.index, shop::opat(t.index));
-        rw.face(o, t, rw.of(cfg.at("shop").at("offers").at(i), t.gives));
+        const itemlabels l = rw.of(cfg.at("shop").at("offers").at(i), sh.offers[i].gives);
+        offers.push_back({sh.offers[i], l, holdscopied(l, copied)});
     }
+    const auto make = [ref, tr = Ref<translation>(trans), y = yget](Object& page, const offer& f) {
+        Object& o = page.addChild("offer" + std::to_string(f.t.index));
+        holdbutton(o, ref, f.t.index, shop::opat(f.t.index));
+        buildface(o, {f.t.gives, f.t.amount, f.t.pays, f.t.price}, f.l, tr.get(), y.get());
+        return &o;
+    };
+    for (const offer& f : offers)
+        if (f.now) make(items, f);
     sh.buyaud = items.addChild("buyaud").add<AudioSource>();
+    items.deferChildren([make, offers = std::move(offers)](Object& page) {
+        // Each in its place among those made already.
+        for (size_t at = 0; at < offers.size(); ++at)
+            if (!offers[at].now) make(page, offers[at])->setSiblingIndex(static_cast<int>(at));
+    });
 
     Object& exchange = hidden(screen, "exchange");
     auto& ex = exchange.add<exshop>();

@@ -1,6 +1,7 @@
 #include "shops/build_sshop.h"
 
 #include <string>
+#include <vector>
 
 #include "core/build_helpers.h"
 #include "core/database.h"
@@ -100,26 +101,48 @@ void buildSshop(Object& page, sshop& s, database& data, inventory& inv, const Re
     const textlist* list = trans && trans->table ? trans->table->list(itemlabels::kList) : nullptr;
     s.showqaurtz = label(page, "showqaurtz");
     s.showqaurtz->object().add<Image>("icon-quartz");   // what the count counts
-    s.showsall.clear();
-    s.buy.clear();
-    s.boughts.clear();
-    for (int k = 1; k <= sshop::kItems; ++k) {
-        const size_t at = static_cast<size_t>(k - 1);
-        const sitem& it = s.items[at];
-        const itemlabels l = readitemlabels(cfg.at("items").at(at));
-        checkitemlabels(cfg.at("items").at(at), l, list, it.gives, taken);
-        Object& row = page.addChild("item" + std::to_string(k));
+    const size_t n = s.items.size();
+    s.showsall.assign(n, nullptr);
+    s.buy.assign(n, nullptr);
+    s.boughts.assign(n, nullptr);
+    std::vector<itemlabels> labels;
+    for (size_t at = 0; at < n; ++at) {
+        labels.push_back(readitemlabels(cfg.at("items").at(at)));
+        checkitemlabels(cfg.at("items").at(at), labels.back(), list, s.items[at].gives, taken);
+    }
+    const auto make = [ref, labels, tr = Ref<translation>(trans), y = yget](Object& p, size_t at) {
+        sshop& x = *ref;
+        const sitem& it = x.items[at];
+        Object& row = p.addChild("item" + std::to_string(at + 1));
         Object& b = row.addChild("buy");
-        b.add<Button>(tapto(ref, [op = kOps[k - 1]](sshop& x) { (x.*op)(); }));
-        buildface(b, {it.gives, it.amount, "quartz", it.price}, l, trans, yget.get());
-        s.buy.emplace_back(b);
-        s.showsall.push_back(label(row, "show"));
+        b.add<Button>(tapto(ref, [op = kOps[at]](sshop& z) { (z.*op)(); }));
+        buildface(b, {it.gives, it.amount, "quartz", it.price}, labels[at], tr.get(), y.get());
+        x.buy[at] = b;
+        x.showsall[at] = label(row, "show");
         Object& bought = hidden(row, "bought");
-        buildbought(bought, l, trans);
-        s.boughts.emplace_back(bought);
+        buildbought(bought, labels[at], tr.get());
+        x.boughts[at] = bought;
+        return &row;
+    };
+    // The rows are made when the page is first shown or looked into, in their places after
+    // the quartz count, but for those holding labels other rows copy; the shop reaches them
+    // through the page.
+    const std::set<int> copied = copiedlabels(list);
+    std::vector<bool> now;
+    for (size_t at = 0; at < n; ++at) {
+        now.push_back(holdscopied(labels[at], copied));
+        if (now.back()) make(page, at);
     }
     s.buyaud = page.addChild("buyaud").add<AudioSource>();
     s.error = messagepanel(page);
+    // The page's note is a stray label, bound from the binding file.
+    page.addChild("note").add<Label>();
+    s.page = page;
+    page.deferChildren([ref, make, now](Object& p) {
+        if (!ref) return;
+        for (size_t at = 0; at < now.size(); ++at)
+            if (!now[at]) make(p, at)->setSiblingIndex(static_cast<int>(at + 1));
+    });
 }
 
 }  // namespace gm

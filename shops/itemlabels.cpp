@@ -14,7 +14,7 @@ namespace {
 
 Ref<Label> bound(Object& parent, const std::string& name, int index, translation* trans) {
     Ref<Label> l = label(parent, name);
-    if (trans) trans->bind(itemlabels::kList, index, *l);
+    if (trans) trans->bindmade(itemlabels::kList, index, *l);
     return l;
 }
 
@@ -62,11 +62,26 @@ void checkitemlabels(const DataReader& entry, const itemlabels& l, const textlis
     }
 }
 
+std::set<int> copiedlabels(const textlist* list) {
+    std::set<int> out;
+    if (!list) return out;
+    for (const textrow& r : list->rows)
+        for (const textpart& p : r.parts)
+            if (p.what == textpart::kind::label) out.insert(p.number);
+    return out;
+}
+
+bool holdscopied(const itemlabels& l, const std::set<int>& copied) {
+    for (const int n : {l.name, l.price, l.buy, l.bought})
+        if (n >= 0 && copied.count(n)) return true;
+    return false;
+}
+
 void buildface(Object& o, const itemface& f, const itemlabels& l, translation* trans, const ygettconstant* yget) {
     if (l.name >= 0) {
         const int number = counterindex(f.gives);
         label(o, "name", yget && number >= 0 ? yget->gettext(number, ygettconstant::kEnglish) : f.gives);
-        if (trans) trans->bind(itemlabels::kList, l.name, *o.child("name")->get<Label>());
+        if (trans) trans->bindmade(itemlabels::kList, l.name, *o.child("name")->get<Label>());
     } else {
         o.addChild("icon").add<Image>("icon-" + f.gives);
     }

@@ -29,6 +29,11 @@ itemlabels readitemlabels(const DataReader& entry);
 void checkitemlabels(const DataReader& entry, const itemlabels& l, const textlist* list, const std::string& gives,
                      std::set<int>& taken);
 
+// The labels of the list that other rows copy (null list: none). A row holding one is made
+// with the scene, so that the copies read it whenever they are written.
+std::set<int> copiedlabels(const textlist* list);
+bool holdscopied(const itemlabels& l, const std::set<int>& copied);
+
 struct itemface {
     std::string gives;   // record key of the goods
     int amount = 0;

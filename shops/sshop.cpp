@@ -19,6 +19,10 @@ constexpr int kBuyText = 1116;
 constexpr int kShortText = 1115;
 }  // namespace
 
+void sshop::rows() const {
+    if (page) page->children();
+}
+
 void sshop::showleft(size_t i) {
     if (i < showsall.size() && showsall[i])
         showsall[i]->setText((yget ? yget->gettext(kBuyText) : std::string()) +
@@ -26,6 +30,7 @@ void sshop::showleft(size_t i) {
 }
 
 void sshop::open() {
+    rows();
     if (showqaurtz && inv) showqaurtz->setText(std::to_string(inv->quartz));
     for (size_t i = 0; i < showsall.size() && i < cshops.size(); ++i) {
         const bool onsale = cshops[i] < kLimit;
@@ -38,6 +43,7 @@ void sshop::open() {
 void sshop::sell(int k) {
     const size_t i = static_cast<size_t>(k - 1);
     if (k < 1 || i >= items.size() || i >= cshops.size() || !inv) return;
+    rows();
     const sitem& it = items[i];
     const bool vip = it.gives == "vip";
     int* gives = vip ? nullptr : walletcounter(*inv, it.gives);

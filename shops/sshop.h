@@ -32,6 +32,8 @@ public:
     Ref<gm::inventory> inv;
     Ref<database> data;
     ObjRef error;                    // the error panel: animation and a text label
+    ObjRef page;                     // the page; its item rows are made when first needed
+    // The rows' labels and marks, filled as the rows are made: read through rows().
     std::vector<Ref<Label>> showsall;
     std::vector<ObjRef> boughts;
     std::vector<ObjRef> buy;
@@ -92,6 +94,7 @@ public:
     void buy46() { sell(46); }
 
 private:
+    void rows() const;
     void sell(int k);
     void showleft(size_t i);
 };

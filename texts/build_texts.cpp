@@ -1,5 +1,6 @@
 #include "texts/build_texts.h"
 
+#include <functional>
 #include <set>
 
 #include "core/ygettconstant.h"
@@ -143,6 +144,11 @@ void bindtexts(Scene& scene, translation& t, const Ref<ygettconstant>& yget) {
 }
 
 std::vector<std::string> bindingproblems(Scene& scene, const translation& t, std::vector<std::string>* unbound) {
+    // Rows made when first needed bind their labels as they are made: all are made first.
+    const std::function<void(const Object&)> make = [&](const Object& o) {
+        for (const auto& c : o.children()) make(*c);
+    };
+    make(scene.root());
     std::vector<std::string> out;
     DataFiles& files = scene.engine().data();
     const Ref<ygettconstant> yget = t.ygettconstant;

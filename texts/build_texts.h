@@ -35,7 +35,7 @@ void bindtexts(Scene& scene, translation& t, const Ref<ygettconstant>& yget);
 // What is wrong with the bindings in a built scene (a file binding naming no label; a
 // label the translation holds, from the file or bound by its panel, that shows other than
 // its English row; a bound row copying an unbound label), and, in `unbound`, one line per
-// list with the rows no label takes.
+// list with the rows no label takes. Makes every row made when first needed.
 std::vector<std::string> bindingproblems(Scene& scene, const translation& t, std::vector<std::string>* unbound);
 
 }  // namespace gm

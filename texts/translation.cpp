@@ -50,10 +50,38 @@ void translation::bind(int list, int index, Label& l) {
     v[static_cast<size_t>(index)] = l;
 }
 
+void translation::bindmade(int list, int index, Label& l) {
+    bind(list, index, l);
+    const textlist* tl = table ? table->list(list) : nullptr;
+    if (!tl || list < 1 || list > kPanels || index < 0) return;
+    const size_t at = static_cast<size_t>(list - 1);
+    const std::string cc = culture();
+    using P = textrow::phase;
+    auto write = [&](P phase, int lang, bool empty) {
+        const Ref<gm::ygettconstant> y = ygettconstant;
+        auto numbered = [y, lang](int N) { return y ? y->gettext(N, lang) : std::string(); };
+        for (const size_t r : tl->rowsoflabel(index))
+            if (tl->rows[r].when == phase)
+                l.setText(empty ? std::string() : rowtext(tl->rows[r], texts[at], numbered, cc));
+    };
+    auto own = [](int lang) { return lang == gm::ygettconstant::kTurkish ? P::tr : P::en; };
+    // As the list's fills left it: the every-language rows, then the language's own; a
+    // language without texts empties the former and keeps the last texts of the latter.
+    const int lang = shown_[at];
+    if (lang == gm::ygettconstant::kEnglish || lang == gm::ygettconstant::kTurkish) {
+        write(P::all, lang, false);
+        write(own(lang), lang, false);
+    } else {
+        write(own(lasttext_[at]), lasttext_[at], false);
+        write(P::all, lang, true);
+    }
+}
+
 void translation::author(int list) {
     const textlist* l = table ? table->list(list) : nullptr;
     if (!l || list < 1 || list > kPanels) return;
     const Ref<gm::ygettconstant> y = ygettconstant;
+    shown_[static_cast<size_t>(list - 1)] = lasttext_[static_cast<size_t>(list - 1)] = gm::ygettconstant::kEnglish;
     fill(*l, texts[static_cast<size_t>(list - 1)], gm::ygettconstant::kEnglish,
          [y](int N) { return y ? y->gettext(N, gm::ygettconstant::kEnglish) : std::string(); }, culture());
 }
@@ -126,6 +154,8 @@ void translation::trans(int n) {
     const size_t at = static_cast<size_t>(n - 1);
     if (!l || at >= texts.size()) return;
     const Ref<gm::ygettconstant> y = ygettconstant;
+    shown_[at] = language();
+    if (shown_[at] == gm::ygettconstant::kEnglish || shown_[at] == gm::ygettconstant::kTurkish) lasttext_[at] = shown_[at];
     fill(*l, texts[at], language(), [y](int N) { return y ? y->gettext(N) : std::string(); }, culture());
 }
 

@@ -45,6 +45,9 @@ public:
     // Makes `l` label `index` of list `list` (1..31): for panels that bind their labels as
     // they are built.
     void bind(int list, int index, Label& l);
+    // Binds `l` as bind() does and writes it in the language the list's labels show now: for
+    // a row made after its panel was labelled (rows made when first needed).
+    void bindmade(int list, int index, Label& l);
     // Writes the English rows of list `list` into its bound labels: the scene's own texts.
     void author(int list);
 
@@ -93,6 +96,8 @@ private:
     // language; the labels of the panel label table keep theirs.
     void relabelown(bool all);
     bool tablelabel(const Label& l);
+    // The language list i's labels were last written in, and the last one with texts.
+    std::array<int, kPanels> shown_{}, lasttext_{};
     std::unordered_set<const Label*> bound_;   // the table's labels, gathered at first use
     bool gathered_ = false;
     std::string culture() const;

@@ -85,6 +85,39 @@ TEST_F(SceneDeferred, ChildrenAddedLaterComeAfterTheDeferredOnes) {
     list2.deferChildren([](Object& l) { l.addChild("first"); });
     moved.setParent(list2);
     EXPECT_EQ(names(list2), (std::vector<std::string>{"first", "moved"}));
+    // Two builders on one object: both wait for the first need, the earlier one's first.
+    Object& list3 = scene.create("list3");
+    list3.setActive(false);
+    int runs = 0;
+    list3.deferChildren([&runs](Object& l) {
+        ++runs;
+        l.addChild("a");
+    });
+    list3.deferChildren([&runs](Object& l) {
+        ++runs;
+        l.addChild("b");
+    });
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(names(list3), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(runs, 2);
+}
+
+// A child made at once beside the deferred ones is found without making them; a path
+// past it or a name it does not have makes them.
+TEST_F(SceneDeferred, APathToAChildMadeAtOnceLeavesTheDeferredOnesUnmade) {
+    Object& screen = scene.create("screen");
+    screen.setActive(false);
+    Object& l = screen.addChild("list");
+    l.addChild("head").addChild("title");
+    l.deferChildren([this](Object& o) {
+        ++made;
+        o.addChild("row0");
+    });
+    EXPECT_NE(scene.find("screen/list/head/title"), nullptr);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(scene.find("screen/list/none"), nullptr);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(names(l), (std::vector<std::string>{"head", "row0"}));
 }
 
 TEST_F(SceneDeferred, ShownChildrenRunTheirFramesAndHiddenOnesNever) {

@@ -147,6 +147,41 @@ TEST(Switcher, OtherLanguageNumberEmptiesOnlyTheEveryLanguageLabels) {
     EXPECT_TRUE(w.t().translted[2]);
 }
 
+// A row made after its panel was labelled (a row made when first needed) shows what the
+// list's last fill wrote: English until the panel is shown in Turkish, and in a language
+// without texts the last texts, its every-language labels empty.
+TEST(Switcher, ALabelBoundAsItsRowIsMadeShowsTheListsLastFill) {
+    Switch w;
+    w.pasttutorial();
+    ASSERT_TRUE(w.load());
+    w.engine.advanceSeconds(1.1);
+    Object& fixtures = w.engine.scene().create("fixtures");
+    auto made = [&](int label) -> std::string {
+        Label& l = fixtures.addChild("row").add<Label>("scene");
+        w.t().bindmade(3, label, l);
+        return l.text();
+    };
+    const int claim = 8, everylanguage = 322;
+    EXPECT_EQ(made(claim), "Claim");
+    w.t().changelang(3);
+    EXPECT_EQ(made(claim), "Claim") << "the shop is not shown yet";
+    w.showpanel("mainob/shop/screen");
+    w.engine.advanceFrames(1);
+    EXPECT_EQ(made(claim), "Talep");
+    w.showpanel("mainob/shop/screen", false);
+    w.t().changelang(5);
+    w.showpanel("mainob/shop/screen");
+    w.engine.advanceFrames(1);
+    EXPECT_EQ(made(claim), "Talep");
+    EXPECT_EQ(made(everylanguage), "");
+    w.showpanel("mainob/shop/screen", false);
+    w.t().changelang(0);
+    w.showpanel("mainob/shop/screen");
+    w.engine.advanceFrames(1);
+    EXPECT_EQ(made(claim), "Claim");
+    EXPECT_NE(made(everylanguage), "");
+}
+
 // One sample label of every list, on a panel of its own where the scene has none yet.
 TEST(Switcher, LanguageChangeRelabelsEveryList) {
     struct Sample {
