@@ -59,10 +59,11 @@ std::optional<Error> countField(const Json& m, const char* name, int64_t lo, int
     return std::nullopt;
 }
 
-std::optional<Error> valueField(const Json& m, const char* name, size_t pathDepth, Json& out) {
+// Takes the value out of the message, which is not read again.
+std::optional<Error> valueField(Json& m, const char* name, size_t pathDepth, Json& out) {
     auto it = m.find(name);
     if (it == m.end()) return err(code::kMalformed, std::string("the message lacks \"") + name + "\"");
-    out = *it;
+    out = std::move(*it);
     if (auto e = normaliseValue(out, kDbMaxDepth - std::min(pathDepth, kDbMaxDepth))) return valueError(*e);
     return std::nullopt;
 }
@@ -93,7 +94,7 @@ std::optional<Error> boundFromJson(const Json& j, const char* name, std::optiona
     return std::nullopt;
 }
 
-std::optional<Error> parseOp(const Json& m, Request& req) {
+std::optional<Error> parseOp(Json& m, Request& req) {
     const std::string& op = req.op;
     if (op == "hello") {
         int64_t v = 0;
@@ -131,7 +132,7 @@ std::optional<Error> parseOp(const Json& m, Request& req) {
     if (op == "update") {
         auto it = m.find("writes");
         if (it == m.end() || !it->is_array()) return err(code::kMalformed, "\"writes\" must be a list");
-        for (const Json& w : *it) {
+        for (Json& w : *it) {
             if (!w.is_object()) return err(code::kMalformed, "each write must be an object with \"path\" and \"value\"");
             DbWrite one;
             if (auto e = pathField(w, "path", one.path)) return e;

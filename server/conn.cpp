@@ -6,7 +6,7 @@
 
 namespace gm::srv {
 
-Conn::Incoming Conn::parse(std::string text, bool oversize, bool binary) {
+Conn::Incoming Conn::parse(std::string_view text, bool oversize, bool binary) {
     Incoming in;
     in.oversize = oversize;
     in.binary = binary;

@@ -63,7 +63,7 @@ public:
         bool oversize = false, binary = false;
         size_t bytes = 0;   // what it holds while it waits, text and parsed values
     };
-    static Incoming parse(std::string text, bool oversize, bool binary);
+    static Incoming parse(std::string_view text, bool oversize, bool binary);
 
     void opened() {
         client_ = s_.pg ? s_.pg->connect(s_.loop) : s_.db->connect(s_.loop);

@@ -204,11 +204,12 @@ private:
             if (self->buf_.size() > wire::kMaxMessage) self->oversize_ = true;
             if (self->oversize_) self->buf_.consume(self->buf_.size());
             if (self->ws_.is_message_done()) {
-                std::string text = beast::buffers_to_string(self->buf_.data());
-                self->buf_.consume(self->buf_.size());
                 const bool over = self->oversize_, binary = self->ws_.got_binary();
                 self->oversize_ = false;
-                Incoming in = parse(std::move(text), over, binary);
+                // Read where it lies: the message is in one piece of the buffer.
+                const auto data = self->buf_.data();
+                Incoming in = parse(std::string_view(static_cast<const char*>(data.data()), data.size()), over, binary);
+                self->buf_.consume(self->buf_.size());
                 self->unhandled_ += in.bytes;
                 {
                     std::lock_guard<std::mutex> lock(self->inboxMutex_);
