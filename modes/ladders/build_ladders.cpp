@@ -50,8 +50,11 @@ Object& control(Object& parent, const std::string& name, const std::string& capt
 struct binder {
     translation* trans;
     int list;
+    bool made = false;   // for rows made after the panel was labelled
     void operator()(int index, const Ref<Label>& l) const {
-        if (trans && l) trans->bind(list, index, *l);
+        if (!trans || !l) return;
+        if (made) trans->bindmade(list, index, *l);
+        else trans->bind(list, index, *l);
     }
     void operator()(int index, Object& o) const {
         if (Label* l = o.getInChildren<Label>()) (*this)(index, Ref<Label>(*l));
@@ -286,23 +289,26 @@ void buildtrial(trial& tl, database& db, const StartScene& start, const DataRead
     bind(0, label(panel, "title", "TRIAL"));
     helppanel(panel, bind, 4, 5);
     Object& rows = panel.addChild("rows");
-    for (int t = 0; t < trial::kTrials; ++t) {
-        const int s = t + 1;
-        if (t == 30) {
-            // The hard trials start here.
-            Object& hard = rows.addChild("hard");
-            bind(2, label(hard, "title"));
-            bind(3, label(hard, "note"));
+    tl.sm.list = rows;
+    rows.deferChildren([self, rowbind = binder{bind.trans, bind.list, true}](Object& list) {
+        for (int t = 0; t < trial::kTrials; ++t) {
+            const int s = t + 1;
+            if (t == 30) {
+                // The hard trials start here.
+                Object& hard = list.addChild("hard");
+                rowbind(2, label(hard, "title"));
+                rowbind(3, label(hard, "note"));
+            }
+            Object& row = list.addChild("trial" + std::to_string(s));
+            rowbind(4 * s + 2, label(row, "title"));
+            rowbind(4 * s + 3, label(row, "reward"));
+            Object& go = control(row, "heroob", "BATTLE", tapto(self, [t](trial& x) { x.battle(t); }));
+            rowbind(4 * s + 4, go);
+            Object& done = hidden(row, "cancelo");
+            rowbind(4 * s + 5, label(done, "text"));
+            if (self) self->sm.made.push_back({ObjRef(go), ObjRef(done)});
         }
-        Object& row = rows.addChild("trial" + std::to_string(s));
-        bind(4 * s + 2, label(row, "title"));
-        bind(4 * s + 3, label(row, "reward"));
-        Object& go = control(row, "heroob", "BATTLE", tapto(self, [t](trial& x) { x.battle(t); }));
-        bind(4 * s + 4, go);
-        Object& done = hidden(row, "cancelo");
-        bind(4 * s + 5, label(done, "text"));
-        tl.sm.push_back({ObjRef(go), ObjRef(done)});
-    }
+    });
     Object& result = panel.addChild("result");
     tl.rewob = ladder::makestrip(result, "rewob");
     tl.error = messagepanel(panel);

@@ -66,10 +66,11 @@ void trial::transaltorf() {
 }
 
 void trial::refresh() {
-    for (size_t t = 0; t < sm.size() && t < kTrials; ++t) {
+    const std::vector<row>& rows = sm();
+    for (size_t t = 0; t < rows.size() && t < kTrials; ++t) {
         const bool done = translator[t] == 1;
-        show(sm[t].heroob, !done);
-        show(sm[t].cancelo, done);
+        show(rows[t].heroob, !done);
+        show(rows[t].cancelo, done);
     }
 }
 

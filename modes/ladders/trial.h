@@ -35,7 +35,7 @@ public:
     struct row {
         ObjRef heroob, cancelo;
     };
-    std::vector<row> sm;
+    ListRows<row> sm;
     std::vector<Ref<hero>> enemies;    // slime templates 0..4
     ladder::strip rewob;
     DbRef reference;

@@ -78,5 +78,22 @@ TEST(LadderPanels, FixedTextsFollowTheLanguage) {
     }
 }
 
+// The trial's rows are made when the board is first opened or looked into: made after a
+// switch of language, they show that language at once.
+TEST(LadderPanels, TrialRowsMadeAfterASwitchShowItsTexts) {
+    LadderWorld w;
+    ASSERT_TRUE(w.loadmodes());
+    w.engine.advanceSeconds(1.1);
+    w.comp<translation>("texts").changelang(3);
+    w.engine.advanceFrames(2);
+    w.openmode("trial");
+    w.engine.advanceFrames(2);
+    EXPECT_EQ(w.label("mainob/trial/panel/rows/trial10/title"), "DENEME10");
+    EXPECT_EQ(w.label("mainob/trial/panel/rows/trial6/reward"), "Ödül: <br>Anticrit+20%");
+    w.comp<translation>("texts").changelang(0);
+    w.engine.advanceFrames(2);
+    EXPECT_EQ(w.label("mainob/trial/panel/rows/trial10/title"), "TRIAL 10");
+}
+
 }  // namespace
 }  // namespace gm
