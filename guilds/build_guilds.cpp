@@ -325,11 +325,11 @@ void buildShopOffers(Object& mainob, const StartScene& start, database& db, cons
                                                        &guildshop::buy7, &guildshop::buy8, &guildshop::buy9,
                                                        &guildshop::buy10};
     // Checked now, made on first need: the rows are reached by path only.
-    struct rowspec {
+    struct rowlook {
         std::string name, goods;
         int amount = 0, price = 0;
     };
-    std::vector<rowspec> specs;
+    std::vector<rowlook> looks;
     for (size_t i = 0; i < offers.size(); ++i) {
         const DataReader o = offers.at(i);
         guildshop::offer of;
@@ -340,13 +340,13 @@ void buildShopOffers(Object& mainob, const StartScene& start, database& db, cons
         for (int n = 0; n < inventory::kIndexed; ++n)
             if (inventory::keyof(n) == of.goods) counter = n;
         if (counter < 0) o.at("goods").fail("no counter named " + of.goods);
-        specs.push_back({shop->yget ? shop->yget->gettext(counter, ygettconstant::kEnglish) : of.goods, of.goods,
+        looks.push_back({shop->yget ? shop->yget->gettext(counter, ygettconstant::kEnglish) : of.goods, of.goods,
                          of.amount, of.price});
         shop->offers.push_back(of);
     }
-    page.deferChildren([sr = Ref<guildshop>(*shop), specs, ops](Object& p) {
-        for (size_t i = 0; i < specs.size(); ++i) {
-            const rowspec& of = specs[i];
+    page.deferChildren([sr = Ref<guildshop>(*shop), looks, ops](Object& p) {
+        for (size_t i = 0; i < looks.size(); ++i) {
+            const rowlook& of = looks[i];
             // The row reads like the other shops' rows: the goods and amount, "Price:", the
             // price and what pays, then "BUY". The panel's label list names and captions the
             // first rows; the others show the goods' icon.
