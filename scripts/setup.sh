@@ -6,7 +6,7 @@ packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
           libsqlite3-dev libsodium-dev nlohmann-json3-dev libicu-dev
           libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
           libboost-dev libssl-dev clang libclang-rt-14-dev
-          postgresql libpq-dev libgoogle-perftools-dev)
+          postgresql libpq-dev libgoogle-perftools-dev libmimalloc-dev)
 
 # The window's icon set (CC BY 3.0, see the README): an npm data package, kept in the user's
 # cache, never in the tree. The game runs without it (placeholders), so a failed install
