@@ -1,6 +1,7 @@
 #include "texts/build_texts.h"
 
 #include <functional>
+#include <algorithm>
 #include <set>
 
 #include "core/ygettconstant.h"
@@ -50,29 +51,69 @@ Object* panelof(Scene& scene, const textbinding& b) {
     return b.panel.empty() || b.panel == "/" ? &scene.root() : scene.find(b.panel);
 }
 
+// The objects the last label's path passed through: the labels of a list share most of
+// their path, and the hub's panels hold dozens of children to look through.
+class Parents {
+public:
+    // The object at `path` below `base`; made (hidden) where missing when `create`.
+    Object* at(Object& base, std::string_view path, bool create) {
+        if (&base != base_) {
+            base_ = &base;
+            last_.clear();
+            steps_.clear();
+        }
+        // The steps of the last path that this one shares, whole names only.
+        const size_t same = static_cast<size_t>(
+            std::mismatch(path.begin(), path.end(), last_.begin(), last_.end()).first - path.begin());
+        size_t keep = 0;
+        while (keep < steps_.size() && steps_[keep].first <= same &&
+               (steps_[keep].first == path.size() || path[steps_[keep].first] == '/'))
+            ++keep;
+        steps_.resize(keep);
+        last_.assign(path);
+        Object* cur = keep ? steps_.back().second : &base;
+        size_t from = keep ? steps_.back().first + 1 : 0;
+        while (from <= path.size()) {
+            const size_t slash = std::min(path.find('/', from), path.size());
+            const std::string_view name = path.substr(from, slash - from);
+            Object* next = name.empty() ? cur : cur->child(name);
+            if (!next && create) {
+                next = &cur->addChild(std::string(name));
+                next->setActive(false);
+            }
+            if (!next) {
+                last_.resize(from);   // what follows was not found
+                return nullptr;
+            }
+            cur = next;
+            steps_.emplace_back(slash, cur);
+            from = slash + 1;
+        }
+        return cur;
+    }
+
+private:
+    const Object* base_ = nullptr;
+    std::string last_;
+    std::vector<std::pair<size_t, Object*>> steps_;   // where each name of `last_` ends, what it found
+};
+
 // A path from the binding's `panel`, or from the scene root when it starts with "/" (a list
 // whose labels sit in screens beside its panel). An added label's missing parents are added
 // hidden: they hold texts of a view this scene does not open.
-Object* resolve(Scene& scene, Object* panel, const textbinding::label& l, bool create) {
+Object* resolve(Scene& scene, Object* panel, const textbinding::label& l, bool create, Parents& parents) {
     const bool rooted = !l.path.empty() && l.path[0] == '/';
     Object* base = rooted ? &scene.root() : panel;
     if (!base) return nullptr;
     const std::string_view path = rooted ? std::string_view(l.path).substr(1) : std::string_view(l.path);
-    if (Object* o = base->find(path)) return o;
-    if (!create || !l.add) return nullptr;
-    Object* parent = base;
-    size_t from = 0;
-    for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', from)) {
-        const std::string_view name = path.substr(from, slash - from);
-        Object* next = parent->child(name);
-        if (!next) {
-            next = &parent->addChild(std::string(name));
-            next->setActive(false);
-        }
-        parent = next;
-        from = slash + 1;
-    }
-    Object& o = parent->addChild(std::string(path.substr(from)));
+    const size_t slash = path.rfind('/');
+    const bool add = create && l.add;
+    Object* parent = slash == std::string_view::npos ? base : parents.at(*base, path.substr(0, slash), add);
+    if (!parent) return nullptr;
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (Object* o = name.empty() ? parent : parent->child(name)) return o;
+    if (!add) return nullptr;
+    Object& o = parent->addChild(std::string(name));
     o.add<Label>();
     return &o;
 }
@@ -126,13 +167,14 @@ void bindtexts(Scene& scene, translation& t, const Ref<ygettconstant>& yget) {
     if (!t.ygettconstant) t.ygettconstant = yget;
     const std::string culture = scene.engine().device().culture();
     auto english = [yget](int N) { return yget ? yget->gettext(N, ygettconstant::kEnglish) : std::string(); };
+    Parents parents;
     for (const textbinding& b : *readbindings(files)) {
         std::vector<Ref<Label>>* labels = labelsof(t, b.list);
         Object* panel = panelof(scene, b);
         if (!labels || !panel) continue;   // a panel not built (yet)
         if (!b.panel.empty()) t.parent[static_cast<size_t>(std::stoi(b.list) - 1)] = panel;
         for (const textbinding::label& l : b.labels) {
-            Object* o = resolve(scene, panel, l, true);
+            Object* o = resolve(scene, panel, l, true, parents);
             Label* label = o ? o->get<Label>() : nullptr;
             if (!label) continue;
             const size_t at = static_cast<size_t>(l.index);
@@ -163,8 +205,9 @@ std::vector<std::string> bindingproblems(Scene& scene, const translation& t, std
             out.push_back("list " + b.list + ": no panel " + b.panel);
             continue;
         }
+        Parents parents;
         for (const textbinding::label& l : b.labels) {
-            Object* o = resolve(scene, panel, l, false);
+            Object* o = resolve(scene, panel, l, false, parents);
             if (!o || !o->get<Label>())
                 out.push_back("list " + b.list + " label " + std::to_string(l.index) + ": no label at " + l.path);
         }
