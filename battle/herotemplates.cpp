@@ -2,12 +2,16 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "battle/dispatch.h"
 #include "battle/passive.h"
 #include "battle/skill.h"
 #include "gear/smallhero.h"
+#include "platform/datafiles.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
 
@@ -66,42 +70,50 @@ templatedata readEntry(const DataReader& e) {
 }
 
 // The whole file is checked before anything is built, so a bad file leaves the scene as it was.
-std::vector<templatedata> readTemplates(DataFiles& files) {
-    DataReader list = DataReader(kFile, files.load(kFile)).at("heroes");
-    if (!list.raw().is_array()) list.fail("expected a list of hero templates");
-    if (list.size() != kKinds)
-        list.fail("expected " + std::to_string(kKinds) + " hero templates, found " + std::to_string(list.size()));
-    std::vector<templatedata> out;
-    std::map<std::string, size_t> kindOf;
-    for (size_t k = 0; k < list.size(); ++k) {
-        DataReader e = list.at(k);
-        if (e.at("herokind").integer() != static_cast<int>(k))
-            e.at("herokind").fail("expected hero kind " + std::to_string(k) + " (templates in kind order)");
-        templatedata t = readEntry(e);
-        if (auto [it, fresh] = kindOf.emplace(t.name, k); !fresh)
-            e.at("name").fail("display name \"" + t.name + "\" is already hero kind " + std::to_string(it->second));
-        out.push_back(std::move(t));
-    }
-    return out;
+// Read once for each version of the file.
+std::shared_ptr<const std::vector<templatedata>> readTemplates(DataFiles& files) {
+    const nlohmann::json& doc = files.load(kFile);
+    return madeOnce<std::vector<templatedata>>(doc, [&] {
+        DataReader list = DataReader(kFile, doc).at("heroes");
+        if (!list.raw().is_array()) list.fail("expected a list of hero templates");
+        if (list.size() != kKinds)
+            list.fail("expected " + std::to_string(kKinds) + " hero templates, found " + std::to_string(list.size()));
+        auto out = std::make_shared<std::vector<templatedata>>();
+        std::map<std::string, size_t> kindOf;
+        for (size_t k = 0; k < list.size(); ++k) {
+            DataReader e = list.at(k);
+            if (e.at("herokind").integer() != static_cast<int>(k))
+                e.at("herokind").fail("expected hero kind " + std::to_string(k) + " (templates in kind order)");
+            templatedata t = readEntry(e);
+            if (auto [it, fresh] = kindOf.emplace(t.name, k); !fresh)
+                e.at("name").fail("display name \"" + t.name + "\" is already hero kind " + std::to_string(it->second));
+            out->push_back(std::move(t));
+        }
+        return std::shared_ptr<const std::vector<templatedata>>(std::move(out));
+    });
 }
 
 // Monsters follow the heroes; a name may stand only once among all templates, since the
-// scripts and the lookups by name take the first.
-std::vector<templatedata> readMonsters(DataFiles& files, const std::vector<Ref<hero>>& before) {
-    DataReader list = DataReader(kMonsterFile, files.load(kMonsterFile)).at("monsters");
-    if (!list.raw().is_array() || list.size() == 0) list.fail("expected a list of monster templates");
-    std::map<std::string, size_t> idOf;
+// scripts and the lookups by name take the first. The entries are read once for each
+// version of the file; the names are checked against the templates before them each time.
+std::shared_ptr<const std::vector<templatedata>> readMonsters(DataFiles& files, const std::vector<Ref<hero>>& before) {
+    const nlohmann::json& doc = files.load(kMonsterFile);
+    const DataReader list = DataReader(kMonsterFile, doc).at("monsters");
+    auto entries = madeOnce<std::vector<templatedata>>(doc, [&] {
+        if (!list.raw().is_array() || list.size() == 0) list.fail("expected a list of monster templates");
+        auto out = std::make_shared<std::vector<templatedata>>();
+        for (size_t i = 0; i < list.size(); ++i) out->push_back(readEntry(list.at(i)));
+        return std::shared_ptr<const std::vector<templatedata>>(std::move(out));
+    });
+    std::unordered_map<std::string_view, size_t> idOf;
     for (size_t k = 0; k < before.size(); ++k)
         if (before[k]) idOf.emplace(before[k]->heroname, k);
-    std::vector<templatedata> out;
-    for (size_t i = 0; i < list.size(); ++i) {
-        DataReader e = list.at(i);
-        templatedata t = readEntry(e);
-        if (auto [it, fresh] = idOf.emplace(t.name, before.size() + i); !fresh)
-            e.at("name").fail("display name \"" + t.name + "\" is already template " + std::to_string(it->second));
-        out.push_back(std::move(t));
+    for (size_t i = 0; i < entries->size(); ++i) {
+        const std::string& name = (*entries)[i].name;
+        if (auto [it, fresh] = idOf.emplace(name, before.size() + i); !fresh)
+            list.at(i).at("name").fail("display name \"" + name + "\" is already template " + std::to_string(it->second));
     }
-    return out;
+    return entries;
 }
 
 // The pieces every unit carries: bars, level text, status icons, anchors and its
@@ -173,16 +185,16 @@ Ref<hero> buildOne(Scene& scene, Object& parent, const templatedata& t) {
 }  // namespace
 
 std::vector<Ref<hero>> buildHeroTemplates(Scene& scene, Object& parent, DataFiles& files) {
-    const std::vector<templatedata> data = readTemplates(files);
+    const auto data = readTemplates(files);
     std::vector<Ref<hero>> out;
-    out.reserve(data.size());
-    for (const templatedata& t : data) out.push_back(buildOne(scene, parent, t));
+    out.reserve(data->size());
+    for (const templatedata& t : *data) out.push_back(buildOne(scene, parent, t));
     return out;
 }
 
 void appendMonsterTemplates(Scene& scene, Object& parent, DataFiles& files, std::vector<Ref<hero>>& templates) {
-    const std::vector<templatedata> data = readMonsters(files, templates);
-    for (const templatedata& t : data) templates.push_back(buildOne(scene, parent, t));
+    const auto data = readMonsters(files, templates);
+    for (const templatedata& t : *data) templates.push_back(buildOne(scene, parent, t));
 }
 
 }  // namespace gm
