@@ -1,5 +1,6 @@
 #include "shops/build_purchaser.h"
 
+#include <memory>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -67,7 +68,9 @@ void buildPurchaser(Purchaser& p, const StartScene& start, database& data) {
     const DataReader cfg(kFile, engine.data().load(kFile));
     const DataReader cap = cfg.at("captions");
     auto txt = [&cap](const char* key) { return cap.at(key).text(); };
-    p.offers = Purchaser::readoffers(cfg);
+    // Read and checked once for each version of the file.
+    p.offers = *madeOnce<std::vector<Purchaser::offer>>(
+        cfg.raw(), [&] { return std::make_shared<const std::vector<Purchaser::offer>>(Purchaser::readoffers(cfg)); });
     p.inv = data.inventory;
     p.data = data;
     p.server = start.server;

@@ -1,5 +1,6 @@
 #include "shops/build_shop.h"
 
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -31,6 +32,11 @@ namespace {
 
 constexpr const char* kFile = "shops.json";
 
+// The trades of a list of the shops' file, read and checked once for each version of it.
+std::vector<trade> tradesof(const DataReader& list) {
+    return *madeOnce<std::vector<trade>>(list.raw(), [&] { return std::make_shared<const std::vector<trade>>(readtrades(list)); });
+}
+
 // The page's item rows, checked against the shop's label list and claiming their labels.
 struct rows {
     rows(translation* t, const Ref<ygettconstant>& y)
@@ -60,8 +66,8 @@ void holdbutton(Object& o, const Ref<T>& ref, int index, void (T::*tapop)()) {
 }
 
 void buildexchange(Object& page, exshop& ex, database& data, inventory& inv, const DataReader& cfg, rows& rw) {
-    ex.exchanges = readtrades(cfg.at("exchanges"));
-    ex.ticketz = readtrades(cfg.at("tickets"));
+    ex.exchanges = tradesof(cfg.at("exchanges"));
+    ex.ticketz = tradesof(cfg.at("tickets"));
     ex.inv = inv;
     ex.data = data;
     const Ref<exshop> ref(ex);
@@ -91,7 +97,7 @@ void buildexchange(Object& page, exshop& ex, database& data, inventory& inv, con
 
 void buildtickets(Object& page, ushop& u, database& data, inventory& inv, const Ref<ygettconstant>& yget,
                   const DataReader& cfg, rows& rw) {
-    u.ticketz = readtrades(cfg.at("tickets"));
+    u.ticketz = tradesof(cfg.at("tickets"));
     u.inv = inv;
     u.data = data;
     u.yget = yget;
@@ -115,7 +121,7 @@ shop& buildShop(Object& mainob, database& data, inventory& inv, sshop& s, const 
     const DataReader cfg(kFile, mainob.scene().engine().data().load(kFile));
     Object& root = mainob.addChild("shop");
     shop& sh = root.add<shop>();
-    sh.offers = readtrades(cfg.at("shop").at("offers"));
+    sh.offers = tradesof(cfg.at("shop").at("offers"));
     for (const trade& t : sh.offers)
         if (!shop::opat(t.index)) cfg.at("shop").at("offers").fail("no offer button " + std::to_string(t.index));
     sh.inv = inv;
