@@ -23,6 +23,7 @@
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
+#include "texts/translation.h"
 
 namespace gm {
 
@@ -138,6 +139,19 @@ Object& entry(Object& parent, const std::string& name, const std::string& captio
     return e;
 }
 
+// The pictures and frames from these on carry the VIP level that unlocks them: labels of
+// the profile's list, bound as their entries are made.
+constexpr int kProfileList = 14;
+constexpr int kVipTiers = 10;
+constexpr int kVipPicture = 15, kVipPictureLabel = 9;
+constexpr int kVipFrame = 3, kVipFrameLabel = 22;
+
+void viptier(Object& entry, const Ref<translation>& tr, int tier, int firstlabel) {
+    if (tier < 0 || tier >= kVipTiers) return;
+    Label& l = entry.addChild("vip").add<Label>();
+    if (tr) tr->bindmade(kProfileList, firstlabel + tier, l);
+}
+
 void buildprofile(Object& hc, herochoice& heroc, const profiledata& pd, DataFiles& files, const StartScene& start) {
     Ref<herochoice> h(heroc);
     const std::vector<std::string> titles = titlenames(files);   // one per title, checked on read
@@ -193,7 +207,8 @@ void buildprofile(Object& hc, herochoice& heroc, const profiledata& pd, DataFile
         else
             piccaptions.push_back("Picture " + std::to_string(i + 1));
     }
-    pics.deferChildren([h, locked, piccaptions = std::move(piccaptions), first = pd.firstlockedpic,
+    const Ref<translation> tr = start.trans;
+    pics.deferChildren([h, tr, locked, piccaptions = std::move(piccaptions), first = pd.firstlockedpic,
                         n = heroc.profs.size()](Object& list) {
         if (!h) return;
         std::vector<ObjRef>& locks = h->lockedpics.made;
@@ -201,26 +216,30 @@ void buildprofile(Object& hc, herochoice& heroc, const profiledata& pd, DataFile
         for (int i = 0; i < herochoice::kPictures; ++i) {
             const int flag = i - first;
             const bool lockable = flag >= 0 && flag < static_cast<int>(locks.size());
-            entry(list, "pic" + std::to_string(i), piccaptions[static_cast<size_t>(i)],
-                  lockable ? &locks[static_cast<size_t>(flag)] : nullptr, locked, [h, i] {
-                      if (h) h->setpic(i);
-                  });
+            Object& e = entry(list, "pic" + std::to_string(i), piccaptions[static_cast<size_t>(i)],
+                              lockable ? &locks[static_cast<size_t>(flag)] : nullptr, locked, [h, i] {
+                                  if (h) h->setpic(i);
+                              });
+            viptier(e, tr, i - kVipPicture, kVipPictureLabel);
         }
     });
     Object& frames = cust.addChild("frames");
     heroc.lockedframes.list = frames;
-    frames.deferChildren([h, locked, frame = pd.text("frame"), n = heroc.frames.size(),
+    frames.deferChildren([h, tr, locked, frame = pd.text("frame"), n = heroc.frames.size(),
                           count = static_cast<int>(heroc.framepics.size())](Object& list) {
         if (!h) return;
+        // The frames' VIP labels copy the pictures': those are made first.
+        h->lockedpics();
         std::vector<ObjRef>& locks = h->lockedframes.made;
         locks.assign(n, ObjRef());
         for (int i = 0; i < count; ++i) {
             const int flag = i - 3;
             const bool lockable = flag >= 0 && flag < static_cast<int>(locks.size());
-            entry(list, "frame" + std::to_string(i), frame + std::to_string(i + 1),
-                  lockable ? &locks[static_cast<size_t>(flag)] : nullptr, locked, [h, i] {
-                      if (h) h->setframe(i);
-                  }, false);
+            Object& e = entry(list, "frame" + std::to_string(i), frame + std::to_string(i + 1),
+                              lockable ? &locks[static_cast<size_t>(flag)] : nullptr, locked, [h, i] {
+                                  if (h) h->setframe(i);
+                              }, false);
+            viptier(e, tr, i - kVipFrame, kVipFrameLabel);
         }
     });
     Object& tsel = cust.addChild("titles");

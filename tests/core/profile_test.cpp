@@ -192,6 +192,18 @@ TEST(ProfileLists, LocksLiftedBeforeTheListsAreMade) {
     EXPECT_EQ(w.find(C + "titles")->childCount(), static_cast<size_t>(herochoice::kTitles));
 }
 
+// A frame's VIP label copies the picture's of its tier: looked into first, the frames make
+// the pictures before them.
+TEST(ProfileLists, FramesLookedIntoFirstShowTheirVipTiers) {
+    HubWorld w;
+    const std::string C = std::string(kHc) + "/customise/";
+    EXPECT_EQ(w.comp<Label>(C + "frames/frame3/vip").text(), "VIP 1");
+    EXPECT_EQ(w.comp<Label>(C + "frames/frame12/vip").text(), "VIP 10");
+    EXPECT_EQ(w.comp<Label>(C + "pics/pic24/vip").text(), "VIP 10");
+    EXPECT_EQ(w.find(C + "pics/pic14/vip"), nullptr);
+    EXPECT_EQ(w.find(C + "frames/frame2/vip"), nullptr);
+}
+
 TEST_F(Profile, FrameChoice) {
     struct Case {
         int frame;
