@@ -105,18 +105,20 @@ void buildHerotools(mainhero& main, const StartScene& start, database& data, inv
     }));
     // A cell's break control is made with its pieces, on the cell's first need.
     if (Object* grid = roster.heroparent.get())
-        for (const auto& o : grid->children()) {
-            if (!o->get<smhero>()) continue;
-            o->deferChildren([ref](Object& c) {
-                const smhero::pieces& p = c.get<smhero>()->made;
-                if (!p.breakhnadler) return;
-                const ObjRef mark = p.breakoob;
-                p.breakhnadler->add<Button>(tapto(ref, [mark](mainhero& m) {
-                    show(mark, !shown(mark));
-                    m.calcs();
-                }));
-            });
-        }
+        grid->deferChildren([ref](Object& g) {
+            for (const auto& o : g.children()) {
+                if (!o->get<smhero>()) continue;
+                o->deferChildren([ref](Object& c) {
+                    const smhero::pieces& p = c.get<smhero>()->made;
+                    if (!p.breakhnadler) return;
+                    const ObjRef mark = p.breakoob;
+                    p.breakhnadler->add<Button>(tapto(ref, [mark](mainhero& m) {
+                        show(mark, !shown(mark));
+                        m.calcs();
+                    }));
+                });
+            }
+        });
 }
 
 }  // namespace gm

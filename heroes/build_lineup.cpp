@@ -103,8 +103,10 @@ void buildPanel(Object& root, lineup& lu, const DataReader& file) {
 
     // While the screen is shown, a tap on a roster cell picks that hero for a position.
     if (roster && roster->heroparent)
-        for (const auto& o : roster->heroparent->children())
-            if (smhero* c = o->get<smhero>()) c->lineup = panelref;
+        roster->heroparent->deferChildren([panelref](Object& grid) {
+            for (const auto& o : grid.children())
+                if (smhero* c = o->get<smhero>()) c->lineup = panelref;
+        });
 }
 
 void buildPower(power& pw, const DataReader& file) {

@@ -1,7 +1,8 @@
 #pragma once
 // The roster grid: heroparent/cell0..cell49 under the roster's object, each an smhero cell
 // with children pic, showlvl, showaeaken, choosenone, equipped, breakoob, breakhnadler.
-// A cell's children are made when it is first shown or looked into.
+// The cells are made when the grid is first shown or looked into, and a cell's children
+// when the cell is.
 namespace gm {
 
 class heroinv;

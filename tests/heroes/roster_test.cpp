@@ -132,5 +132,23 @@ TEST_F(Roster, ACellMakesItsPiecesWhenFirstNeeded) {
     EXPECT_EQ(w.find(G + "cell0")->childCount(), 7u);
 }
 
+// The grid's cells are made on its first need, with what the lineup and the break screen
+// give every cell.
+TEST(RosterGrid, CellsMadeOnFirstNeedCarryTheLineupPanelAndTheBreakControl) {
+    HubWorld w;
+    heroinv& r = w.comp<heroinv>("mainob/heroinv");
+    EXPECT_TRUE(r.heroes.empty());
+    r.init();
+    ASSERT_EQ(r.heroes.size(), static_cast<size_t>(heroinv::slots));
+    const Object* panel = w.find("mainob/lineup/panel");
+    for (int i = 0; i < heroinv::slots; ++i) {
+        const smhero& c = *r.heroes[static_cast<size_t>(i)];
+        EXPECT_EQ(c.index, i);
+        EXPECT_EQ(c.object().name(), "cell" + std::to_string(i));
+        EXPECT_EQ(c.lineup.get(), panel) << i;
+    }
+    EXPECT_NE(w.find("mainob/heroinv/heroparent/cell7/breakhnadler")->get<Button>(), nullptr);
+}
+
 }  // namespace
 }  // namespace gm
