@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/build_customise.h"
 #include "battle/battlesys.h"
 #include "core/build_helpers.h"
 #include "core/build_start.h"
@@ -23,7 +24,6 @@
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
-#include "texts/translation.h"
 
 namespace gm {
 
@@ -118,40 +118,6 @@ std::vector<std::string> titlenames(DataFiles& files) {
     return out;
 }
 
-// An entry of a choice list; with a lock overlay the entry cannot be reached while it shows.
-// A locked picture's overlay keeps its control out of reach; locked frames and titles take
-// the tap and say why they refuse it (`guarded` false).
-Object& entry(Object& parent, const std::string& name, const std::string& caption, ObjRef* lock,
-              const std::string& lockcaption, std::function<void()> choose, bool guarded = true) {
-    Object& e = parent.addChild(name);
-    e.addChild("text").add<Label>(caption);
-    ObjRef overlay;
-    if (lock) {
-        Object& l = e.addChild("lock");
-        l.add<Label>(lockcaption);
-        overlay = ObjRef(l);
-        *lock = overlay;
-    }
-    if (!guarded) overlay = {};
-    e.add<Button>([overlay, choose = std::move(choose)] {
-        if (!shown(overlay)) choose();
-    });
-    return e;
-}
-
-// The pictures and frames from these on carry the VIP level that unlocks them: labels of
-// the profile's list, bound as their entries are made.
-constexpr int kProfileList = 14;
-constexpr int kVipTiers = 10;
-constexpr int kVipPicture = 15, kVipPictureLabel = 9;
-constexpr int kVipFrame = 3, kVipFrameLabel = 22;
-
-void viptier(Object& entry, const Ref<translation>& tr, int tier, int firstlabel) {
-    if (tier < 0 || tier >= kVipTiers) return;
-    Label& l = entry.addChild("vip").add<Label>();
-    if (tr) tr->bindmade(kProfileList, firstlabel + tier, l);
-}
-
 void buildprofile(Object& hc, herochoice& heroc, const profiledata& pd, DataFiles& files, const StartScene& start) {
     Ref<herochoice> h(heroc);
     const std::vector<std::string> titles = titlenames(files);   // one per title, checked on read
@@ -197,63 +163,7 @@ void buildprofile(Object& hc, herochoice& heroc, const profiledata& pd, DataFile
     Object& cust = hidden(hc, "customise");
     heroc.showtxt = label(cust, "showtxt");
     button(cust, "nexttrack", pd.text("nexttrack"), tapto(h, [](herochoice& c) { c.changemusic(); }));
-    const std::string locked = pd.text("locked");
-    Object& pics = cust.addChild("pics");
-    heroc.lockedpics.list = pics;
-    std::vector<std::string> piccaptions;
-    for (int i = 0; i < herochoice::kPictures; ++i) {
-        if (start.bm && static_cast<size_t>(i) < start.bm->herotemplates.size() && start.bm->herotemplates[i])
-            piccaptions.push_back(start.bm->herotemplates[i]->heroname);
-        else
-            piccaptions.push_back("Picture " + std::to_string(i + 1));
-    }
-    const Ref<translation> tr = start.trans;
-    pics.deferChildren([h, tr, locked, piccaptions = std::move(piccaptions), first = pd.firstlockedpic,
-                        n = heroc.profs.size()](Object& list) {
-        if (!h) return;
-        std::vector<ObjRef>& locks = h->lockedpics.made;
-        locks.assign(n, ObjRef());
-        for (int i = 0; i < herochoice::kPictures; ++i) {
-            const int flag = i - first;
-            const bool lockable = flag >= 0 && flag < static_cast<int>(locks.size());
-            Object& e = entry(list, "pic" + std::to_string(i), piccaptions[static_cast<size_t>(i)],
-                              lockable ? &locks[static_cast<size_t>(flag)] : nullptr, locked, [h, i] {
-                                  if (h) h->setpic(i);
-                              });
-            viptier(e, tr, i - kVipPicture, kVipPictureLabel);
-        }
-    });
-    Object& frames = cust.addChild("frames");
-    heroc.lockedframes.list = frames;
-    frames.deferChildren([h, tr, locked, frame = pd.text("frame"), n = heroc.frames.size(),
-                          count = static_cast<int>(heroc.framepics.size())](Object& list) {
-        if (!h) return;
-        // The frames' VIP labels copy the pictures': those are made first.
-        h->lockedpics();
-        std::vector<ObjRef>& locks = h->lockedframes.made;
-        locks.assign(n, ObjRef());
-        for (int i = 0; i < count; ++i) {
-            const int flag = i - 3;
-            const bool lockable = flag >= 0 && flag < static_cast<int>(locks.size());
-            Object& e = entry(list, "frame" + std::to_string(i), frame + std::to_string(i + 1),
-                              lockable ? &locks[static_cast<size_t>(flag)] : nullptr, locked, [h, i] {
-                                  if (h) h->setframe(i);
-                              }, false);
-            viptier(e, tr, i - kVipFrame, kVipFrameLabel);
-        }
-    });
-    Object& tsel = cust.addChild("titles");
-    heroc.lockedtitles.list = tsel;
-    tsel.deferChildren([h, locked, titles](Object& list) {
-        if (!h) return;
-        std::vector<ObjRef>& locks = h->lockedtitles.made;
-        locks.assign(herochoice::kTitles, ObjRef());
-        for (int i = 0; i < herochoice::kTitles; ++i)
-            entry(list, "title" + std::to_string(i), titles[static_cast<size_t>(i)], &locks[static_cast<size_t>(i)],
-                  locked, [h, i] {
-                      if (h) h->setitle(i);
-                  }, false);
-    });
+    buildCustomiseLists(cust, heroc, start, {pd.text("locked"), pd.text("frame"), pd.firstlockedpic, titles});
     closer(cust, pd.text("close"));
     ObjRef custref(cust);
     button(p, "customise", pd.text("customise"), [h, custref] {
