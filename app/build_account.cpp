@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/build_customise.h"
 #include "battle/battlesys.h"
 #include "core/build_helpers.h"
 #include "core/build_start.h"
@@ -110,33 +111,16 @@ profiledata readprofile(herochoice& heroc, DataFiles& files) {
     return pd;
 }
 
-std::string titlename(DataFiles& files, int i) {
-    return DataReader(kFile, files.load(kFile)).at("titles").at(static_cast<size_t>(i)).text();
-}
-
-// An entry of a choice list; with a lock overlay the entry cannot be reached while it shows.
-// A locked picture's overlay keeps its control out of reach; locked frames and titles take
-// the tap and say why they refuse it (`guarded` false).
-Object& entry(Object& parent, const std::string& name, const std::string& caption, ObjRef* lock,
-              const std::string& lockcaption, std::function<void()> choose, bool guarded = true) {
-    Object& e = parent.addChild(name);
-    e.addChild("text").add<Label>(caption);
-    ObjRef overlay;
-    if (lock) {
-        Object& l = e.addChild("lock");
-        l.add<Label>(lockcaption);
-        overlay = ObjRef(l);
-        *lock = overlay;
-    }
-    if (!guarded) overlay = {};
-    e.add<Button>([overlay, choose = std::move(choose)] {
-        if (!shown(overlay)) choose();
-    });
-    return e;
+std::vector<std::string> titlenames(DataFiles& files) {
+    const DataReader list = DataReader(kFile, files.load(kFile)).at("titles");
+    std::vector<std::string> out;
+    for (size_t i = 0; i < list.size(); ++i) out.push_back(list.at(i).text());
+    return out;
 }
 
 void buildprofile(Object& hc, herochoice& heroc, const profiledata& pd, DataFiles& files, const StartScene& start) {
     Ref<herochoice> h(heroc);
+    const std::vector<std::string> titles = titlenames(files);   // one per title, checked on read
     // The profile bar belongs to the idle screen, which the first tutorial screens cover.
     Object& p = heroc.idles->addChild("profile");
     heroc.shwowpic = p.addChild("shwowpic").add<Image>();
@@ -148,9 +132,9 @@ void buildprofile(Object& hc, herochoice& heroc, const profiledata& pd, DataFile
     heroc.expbar = bar.add<Image>();
     heroc.showexp = label(bar, "text");
     heroc.showvip = label(p, "showvip");
-    Object& titles = p.addChild("titleobs");
+    Object& titleobs = p.addChild("titleobs");
     for (int i = 0; i < herochoice::kTitles; ++i)
-        heroc.titleobs.emplace_back(hidden(titles, std::to_string(i)).add<Label>(titlename(files, i)).object());
+        heroc.titleobs.emplace_back(hidden(titleobs, std::to_string(i)).add<Label>(titles[static_cast<size_t>(i)]).object());
     heroc.showqaz = ObjRef(hidden(p, "showqaz"));
     Object& lvlup = p.addChild("lvlup");
     heroc.lvlani = lvlup.add<Animation>();
@@ -174,40 +158,12 @@ void buildprofile(Object& hc, herochoice& heroc, const profiledata& pd, DataFile
         if (h) h->open();
     });
 
-    // Customisation: track, pictures, frames, titles.
+    // Customisation: track, pictures, frames, titles. The lists are made when the screen
+    // is first shown or looked into; the locks are read through them.
     Object& cust = hidden(hc, "customise");
     heroc.showtxt = label(cust, "showtxt");
     button(cust, "nexttrack", pd.text("nexttrack"), tapto(h, [](herochoice& c) { c.changemusic(); }));
-    Object& pics = cust.addChild("pics");
-    heroc.lockedpics.resize(heroc.profs.size());
-    for (int i = 0; i < herochoice::kPictures; ++i) {
-        const int flag = i - pd.firstlockedpic;
-        const bool lockable = flag >= 0 && flag < static_cast<int>(heroc.lockedpics.size());
-        std::string caption = "Picture " + std::to_string(i + 1);
-        if (start.bm && static_cast<size_t>(i) < start.bm->herotemplates.size() && start.bm->herotemplates[i])
-            caption = start.bm->herotemplates[i]->heroname;
-        entry(pics, "pic" + std::to_string(i), caption, lockable ? &heroc.lockedpics[static_cast<size_t>(flag)] : nullptr,
-              pd.text("locked"), [h, i] {
-                  if (h) h->setpic(i);
-              });
-    }
-    Object& frames = cust.addChild("frames");
-    heroc.lockedframes.resize(heroc.frames.size());
-    for (int i = 0; i < static_cast<int>(heroc.framepics.size()); ++i) {
-        const int flag = i - 3;
-        const bool lockable = flag >= 0 && flag < static_cast<int>(heroc.lockedframes.size());
-        entry(frames, "frame" + std::to_string(i), pd.text("frame") + std::to_string(i + 1),
-              lockable ? &heroc.lockedframes[static_cast<size_t>(flag)] : nullptr, pd.text("locked"), [h, i] {
-                  if (h) h->setframe(i);
-              }, false);
-    }
-    Object& tsel = cust.addChild("titles");
-    heroc.lockedtitles.resize(herochoice::kTitles);
-    for (int i = 0; i < herochoice::kTitles; ++i)
-        entry(tsel, "title" + std::to_string(i), titlename(files, i), &heroc.lockedtitles[static_cast<size_t>(i)],
-              pd.text("locked"), [h, i] {
-                  if (h) h->setitle(i);
-              }, false);
+    buildCustomiseLists(cust, heroc, start, {pd.text("locked"), pd.text("frame"), pd.firstlockedpic, titles});
     closer(cust, pd.text("close"));
     ObjRef custref(cust);
     button(p, "customise", pd.text("customise"), [h, custref] {

@@ -47,13 +47,13 @@
 #include "heroes/build_herotools.h"
 #include "heroes/build_lineup.h"
 #include "heroes/build_mainhero.h"
+#include "heroes/build_roster.h"
 #include "heroes/build_xhero.h"
 #include "heroes/heroinv.h"
 #include "heroes/heroslots.h"
 #include "heroes/lineup.h"
 #include "heroes/mainhero.h"
 #include "heroes/power.h"
-#include "heroes/smhero.h"
 #include "heroes/xhero.h"
 #include "modes/idle/build_resourcemodes.h"
 #include "modes/idle/darkrift.h"
@@ -213,24 +213,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
     main.showcount = main.object().addChild("showcount").add<Label>();
     auto& lu = feature<lineup>(mainob, "lineup");
     auto& roster = feature<heroinv>(mainob, "heroinv");
-    Object& grid = roster.object().addChild("heroparent");
-    for (int i = 0; i < heroinv::slots; ++i) {
-        Object& c = grid.addChild("cell" + std::to_string(i));
-        auto& cell = c.add<smhero>();
-        cell.pic = c.addChild("pic").add<Image>();
-        cell.bg = c.add<Image>();
-        cell.showlvl = c.addChild("showlvl").add<Label>();
-        cell.showaeaken = c.addChild("showaeaken").add<Label>();
-        cell.choosenone = hidden(scene, "choosenone", &c);
-        cell.equipped = hidden(scene, "equipped", &c);
-        cell.breakoob = hidden(scene, "breakoob", &c);
-        cell.breakhnadler = hidden(scene, "breakhnadler", &c);
-        cell.main = main;
-        cell.lineupz = lu;
-        c.add<Button>([&cell] { cell.choose(); });
-        c.setActive(false);
-    }
-    roster.heroparent = grid;
+    buildRosterGrid(roster, main, lu);
     roster.heroc = heroc;
     roster.main = main;
     roster.lineup = lu;

@@ -49,11 +49,12 @@ void raidshow::opencharchoice() {
             tile->object().setActive(false);
             continue;
         }
-        if (tile->showaeaken) tile->showaeaken->setText(text(cell->showaeaken));
+        const smhero::pieces& p = cell->parts();
+        if (tile->showaeaken) tile->showaeaken->setText(text(p.showaeaken));
         tile->index = slot;
-        if (tile->heropic) tile->heropic->sprite = sprite(cell->pic);
+        if (tile->heropic) tile->heropic->sprite = sprite(p.pic);
         if (tile->bg) tile->bg->sprite = sprite(cell->bg);
-        if (tile->showlvl) tile->showlvl->setText(text(cell->showlvl));
+        if (tile->showlvl) tile->showlvl->setText(text(p.showlvl));
         tile->object().setActive(true);
     }
 }

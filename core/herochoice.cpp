@@ -204,7 +204,8 @@ void herochoice::setframe(int x) {
 }
 
 void herochoice::openpics() {
-    auto lift = [](const std::vector<int>& flags, const std::vector<ObjRef>& locks) {
+    auto lift = [](const std::vector<int>& flags, const ListRows<ObjRef>& list) {
+        const std::vector<ObjRef>& locks = list();
         for (size_t i = 0; i < flags.size() && i < locks.size(); ++i)
             if (flags[i] == 1) show(locks[i], false);
     };

@@ -101,7 +101,7 @@ public:
     Ref<Image> shwowpic, showz;   // the picture and its copy
     Ref<Image> showframe, showz2; // the frame and its copy
     std::vector<ObjRef> titleobs; // one per title; only the chosen one is shown
-    std::vector<ObjRef> lockedpics, lockedframes, lockedtitles;
+    ListRows<ObjRef> lockedpics, lockedframes, lockedtitles;   // the lock overlays, by flag
     Ref<Label> showtxt;           // the track
     Ref<Label> showvip;           // the VIP label
     Ref<Label> showbooks;         // summon books

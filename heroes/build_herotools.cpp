@@ -103,15 +103,22 @@ void buildHerotools(mainhero& main, const StartScene& start, database& data, inv
         m.closebreak();
         show(breakref, false);
     }));
+    // A cell's break control is made with its pieces, on the cell's first need.
     if (Object* grid = roster.heroparent.get())
-        for (smhero* cell : grid->getAllInChildren<smhero>(true)) {
-            if (!cell->breakhnadler) continue;
-            const ObjRef mark = cell->breakoob;
-            cell->breakhnadler->add<Button>(tapto(ref, [mark](mainhero& m) {
-                show(mark, !shown(mark));
-                m.calcs();
-            }));
-        }
+        grid->deferChildren([ref](Object& g) {
+            for (const auto& o : g.children()) {
+                if (!o->get<smhero>()) continue;
+                o->deferChildren([ref](Object& c) {
+                    const smhero::pieces& p = c.get<smhero>()->made;
+                    if (!p.breakhnadler) return;
+                    const ObjRef mark = p.breakoob;
+                    p.breakhnadler->add<Button>(tapto(ref, [mark](mainhero& m) {
+                        show(mark, !shown(mark));
+                        m.calcs();
+                    }));
+                });
+            }
+        });
 }
 
 }  // namespace gm

@@ -46,8 +46,8 @@ void buildPanel(Object& root, lineup& lu, const DataReader& file) {
         auto& cell = c.add<smhero>();
         cell.index = i;
         cell.bg = c.add<Image>(lu.bgs[0]);
-        cell.pic = c.addChild("pic").add<Image>(lu.empty);
-        cell.choosenone = hidden(c, "choosenone");
+        cell.made.pic = c.addChild("pic").add<Image>(lu.empty);
+        cell.made.choosenone = hidden(c, "choosenone");
         c.add<Button>(tapto(ref, [i](lineup& l) { l.equip(i); }));
         Object& remove = button(c, "unequip", tapto(ref, [i](lineup& l) { l.unequip(i); }));
         remove.setActive(false);
@@ -103,7 +103,10 @@ void buildPanel(Object& root, lineup& lu, const DataReader& file) {
 
     // While the screen is shown, a tap on a roster cell picks that hero for a position.
     if (roster && roster->heroparent)
-        for (smhero* c : roster->heroparent->getAllInChildren<smhero>(true)) c->lineup = panelref;
+        roster->heroparent->deferChildren([panelref](Object& grid) {
+            for (const auto& o : grid.children())
+                if (smhero* c = o->get<smhero>()) c->lineup = panelref;
+        });
 }
 
 void buildPower(power& pw, const DataReader& file) {

@@ -62,15 +62,15 @@ void mainhero::addup(breakpay& t, const breakpay& one) {
 bool mainhero::marked(int slot) const {
     if (!heroinv || slot >= static_cast<int>(heroinv->heroes.size())) return false;
     const smhero* cell = heroinv->heroes[static_cast<size_t>(slot)].get();
-    return cell && shown(cell->breakoob) && heroinv->heroesindex[static_cast<size_t>(slot)] >= 0;
+    return cell && heroinv->heroesindex[static_cast<size_t>(slot)] >= 0 && shown(cell->parts().breakoob);
 }
 
 void mainhero::openbreak() {
     if (!heroinv) return;
     for (const Ref<smhero>& c : heroinv->heroes) {
         if (!c) continue;
-        show(c->breakhnadler);
-        show(c->breakoob, false);
+        show(c->parts().breakhnadler);
+        show(c->parts().breakoob, false);
     }
 }
 
@@ -78,8 +78,8 @@ void mainhero::closebreak() {
     if (!heroinv) return;
     for (const Ref<smhero>& c : heroinv->heroes) {
         if (!c) continue;
-        show(c->breakhnadler, false);
-        show(c->breakoob, false);
+        show(c->parts().breakhnadler, false);
+        show(c->parts().breakoob, false);
     }
 }
 
@@ -100,7 +100,7 @@ void mainhero::breakheroes() {
         if (marked(s) && !breaking_.count(s)) chosen.push_back(s);
     // The marks go at once, so a second press cannot break (or pay for) the same heroes.
     for (const Ref<smhero>& c : heroinv->heroes)
-        if (c) show(c->breakoob, false);
+        if (c) show(c->parts().breakoob, false);
     if (chosen.empty()) return finishbreak({});
 
     if (!reference.valid()) reference = engine().db();

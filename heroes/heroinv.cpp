@@ -41,10 +41,12 @@ void heroinv::init() {
     heroes.clear();
     if (!heroparent) return;
     int i = 0;
-    for (smhero* c : heroparent->getAllInChildren<smhero>(true)) {
-        c->index = i++;
-        heroes.emplace_back(c);
-    }
+    // The cells are the grid's direct children: their own pieces are not looked into.
+    for (const auto& o : heroparent->children())
+        if (smhero* c = o->get<smhero>()) {
+            c->index = i++;
+            heroes.emplace_back(c);
+        }
 }
 
 int heroinv::getcount() const {
@@ -134,19 +136,20 @@ void heroinv::settexts(int slot) {
     smhero* c = cell(slot);
     if (!c) return;
     const size_t s = static_cast<size_t>(slot);
-    if (c->showlvl) c->showlvl->setText(lvtext() + std::to_string(heroeslvl[s]));
-    if (c->showaeaken) c->showaeaken->setText(heroesform[s] >= 3 ? std::to_string(heroesform[s] - 2) : std::string());
+    const smhero::pieces& p = c->parts();
+    if (p.showlvl) p.showlvl->setText(lvtext() + std::to_string(heroeslvl[s]));
+    if (p.showaeaken) p.showaeaken->setText(heroesform[s] >= 3 ? std::to_string(heroesform[s] - 2) : std::string());
 }
 
 void heroinv::updtpic(int slot) {
     smhero* c = cell(slot);
-    if (!c || !c->pic || !heroc) return;
+    if (!c || !c->parts().pic || !heroc) return;
     const size_t s = static_cast<size_t>(slot);
     const int form = heroesform[s];
     if (form < 0) return;
     const std::vector<std::string>& set = form == 0 ? heroc->pics2 : form == 1 ? heroc->pics : heroc->pics3;
     const int kind = heroesindex[s];
-    if (kind >= 0 && kind < static_cast<int>(set.size())) c->pic->sprite = set[static_cast<size_t>(kind)];
+    if (kind >= 0 && kind < static_cast<int>(set.size())) c->parts().pic->sprite = set[static_cast<size_t>(kind)];
 }
 
 void heroinv::updattxt(int slot) {
@@ -155,11 +158,11 @@ void heroinv::updattxt(int slot) {
 }
 
 void heroinv::equipped(int slot) {
-    if (smhero* c = cell(slot)) show(c->equipped);
+    if (smhero* c = cell(slot)) show(c->parts().equipped);
 }
 
 void heroinv::notequipped(int slot) {
-    if (smhero* c = cell(slot)) show(c->equipped, false);
+    if (smhero* c = cell(slot)) show(c->parts().equipped, false);
 }
 
 void heroinv::markagainst(const std::vector<int>& positions) {
@@ -202,10 +205,11 @@ void heroinv::setui() {
             c->object().setActive(false);
             continue;
         }
-        show(c->choosenone, main && main->heroindex == i);
-        show(c->equipped, false);
+        const smhero::pieces& p = c->parts();
+        show(p.choosenone, main && main->heroindex == i);
+        show(p.equipped, false);
         if (lineup && std::find(lineup->lineupindex.begin(), lineup->lineupindex.end(), i) != lineup->lineupindex.end())
-            show(c->equipped);
+            show(p.equipped);
         c->object().setActive(true);
         settexts(i);
         updtpic(i);

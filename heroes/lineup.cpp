@@ -67,7 +67,7 @@ void lineup::draw(bool defense) {
         if (i < static_cast<int>(removes.size())) show(removes[static_cast<size_t>(i)], s >= 0 && holdshero(s));
         if (s < 0) {
             if (c && c->bg && !bgs.empty()) c->bg->sprite = bgs[0];
-            if (c && c->pic) c->pic->sprite = empty;
+            if (c && c->parts().pic) c->parts().pic->sprite = empty;
             continue;
         }
         // The hero is gone (or the stored slot number is not a roster slot): repair the
@@ -80,9 +80,9 @@ void lineup::draw(bool defense) {
         const size_t slot = static_cast<size_t>(s);
         const int kind = heroinv->heroesindex[slot];
         const int form = heroinv->heroesform[slot];
-        if (c->pic && heroc && form >= 0) {
+        if (c->parts().pic && heroc && form >= 0) {
             const std::vector<std::string>& set = form == 0 ? heroc->pics2 : form == 1 ? heroc->pics : heroc->pics3;
-            if (kind < static_cast<int>(set.size())) c->pic->sprite = set[static_cast<size_t>(kind)];
+            if (kind < static_cast<int>(set.size())) c->parts().pic->sprite = set[static_cast<size_t>(kind)];
         }
         const int tier = heroinv::getier(kind);
         if (c->bg && tier <= static_cast<int>(bgs.size())) c->bg->sprite = bgs[static_cast<size_t>(tier - 1)];
@@ -93,12 +93,12 @@ void lineup::rdy(int slot) {
     show(ban);
     savedindex = slot;
     for (const Ref<smhero>& c : sm)
-        if (c) show(c->choosenone, !shown(c->breakoob));
+        if (c) show(c->parts().choosenone, !shown(c->parts().breakoob));
 }
 
 void lineup::close() {
     for (const Ref<smhero>& c : sm)
-        if (c) show(c->choosenone, false);
+        if (c) show(c->parts().choosenone, false);
 }
 
 void lineup::equip(int x) {

@@ -179,8 +179,8 @@ void mainhero::transcendhero() {
             if (lineup->lineupindex[i] != heroindex) continue;
             smhero* cell = i < lineup->sm.size() ? lineup->sm[i].get() : nullptr;
             const std::vector<std::string>& set = form == 1 ? heroc->pics : heroc->pics3;
-            if (cell && cell->pic && k >= 0 && k < static_cast<int>(set.size()))
-                cell->pic->sprite = set[static_cast<size_t>(k)];
+            if (cell && cell->parts().pic && k >= 0 && k < static_cast<int>(set.size()))
+                cell->parts().pic->sprite = set[static_cast<size_t>(k)];
             break;
         }
     }

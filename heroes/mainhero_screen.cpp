@@ -122,9 +122,9 @@ void mainhero::choosehero(int index) {
     if (!heroinv || index < 0 || index >= gm::heroinv::slots) return;
     const auto& cells = heroinv->heroes;
     if (heroindex >= 0 && heroindex < static_cast<int>(cells.size()) && cells[static_cast<size_t>(heroindex)])
-        show(cells[static_cast<size_t>(heroindex)]->choosenone, false);
+        show(cells[static_cast<size_t>(heroindex)]->parts().choosenone, false);
     if (index < static_cast<int>(cells.size()) && cells[static_cast<size_t>(index)])
-        show(cells[static_cast<size_t>(index)]->choosenone);
+        show(cells[static_cast<size_t>(index)]->parts().choosenone);
     heroindex = index;
     if (voidz) voidz->getvoidz(index);
 

@@ -10,12 +10,27 @@ class lineup;
 
 class smhero : public Comp<smhero> {
 public:
+    // The cell's child pieces. A roster cell makes them when first shown or looked into
+    // (most slots stay empty), so they are read through parts(), which makes them first.
+    struct pieces {
+        Ref<Image> pic;                  // hero picture
+        Ref<Label> showlvl, showaeaken;
+        ObjRef choosenone;               // selected marker
+        ObjRef equipped;                 // in-lineup marker
+        ObjRef breakoob, breakhnadler;
+    };
+    pieces made;              // by the cell's builder only
+    pieces& parts() {
+        object().children();
+        return made;
+    }
+    const pieces& parts() const {
+        object().children();
+        return made;
+    }
+
     int index = 0;            // the roster slot shown
-    Ref<Image> pic, bg;       // hero picture, grade background
-    Ref<Label> showlvl, showaeaken;
-    ObjRef choosenone;        // selected marker
-    ObjRef equipped;          // in-lineup marker
-    ObjRef breakoob, breakhnadler;
+    Ref<Image> bg;            // grade background
     Ref<mainhero> main;
     ObjRef lineup;            // the lineup panel, shown while the lineup screen is open
     Ref<gm::lineup> lineupz;

@@ -27,8 +27,8 @@ Object& hiddenchild(Object& parent, const std::string& name) {
 
 // A row whose claim button runs `claim` on the missions component; `text`, `claimlabel`
 // and `claimedlabel` are the list labels of its text and of its button and mark (-1 none).
-void addrow(Object& list, int i, const Ref<missions>& m, void (missions::*claim)(), translation* trans, int text,
-            int claimlabel, int claimedlabel) {
+smallhero& addrow(Object& list, int i, const Ref<missions>& m, void (missions::*claim)(), translation* trans, int text,
+                  int claimlabel, int claimedlabel) {
     Object& r = list.addChild("row" + std::to_string(i));
     auto& row = r.add<smallhero>();
     row.index = i;
@@ -38,10 +38,12 @@ void addrow(Object& list, int i, const Ref<missions>& m, void (missions::*claim)
     row.heroob = button;
     row.cancelo = hiddenchild(r, "claimed");
     row.showlevel = r.addChild("text").add<Label>();
-    if (!trans) return;
-    if (text >= 0) trans->bind(kList, text, *row.showlevel);
-    if (claimlabel >= 0) trans->bind(kList, claimlabel, button.addChild("text").add<Label>());
-    if (claimedlabel >= 0) trans->bind(kList, claimedlabel, row.cancelo->addChild("text").add<Label>());
+    if (!trans) return row;
+    // Made after the panel's labels were written: in the language they show now.
+    if (text >= 0) trans->bindmade(kList, text, *row.showlevel);
+    if (claimlabel >= 0) trans->bindmade(kList, claimlabel, button.addChild("text").add<Label>());
+    if (claimedlabel >= 0) trans->bindmade(kList, claimedlabel, row.cancelo->addChild("text").add<Label>());
+    return row;
 }
 
 // What a claim pays beside the row's text: its goods, if any, then its battle-pass tokens.
@@ -129,16 +131,32 @@ void buildMissions(missions& m, database& db, const Ref<ygettconstant>& yget, tr
         &missions::claimweekly1, &missions::claimweekly2, &missions::claimweekly3,
         &missions::claimweekly4, &missions::claimweekly5, &missions::claimweekly6,
         &missions::claimweekly7, &missions::claimweekly8, &missions::claimweekly9};
-    for (int i = 0; i < kRows; ++i) {
-        addrow(dl, i, self, kDaily[i], trans, 4 + 3 * i, 5 + 3 * i, 6 + 3 * i);
-        // The weekly rows' texts are drawn by showpro; the last row has no claimed label.
-        addrow(wl, i, self, kWeekly[i], trans, -1, 31 + 2 * i, i < kRows - 1 ? 32 + 2 * i : -1);
-        if (static_cast<size_t>(i) < m.rewards.size()) {
-            const missions::dailyreward& r = m.rewards[static_cast<size_t>(i)];
-            addpay(*dl.child("row" + std::to_string(i)), r.key, r.amount, r.tokens);
+    // The rows are made when their list is first shown or looked into.
+    const Ref<translation> tr = trans ? Ref<translation>(*trans) : Ref<translation>();
+    m.sm.list = dl;
+    dl.deferChildren([self, tr](Object& list) {
+        if (!self) return;
+        for (int i = 0; i < kRows; ++i) {
+            smallhero& row = addrow(list, i, self, kDaily[i], tr.get(), 4 + 3 * i, 5 + 3 * i, 6 + 3 * i);
+            if (static_cast<size_t>(i) < self->rewards.size()) {
+                const missions::dailyreward& r = self->rewards[static_cast<size_t>(i)];
+                addpay(row.object(), r.key, r.amount, r.tokens);
+            }
+            self->sm.made.emplace_back(row);
         }
-        addpay(*wl.child("row" + std::to_string(i)), "", 0, m.weeklytokens);
-    }
+        self->drawmade();
+    });
+    m.sm2.list = wl;
+    wl.deferChildren([self, tr](Object& list) {
+        if (!self) return;
+        for (int i = 0; i < kRows; ++i) {
+            // The weekly rows' texts are drawn by showpro; the last row has no claimed label.
+            smallhero& row = addrow(list, i, self, kWeekly[i], tr.get(), -1, 31 + 2 * i, i < kRows - 1 ? 32 + 2 * i : -1);
+            addpay(row.object(), "", 0, self->weeklytokens);
+            self->sm2.made.emplace_back(row);
+        }
+        self->drawmade();
+    });
     if (trans) {
         trans->parent[kList - 1] = panel;
         trans->author(kList);

@@ -87,20 +87,37 @@ void buildSignin(signin& s, database& db, const Ref<ygettconstant>& yget, transl
     };
     text(panel, "title", 50);
     text(panel, "heading", 0);
+    // The day cells but the first are made when the calendar is first shown or looked into,
+    // their labels bound as they are made: the first holds a label other rows copy.
     Object& days = panel.addChild("days");
-    for (int i = 0; i < signin::kDays; ++i) {
-        Object& c = days.addChild("cell" + std::to_string(i));
+    s.sm.list = days;
+    const Ref<translation> tr = trans ? Ref<translation>(*trans) : Ref<translation>();
+    auto makecell = [self, tr](Object& list, int i, bool later) {
+        auto text = [&tr, later](Object& parent, const std::string& name, int index) {
+            Ref<Label> l = label(parent, name);
+            if (!tr) return;
+            if (later) tr->bindmade(kList, index, *l);
+            else tr->bind(kList, index, *l);
+        };
+        Object& c = list.addChild("cell" + std::to_string(i));
         auto& cell = c.add<smallhero>();
         cell.index = i;
         text(c, "day", 2 * i + 1);
         // What the day pays.
-        if (static_cast<size_t>(i) < s.calendar.size()) {
-            const signin::reward& r = s.calendar[static_cast<size_t>(i)];
+        if (static_cast<size_t>(i) < self->calendar.size()) {
+            const signin::reward& r = self->calendar[static_cast<size_t>(i)];
             label(c, "reward", std::to_string(r.amount))->object().add<Image>("icon-" + r.key);
         }
         cell.heroob = hidden(c, "claimed");
         text(*cell.heroob, "text", 2 * i + 2);
-    }
+        self->sm.made.emplace_back(cell);
+    };
+    makecell(days, 0, false);
+    days.deferChildren([self, makecell](Object& list) {
+        if (!self) return;
+        for (int i = 1; i < signin::kDays; ++i) makecell(list, i, true);
+        self->drawmade();
+    });
     s.parent = days;
     s.claimob = hidden(panel, "claim");
     s.claimob->add<Button>(tapto(self, [](signin& c) { c.claimf(); }));

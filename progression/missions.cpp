@@ -17,13 +17,6 @@ namespace {
 
 constexpr int kTowerTop = 1000;   // past the top floor there is no tower battle to start
 
-std::vector<Ref<smallhero>> rowsof(const ObjRef& parent) {
-    std::vector<Ref<smallhero>> out;
-    if (!parent) return out;
-    for (smallhero* c : parent->getAllInChildren<smallhero>(true)) out.emplace_back(*c);
-    return out;
-}
-
 void drawrow(smallhero& row, bool button, bool mark, const std::string& bg) {
     show(row.heroob, button);
     show(row.cancelo, mark);
@@ -60,8 +53,7 @@ void missions::weeklyhook(int i) {
 }
 
 void missions::goes() {
-    sm = rowsof(parent);
-    sm2 = rowsof(parent2);
+    collected_ = true;
     go();
     const UtcTime now = engine().clock().now();
     const int season = weekcode(now.year, now.month, now.day);
@@ -84,15 +76,40 @@ void missions::resetweekly() {
 }
 
 void missions::showpro() {
-    if (!yget) return;
-    for (size_t i = 0; i < sm2.size() && i < weekly.size(); ++i) {
-        if (!sm2[i] || !sm2[i]->showlevel) continue;
+    if (!yget || !collected_) return;
+    const std::vector<Ref<smallhero>>& rows = sm2.made;
+    for (size_t i = 0; i < weekly.size(); ++i) {
         const int n = static_cast<int>(i);
         const std::string text = weekly[i] <= 0
                                      ? yget->gettext(1130 + 2 * n)
                                      : yget->gettext(1129 + 2 * n) + std::to_string(weekly[i]) + yget->gettext(1128);
-        sm2[i]->showlevel->setText(text);
+        if (looks2_.size() <= i) looks2_.resize(i + 1);
+        looks2_[i].texted = true;
+        looks2_[i].text = text;
+        if (i < rows.size() && rows[i] && rows[i]->showlevel) rows[i]->showlevel->setText(text);
     }
+}
+
+void missions::look(std::vector<rowlook>& looks, const ListRows<Ref<smallhero>>& rows, size_t i, bool button,
+                    bool mark, const std::string& bg) {
+    if (looks.size() <= i) looks.resize(i + 1);
+    rowlook& l = looks[i];
+    l.drawn = true;
+    l.button = button;
+    l.mark = mark;
+    l.bg = bg;
+    if (i < rows.made.size() && rows.made[i]) drawrow(*rows.made[i], button, mark, bg);
+}
+
+void missions::drawmade() {
+    for (auto [rows, looks] : {std::pair{&sm.made, &looks_}, {&sm2.made, &looks2_}})
+        for (size_t i = 0; i < rows->size() && i < looks->size(); ++i) {
+            smallhero* row = (*rows)[i].get();
+            const rowlook& l = (*looks)[i];
+            if (!row) continue;
+            if (l.texted && row->showlevel) row->showlevel->setText(l.text);
+            if (l.drawn) drawrow(*row, l.button, l.mark, l.bg);
+        }
 }
 
 void missions::go() {
@@ -102,20 +119,20 @@ void missions::go() {
     if (alldone && states[8] == 0) states[8] = 1;
     if (tower && tower->stage > kTowerTop && states[2] == 0) states[2] = 1;
 
-    for (size_t i = 0; i < sm.size() && i < states.size(); ++i) {
-        if (!sm[i]) continue;
-        switch (states[i]) {
-            case 0: drawrow(*sm[i], false, false, cliam); break;
-            case 1: drawrow(*sm[i], true, false, cliam); break;
-            case 2: drawrow(*sm[i], false, true, cliamed); break;
-            default: break;
+    if (collected_) {
+        for (size_t i = 0; i < states.size(); ++i) {
+            switch (states[i]) {
+                case 0: look(looks_, sm, i, false, false, cliam); break;
+                case 1: look(looks_, sm, i, true, false, cliam); break;
+                case 2: look(looks_, sm, i, false, true, cliamed); break;
+                default: break;
+            }
         }
-    }
-    for (size_t i = 0; i < sm2.size() && i < weekly.size(); ++i) {
-        if (!sm2[i]) continue;
-        if (weekly[i] > 0) drawrow(*sm2[i], false, false, cliam2);
-        else if (weekly[i] == 0) drawrow(*sm2[i], true, false, cliam2);
-        else if (weekly[i] == -1) drawrow(*sm2[i], false, true, cliamed2);
+        for (size_t i = 0; i < weekly.size(); ++i) {
+            if (weekly[i] > 0) look(looks2_, sm2, i, false, false, cliam2);
+            else if (weekly[i] == 0) look(looks2_, sm2, i, true, false, cliam2);
+            else if (weekly[i] == -1) look(looks2_, sm2, i, false, true, cliamed2);
+        }
     }
     checknotfi();
     checknotfi2();

@@ -48,7 +48,9 @@ public:
     Ref<gm::siege> siege;          // paid for the ended season right after the world boss
     Ref<ygettconstant> yget;
     ObjRef parent, parent2;               // containers of the daily and the weekly rows
-    std::vector<Ref<smallhero>> sm, sm2;  // the rows, collected by goes()
+    // The rows, made when their list is first shown or looked into. Drawn from the load's
+    // goes() on; a row made later takes what the last draw wrote (drawmade).
+    ListRows<Ref<smallhero>> sm, sm2;
     std::string cliam, cliamed;           // daily row backgrounds: open, claimed
     std::string cliam2, cliamed2;         // weekly row backgrounds
     ObjRef notf, notf1;                   // daily red dots
@@ -69,6 +71,8 @@ public:
     void checker();       // token cap and save
     void checknotfi();    // daily red dots
     void checknotfi2();   // weekly red dots
+    // The rows' builder, once they are made: the last draw of go() and showpro() on them.
+    void drawmade();
 
     // Claim buttons: claim1 is daily 0, claim3..claim10 are dailies 1..8.
     void claim1() { claimdaily(0); }
@@ -94,6 +98,18 @@ private:
     void claimdaily(int i);
     void claimweek(int i);
     void save(const std::string& key, int value);
+    // What the last draw wrote on a row; empty fields were not drawn.
+    struct rowlook {
+        bool drawn = false;
+        bool button = false, mark = false;
+        std::string bg;
+        bool texted = false;
+        std::string text;
+    };
+    void look(std::vector<rowlook>& looks, const ListRows<Ref<smallhero>>& rows, size_t i, bool button, bool mark,
+              const std::string& bg);
+    bool collected_ = false;              // goes() ran: the rows are drawn from then on
+    std::vector<rowlook> looks_, looks2_;   // by daily and weekly row
 };
 
 }  // namespace gm

@@ -35,14 +35,26 @@ void signin::playsound() {
 int signin::step() const { return ((index % kDays) + kDays) % kDays; }
 
 void signin::collect() {
-    if (!sm.empty() || !parent) return;
-    for (smallhero* c : parent->getAllInChildren<smallhero>()) sm.emplace_back(*c);
+    if (parent) collected_ = true;
+}
+
+void signin::mark(size_t cell, bool on) {
+    if (marks_.size() <= cell) marks_.resize(cell + 1, -1);
+    marks_[cell] = on ? 1 : 0;
+    const std::vector<Ref<smallhero>>& cells = sm.made;
+    if (cell < cells.size() && cells[cell]) show(cells[cell]->heroob, on);
 }
 
 void signin::markcells() {
+    if (!collected_) return;
     const int reached = step();
-    for (size_t i = 0; i < sm.size(); ++i)
-        if (sm[i]) show(sm[i]->heroob, static_cast<int>(i) < reached);
+    for (int i = 0; i < kDays; ++i) mark(static_cast<size_t>(i), i < reached);
+}
+
+void signin::drawmade() {
+    const std::vector<Ref<smallhero>>& cells = sm.made;
+    for (size_t i = 0; i < cells.size() && i < marks_.size(); ++i)
+        if (cells[i] && marks_[i] >= 0) show(cells[i]->heroob, marks_[i] == 1);
 }
 
 void signin::start() {
@@ -76,7 +88,7 @@ void signin::claimf() {
         }
     }
     collect();
-    if (s < static_cast<int>(sm.size()) && sm[static_cast<size_t>(s)]) show(sm[static_cast<size_t>(s)]->heroob);
+    if (collected_ && s < kDays) mark(static_cast<size_t>(s), true);
     index = s + 1 == kDays ? 0 : s + 1;
     claimedz = 1;
     save("signinclaimed", claimedz);

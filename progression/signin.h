@@ -32,7 +32,9 @@ public:
     Ref<ygettconstant> yget;
     Ref<AudioSource> aud;                 // played on both claims
 
-    std::vector<Ref<smallhero>> sm;       // day cells; heroob is the claimed mark
+    // Day cells, heroob the claimed mark: made when their list is first shown or looked
+    // into, and marked from the first start or claim on; a cell made later takes its mark.
+    ListRows<Ref<smallhero>> sm;
     ObjRef parent;                        // their container
     ObjRef claimob, claimedob, notfi, cz;
     ObjRef vipz;                          // the VIP login-bonus section
@@ -63,10 +65,15 @@ public:
     void openzz();
     void open();
     void start() override;
+    // The cells' builder, once they are made: the marks set so far.
+    void drawmade();
 
 private:
     void collect();
     void markcells();
+    void mark(size_t cell, bool on);
+    bool collected_ = false;
+    std::vector<signed char> marks_;      // by cell: -1 not marked yet, else shown or not
     int step() const;                     // `index` held to the cycle
     void save(const std::string& key, int value);
     void playsound();

@@ -122,10 +122,11 @@ void duels::checker() {
         row->object().setActive(true);
         const smhero* cell = static_cast<size_t>(slot) < heroinv->heroes.size() ? heroinv->heroes[static_cast<size_t>(slot)].get() : nullptr;
         if (cell) {
-            if (row->heropic && cell->pic) row->heropic->sprite = cell->pic->sprite;
+            const smhero::pieces& p = cell->parts();
+            if (row->heropic && p.pic) row->heropic->sprite = p.pic->sprite;
             if (row->bg && cell->bg) row->bg->sprite = cell->bg->sprite;
-            if (row->showlvl && cell->showlvl) row->showlvl->setText(cell->showlvl->text());
-            if (row->showaeaken && cell->showaeaken) row->showaeaken->setText(cell->showaeaken->text());
+            if (row->showlvl && p.showlvl) row->showlvl->setText(p.showlvl->text());
+            if (row->showaeaken && p.showaeaken) row->showaeaken->setText(p.showaeaken->text());
         }
         if (i < used.size()) show(used[i], lnz[i] == 1);
     }

@@ -48,10 +48,10 @@ protected:
     void showcell(int i, int slot, const std::string& look) {
         smhero& c = cell(i);
         c.index = slot;
-        c.pic->sprite = "pic-" + look;
+        c.parts().pic->sprite = "pic-" + look;
         c.bg->sprite = "bg-" + look;
-        c.showlvl->setText("Lv. " + look);
-        c.showaeaken->setText("aw-" + look);
+        c.parts().showlvl->setText("Lv. " + look);
+        c.parts().showaeaken->setText("aw-" + look);
     }
 
     std::string label(const std::string& path) { return w.comp<Label>(path).text(); }

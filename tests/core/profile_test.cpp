@@ -170,6 +170,40 @@ TEST_F(Profile, PictureChoice) {
     EXPECT_EQ(heroc().profilepic, 3);
 }
 
+// The customisation lists are made when first shown or looked into: locks lifted before
+// then stay lifted on the entries made later, and only those.
+TEST(ProfileLists, LocksLiftedBeforeTheListsAreMade) {
+    HubWorld w;
+    herochoice& heroc = w.comp<herochoice>(kHc);
+    heroc.profs[0] = 1;
+    heroc.frames[9] = 1;
+    heroc.titles[2] = 1;
+    heroc.openpics();
+    const std::string C = std::string(kHc) + "/customise/";
+    for (auto [path, locked] : {std::pair{"pics/pic15/lock", false}, {"pics/pic16/lock", true},
+                                {"frames/frame12/lock", false}, {"frames/frame3/lock", true},
+                                {"titles/title2/lock", false}, {"titles/title3/lock", true}}) {
+        const Object* lock = w.find(C + path);
+        ASSERT_NE(lock, nullptr) << path;
+        EXPECT_EQ(lock->activeSelf(), locked) << path;
+    }
+    EXPECT_EQ(w.find(C + "pics/pic3/lock"), nullptr);   // free pictures have no lock
+    EXPECT_EQ(w.find(C + "pics")->childCount(), static_cast<size_t>(herochoice::kPictures));
+    EXPECT_EQ(w.find(C + "titles")->childCount(), static_cast<size_t>(herochoice::kTitles));
+}
+
+// A frame's VIP label copies the picture's of its tier: looked into first, the frames make
+// the pictures before them.
+TEST(ProfileLists, FramesLookedIntoFirstShowTheirVipTiers) {
+    HubWorld w;
+    const std::string C = std::string(kHc) + "/customise/";
+    EXPECT_EQ(w.comp<Label>(C + "frames/frame3/vip").text(), "VIP 1");
+    EXPECT_EQ(w.comp<Label>(C + "frames/frame12/vip").text(), "VIP 10");
+    EXPECT_EQ(w.comp<Label>(C + "pics/pic24/vip").text(), "VIP 10");
+    EXPECT_EQ(w.find(C + "pics/pic14/vip"), nullptr);
+    EXPECT_EQ(w.find(C + "frames/frame2/vip"), nullptr);
+}
+
 TEST_F(Profile, FrameChoice) {
     struct Case {
         int frame;

@@ -321,7 +321,7 @@ TEST_F(LevelUp, TranscendFromFormZeroAndTheLineupCellPicture) {
     lineup& lu = w.comp<lineup>("mainob/lineup");
     ASSERT_EQ(lu.sm.size(), 9u);
     lu.lineupindex[2] = lu.lineupindex[5] = 0;
-    const std::string before = lu.sm[5]->pic->sprite;
+    const std::string before = lu.sm[5]->parts().pic->sprite;
     inv().upform = 1;
     button(2).tap();
     EXPECT_EQ(roster().heroesform[0], 1);
@@ -329,8 +329,8 @@ TEST_F(LevelUp, TranscendFromFormZeroAndTheLineupCellPicture) {
     EXPECT_TRUE(buttonshown(2));
     EXPECT_FALSE(shown("dfs/lockedskills/0"));
     EXPECT_TRUE(shown("dfs/lockedskills/1"));
-    EXPECT_EQ(lu.sm[2]->pic->sprite, "leah-form1");
-    EXPECT_EQ(lu.sm[5]->pic->sprite, before);
+    EXPECT_EQ(lu.sm[2]->parts().pic->sprite, "leah-form1");
+    EXPECT_EQ(lu.sm[5]->parts().pic->sprite, before);
     EXPECT_EQ(w.comp<Image>("mainob/heroinv/heroparent/cell0/pic").sprite, "leah-form1");
 }
 

@@ -111,5 +111,44 @@ TEST_F(Roster, GridOrdersByLevelThenKindThenSlotAndShowsTheTexts) {
     EXPECT_EQ(w.comp<Label>("mainob/mainhero/showcount").text(), "4/50");
 }
 
+// A cell makes its pieces when first shown or looked into: the grid draws the heroes held,
+// and an empty slot's cell, looked into, has its pieces and its break control as the others.
+TEST_F(Roster, ACellMakesItsPiecesWhenFirstNeeded) {
+    put(1, 13, 5);
+    r.setui();
+    const std::string G = "mainob/heroinv/heroparent/";
+    const smhero& empty = w.comp<smhero>(G + "cell0");
+    EXPECT_FALSE(empty.made.pic);
+    EXPECT_TRUE(w.comp<smhero>(G + "cell1").made.pic);
+    EXPECT_EQ(w.comp<Label>(G + "cell1/showlvl").text(), "Lv. 5");
+    EXPECT_EQ(w.comp<Label>(G + "cell1/showaeaken").text(), "");
+
+    Object* control = w.find(G + "cell0/breakhnadler");
+    ASSERT_NE(control, nullptr);
+    EXPECT_NE(control->get<Button>(), nullptr);
+    EXPECT_FALSE(control->activeSelf());
+    EXPECT_EQ(empty.made.breakhnadler.get(), control);
+    EXPECT_TRUE(empty.made.pic);
+    EXPECT_EQ(w.find(G + "cell0")->childCount(), 7u);
+}
+
+// The grid's cells are made on its first need, with what the lineup and the break screen
+// give every cell.
+TEST(RosterGrid, CellsMadeOnFirstNeedCarryTheLineupPanelAndTheBreakControl) {
+    HubWorld w;
+    heroinv& r = w.comp<heroinv>("mainob/heroinv");
+    EXPECT_TRUE(r.heroes.empty());
+    r.init();
+    ASSERT_EQ(r.heroes.size(), static_cast<size_t>(heroinv::slots));
+    const Object* panel = w.find("mainob/lineup/panel");
+    for (int i = 0; i < heroinv::slots; ++i) {
+        const smhero& c = *r.heroes[static_cast<size_t>(i)];
+        EXPECT_EQ(c.index, i);
+        EXPECT_EQ(c.object().name(), "cell" + std::to_string(i));
+        EXPECT_EQ(c.lineup.get(), panel) << i;
+    }
+    EXPECT_NE(w.find("mainob/heroinv/heroparent/cell7/breakhnadler")->get<Button>(), nullptr);
+}
+
 }  // namespace
 }  // namespace gm

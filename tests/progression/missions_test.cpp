@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "gear/inventory.h"
 #include "modes/ladders/tower.h"
 #include "shops/battlepass.h"
+#include "texts/translation.h"
 #include "trackerworld.h"
 
 namespace gm {
@@ -233,6 +235,37 @@ TEST(TrackerPanels, OpenAndCloseFromTheHub) {
         w.tap(std::string(panel) + "/close");
         EXPECT_FALSE(w.shown(panel)) << panel;
     }
+}
+
+// The rows are made when the panel is first shown or looked into: made after the load and
+// after a switch of language, they show the load's draw (not a count it has not drawn yet),
+// and the language's texts once the panel shows.
+TEST(MissionRows, MadeLaterTheyShowTheLastDrawAndTheLanguage) {
+    TrackerWorld w;
+    ASSERT_TRUE(w.loadrecord({{"missionsseason", 260307}, {"mission0", 1}, {"mission1", 2}, {"weekly0", 0},
+                              {"weekly1", -1}, {"weekly2", 3}}));
+    EXPECT_TRUE(ms(w).sm.made.empty());
+    EXPECT_TRUE(ms(w).sm2.made.empty());
+    ms(w).dailyhook(2);   // counted, drawn at the next opening
+    w.engine.advanceSeconds(1.1);   // the texts' delayed start
+    w.comp<translation>("texts").changelang(3);
+    w.engine.advanceFrames(2);
+
+    for (auto [row, claim, claimed] : {std::tuple{"daily/row0", true, false}, {"daily/row1", false, true},
+                                       {"daily/row2", false, false}, {"weekly/row0", true, false},
+                                       {"weekly/row1", false, true}, {"weekly/row2", false, false}}) {
+        EXPECT_EQ(w.on(kPanel + row + "/claim"), claim) << row;
+        EXPECT_EQ(w.on(kPanel + row + "/claimed"), claimed) << row;
+    }
+    EXPECT_EQ(w.label(kPanel + "weekly/row2/text"), "Upstar heroes 3 times");   // the load's draw
+
+    w.tap("mainob/missions/open");
+    w.engine.advanceFrames(2);
+    EXPECT_TRUE(w.on(kPanel + "daily/row2/claim"));
+    EXPECT_EQ(w.label(kPanel + "daily/row0/text"), "Idle savaşını bir kez oynayın");
+    EXPECT_EQ(w.label(kPanel + "daily/row1/claimed/text"), "Talep Edildi");
+    EXPECT_EQ(w.label(kPanel + "weekly/row3/claim/text"), "Talep");
+    EXPECT_EQ(w.label(kPanel + "weekly/row2/text"), "Kahramanların yıldızını yükselt 3 kez");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "progression/missions.h"
 #include "progression/rewardcounter.h"
 #include "shops/Purchaser.h"
+#include "texts/translation.h"
 
 namespace gm {
 namespace {
@@ -217,6 +218,24 @@ TEST_F(SigninCalendar, TheVipRowIsDrawnForEveryCountAndNothingForANegativeOne) {
     tap("mainob/signin/button");
     EXPECT_EQ(label(kPanel + "vipz/showvip"), "");
     EXPECT_EQ(label(kPanel + "vipz/rew0/amount"), "");
+}
+
+// The cells but the first are made when the calendar is first shown or looked into: made
+// after the load's marks, a claim and a switch of language, they show all three when it opens.
+TEST_F(SigninCalendar, CellsMadeLaterShowTheMarksAndTheLanguage) {
+    store({{"signin", 3}, {"signinclaimed", 1}});
+    loadon(7);
+    EXPECT_EQ(cal().sm.made.size(), 1u);
+    cal().claimf();
+    w->engine.advanceSeconds(1.1);   // the texts' delayed start
+    comp<translation>("texts").changelang(3);
+    w->engine.advanceFrames(2);
+    tap("mainob/signin/button");
+    w->engine.advanceFrames(2);
+    for (int i = 0; i < signin::kDays; ++i) EXPECT_EQ(cellmarked(i), i <= 3) << i;
+    EXPECT_EQ(comp<Label>(kPanel + "days/cell5/day").text(), "GÜN 6");
+    EXPECT_EQ(comp<Label>(kPanel + "days/cell7/claimed/text").text(), "TALEP EDİLDİ");
+    EXPECT_EQ(cal().sm().size(), static_cast<size_t>(signin::kDays));
 }
 
 }  // namespace
