@@ -296,7 +296,8 @@ private:
 
     // Server's thread: every message that came since the last time.
     void handleInbox() {
-        std::vector<Incoming> batch;
+        // The two vectors trade places each time, so that the inbox keeps its room.
+        std::vector<Incoming>& batch = handling_;
         {
             std::lock_guard<std::mutex> lock(inboxMutex_);
             batch.swap(inbox_);
@@ -307,6 +308,8 @@ private:
             bytes += in.bytes;
             onMessage(std::move(in));
         }
+        batch.clear();
+        if (batch.capacity() > kBatchRoom * 8) batch = {};   // after a flood
         s_.kick();
         s_.takeStored();
         s_.flushSends();
@@ -410,6 +413,7 @@ private:
 
     // Server's thread.
     std::vector<Outgoing> batch_;
+    std::vector<Incoming> handling_;   // empty between two handleInbox
     bool closeAsked_ = false;
 
     // I/O thread.
