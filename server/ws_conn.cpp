@@ -31,7 +31,7 @@ constexpr size_t kBatchRoom = 8;
 constexpr size_t kCopyBelow = 16 * 1024;
 // Messages already in the read buffer that one connection takes in one go before the
 // others of its I/O thread get a turn.
-constexpr int kReadsInOneGo = 64;
+constexpr int kReadsInOneGo = 16;
 
 // What a connection's read completes while readNext starts it (a frame already in the
 // stream's buffer) runs on the spot instead of after another turn of the I/O loop (each
