@@ -20,6 +20,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <filesystem>
@@ -123,6 +124,8 @@ struct RawClients {
         explicit Conn(asio::io_context& ioc) : ws(ioc) {}
         RawWs ws;
         boost::beast::flat_buffer buf;
+        std::vector<char> in;   // read from the socket; the first `used` bytes not taken yet
+        size_t used = 0;
         std::vector<std::string> out;
         std::string wire;   // the frames being written
         uint64_t mask = 0x9E3779B97F4A7C15ULL;
@@ -194,16 +197,44 @@ private:
         c.dirty = true;
         dirty[static_cast<size_t>(i) % contexts.size()].push_back(i);
     }
+    // Every whole frame the socket holds is taken in one go (the server's frames are
+    // unmasked and unfragmented): one completion for a burst of answers, as a client that
+    // reads its socket itself takes them, instead of a turn of the loop for each.
     void read(int i) {
         Conn& c = *conns[static_cast<size_t>(i)];
-        c.ws.async_read(c.buf, [this, i, &c](boost::beast::error_code ec, size_t) {
-            if (ec) return;
-            const auto d = c.buf.data();
-            onMessage(i, std::string_view(static_cast<const char*>(d.data()), d.size()));
-            c.buf.consume(c.buf.size());
-            read(i);
-        });
+        if (c.used == c.in.size()) c.in.resize(std::max<size_t>(64 * 1024, 2 * c.in.size()));
+        auto& sock = boost::beast::get_lowest_layer(c.ws).socket();
+        sock.async_read_some(asio::buffer(c.in.data() + c.used, c.in.size() - c.used),
+                             [this, i, &c](boost::beast::error_code ec, size_t n) {
+                                 if (ec) return;
+                                 c.used += n;
+                                 size_t at = 0;
+                                 for (;;) {
+                                     const size_t left = c.used - at;
+                                     if (left < 2) break;
+                                     const auto* b = reinterpret_cast<const unsigned char*>(c.in.data() + at);
+                                     size_t len = b[1] & 0x7F, head = 2;
+                                     if (len == 126) {
+                                         if (left < 4) break;
+                                         len = (size_t(b[2]) << 8) | b[3];
+                                         head = 4;
+                                     } else if (len == 127) {
+                                         if (left < 10) break;
+                                         len = 0;
+                                         for (int k = 2; k < 10; ++k) len = (len << 8) | b[k];
+                                         head = 10;
+                                     }
+                                     if (left - head < len) break;
+                                     if ((b[0] & 0x0F) == 0x8) return;   // the server closes
+                                     if ((b[0] & 0x0F) == 0x1) onMessage(i, std::string_view(c.in.data() + at + head, len));
+                                     at += head + len;
+                                 }
+                                 std::memmove(c.in.data(), c.in.data() + at, c.used - at);
+                                 c.used -= at;
+                                 read(i);
+                             });
     }
+
     // Every message queued goes out in one write, as masked client frames, the way a
     // client that answers a burst of answers with a burst of writes sends them.
     void write(int i) {

@@ -29,8 +29,40 @@ constexpr size_t kMaxUnhandledInput = size_t(4) << 20;
 constexpr size_t kBatchRoom = 8;
 // Messages up to this size are copied together into one buffer for their write.
 constexpr size_t kCopyBelow = 16 * 1024;
-// Messages read in one burst go to the server's thread together, up to about this many.
-constexpr int kChaseRounds = 32;
+// Messages already in the read buffer that one connection takes in one go before the
+// others of its I/O thread get a turn.
+constexpr int kReadsInOneGo = 16;
+
+// What a connection's read completes while readNext starts it (a frame already in the
+// stream's buffer) runs on the spot instead of after another turn of the I/O loop (each
+// turn polls every socket first). Anything else is posted as the context does.
+class AtOnce {
+public:
+    AtOnce(asio::io_context::executor_type ex, const bool* starting) : ex_(ex), starting_(starting) {}
+    asio::io_context& context() const noexcept { return ex_.context(); }
+    void on_work_started() const noexcept { ex_.on_work_started(); }
+    void on_work_finished() const noexcept { ex_.on_work_finished(); }
+    template <class F, class A>
+    void dispatch(F&& f, const A& a) const {
+        ex_.dispatch(std::forward<F>(f), a);
+    }
+    template <class F, class A>
+    void post(F&& f, const A& a) const {
+        if (!ex_.running_in_this_thread() || !*starting_) return ex_.post(std::forward<F>(f), a);
+        std::decay_t<F> run(std::forward<F>(f));
+        run();
+    }
+    template <class F, class A>
+    void defer(F&& f, const A& a) const {
+        post(std::forward<F>(f), a);
+    }
+    friend bool operator==(const AtOnce& a, const AtOnce& b) noexcept { return a.ex_ == b.ex_ && a.starting_ == b.starting_; }
+    friend bool operator!=(const AtOnce& a, const AtOnce& b) noexcept { return !(a == b); }
+
+private:
+    asio::io_context::executor_type ex_;
+    const bool* starting_;   // on the I/O thread only
+};
 
 // The header of one unmasked, unfragmented text frame of `n` bytes.
 void frameHead(std::string& to, size_t n) {
@@ -56,6 +88,8 @@ public:
         : Conn(s, n, std::move(addr), std::move(peer), beast::get_lowest_layer(stream).get_executor()),
           ws_(std::move(stream)),
           io_(beast::get_lowest_layer(ws_).get_executor()),
+          atOnce_(static_cast<asio::io_context&>(asio::query(io_, asio::execution::context)).get_executor(),
+                  &inRead_),
           pongTimer_(io_) {}
 
     void start() override {
@@ -197,65 +231,85 @@ private:
         });
     }
 
+    // The reads that complete at once (a frame already in the stream's buffer) run inside
+    // async_read_some (AtOnce): they are taken here one after the other instead of nested,
+    // until a read waits for the socket. What they read then goes to the server's thread in
+    // one hand-over, so that it wakes once for a burst of frames instead of once for each.
     void readNext() {
-        ws_.async_read_some(buf_, 64 * 1024, [self = self()](beast::error_code ec, size_t) {
-            if (ec) return self->ended(ec == ws::error::closed ? "closed by the peer" : ec.message());
-            if (self->ioGone_) return;
-            if (self->buf_.size() > wire::kMaxMessage) self->oversize_ = true;
-            if (self->oversize_) self->buf_.consume(self->buf_.size());
-            if (self->ws_.is_message_done()) {
-                const bool over = self->oversize_, binary = self->ws_.got_binary();
-                self->oversize_ = false;
-                // Read where it lies: the message is in one piece of the buffer.
-                const auto data = self->buf_.data();
-                Incoming in = parse(std::string_view(static_cast<const char*>(data.data()), data.size()), over, binary);
-                self->buf_.consume(self->buf_.size());
-                self->unhandled_ += in.bytes;
-                {
-                    std::lock_guard<std::mutex> lock(self->inboxMutex_);
-                    self->inbox_.push_back(std::move(in));
-                }
-                ++self->received_;
-                if (self->unhandled_ > kMaxUnhandledInput) {
-                    self->readPaused_ = true;
-                    if (self->unhandled_ > 0 || !self->readPaused_.exchange(false)) return self->tellServer();
-                }
-                // The next read first: a frame already here completes before the hand-over.
-                self->readNext();
-                return self->tellServer();
-            }
-            self->readNext();
-        });
+        if (inRead_) {
+            readAgain_ = true;
+            return;
+        }
+        inRead_ = true;
+        int reads = 0;
+        do {
+            readAgain_ = false;
+            ws_.async_read_some(buf_, 64 * 1024,
+                                asio::bind_executor(atOnce_, [self = self()](beast::error_code ec, size_t) {
+                                    self->onRead(ec);
+                                }));
+        } while (readAgain_ && ++reads < kReadsInOneGo);
+        inRead_ = false;
+        // A peer that keeps the buffer full takes turns with the others.
+        if (readAgain_)
+            asio::post(io_, [self = self()] {
+                if (!self->ioGone_) self->readNext();
+            });
+        tellServer();
     }
 
-    // Messages that came together (one burst of frames from the peer) go to the server's
-    // thread in one hand-over: it is told once the frames already here are read, so that
-    // it wakes once for them instead of once for each.
-    void tellServer() {
-        if (telling_) return;
-        telling_ = true;
-        chase(received_, 0);
+    void onRead(const beast::error_code& ec) {
+        if (ec) return ended(ec == ws::error::closed ? "closed by the peer" : ec.message());
+        if (ioGone_) return;
+        if (buf_.size() > wire::kMaxMessage) oversize_ = true;
+        if (oversize_) buf_.consume(buf_.size());
+        if (!ws_.is_message_done()) return readNext();
+        const bool over = oversize_, binary = ws_.got_binary();
+        oversize_ = false;
+        // Read where it lies: the message is in one piece of the buffer.
+        const auto data = buf_.data();
+        Incoming in = parse(std::string_view(static_cast<const char*>(data.data()), data.size()), over, binary);
+        buf_.consume(buf_.size());
+        unhandled_ += in.bytes;
+        {
+            std::lock_guard<std::mutex> lock(inboxMutex_);
+            inbox_.push_back(std::move(in));
+        }
+        if (unhandled_ > kMaxUnhandledInput) {
+            readPaused_ = true;
+            if (unhandled_ > 0 || !readPaused_.exchange(false)) return tellServer();
+        }
+        readNext();
     }
-    void chase(uint64_t seen, int rounds) {
-        asio::post(io_, [self = self(), seen, rounds] {
-            if (self->received_ != seen && rounds < kChaseRounds) return self->chase(self->received_, rounds + 1);
-            self->telling_ = false;
-            asio::post(self->s_.ioc, [self] { self->handleInbox(); });
-        });
+
+    // What was read and not handed over yet goes to the server's thread, unless a
+    // hand-over it has not taken yet will take it too.
+    void tellServer() {
+        if (inRead_) return;   // once the reads under way are done
+        {
+            std::lock_guard<std::mutex> lock(inboxMutex_);
+            if (inbox_.empty() || handOverQueued_) return;
+            handOverQueued_ = true;
+        }
+        asio::post(s_.ioc, [self = self()] { self->handleInbox(); });
     }
 
     // Server's thread: every message that came since the last time.
     void handleInbox() {
-        std::vector<Incoming> batch;
+        // The two vectors trade places each time, so that the inbox keeps its room.
+        std::vector<Incoming>& batch = handling_;
         {
             std::lock_guard<std::mutex> lock(inboxMutex_);
             batch.swap(inbox_);
+            handOverQueued_ = false;
         }
         size_t bytes = 0;
         for (auto& in : batch) {
             bytes += in.bytes;
             onMessage(std::move(in));
         }
+        batch.clear();
+        if (batch.capacity() > kBatchRoom * 8) batch = {};   // after a flood
         s_.kick();
         s_.takeStored();
         s_.flushSends();
@@ -359,6 +413,7 @@ private:
 
     // Server's thread.
     std::vector<Outgoing> batch_;
+    std::vector<Incoming> handling_;   // empty between two handleInbox
     bool closeAsked_ = false;
 
     // I/O thread.
@@ -366,8 +421,8 @@ private:
     asio::any_io_executor io_;
     beast::flat_buffer buf_;
     std::deque<Outgoing> out_;
-    uint64_t received_ = 0;   // messages read
-    bool telling_ = false;    // a hand-over of what was read is on its way
+    AtOnce atOnce_;
+    bool inRead_ = false, readAgain_ = false;   // readNext's loop is running; it reads again
     std::vector<Outgoing> sending_;   // in the write under way
     std::string copied_;
     std::vector<asio::const_buffer> buffers_;
@@ -381,6 +436,7 @@ private:
     // Both threads.
     std::mutex inboxMutex_;
     std::vector<Incoming> inbox_;   // read, not handled yet
+    bool handOverQueued_ = false;   // under inboxMutex_: a handleInbox is posted and has not run
     std::atomic<size_t> unhandled_{0};
     std::atomic<bool> readPaused_{false};
 };

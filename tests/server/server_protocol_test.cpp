@@ -149,6 +149,42 @@ TEST_F(ServerProtocol, SessionTokensResumeUntilExpiryOrPasswordChange) {
     EXPECT_EQ(code(e.ask({{"id", 7}, {"op", "resume"}, {"token", changed["token"]}})), "auth") << "expired";
 }
 
+// Far more messages than one connection reads before the others get a turn, arriving
+// together: each is answered once, in the order sent, and a read sent last sees them all.
+TEST_F(ServerProtocol, ABurstOfMessagesInOneWriteIsAnsweredInOrder) {
+    WsClient c(server->port());
+    c.hello();
+    signUp(c, "burst@x.io");
+    for (const int count : {3, 200}) {
+        std::vector<json> burst;
+        json want = json::object();
+        for (int i = 0; i < count; ++i) {
+            const std::string key = "n" + std::to_string(count) + "k" + std::to_string(i);
+            // Mostly pings: small frames, many of them in what the server reads at once.
+            burst.push_back(i % 4 != 0 ? json{{"id", 1000 + i}, {"op", "ping"}}
+                                       : json{{"id", 1000 + i}, {"op", "set"}, {"path", "open/burst/" + key}, {"value", i}});
+            if (i % 4 == 0) want[key] = i;
+        }
+        burst.push_back({{"id", 1000 + count}, {"op", "get"}, {"path", "open/burst"}});
+        c.sendTogether(burst);
+        // Answers of sets go out once stored and a ping's at once: each kind keeps its order.
+        int64_t lastSet = 0, lastPing = 0;
+        for (int i = 0; i <= count; ++i) {
+            auto m = c.read();
+            ASSERT_TRUE(m) << count << ": answer " << i;
+            ASSERT_EQ((*m)["ok"], true) << m->dump();
+            const int64_t re = (*m)["re"];
+            if (re == 1000 + count) {
+                for (const auto& [k, v] : want.items()) EXPECT_EQ((*m)["value"].value(k, json()), v) << k;
+                continue;
+            }
+            int64_t& last = (re - 1000) % 4 != 0 ? lastPing : lastSet;
+            EXPECT_GT(re, last) << count << ": out of order";
+            last = re;
+        }
+    }
+}
+
 // A peer that sends a burst of writes and ends its stream at once still has every one
 // stored: the end of the stream does not overtake what was read before it.
 TEST_F(ServerProtocol, WritesSentJustBeforeHangingUpAreAllApplied) {

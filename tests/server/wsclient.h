@@ -7,6 +7,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +38,33 @@ public:
         ws_.write(boost::asio::buffer(bytes));
     }
     void send(const nlohmann::json& j) { sendText(j.dump()); }
+    // The messages as masked text frames in one write of the socket, so that they reach
+    // the server together.
+    void sendTogether(const std::vector<nlohmann::json>& messages) {
+        std::string wire;
+        uint32_t key = 0x9E3779B9;
+        for (const auto& j : messages) {
+            const std::string m = j.dump();
+            const size_t n = m.size();
+            wire.push_back(static_cast<char>(0x81));
+            if (n < 126) {
+                wire.push_back(static_cast<char>(0x80 | n));
+            } else if (n <= 0xFFFF) {
+                wire.push_back(static_cast<char>(0x80 | 126));
+                wire.push_back(static_cast<char>(n >> 8));
+                wire.push_back(static_cast<char>(n & 0xFF));
+            } else {
+                wire.push_back(static_cast<char>(0x80 | 127));
+                for (int b = 7; b >= 0; --b) wire.push_back(static_cast<char>((static_cast<uint64_t>(n) >> (8 * b)) & 0xFF));
+            }
+            key = key * 1664525u + 1013904223u;
+            char mask[4];
+            for (int b = 0; b < 4; ++b) mask[b] = static_cast<char>(key >> (8 * b));
+            wire.append(mask, 4);
+            for (size_t k = 0; k < n; ++k) wire.push_back(static_cast<char>(m[k] ^ mask[k % 4]));
+        }
+        boost::asio::write(boost::beast::get_lowest_layer(ws_).socket(), boost::asio::buffer(wire));
+    }
     // The next message, or nothing within `seconds` (the connection is then unusable).
     std::optional<nlohmann::json> read(double seconds = 10) {
         boost::beast::flat_buffer buf;
