@@ -19,6 +19,10 @@ void buildMainScene(Scene& scene) {
     hub.watcher->version = start.sce->version;
     // Last: the labels of every panel are in the scene now.
     bindtexts(scene, *start.trans, start.yget);
+    // Walks of every label pass over rows not made yet: the texts take them as they are made.
+    scene.onChildrenMade([t = start.trans](Object& o) {
+        if (t) t->childrenmade(o);
+    });
 }
 
 }  // namespace gm

@@ -36,9 +36,15 @@ bool translation::tablelabel(const Label& l) {
 
 void translation::relabelown(bool all) {
     const int lang = language();
-    if (own && (lang == gm::ygettconstant::kEnglish || lang == gm::ygettconstant::kTurkish))
-        own->relabel(scene().root(), lang == gm::ygettconstant::kTurkish, all,
-                     [this](const Label& l) { return tablelabel(l); });
+    if (!own || (lang != gm::ygettconstant::kEnglish && lang != gm::ygettconstant::kTurkish)) return;
+    own->relabel(scene().root(), lang == gm::ygettconstant::kTurkish, all, [this](const Label& l) { return tablelabel(l); });
+    if (all) walked_ = lang;
+}
+
+void translation::childrenmade(Object& o) {
+    if (!own || walked_ < 0) return;
+    for (auto& c : o.madeChildren())
+        own->relabel(*c, walked_ == gm::ygettconstant::kTurkish, true, [this](const Label& l) { return tablelabel(l); });
 }
 
 void translation::bind(int list, int index, Label& l) {
