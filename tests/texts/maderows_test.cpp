@@ -1,0 +1,106 @@
+// Rows made when first needed, after the language walks that passed them over: they show
+// what they would have shown had they been in the scene at the walks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../core/hubworld.h"
+#include "core/records.h"
+#include "platform/widgets.h"
+#include "texts/translation.h"
+
+namespace gm {
+namespace {
+
+using test::HubWorld;
+
+struct Made {
+    const char* what;
+    int start;                  // the stored language at start
+    std::vector<int> switches;  // made after the start's walk and then these switches
+    size_t madeAfter;           // steps before the row is made: 0 the first second, 1 the start's walk, ...
+    const char* own;            // a label holding one of the game's own texts
+    const char* numbered;       // one with a number
+};
+
+void PrintTo(const Made& m, std::ostream* os) { *os << m.what; }
+
+class MadeRows : public ::testing::TestWithParam<Made> {};
+
+TEST_P(MadeRows, ShowTheTextsTheWalksWouldHaveWritten) {
+    const Made& m = GetParam();
+    HubWorld w;
+    w.comp<data1>("local").into[7] = m.start;
+    w.pasttutorial();
+    ASSERT_TRUE(w.load());
+    translation& t = w.comp<translation>("texts");
+    // In the shop's panel, whose list writes its bound labels when the shop shows.
+    ASSERT_TRUE(t.parent[2]);
+    Object& screen = t.parent[2]->addChild("fixture");
+    screen.setActive(false);
+    Object& list = screen.addChild("list");
+    int made = 0;
+    list.deferChildren([&](Object& l) {
+        ++made;
+        Object& row = l.addChild("row");
+        row.addChild("own").add<Label>("Close");
+        row.addChild("numbered").add<Label>("Level 7");
+        row.addChild("player").add<Label>().setPlayerText("Close");
+        // A label of the table's list 3 ("Claim"): its list writes it, not the game's texts.
+        t.bindmade(3, 8, row.addChild("bound").add<Label>("scene"));
+    });
+    for (size_t step = 0; step <= m.switches.size() + 1; ++step) {
+        if (step == m.madeAfter) {
+            EXPECT_EQ(made, 0) << "no walk makes the row";
+            list.childCount();
+        }
+        if (step == 0) w.engine.advanceSeconds(1.1);   // the start's walk
+        else if (step <= m.switches.size()) t.changelang(m.switches[step - 1]);
+        w.engine.advanceFrames(1);
+    }
+    auto text = [&](const char* label) { return w.comp<Label>(t.parent[2]->path() + "/fixture/list/row/" + label).text(); };
+    EXPECT_EQ(text("own"), m.own);
+    EXPECT_EQ(text("numbered"), m.numbered);
+    EXPECT_EQ(text("player"), "Close");
+    EXPECT_EQ(text("bound"), "Claim") << "the shop was never shown";
+    EXPECT_EQ(made, 1);
+}
+
+// The scene's hidden lists stay unmade through a Turkish start and switches: it holds what an
+// English start holds.
+TEST(MadeRowsScene, LanguageWalksMakeNoHiddenRows) {
+    auto started = [](int language, HubWorld& w) {
+        w.comp<data1>("local").into[7] = language;
+        w.pasttutorial();
+        ASSERT_TRUE(w.load());
+        w.engine.advanceSeconds(1.1);
+    };
+    HubWorld en, tr;
+    started(0, en);
+    started(3, tr);
+    const size_t english = en.engine.scene().componentCount();
+    EXPECT_EQ(tr.engine.scene().componentCount(), english);
+    translation& t = tr.comp<translation>("texts");
+    for (int language : {0, 3, 5, 0}) {
+        t.changelang(language);
+        tr.engine.advanceFrames(1);
+        EXPECT_EQ(tr.engine.scene().componentCount(), english) << "after a switch to " << language;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , MadeRows,
+    ::testing::Values(Made{"EnglishStart", 0, {}, 2, "Close", "Level 7"},
+                      Made{"BeforeASwitch", 0, {3}, 1, "Kapat", "Seviye 7"},
+                      Made{"AfterASwitch", 0, {3}, 3, "Kapat", "Seviye 7"},
+                      Made{"BetweenTwoSwitches", 0, {3, 0}, 2, "Close", "Level 7"},
+                      Made{"AfterTwoSwitches", 0, {3, 0}, 4, "Close", "Level 7"},
+                      Made{"BeforeATurkishStart", 3, {}, 0, "Kapat", "Seviye 7"},
+                      Made{"AfterATurkishStart", 3, {}, 2, "Kapat", "Seviye 7"},
+                      Made{"AfterALanguageWithoutTexts", 3, {5}, 3, "Kapat", "Seviye 7"},
+                      Made{"BackToTurkishAfterOne", 0, {3, 5, 0, 5, 3}, 7, "Kapat", "Seviye 7"}),
+    [](const ::testing::TestParamInfo<Made>& i) { return std::string(i.param.what); });
+
+}  // namespace
+}  // namespace gm
