@@ -234,6 +234,7 @@ public:
     // The children made so far, deferred ones left unmade: for a walk that brings what was
     // made to some state and learns of the rest as it is made (Scene::onChildrenMade).
     const Children& madeChildren() const { return children_; }
+    bool childrenWaiting() const { return grower_ != nullptr; }   // deferred ones not made yet
     size_t childCount() const { return children().size(); }
     Object* childAt(size_t i) const { return i < children().size() ? children_[i].get() : nullptr; }
     // Children made when first needed instead of now: once the object is shown in the

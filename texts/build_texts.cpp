@@ -50,16 +50,46 @@ Object* panelof(Scene& scene, const textbinding& b) {
     return b.panel.empty() || b.panel == "/" ? &scene.root() : scene.find(b.panel);
 }
 
-// A path from the binding's `panel`, or from the scene root when it starts with "/" (a list
-// whose labels sit in screens beside its panel). An added label's missing parents are added
-// hidden: they hold texts of a view this scene does not open.
-Object* resolve(Scene& scene, Object* panel, const textbinding::label& l, bool create) {
-    const bool rooted = !l.path.empty() && l.path[0] == '/';
-    Object* base = rooted ? &scene.root() : panel;
+// Where `path` leads from `base` through the children made so far. When it runs into children
+// not made yet, `waiting` gets the object whose children they are and `rest` the path below it.
+Object* along(Object* base, std::string_view path, Object*& waiting, std::string_view& rest) {
+    Object* cur = base;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        if (!part.empty()) {
+            Object* next = nullptr;
+            for (const auto& c : cur->madeChildren())
+                if (c->name() == part) {
+                    next = c.get();
+                    break;
+                }
+            if (!next) {
+                if (cur->childrenWaiting()) {
+                    waiting = cur;
+                    rest = path;
+                }
+                return nullptr;
+            }
+            cur = next;
+        }
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return cur;
+}
+
+// The label object at `path` below `base`; with `add`, one added where it is missing (its
+// missing parents hidden: they hold texts of a view this scene does not open). With
+// `waiting`, children not made yet are left so: see along().
+Object* labelat(Object* base, std::string_view path, bool add, Object** waiting, std::string_view* rest) {
     if (!base) return nullptr;
-    const std::string_view path = rooted ? std::string_view(l.path).substr(1) : std::string_view(l.path);
-    if (Object* o = base->find(path)) return o;
-    if (!create || !l.add) return nullptr;
+    if (waiting) {
+        if (Object* o = along(base, path, *waiting, *rest)) return o;
+        if (*waiting) return nullptr;
+    } else if (Object* o = base->find(path)) {
+        return o;
+    }
+    if (!add) return nullptr;
     Object* parent = base;
     size_t from = 0;
     for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', from)) {
@@ -75,6 +105,26 @@ Object* resolve(Scene& scene, Object* panel, const textbinding::label& l, bool c
     Object& o = parent->addChild(std::string(path.substr(from)));
     o.add<Label>();
     return &o;
+}
+
+// A path from the binding's `panel`, or from the scene root when it starts with "/" (a list
+// whose labels sit in screens beside its panel). A label marked "+" is added when `create`.
+Object* resolve(Scene& scene, Object* panel, const textbinding::label& l, bool create, Object** waiting = nullptr,
+                std::string_view* rest = nullptr) {
+    const bool rooted = !l.path.empty() && l.path[0] == '/';
+    const std::string_view path = rooted ? std::string_view(l.path).substr(1) : std::string_view(l.path);
+    return labelat(rooted ? &scene.root() : panel, path, create && l.add, waiting, rest);
+}
+
+// The labels of a list that others of its rows copy: bound at once, so that the copies read
+// them whether or not their rows were made.
+std::set<int> copied(const textlist* list) {
+    std::set<int> out;
+    if (list)
+        for (const textrow& r : list->rows)
+            for (const textpart& p : r.parts)
+                if (p.what == textpart::kind::label) out.insert(p.number);
+    return out;
 }
 
 std::vector<Ref<Label>>* labelsof(translation& t, const std::string& list) {
@@ -131,15 +181,49 @@ void bindtexts(Scene& scene, translation& t, const Ref<ygettconstant>& yget) {
         Object* panel = panelof(scene, b);
         if (!labels || !panel) continue;   // a panel not built (yet)
         if (!b.panel.empty()) t.parent[static_cast<size_t>(std::stoi(b.list) - 1)] = panel;
+        const textlist* list = t.table->list(b.list);
+        const std::set<int> copies = copied(list);
         for (const textbinding::label& l : b.labels) {
-            Object* o = resolve(scene, panel, l, true);
+            // A label in rows not made yet is bound as they are made (bindwaiting): binding it
+            // now would make them. The stray labels and those other rows copy are bound now.
+            Object* waiting = nullptr;
+            std::string_view rest;
+            const bool wait = b.list != "stray" && !copies.count(l.index);
+            Object* o = resolve(scene, panel, l, true, wait ? &waiting : nullptr, &rest);
+            if (waiting) {
+                t.waiting.push_back({std::stoi(b.list), l.index, ObjRef(waiting), std::string(rest), l.add});
+                continue;
+            }
             Label* label = o ? o->get<Label>() : nullptr;
             if (!label) continue;
             const size_t at = static_cast<size_t>(l.index);
             if (labels->size() <= at) labels->resize(at + 1);
             (*labels)[at] = label;
         }
-        if (const textlist* list = t.table->list(b.list)) fill(*list, *labels, ygettconstant::kEnglish, english, culture);
+        if (list) fill(*list, *labels, ygettconstant::kEnglish, english, culture);
+    }
+}
+
+void bindwaiting(translation& t) {
+    if (t.waiting.empty()) return;
+    std::vector<translation::waitingtext> now;
+    now.swap(t.waiting);
+    for (translation::waitingtext& w : now) {
+        Object* under = w.under.get();
+        if (!under) continue;
+        if (under->childrenWaiting()) {
+            t.waiting.push_back(std::move(w));
+            continue;
+        }
+        Object* waiting = nullptr;
+        std::string_view rest;
+        Object* o = labelat(under, w.rest, w.add, &waiting, &rest);
+        if (waiting) {
+            t.waiting.push_back({w.list, w.index, ObjRef(waiting), std::string(rest), w.add});
+            continue;
+        }
+        // Written as the list's fills left its labels, as a row made later is.
+        if (Label* label = o ? o->get<Label>() : nullptr) t.bindmade(w.list, w.index, *label);
     }
 }
 

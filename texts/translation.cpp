@@ -3,6 +3,7 @@
 #include "core/checko.h"
 #include "core/ygettconstant.h"
 #include "platform/engine.h"
+#include "texts/build_texts.h"
 
 namespace gm {
 
@@ -42,6 +43,8 @@ void translation::relabelown(bool all) {
 }
 
 void translation::childrenmade(Object& o) {
+    // Bound first: the game's own texts pass over the table's labels.
+    bindwaiting(*this);
     if (!own || walked_ < 0) return;
     for (auto& c : o.madeChildren())
         own->relabel(*c, walked_ == gm::ygettconstant::kTurkish, true, [this](const Label& l) { return tablelabel(l); });

@@ -5,6 +5,7 @@
 // buttons store the choice in the local record and record it for the account.
 #include <array>
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -37,6 +38,15 @@ public:
     std::shared_ptr<const paneltexts> table;
     // The game's own texts: relabelled at each switch, and in Turkish as they show.
     std::shared_ptr<const owntexts> own;
+    // A label of the binding file in rows not made yet (bindtexts), bound as they are made.
+    struct waitingtext {
+        int list = 0;
+        int index = 0;
+        ObjRef under;        // whose children are not made yet
+        std::string rest;    // the path below it
+        bool add = false;    // added if missing
+    };
+    std::vector<waitingtext> waiting;
 
     // Reads and checks the table (paneltexts.json and the files it names) and the game's own
     // texts (owntexts.json); throws

@@ -2,12 +2,14 @@
 // what they would have shown had they been in the scene at the walks.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "../core/hubworld.h"
 #include "core/records.h"
 #include "platform/widgets.h"
+#include "texts/build_texts.h"
 #include "texts/translation.h"
 
 namespace gm {
@@ -101,6 +103,75 @@ INSTANTIATE_TEST_SUITE_P(
                       Made{"AfterALanguageWithoutTexts", 3, {5}, 3, "Kapat", "Seviye 7"},
                       Made{"BackToTurkishAfterOne", 0, {3, 5, 0, 5, 3}, 7, "Kapat", "Seviye 7"}),
     [](const ::testing::TestParamInfo<Made>& i) { return std::string(i.param.what); });
+
+// Every label of the scene, its rows all made, by path in scene order: its text, and the
+// list and number the panel label table knows it by.
+std::vector<std::string> everylabel(HubWorld& w) {
+    std::vector<std::string> out;
+    const std::function<void(const Object&)> walk = [&](const Object& o) {
+        if (const Label* l = o.get<Label>()) out.push_back(o.path() + ": " + l->text());
+        for (const auto& c : o.children()) walk(*c);
+    };
+    walk(w.engine.scene().root());
+    const translation& t = w.comp<translation>("texts");
+    for (size_t list = 0; list < t.texts.size(); ++list)
+        for (size_t i = 0; i < t.texts[list].size(); ++i)
+            if (const Label* l = t.texts[list][i].get())
+                out.push_back(std::to_string(list + 1) + "/" + std::to_string(i) + " " + l->object().path());
+    return out;
+}
+
+// The same steps with the hidden rows made at once and made only at the end: each label of the
+// scene reads the same, those the binding file names in rows made later included.
+TEST(MadeRowsScene, RowsMadeLateReadAsRowsMadeAtOnce) {
+    struct Case {
+        const char* what;
+        int start;
+        std::vector<int> switches;
+        std::vector<std::string> shown;   // panels shown after the switches
+    };
+    const Case cases[] = {
+        {"an English start", 0, {}, {}},
+        {"a switch to Turkish", 0, {3}, {}},
+        {"a Turkish start, its lists shown", 3, {}, {"mainob/klair/screen", "mainob/sarena/screen", "mainob/guild/screen"}},
+        {"Turkish and back", 0, {3, 0}, {"mainob/guildshop/screen"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> read[2];
+        for (const bool atonce : {true, false}) {
+            HubWorld w;
+            w.comp<data1>("local").into[7] = c.start;
+            w.pasttutorial();
+            ASSERT_TRUE(w.load());
+            if (atonce) everylabel(w);
+            w.engine.advanceSeconds(1.1);
+            for (int language : c.switches) {
+                w.comp<translation>("texts").changelang(language);
+                w.engine.advanceFrames(1);
+            }
+            for (const std::string& panel : c.shown) w.find(panel)->setActive(true);
+            w.engine.advanceFrames(2);
+            read[atonce] = everylabel(w);
+            // Each label the binding file names is the table's, whenever its row was made.
+            const translation& t = w.comp<translation>("texts");
+            for (const textbinding& b : *readbindings(w.engine.data())) {
+                if (b.list == "stray") continue;
+                const Object* panel = b.panel.empty() ? &w.engine.scene().root() : w.find(b.panel);
+                const auto& held = t.texts[static_cast<size_t>(std::stoi(b.list) - 1)];
+                for (const textbinding::label& l : b.labels) {
+                    const Object* o = l.path[0] == '/' ? w.find(l.path.substr(1)) : panel->find(l.path);
+                    const Label* label = o ? o->get<Label>() : nullptr;
+                    ASSERT_NE(label, nullptr) << l.path;
+                    const size_t at = static_cast<size_t>(l.index);
+                    EXPECT_TRUE(at < held.size() && held[at].get() == label) << "list " << b.list << " " << l.path;
+                }
+            }
+        }
+        ASSERT_EQ(read[0].size(), read[1].size());
+        for (size_t i = 0; i < read[0].size(); ++i) EXPECT_EQ(read[0][i], read[1][i]);
+    }
+}
 
 }  // namespace
 }  // namespace gm
