@@ -19,7 +19,8 @@ void buildMainScene(Scene& scene) {
     hub.watcher->version = start.sce->version;
     // Last: the labels of every panel are in the scene now.
     bindtexts(scene, *start.trans, start.yget);
-    // Walks of every label pass over rows not made yet: the texts take them as they are made.
+    // Rows made later are bound to their texts and take the language as they are made: the
+    // binding and the language walks pass over rows not made yet.
     scene.onChildrenMade([t = start.trans](Object& o) {
         if (t) t->childrenmade(o);
     });

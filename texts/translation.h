@@ -61,8 +61,9 @@ public:
     // Writes the English rows of list `list` into its bound labels: the scene's own texts.
     void author(int list);
 
-    // Brings the children just made under `o` (rows made when first needed) to the game's
-    // own texts the last walk of the whole scene wrote, as if they had been there then.
+    // For the children just made under `o` (rows made when first needed): binds the labels
+    // waiting for them, then brings them to the game's own texts the last walk of the whole
+    // scene wrote, as if they had been there then.
     void childrenmade(Object& o);
 
     void start() override;
@@ -113,7 +114,8 @@ private:
     // The language list i's labels were last written in, and the last one with texts.
     std::array<int, kPanels> shown_{}, lasttext_{};
     // The language of the last walk of the whole scene's own texts; -1 before the first. The
-    // table maps texts one to one, so the last walk alone decides what a text shows.
+    // last walk alone decides what a text shows while no two English texts share a Turkish one
+    // (the shipped table shares none).
     int walked_ = -1;
     std::unordered_set<const Label*> bound_;   // the table's labels, gathered at first use
     bool gathered_ = false;
