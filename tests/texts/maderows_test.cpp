@@ -122,7 +122,8 @@ std::vector<std::string> everylabel(HubWorld& w) {
 }
 
 // The same steps with the hidden rows made at once and made only at the end: each label of the
-// scene reads the same, those the binding file names in rows made later included.
+// scene reads the same, those the binding file names in rows made later included. (An English
+// start made at once is checked by the binding problems.)
 TEST(MadeRowsScene, RowsMadeLateReadAsRowsMadeAtOnce) {
     struct Case {
         const char* what;
@@ -131,7 +132,6 @@ TEST(MadeRowsScene, RowsMadeLateReadAsRowsMadeAtOnce) {
         std::vector<std::string> shown;   // panels shown after the switches
     };
     const Case cases[] = {
-        {"an English start", 0, {}, {}},
         {"a switch to Turkish", 0, {3}, {}},
         {"a Turkish start, its lists shown", 3, {}, {"mainob/klair/screen", "mainob/sarena/screen", "mainob/guild/screen"}},
         {"Turkish and back", 0, {3, 0}, {"mainob/guildshop/screen"}},
