@@ -19,6 +19,11 @@ void buildMainScene(Scene& scene) {
     hub.watcher->version = start.sce->version;
     // Last: the labels of every panel are in the scene now.
     bindtexts(scene, *start.trans, start.yget);
+    // Rows made later are bound to their texts and take the language as they are made: the
+    // binding and the language walks pass over rows not made yet.
+    scene.onChildrenMade([t = start.trans](Object& o) {
+        if (t) t->childrenmade(o);
+    });
 }
 
 }  // namespace gm

@@ -1,6 +1,7 @@
 #include "platform/scene.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/engine.h"
 #include "platform/widgets.h"
@@ -149,7 +150,7 @@ void Object::deferChildren(std::function<void(Object&)> make) {
 void Object::growNow() const {
     // Taken first: the children it adds ask for this object's children too.
     const std::unique_ptr<std::function<void(Object&)>> make = std::move(grower_);
-    if (!destroyed_) (*make)(const_cast<Object&>(*this));
+    if (!destroyed_) scene_->growChildren(const_cast<Object&>(*this), *make);
 }
 
 void Object::setBlocking(bool on, Object* scope) {
@@ -178,6 +179,36 @@ void Object::attach(std::unique_ptr<Component> c) {
 }
 
 // --- Scene ---
+
+void Scene::growChildren(Object& o, const std::function<void(Object&)>& make) {
+    if (!childrenMade_ && making_ == 0) {
+        make(o);
+        return;
+    }
+    struct Depth {
+        int& n;
+        explicit Depth(int& d) : n(d) { ++n; }
+        ~Depth() { --n; }
+    };
+    {
+        const Depth in(making_);
+        make(o);
+    }
+    made_.push_back(o.weak_from_this());
+    if (making_ > 0) return;
+    std::vector<std::shared_ptr<Object>> made;
+    for (auto& w : made_)
+        if (auto p = w.lock(); p && !p->destroyed_) made.push_back(std::move(p));
+    made_.clear();
+    // One made inside another's making is told with it, as part of its subtree.
+    std::unordered_set<const Object*> all;
+    for (auto& p : made) all.insert(p.get());
+    for (auto& p : made) {
+        bool inner = false;
+        for (const Object* a = p->parent_; a && !inner; a = a->parent_) inner = all.count(a) > 0;
+        if (!inner && childrenMade_ && !p->destroyed_) childrenMade_(*p);
+    }
+}
 
 Scene::Scene(Engine& engine) : engine_(&engine), root_(std::make_shared<Object>(*this, "")) {}
 
@@ -394,6 +425,8 @@ void Scene::clear() {
     held_.clear();
     blockers_.clear();
     liveCount_ = 0;
+    childrenMade_ = nullptr;
+    made_.clear();
     clearing_ = false;
 }
 

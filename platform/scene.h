@@ -231,6 +231,10 @@ public:
         grow();
         return children_;
     }
+    // The children made so far, deferred ones left unmade: for a walk that brings what was
+    // made to some state and learns of the rest as it is made (Scene::onChildrenMade).
+    const Children& madeChildren() const { return children_; }
+    bool childrenWaiting() const { return grower_ != nullptr; }   // deferred ones not made yet
     size_t childCount() const { return children().size(); }
     Object* childAt(size_t i) const { return i < children().size() ? children_[i].get() : nullptr; }
     // Children made when first needed instead of now: once the object is shown in the
@@ -515,6 +519,12 @@ public:
 
     size_t componentCount() const { return liveCount_; }
 
+    // Told of an object whose deferred children were just made, once the outermost making is
+    // over (children a row makes of its own come with it): for what brought the children
+    // made before to some state (a language) to bring these to it too. One listener, dropped
+    // when the scene is cleared.
+    void onChildrenMade(std::function<void(Object&)> listener) { childrenMade_ = std::move(listener); }
+
 private:
     friend class Object;
     friend class Component;
@@ -529,6 +539,7 @@ private:
     void enlist(std::vector<Component*>& in);
     void unlist(Component& c);
     void sweep();
+    void growChildren(Object& o, const std::function<void(Object&)>& make);
 
     Engine* engine_;
     std::shared_ptr<Object> root_;
@@ -557,6 +568,9 @@ private:
     mutable std::vector<Cover> covers_;   // read once while a CoverPass lives
     mutable bool coversRead_ = false;
     mutable int coverPasses_ = 0;
+    std::function<void(Object&)> childrenMade_;
+    int making_ = 0;                             // deferred children being made, nested
+    std::vector<std::weak_ptr<Object>> made_;    // objects whose children were made meanwhile
 };
 
 }  // namespace gm

@@ -1,7 +1,6 @@
 #include "texts/build_texts.h"
 
 #include <functional>
-#include <algorithm>
 #include <set>
 
 #include "core/ygettconstant.h"
@@ -51,71 +50,81 @@ Object* panelof(Scene& scene, const textbinding& b) {
     return b.panel.empty() || b.panel == "/" ? &scene.root() : scene.find(b.panel);
 }
 
-// The objects the last label's path passed through: the labels of a list share most of
-// their path, and the hub's panels hold dozens of children to look through.
-class Parents {
-public:
-    // The object at `path` below `base`; made (hidden) where missing when `create`.
-    Object* at(Object& base, std::string_view path, bool create) {
-        if (&base != base_) {
-            base_ = &base;
-            last_.clear();
-            steps_.clear();
-        }
-        // The steps of the last path that this one shares, whole names only.
-        const size_t same = static_cast<size_t>(
-            std::mismatch(path.begin(), path.end(), last_.begin(), last_.end()).first - path.begin());
-        size_t keep = 0;
-        while (keep < steps_.size() && steps_[keep].first <= same &&
-               (steps_[keep].first == path.size() || path[steps_[keep].first] == '/'))
-            ++keep;
-        steps_.resize(keep);
-        last_.assign(path);
-        Object* cur = keep ? steps_.back().second : &base;
-        size_t from = keep ? steps_.back().first + 1 : 0;
-        while (from <= path.size()) {
-            const size_t slash = std::min(path.find('/', from), path.size());
-            const std::string_view name = path.substr(from, slash - from);
-            Object* next = name.empty() ? cur : cur->child(name);
-            if (!next && create) {
-                next = &cur->addChild(std::string(name));
-                next->setActive(false);
-            }
+// Where `path` leads from `base` through the children made so far. When it runs into children
+// not made yet, `waiting` gets the object whose children they are and `rest` the path below it.
+Object* along(Object* base, std::string_view path, Object*& waiting, std::string_view& rest) {
+    Object* cur = base;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        if (!part.empty()) {
+            Object* next = nullptr;
+            for (const auto& c : cur->madeChildren())
+                if (c->name() == part) {
+                    next = c.get();
+                    break;
+                }
             if (!next) {
-                last_.resize(from);   // what follows was not found
+                if (cur->childrenWaiting()) {
+                    waiting = cur;
+                    rest = path;
+                }
                 return nullptr;
             }
             cur = next;
-            steps_.emplace_back(slash, cur);
-            from = slash + 1;
         }
-        return cur;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     }
+    return cur;
+}
 
-private:
-    const Object* base_ = nullptr;
-    std::string last_;
-    std::vector<std::pair<size_t, Object*>> steps_;   // where each name of `last_` ends, what it found
-};
-
-// A path from the binding's `panel`, or from the scene root when it starts with "/" (a list
-// whose labels sit in screens beside its panel). An added label's missing parents are added
-// hidden: they hold texts of a view this scene does not open.
-Object* resolve(Scene& scene, Object* panel, const textbinding::label& l, bool create, Parents& parents) {
-    const bool rooted = !l.path.empty() && l.path[0] == '/';
-    Object* base = rooted ? &scene.root() : panel;
+// The label object at `path` below `base`; with `add`, one added where it is missing (its
+// missing parents hidden: they hold texts of a view this scene does not open). With
+// `waiting`, children not made yet are left so: see along().
+Object* labelat(Object* base, std::string_view path, bool add, Object** waiting, std::string_view* rest) {
     if (!base) return nullptr;
-    const std::string_view path = rooted ? std::string_view(l.path).substr(1) : std::string_view(l.path);
-    const size_t slash = path.rfind('/');
-    const bool add = create && l.add;
-    Object* parent = slash == std::string_view::npos ? base : parents.at(*base, path.substr(0, slash), add);
-    if (!parent) return nullptr;
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    if (Object* o = name.empty() ? parent : parent->child(name)) return o;
+    if (waiting) {
+        if (Object* o = along(base, path, *waiting, *rest)) return o;
+        if (*waiting) return nullptr;
+    } else if (Object* o = base->find(path)) {
+        return o;
+    }
     if (!add) return nullptr;
-    Object& o = parent->addChild(std::string(name));
+    Object* parent = base;
+    size_t from = 0;
+    for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', from)) {
+        const std::string_view name = path.substr(from, slash - from);
+        Object* next = parent->child(name);
+        if (!next) {
+            next = &parent->addChild(std::string(name));
+            next->setActive(false);
+        }
+        parent = next;
+        from = slash + 1;
+    }
+    Object& o = parent->addChild(std::string(path.substr(from)));
     o.add<Label>();
     return &o;
+}
+
+// A path from the binding's `panel`, or from the scene root when it starts with "/" (a list
+// whose labels sit in screens beside its panel). A label marked "+" is added when `create`.
+Object* resolve(Scene& scene, Object* panel, const textbinding::label& l, bool create, Object** waiting = nullptr,
+                std::string_view* rest = nullptr) {
+    const bool rooted = !l.path.empty() && l.path[0] == '/';
+    const std::string_view path = rooted ? std::string_view(l.path).substr(1) : std::string_view(l.path);
+    return labelat(rooted ? &scene.root() : panel, path, create && l.add, waiting, rest);
+}
+
+// The labels of a list that others of its rows copy: bound at once, so that the copies read
+// them whether or not their rows were made.
+std::set<int> copied(const textlist* list) {
+    std::set<int> out;
+    if (list)
+        for (const textrow& r : list->rows)
+            for (const textpart& p : r.parts)
+                if (p.what == textpart::kind::label) out.insert(p.number);
+    return out;
 }
 
 std::vector<Ref<Label>>* labelsof(translation& t, const std::string& list) {
@@ -167,21 +176,54 @@ void bindtexts(Scene& scene, translation& t, const Ref<ygettconstant>& yget) {
     if (!t.ygettconstant) t.ygettconstant = yget;
     const std::string culture = scene.engine().device().culture();
     auto english = [yget](int N) { return yget ? yget->gettext(N, ygettconstant::kEnglish) : std::string(); };
-    Parents parents;
     for (const textbinding& b : *readbindings(files)) {
         std::vector<Ref<Label>>* labels = labelsof(t, b.list);
         Object* panel = panelof(scene, b);
         if (!labels || !panel) continue;   // a panel not built (yet)
         if (!b.panel.empty()) t.parent[static_cast<size_t>(std::stoi(b.list) - 1)] = panel;
+        const textlist* list = t.table->list(b.list);
+        const std::set<int> copies = copied(list);
         for (const textbinding::label& l : b.labels) {
-            Object* o = resolve(scene, panel, l, true, parents);
+            // A label in rows not made yet is bound as they are made (bindwaiting): binding it
+            // now would make them. The stray labels and those other rows copy are bound now.
+            Object* waiting = nullptr;
+            std::string_view rest;
+            const bool wait = b.list != "stray" && !copies.count(l.index);
+            Object* o = resolve(scene, panel, l, true, wait ? &waiting : nullptr, &rest);
+            if (waiting) {
+                t.waiting.push_back({std::stoi(b.list), l.index, ObjRef(waiting), std::string(rest), l.add});
+                continue;
+            }
             Label* label = o ? o->get<Label>() : nullptr;
             if (!label) continue;
             const size_t at = static_cast<size_t>(l.index);
             if (labels->size() <= at) labels->resize(at + 1);
             (*labels)[at] = label;
         }
-        if (const textlist* list = t.table->list(b.list)) fill(*list, *labels, ygettconstant::kEnglish, english, culture);
+        if (list) fill(*list, *labels, ygettconstant::kEnglish, english, culture);
+    }
+}
+
+void bindwaiting(translation& t) {
+    if (t.waiting.empty()) return;
+    std::vector<translation::waitingtext> now;
+    now.swap(t.waiting);
+    for (translation::waitingtext& w : now) {
+        Object* under = w.under.get();
+        if (!under) continue;
+        if (under->childrenWaiting()) {
+            t.waiting.push_back(std::move(w));
+            continue;
+        }
+        Object* waiting = nullptr;
+        std::string_view rest;
+        Object* o = labelat(under, w.rest, w.add, &waiting, &rest);
+        if (waiting) {
+            t.waiting.push_back({w.list, w.index, ObjRef(waiting), std::string(rest), w.add});
+            continue;
+        }
+        // Written as the list's fills left its labels, as a row made later is.
+        if (Label* label = o ? o->get<Label>() : nullptr) t.bindmade(w.list, w.index, *label);
     }
 }
 
@@ -205,9 +247,8 @@ std::vector<std::string> bindingproblems(Scene& scene, const translation& t, std
             out.push_back("list " + b.list + ": no panel " + b.panel);
             continue;
         }
-        Parents parents;
         for (const textbinding::label& l : b.labels) {
-            Object* o = resolve(scene, panel, l, false, parents);
+            Object* o = resolve(scene, panel, l, false);
             if (!o || !o->get<Label>())
                 out.push_back("list " + b.list + " label " + std::to_string(l.index) + ": no label at " + l.path);
         }

@@ -30,7 +30,12 @@ struct textbinding {
 // Read once for each version of the file.
 std::shared_ptr<const std::vector<textbinding>> readbindings(class DataFiles& files);
 
+// Labels in rows made when first needed wait for their rows (translation::waiting), unless
+// other rows copy them.
 void bindtexts(Scene& scene, translation& t, const Ref<ygettconstant>& yget);
+// Binds the waiting labels whose rows were made since, each written as its list's fills left
+// its labels.
+void bindwaiting(translation& t);
 
 // What is wrong with the bindings in a built scene (a file binding naming no label; a
 // label the translation holds, from the file or bound by its panel, that shows other than

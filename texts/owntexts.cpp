@@ -59,10 +59,12 @@ std::vector<std::string> namesof(const std::string& s, std::vector<std::string>*
     return out;
 }
 
+// Children not made yet are passed over: they are relabelled as they are made
+// (translation::childrenmade), so that a walk of every label costs no hidden list its rows.
 void walk(Object& o, bool all, const std::function<void(Label&)>& each) {
     if (!all && !o.activeSelf()) return;
     if (Label* l = o.get<Label>()) each(*l);
-    for (auto& c : o.children()) walk(*c, all, each);
+    for (auto& c : o.madeChildren()) walk(*c, all, each);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ public:
     std::optional<std::string> into(std::string_view text, bool turkish) const;
 
     // Relabels every label under `from` (hidden ones too when `all`) in that language, but
-    // those `skip` names.
+    // those `skip` names, and those of children not made yet.
     void relabel(Object& from, bool turkish, bool all, const std::function<bool(const Label&)>& skip = {}) const;
 
     size_t size() const { return en_.size(); }

@@ -3,6 +3,7 @@
 #include "core/checko.h"
 #include "core/ygettconstant.h"
 #include "platform/engine.h"
+#include "texts/build_texts.h"
 
 namespace gm {
 
@@ -36,9 +37,17 @@ bool translation::tablelabel(const Label& l) {
 
 void translation::relabelown(bool all) {
     const int lang = language();
-    if (own && (lang == gm::ygettconstant::kEnglish || lang == gm::ygettconstant::kTurkish))
-        own->relabel(scene().root(), lang == gm::ygettconstant::kTurkish, all,
-                     [this](const Label& l) { return tablelabel(l); });
+    if (!own || (lang != gm::ygettconstant::kEnglish && lang != gm::ygettconstant::kTurkish)) return;
+    own->relabel(scene().root(), lang == gm::ygettconstant::kTurkish, all, [this](const Label& l) { return tablelabel(l); });
+    if (all) walked_ = lang;
+}
+
+void translation::childrenmade(Object& o) {
+    // Bound first: the game's own texts pass over the table's labels.
+    bindwaiting(*this);
+    if (!own || walked_ < 0) return;
+    for (auto& c : o.madeChildren())
+        own->relabel(*c, walked_ == gm::ygettconstant::kTurkish, true, [this](const Label& l) { return tablelabel(l); });
 }
 
 void translation::bind(int list, int index, Label& l) {

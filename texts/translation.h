@@ -5,6 +5,7 @@
 // buttons store the choice in the local record and record it for the account.
 #include <array>
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -37,6 +38,15 @@ public:
     std::shared_ptr<const paneltexts> table;
     // The game's own texts: relabelled at each switch, and in Turkish as they show.
     std::shared_ptr<const owntexts> own;
+    // A label of the binding file in rows not made yet (bindtexts), bound as they are made.
+    struct waitingtext {
+        int list = 0;
+        int index = 0;
+        ObjRef under;        // whose children are not made yet
+        std::string rest;    // the path below it
+        bool add = false;    // added if missing
+    };
+    std::vector<waitingtext> waiting;
 
     // Reads and checks the table (paneltexts.json and the files it names) and the game's own
     // texts (owntexts.json); throws
@@ -50,6 +60,11 @@ public:
     void bindmade(int list, int index, Label& l);
     // Writes the English rows of list `list` into its bound labels: the scene's own texts.
     void author(int list);
+
+    // For the children just made under `o` (rows made when first needed): binds the labels
+    // waiting for them, then brings them to the game's own texts the last walk of the whole
+    // scene wrote, as if they had been there then.
+    void childrenmade(Object& o);
 
     void start() override;
     void update(float dt) override;
@@ -98,6 +113,10 @@ private:
     bool tablelabel(const Label& l);
     // The language list i's labels were last written in, and the last one with texts.
     std::array<int, kPanels> shown_{}, lasttext_{};
+    // The language of the last walk of the whole scene's own texts; -1 before the first. The
+    // last walk alone decides what a text shows while no two English texts share a Turkish one
+    // (the shipped table shares none).
+    int walked_ = -1;
     std::unordered_set<const Label*> bound_;   // the table's labels, gathered at first use
     bool gathered_ = false;
     std::string culture() const;
