@@ -235,6 +235,7 @@ hubparts buildHub(Scene& scene, const StartScene& start) {
 
     Object& dbo = scene.create("database");
     auto& db = dbo.add<database>();
+    db.power = pw;
     Object& tmpl = scene.create("copy");
     auto& writer = tmpl.add<copy>();
     writer.nowifi = nowifi;

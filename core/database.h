@@ -21,6 +21,7 @@ class data;
 class copy;
 class checko;
 class herochoice;
+class power;
 class inventory;
 class time;
 class heroinv;
@@ -86,6 +87,7 @@ public:
     Ref<gm::inventory> inventory;
     Ref<gm::time> time;
     Ref<gm::heroinv> heroinv;
+    Ref<gm::power> power;             // the player's power, as members records show it
     Ref<gm::lineup> lineup;
     Ref<gm::voidz> voidz;
     Ref<gm::xhero> xhero;

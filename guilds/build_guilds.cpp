@@ -66,6 +66,7 @@ guildlinks linksof(const StartScene& start, database& db) {
     l.server = db.server;
     l.inv = db.inventory;
     l.heroc = db.heroc;
+    l.power = db.power;
     l.time = db.time;
     l.yget = start.yget;
     return l;

@@ -23,9 +23,8 @@ int guildlinks::fulltime() const { return time ? time->fulltime : 0; }
 int guildlinks::season() const { return time ? time->currentseason : 0; }
 
 Json guildlinks::memberrecord(const Component& c, const std::string& pos) const {
-    const power* pw = c.scene().root().getInChildren<power>();
     return Json{{"pos", pos},
-                {"power", roundHalfEven(pw ? pw->powerval : 0)},
+                {"power", roundHalfEven(power ? power->powerval : 0)},
                 {"name", heroc ? heroc->playername : std::string()},
                 {"server", serverkey()},
                 {"prof", heroc ? heroc->profilepic : 0},

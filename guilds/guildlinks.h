@@ -17,6 +17,7 @@ class data;
 class database;
 class herochoice;
 class inventory;
+class power;
 class time;
 class ygettconstant;
 
@@ -25,6 +26,7 @@ struct guildlinks {
     Ref<gm::data> server;          // session record: stringo[0] the user id
     Ref<gm::inventory> inv;        // servername: the player's serverkey
     Ref<gm::herochoice> heroc;
+    Ref<gm::power> power;
     Ref<gm::time> time;
     Ref<ygettconstant> yget;
 
