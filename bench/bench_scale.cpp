@@ -20,10 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/db_remote.h"
 #include "platform/db_store.h"
-#include "platform/loop.h"
-#include "platform/remote_link.h"
+#include "platform/wire.h"
+#include "raw_clients.h"
 #include "server/pg_conn.h"
 #include "server/pg_store.h"
 #include "server/pgcluster.h"
@@ -261,72 +260,56 @@ void BM_ProcessesOverOnePostgres(benchmark::State& state) {
         if (text.rfind("listening on ", 0) != 0 || colon == std::string::npos) break;
         urls.push_back("ws://127.0.0.1:" + std::to_string(std::stoi(text.substr(colon + 1))));
     }
-    std::vector<std::unique_ptr<Loop>> loops;
-    std::vector<std::shared_ptr<DbClient>> clients;
-    for (int i = 0; i < kClients && static_cast<int>(urls.size()) == procs; ++i) {
-        const size_t s = static_cast<size_t>(i) % urls.size();
-        loops.push_back(std::make_unique<Loop>());
-        RemoteOptions r;
-        r.url = urls[s];
-        std::ifstream(dir / ("s" + std::to_string(s)) / "operator.key") >> r.operatorKey;
-        auto link = RemoteLink::open(*loops.back(), r, &error);
-        if (!link || !link->waitConnected(10)) {
-            error = "a client did not connect";
-            break;
-        }
-        clients.push_back(connectRemoteDb(link));
+    // The clients speak the protocol straight over their sockets from four threads
+    // (RawClients), whatever the number of processes: game instances cost the client side
+    // more than a server spends on their writes, and four threads of them were what held
+    // the four processes' figure.
+    std::vector<RawClients::Endpoint> ends;
+    for (size_t s = 0; s < urls.size(); ++s) {
+        std::string key;
+        std::ifstream(dir / ("s" + std::to_string(s)) / "operator.key") >> key;
+        ends.push_back({static_cast<uint16_t>(std::stoi(urls[s].substr(urls[s].rfind(':') + 1))), key});
     }
-    // The clients are driven by four threads whatever the number of processes, so that
-    // neither figure is held to what one client thread can send and read.
     constexpr int kThreads = 4;
     const int kInFlight = std::getenv("GM_BENCH_IN_FLIGHT") ? std::atoi(std::getenv("GM_BENCH_IN_FLIGHT")) : 8;
-    std::atomic<int64_t> acked{0};
     const int64_t kWrites = std::getenv("GM_BENCH_WRITES") ? std::atoll(std::getenv("GM_BENCH_WRITES")) : 60000;
-    // Thread `t` drives every kThreads-th client until `target` writes are answered, then
-    // waits for its own that are still on their way.
-    auto drive = [&](int t, int64_t target) {
-        std::vector<int> inFlight(kClients, 0);
-        auto frame = [&] {
-            loops[static_cast<size_t>(t)]->waitForThreadPosts(0.0002);
-            for (int k = t; k < kClients; k += kThreads) loops[static_cast<size_t>(k)]->frame(1.0f / 60);
+    int64_t counted = 0;
+    if (static_cast<int>(urls.size()) == procs) {
+        RawClients raw(kClients, kThreads, ends);
+        std::atomic<int64_t> acked{0};
+        auto issue = [&](int c) {
+            const int64_t k = raw.conns[static_cast<size_t>(c)]->next++;
+            raw.send(c, "{\"id\":" + std::to_string(3 + k) + ",\"op\":\"set\",\"path\":\"serverXs/s1/users/c" +
+                            std::to_string(c) + "/k" + std::to_string(k % 16) + "\",\"value\":" + std::to_string(k) + "}");
         };
-        int64_t n = t;
-        while (acked.load() < target) {
-            for (int k = t; k < kClients; k += kThreads)
-                while (inFlight[static_cast<size_t>(k)] < kInFlight) {
-                    ++inFlight[static_cast<size_t>(k)];
-                    n += kThreads;
-                    DbRef(clients[static_cast<size_t>(k)])
-                        .child("serverXs/s1/users/c" + std::to_string(k) + "/k" + std::to_string(n % 16))
-                        .set(n, [&acked, &inFlight, k](const DbResult& r) {
-                            if (r.completed()) ++acked;
-                            --inFlight[static_cast<size_t>(k)];
-                        });
-                }
-            frame();
-        }
-        const auto end = Clock::now() + std::chrono::seconds(30);
-        while (std::any_of(inFlight.begin(), inFlight.end(), [](int x) { return x > 0; }) && Clock::now() < end) frame();
-    };
-    if (static_cast<int>(clients.size()) == kClients) {
+        raw.onMessage = [&](int c, std::string_view text) {
+            bool ok = text.starts_with("{\"ok\":true,\"re\":");
+            if (!ok) {
+                const wire::ServerMessage m = wire::parseServerMessage(text);
+                ok = m.kind == wire::ServerMessage::Kind::Answer && m.ok;
+            }
+            if (ok) acked.fetch_add(1, std::memory_order_relaxed);
+            issue(c);
+        };
+        for (int c = 0; c < kClients; ++c)
+            for (int k = 0; k < kInFlight; ++k) issue(c);
+        raw.start();
         for (auto _ : state) {
-            const int64_t target = acked.load() + kWrites;
-            std::vector<std::thread> threads;
-            for (int t = 0; t < kThreads; ++t) threads.emplace_back(drive, t, target);
-            for (auto& th : threads) th.join();
+            const int64_t from = acked.load();
+            while (acked.load() < from + kWrites) std::this_thread::sleep_for(std::chrono::microseconds(50));
+            counted += acked.load() - from;
         }
+        raw.stop();
     } else {
         state.SkipWithError(error.empty() ? "a server did not start" : error.c_str());
     }
-    clients.clear();
-    loops.clear();
     for (pid_t p : pids) {
         kill(p, SIGKILL);
         waitpid(p, nullptr, 0);
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
-    state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(acked.load()), benchmark::Counter::kIsRate);
+    state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(counted), benchmark::Counter::kIsRate);
     state.SetLabel(std::to_string(procs) + " processes, " + std::to_string(kClients) + " clients");
 }
 BENCHMARK(BM_ProcessesOverOnePostgres)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
