@@ -221,12 +221,12 @@ BENCHMARK(BM_StartWithLeaves)
     ->Iterations(3);
 
 // Acknowledged writes per second of `range(0)` server processes over one durable
-// PostgreSQL, 64 clients spread over them, each writing its own player's node of the game's
+// PostgreSQL, 64 clients (GM_BENCH_CLIENTS another number) spread over them, each writing its own player's node of the game's
 // layout, 8 in flight (GM_BENCH_IN_FLIGHT another number), 60,000 writes an iteration
 // (GM_BENCH_WRITES another number).
 void BM_ProcessesOverOnePostgres(benchmark::State& state) {
     const int procs = static_cast<int>(state.range(0));
-    constexpr int kClients = 64;
+    const int kClients = std::getenv("GM_BENCH_CLIENTS") ? std::atoi(std::getenv("GM_BENCH_CLIENTS")) : 64;
     std::string error;
     test::PgCluster* c = test::PgCluster::get(&error, true);
     if (!c) return state.SkipWithError(error.c_str());
@@ -246,8 +246,9 @@ void BM_ProcessesOverOnePostgres(benchmark::State& state) {
             close(out[1]);
             freopen("/dev/null", "w", stderr);
             const std::string bin = binDir() + "/gravenmoor-server";
+            // Every client comes from loopback.
             execl(bin.c_str(), bin.c_str(), "--data", data.c_str(), "--listen", "127.0.0.1:0", "--store", url.c_str(),
-                  static_cast<char*>(nullptr));
+                  "--max-per-address", "0", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);
