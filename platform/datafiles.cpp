@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include "platform/json_read.h"
+
 namespace gm {
 
 namespace {
@@ -88,7 +90,8 @@ const nlohmann::json& DataFiles::load(const std::string& name) {
     if (!doc) {
         try {
             // Comments are allowed so that tables can say how their numbers were chosen.
-            doc = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text, nullptr, true, true));
+            if (auto quick = readJsonQuickly(text)) doc = std::make_shared<const nlohmann::json>(std::move(*quick));
+            else doc = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text, nullptr, true, true));
         } catch (const nlohmann::json::parse_error& e) {
             throw DataError(name + ": malformed JSON: " + e.what());
         }
