@@ -48,9 +48,11 @@ struct Known {
 
 // A process that builds many scenes reads the same tables each time, often from copies of
 // the data folder: a file is parsed once per version, and a copy is parsed as its original.
+// The documents stay to the end of the process, never taken apart: freeing them at exit
+// cost a game start as much as parsing a third of them.
 std::mutex parsedlock;
-std::unordered_map<std::string, Known> knownfiles;
-std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>> parsedtexts;
+auto& knownfiles = *new std::unordered_map<std::string, Known>;
+auto& parsedtexts = *new std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>>;
 
 bool readAll(const std::filesystem::path& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
