@@ -129,10 +129,12 @@ std::optional<Json> readJsonQuickly(const std::string& text) {
     // nlohmann's parser skips a byte-order mark; this one leaves it to it.
     if (text.starts_with("\xEF\xBB\xBF") || !plainUtf8(text)) return std::nullopt;
     constexpr unsigned kFlags = rapidjson::kParseCommentsFlag | rapidjson::kParseFullPrecisionFlag |
-                                rapidjson::kParseIterativeFlag;
+                                rapidjson::kParseIterativeFlag | rapidjson::kParseInsituFlag;
     Builder b;
-    // A string ends in a NUL, as the stream needs; one inside it was refused above.
-    rapidjson::StringStream in(text.c_str());
+    // Texts are unescaped in place, in a copy ending in a NUL as the stream needs (one
+    // inside the text was refused above).
+    std::string copy = text;
+    rapidjson::InsituStringStream in(copy.data());
     rapidjson::Reader reader;
     if (reader.Parse<kFlags>(in, b).IsError() || b.odd) return std::nullopt;
     return std::move(b.root);
