@@ -42,6 +42,7 @@ void Console::step() {
 // A script runs in virtual time; on a server the other players and the server do not, so
 // each frame gives their answers up to its own length of real time to arrive.
 void Console::frame(int64_t us) {
+    changed();
     if (engine_.loop().hasThreadSources()) engine_.loop().waitForThreadPosts(static_cast<double>(us) / 1e6);
     engine_.frameMicros(us);
     // Pages shown in this frame go on top in the order they came.
@@ -50,13 +51,18 @@ void Console::frame(int64_t us) {
 
 bool Console::stopped() const { return quit_ || engine_.device().quitRequested(); }
 
+const Screen& Console::screen() {
+    if (!screen_) screen_ = readScreen(engine_.scene(), captions_, pages_);
+    return *screen_;
+}
+
 void Console::printScreen(const Screen& s) {
     out_ << s.text << std::flush;
     shown_ = s.text;
 }
 
-std::optional<Control> Console::resolve(const ControlName& name, bool mustBeUsable, std::string& message) const {
-    const Screen s = readScreen(engine_.scene(), captions_, pages_);
+std::optional<Control> Console::resolve(const ControlName& name, bool mustBeUsable, std::string& message) {
+    const Screen& s = screen();
     auto fits = [&](const Control& c) { return c.number > 0 || !mustBeUsable; };
     switch (name.kind) {
         case ControlName::Kind::Number:
@@ -119,6 +125,7 @@ std::optional<Control> Console::resolve(const ControlName& name, bool mustBeUsab
 
 Console::Outcome Console::useControl(const Command& cmd, const Control& c) {
     using V = Command::Verb;
+    changed();
     const std::string what = controlLine(c);
     if (cmd.verb == V::Type) {
         if (!c.input) return {false, what + " is not an input field"};
@@ -149,9 +156,10 @@ Console::Outcome Console::execute(const Command& cmd, bool script) {
         case V::Quit: quit_ = true; return {};
         case V::Screenshot:
             if (!frontend_) return {false, "screenshot needs the window: run with --window"};
+            changed();   // the window draws frames for it
             return fromFrontend<Outcome>(frontend_->screenshot(cmd.text), "screenshot " + cmd.text);
         case V::Screen:   // at the keyboard every command redraws anyway
-            if (script) printScreen(readScreen(engine_.scene(), captions_, pages_));
+            if (script) printScreen(screen());
             return {};
         case V::Wait:
             if (script) {
@@ -165,7 +173,7 @@ Console::Outcome Console::execute(const Command& cmd, bool script) {
                     this->frame(std::min(frame, end - loop.unscaledMicros()));
                     if (loop.unscaledMicros() < look && loop.unscaledMicros() < end) continue;
                     look = loop.unscaledMicros() + kLookMicros;
-                    if (Screen s = readScreen(engine_.scene(), captions_, pages_); s.text != shown_) printScreen(s);
+                    if (const Screen& s = screen(); s.text != shown_) printScreen(s);
                 }
             } else {
                 busyUntil_ = loop.unscaledMicros() + Loop::toMicros(cmd.seconds);
@@ -173,7 +181,7 @@ Console::Outcome Console::execute(const Command& cmd, bool script) {
             return {};
         case V::Expect:
             for (;;) {
-                if (readScreen(engine_.scene(), captions_, pages_).showsText(cmd.text)) return {true, "\"" + cmd.text + "\" is shown"};
+                if (screen().showsText(cmd.text)) return {true, "\"" + cmd.text + "\" is shown"};
                 if (!script && !stopped()) {
                     // At the keyboard the game goes on; the answer comes when the text shows or
                     // the time is up, and no command runs meanwhile.
@@ -187,7 +195,7 @@ Console::Outcome Console::execute(const Command& cmd, bool script) {
                 step();
             }
         case V::ExpectNot:
-            if (readScreen(engine_.scene(), captions_, pages_).showsText(cmd.text)) return {false, "\"" + cmd.text + "\" is shown"};
+            if (screen().showsText(cmd.text)) return {false, "\"" + cmd.text + "\" is shown"};
             return {true, "\"" + cmd.text + "\" is not shown"};
         case V::Tap:
         case V::Press:
@@ -218,23 +226,21 @@ int Console::runScript(const std::vector<ScriptLine>& lines, const std::string& 
     };
     for (const ScriptLine& l : lines) {
         if (stopped()) break;
-        const Screen s = readScreen(engine_.scene(), captions_, pages_);
-        if (s.text != shown_) printScreen(s);
+        if (const Screen& s = screen(); s.text != shown_) printScreen(s);
         // What was typed is echoed without its control characters, as every text shown.
         out_ << "> " << withoutControls(l.command.source) << "\n" << std::flush;
         const Outcome o = execute(l.command, true);
         if (!o.ok) {
             err_ << name << ":" << l.line << ": " << withoutControls(l.command.source) << ": "
                  << withoutControls(o.message) << "\n" << std::flush;
-            printScreen(readScreen(engine_.scene(), captions_, pages_));
+            printScreen(screen());
             answered();
             return 1;
         }
     }
     answered();
     if (engine_.device().quitRequested()) out_ << "(the game quit)\n";
-    const Screen s = readScreen(engine_.scene(), captions_, pages_);
-    if (!quit_ && s.text != shown_) printScreen(s);
+    if (!quit_ && screen().text != shown_) printScreen(screen());
     return 0;
 }
 
@@ -251,6 +257,7 @@ int Console::runInteractive(int fd, bool tty, Engine::FramePacer pacer) {
         dirty = false;
     };
     auto perFrame = [&] {
+        changed();   // the game ran a frame since
         while (!eof) {
             pollfd p{fd, POLLIN, 0};
             if (poll(&p, 1, 0) <= 0) break;
@@ -265,7 +272,7 @@ int Console::runInteractive(int fd, bool tty, Engine::FramePacer pacer) {
         }
         bool answered = false;   // an `expect` answered this frame: its line is shown first
         if (expecting_) {
-            const bool seen = readScreen(engine_.scene(), captions_, pages_).showsText(*expecting_);
+            const bool seen = screen().showsText(*expecting_);
             if (seen || engine_.loop().unscaledMicros() >= busyUntil_) {
                 message = "\"" + *expecting_ + "\" is " +
                           (seen ? "shown" : "not shown after " + std::to_string(int(kWaitSeconds)) + " s");
@@ -289,10 +296,9 @@ int Console::runInteractive(int fd, bool tty, Engine::FramePacer pacer) {
             }
             dirty = true;
         }
-        const Screen s = readScreen(engine_.scene(), captions_, pages_);
-        if (dirty || s.text != shown_) draw(s);
+        if (const Screen& s = screen(); dirty || s.text != shown_) draw(s);
     };
-    draw(readScreen(engine_.scene(), captions_, pages_));
+    draw(screen());
     auto done = [&] {
         return stopped() ||
                (eof && input.empty() && !expecting_ && engine_.loop().unscaledMicros() >= busyUntil_);

@@ -54,7 +54,7 @@ private:
         std::string message;   // why it failed, or what a keyboard command found
     };
     // Finds a control on the current screen; `message` says why none fits.
-    std::optional<Control> resolve(const ControlName& name, bool mustBeUsable, std::string& message) const;
+    std::optional<Control> resolve(const ControlName& name, bool mustBeUsable, std::string& message);
     // Runs one command. `script`: wait for captions, paths and expected texts, in virtual time.
     Outcome execute(const Command& cmd, bool script);
     Outcome useControl(const Command& cmd, const Control& c);
@@ -62,6 +62,10 @@ private:
     void frame(int64_t us);
     bool stopped() const;
     void printScreen(const Screen& s);
+    // The screen as it is now: read once until a frame runs or a control is used, as
+    // nothing else changes it.
+    const Screen& screen();
+    void changed() { screen_.reset(); }
 
     Engine& engine_;
     std::ostream& out_;
@@ -70,6 +74,7 @@ private:
     int64_t busyUntil_ = 0;            // keyboard `wait` and `expect`: unscaled microseconds
     std::optional<std::string> expecting_;   // keyboard `expect` waiting for its text
     std::string shown_;                // the screen text last printed
+    std::optional<Screen> screen_;     // see screen()
     const Captions* captions_ = nullptr;
     ScriptFrontend* frontend_ = nullptr;
     PageStack* pages_ = nullptr;

@@ -63,8 +63,10 @@ struct Reader {
             }
         }
         if (std::string pic = pictureOf(o); !pic.empty() && !namedIcon(o)) out.push_back(std::move(pic));
+        // Through the scene's answers by type: most components are not labels, and a
+        // failed cast is dear.
         for (auto& c : o.components())
-            if (auto* l = dynamic_cast<const Label*>(c.get()); l && l->enabled) {
+            if (const Label* l = detail::componentAs<Label>(c.get()); l && l->enabled) {
                 std::string t = visibleText(l->rich());
                 if (!t.empty()) out.push_back(std::move(t));
             }
@@ -195,7 +197,8 @@ struct Reader {
 
 std::string visibleText(std::string_view text) {
     // No control character reaches the terminal, whoever wrote the text.
-    const std::string clean = withoutControls(text, true);
+    std::string clean = withoutControls(text, true);
+    if (clean.find('<') == std::string::npos) return clean;   // no tags: most labels
     const std::string_view rich = clean;
     std::string out;
     out.reserve(rich.size());

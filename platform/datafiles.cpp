@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include "platform/json_read.h"
+
 namespace gm {
 
 namespace {
@@ -46,9 +48,11 @@ struct Known {
 
 // A process that builds many scenes reads the same tables each time, often from copies of
 // the data folder: a file is parsed once per version, and a copy is parsed as its original.
+// The documents stay to the end of the process, never taken apart: freeing them at exit
+// cost a game start as much as parsing a third of them.
 std::mutex parsedlock;
-std::unordered_map<std::string, Known> knownfiles;
-std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>> parsedtexts;
+auto& knownfiles = *new std::unordered_map<std::string, Known>;
+auto& parsedtexts = *new std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>>;
 
 bool readAll(const std::filesystem::path& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
@@ -88,7 +92,8 @@ const nlohmann::json& DataFiles::load(const std::string& name) {
     if (!doc) {
         try {
             // Comments are allowed so that tables can say how their numbers were chosen.
-            doc = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text, nullptr, true, true));
+            if (auto quick = readJsonQuickly(text)) doc = std::make_shared<const nlohmann::json>(std::move(*quick));
+            else doc = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text, nullptr, true, true));
         } catch (const nlohmann::json::parse_error& e) {
             throw DataError(name + ": malformed JSON: " + e.what());
         }

@@ -38,7 +38,8 @@ private:
 template <class T, class Make>
 std::shared_ptr<const T> madeOnce(const nlohmann::json& doc, Make make) {
     static std::mutex lock;
-    static std::unordered_map<const nlohmann::json*, std::shared_ptr<const T>> made;
+    // Kept to the end of the process, as the documents are (not taken apart at exit).
+    static auto& made = *new std::unordered_map<const nlohmann::json*, std::shared_ptr<const T>>;
     {
         std::lock_guard<std::mutex> hold(lock);
         if (auto it = made.find(&doc); it != made.end()) return it->second;

@@ -147,7 +147,8 @@ std::shared_ptr<const paneltexts> paneltexts::load(DataFiles& files) {
         from.push_back(nullptr);   // only a row that takes a setting needs the file
     }
     static std::mutex madelock;
-    static std::map<std::vector<const nlohmann::json*>, std::shared_ptr<const paneltexts>> made;
+    // Kept to the end of the process, as the documents are (not taken apart at exit).
+    static auto& made = *new std::map<std::vector<const nlohmann::json*>, std::shared_ptr<const paneltexts>>;
     {
         std::lock_guard<std::mutex> hold(madelock);
         if (auto it = made.find(from); it != made.end()) return it->second;
