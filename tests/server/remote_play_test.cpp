@@ -1,6 +1,7 @@
 // Players on one server: what each may write, and what a server crash keeps.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -240,6 +241,26 @@ TEST(RemotePlay, OnlyLoopbackGoesWithoutTlsAndWssCarriesTheGame) {
     }
     ASSERT_TRUE(made.has_value()) << "no answer over TLS";
     EXPECT_TRUE(made->ok) << made->reason;
+
+    // The operator tool, which opens its TLS library only for wss://, writes and reads over
+    // it, trusting the server's certificate as the system's.
+    std::ofstream(dir / "operator.key") << server->operatorKey();
+    auto tool = [&](const std::string& env, const std::string& command) {
+        const std::string out = (dir / "tool.out").string();
+        const int rc = std::system((env + " " + test::binDir() + "/gravenmoor-db --server wss://127.0.0.1:" +
+                                    std::to_string(server->port()) + " --operator-key " + (dir / "operator.key").string() +
+                                    " " + command + " > " + out + " 2>&1")
+                                       .c_str());
+        std::stringstream text;
+        text << std::ifstream(out).rdbuf();
+        return std::make_pair(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, text.str());
+    };
+    const std::string node = "serverXs/server1/users/" + made->uid + "/gold";
+    const auto set = tool("SSL_CERT_FILE=" + cert, "set " + node + " 7");
+    EXPECT_EQ(set.first, 0) << set.second;
+    const auto trusted = tool("SSL_CERT_FILE=" + cert, "get " + node);
+    EXPECT_EQ(trusted.first, 0) << trusted.second;
+    EXPECT_EQ(trusted.second, "7\n");
     fs::remove_all(dir);
 }
 
