@@ -346,6 +346,7 @@ void RemoteLink::connectedOn(uint64_t generation) {
     if (generation <= generation_) return;
     generation_ = generation;
     ready_ = true;
+    lastFailure_.clear();
     inFlight_ = 0;
     // What was waiting goes after the handshake and the resuming requests, in issue order.
     // Requests that the resuming ones stand for (listening, the handshake) are dropped.
@@ -381,7 +382,9 @@ void RemoteLink::connectedOn(uint64_t generation) {
     pump();
 }
 
-void RemoteLink::lost(uint64_t generation, const std::string&) {
+void RemoteLink::lost(uint64_t generation, const std::string& why) {
+    // A dial that failed before connecting tells only why.
+    if (!ready_ || generation >= generation_) lastFailure_ = why;
     if (generation != generation_ || !ready_) return;
     ready_ = false;
     inFlight_ = 0;

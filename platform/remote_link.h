@@ -49,6 +49,8 @@ public:
         resumers_.insert(first ? resumers_.begin() : resumers_.end(), std::move(fn));
     }
     bool connected() const { return ready_; }
+    // Why the last dial failed or the last connection was lost; empty while connected.
+    const std::string& lastFailure() const { return lastFailure_; }
     // Requests not answered yet (sent or waiting to go).
     size_t unanswered() const { return pending_.size(); }
     Loop& loop() { return loop_; }
@@ -88,6 +90,7 @@ private:
     size_t inFlight_ = 0;
     uint64_t generation_ = 0;              // of the connection the loop knows
     bool ready_ = false;
+    std::string lastFailure_;
     std::function<void(const wire::ServerMessage&)> events_;
     std::vector<std::function<void()>> resumers_;
 

@@ -199,13 +199,14 @@ void confirmRoot(const Tool& t, const std::vector<std::string>& path) {
         die(2, t.name + " /: this replaces the whole database; add --yes to do it");
 }
 
-std::shared_ptr<gm::DbClient> openRemote(const Tool& t, gm::Loop& loop) {
+std::shared_ptr<gm::DbClient> openRemote(const Tool& t, gm::Loop& loop, std::shared_ptr<gm::RemoteLink>& out) {
     gm::RemoteOptions o;
     o.url = t.server;
     o.operatorKey = t.operatorKey;
     std::string err;
     auto link = gm::RemoteLink::open(loop, o, &err);
     if (!link) die(2, err);
+    out = link;
     return gm::connectRemoteDb(link);
 }
 
@@ -225,7 +226,7 @@ public:
     explicit Session(const Tool& t)
         : db_(t.server.empty() && t.store.empty() ? openDb(t) : nullptr),
           pg_(t.store.empty() ? nullptr : openPg(t, loop_)),
-          client_(db_ ? db_->connect(loop_) : pg_ ? pg_->connect(loop_) : openRemote(t, loop_)),
+          client_(db_ ? db_->connect(loop_) : pg_ ? pg_->connect(loop_) : openRemote(t, loop_, link_)),
           server_(t.server.empty() ? "PostgreSQL" : t.server) {}
     gm::DbRef at(const std::vector<std::string>& path) const { return refAt(client_, path); }
     void wait(const bool& done) {
@@ -235,7 +236,9 @@ public:
             loop_.waitForThreadPosts(0.01);
             loop_.advanceFrames(1);
         }
-        if (!done) die(1, "the server " + server_ + " did not answer");
+        if (!done)
+            die(1, "the server " + server_ + " did not answer" +
+                       (link_ && !link_->lastFailure().empty() ? " (" + link_->lastFailure() + ")" : ""));
     }
     gm::Loop& loop() { return loop_; }
 
@@ -243,6 +246,7 @@ private:
     gm::Loop loop_;
     std::shared_ptr<gm::EmbeddedDb> db_;
     std::shared_ptr<gm::PgWorld> pg_;
+    std::shared_ptr<gm::RemoteLink> link_;   // set by client_'s initializer: declared before it
     std::shared_ptr<gm::DbClient> client_;
     std::string server_;
 };

@@ -255,6 +255,20 @@ TEST(RemotePlay, OnlyLoopbackGoesWithoutTlsAndWssCarriesTheGame) {
         text << std::ifstream(out).rdbuf();
         return std::make_pair(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, text.str());
     };
+    // A client that does not trust the certificate is not connected, and says why.
+    RemoteOptions untrusted;
+    untrusted.url = r.url;
+    auto refused = RemoteLink::open(loop, untrusted, &error);
+    ASSERT_TRUE(refused) << error;
+    const auto by = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (refused->lastFailure().empty() && std::chrono::steady_clock::now() < by) {
+        loop.waitForThreadPosts(0.01);
+        loop.frame(1.0f / 60);
+    }
+    EXPECT_FALSE(refused->connected());
+    EXPECT_NE(refused->lastFailure().find("TLS handshake failed"), std::string::npos) << refused->lastFailure();
+    refused.reset();
+
     const std::string node = "serverXs/server1/users/" + made->uid + "/gold";
     const auto set = tool("SSL_CERT_FILE=" + cert, "set " + node + " 7");
     EXPECT_EQ(set.first, 0) << set.second;
