@@ -100,26 +100,32 @@ void buildChestcap(eventspages& pages, chestcap& c, newevents& n, database& db, 
     c.openaud = page.addChild("openaud").add<AudioSource>();
     c.error = messagepanel(page);
 
+    // The missions are made when the page is first shown or their progress is read; the
+    // claim marks set meanwhile are taken as they are made.
     Object& missions = page.addChild("missions");
-    c.showporgress.clear();
-    c.claim.clear();
-    c.claimed.clear();
-    void (chestcap::*const claims[])() = {&chestcap::claim1, &chestcap::claim2, &chestcap::claim3, &chestcap::claim4,
-                                          &chestcap::claim5, &chestcap::claim6, &chestcap::claim7};
-    for (int i = 0; i <= chestcap::kMissions; ++i) {
-        Object& row = missions.addChild("mission" + std::to_string(i));
-        if (i < chestcap::kMissions) {
-            c.showporgress.push_back(label(row, "showporgress"));
-            label(row, "reward", goodstext(c.missionreward, yget.get()));
-        } else {
-            label(row, "text", "All six claimed: " + std::to_string(c.cyclekeys) + " event keys and the next round");
+    c.showporgress = {ObjRef(missions), {}};
+    c.claim.reset(chestcap::kMissions + 1);
+    c.claimed.reset(chestcap::kMissions + 1);
+    missions.deferChildren([ref, reward = goodstext(c.missionreward, yget.get())](Object& list) {
+        if (!ref) return;
+        chestcap& k = *ref;
+        void (chestcap::*const claims[])() = {&chestcap::claim1, &chestcap::claim2, &chestcap::claim3, &chestcap::claim4,
+                                              &chestcap::claim5, &chestcap::claim6, &chestcap::claim7};
+        for (int i = 0; i <= chestcap::kMissions; ++i) {
+            Object& row = list.addChild("mission" + std::to_string(i));
+            if (i < chestcap::kMissions) {
+                k.showporgress.made.push_back(label(row, "showporgress"));
+                label(row, "reward", reward);
+            } else {
+                label(row, "text", "All six claimed: " + std::to_string(k.cyclekeys) + " event keys and the next round");
+            }
+            Object& claim = row.addChild("claim");
+            k.claim.made(static_cast<size_t>(i), claim);
+            claim.add<Button>(tapto(ref, [op = claims[i]](chestcap& z) { (z.*op)(); }));
+            label(claim, "text", "Claim");
+            k.claimed.made(static_cast<size_t>(i), row.addChild("claimed"));
         }
-        Object& claim = hidden(row, "claim");
-        claim.add<Button>(tapto(ref, [op = claims[i]](chestcap& k) { (k.*op)(); }));
-        label(claim, "text", "Claim");
-        c.claim.emplace_back(claim);
-        c.claimed.emplace_back(hidden(row, "claimed"));
-    }
+    });
     if (Object* enter = n.object().child("enter")) c.notf = hidden(*enter, "notf");
     if (Object* tab = pages.tabs ? pages.tabs->object().child("chests") : nullptr) c.notf2 = hidden(*tab, "notf2");
 }

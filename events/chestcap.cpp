@@ -103,10 +103,11 @@ void chestcap::showui() {
         if (madmissiontiers.size() > kCycle) madmissiontiers[kCycle] = 0;
         restart();
     }
-    for (size_t i = 0; i < n && i < showporgress.size(); ++i) {
-        if (!showporgress[i]) continue;
+    const std::vector<Ref<Label>>& progress = showporgress();
+    for (size_t i = 0; i < n && i < progress.size(); ++i) {
+        if (!progress[i]) continue;
         const int left = madmissiontiers[i];
-        showporgress[i]->setText(left > 0 ? missions[i].text + std::to_string(left) + " times" : missions[i].clear);
+        progress[i]->setText(left > 0 ? missions[i].text + std::to_string(left) + " times" : missions[i].clear);
     }
 }
 
@@ -132,15 +133,12 @@ void chestcap::checker() {
     show(notf, any);
     show(notf2, any);
     for (size_t i = 0; i < madmissiontiers.size(); ++i) {
-        const ObjRef none;
-        const ObjRef& c = i < claim.size() ? claim[i] : none;
-        const ObjRef& d = i < claimed.size() ? claimed[i] : none;
         if (madmissiontiers[i] == -1) {
-            show(c);
-            show(d, false);
+            claim.set(i, true);
+            claimed.set(i, false);
         } else {
-            show(c, false);
-            show(d, madmissiontiers[i] == -2);
+            claim.set(i, false);
+            claimed.set(i, madmissiontiers[i] == -2);
         }
     }
 }

@@ -44,10 +44,10 @@ public:
     Ref<AudioSource> openaud;
     Ref<gm::newevents> newevents;
     ObjRef checkall;                          // every chest opened
-    std::vector<Ref<Label>> showporgress;     // missions 0..5
+    ListRows<Ref<Label>> showporgress;        // missions 0..5
     int madmissionindex = 0;                  // cycle rewards claimed, 0..10
     ObjRef notf, notf2;
-    std::vector<ObjRef> claim, claimed;       // missions 0..6
+    LateShows claim, claimed;                 // missions 0..6
     std::vector<int> madmissiontiers = std::vector<int>(7, 0);  // player keys madmissiontiers<i>
     Ref<ygettconstant> yget;
 
