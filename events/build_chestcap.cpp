@@ -100,10 +100,11 @@ void buildChestcap(eventspages& pages, chestcap& c, newevents& n, database& db, 
     c.openaud = page.addChild("openaud").add<AudioSource>();
     c.error = messagepanel(page);
 
-    // The missions are made when the page is first shown or their progress is read; the
-    // claim marks set meanwhile are taken as they are made.
+    // The missions are made when the page is first shown or looked into, with the progress
+    // texts and claim marks set meanwhile.
     Object& missions = page.addChild("missions");
-    c.showporgress = {ObjRef(missions), {}};
+    c.showporgress.clear();
+    c.progress.assign(chestcap::kMissions, std::string());
     c.claim.reset(chestcap::kMissions + 1);
     c.claimed.reset(chestcap::kMissions + 1);
     missions.deferChildren([ref, reward = goodstext(c.missionreward, yget.get())](Object& list) {
@@ -114,7 +115,7 @@ void buildChestcap(eventspages& pages, chestcap& c, newevents& n, database& db, 
         for (int i = 0; i <= chestcap::kMissions; ++i) {
             Object& row = list.addChild("mission" + std::to_string(i));
             if (i < chestcap::kMissions) {
-                k.showporgress.made.push_back(label(row, "showporgress"));
+                k.showporgress.push_back(label(row, "showporgress", k.progress[static_cast<size_t>(i)]));
                 label(row, "reward", reward);
             } else {
                 label(row, "text", "All six claimed: " + std::to_string(k.cyclekeys) + " event keys and the next round");

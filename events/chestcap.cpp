@@ -103,11 +103,10 @@ void chestcap::showui() {
         if (madmissiontiers.size() > kCycle) madmissiontiers[kCycle] = 0;
         restart();
     }
-    const std::vector<Ref<Label>>& progress = showporgress();
     for (size_t i = 0; i < n && i < progress.size(); ++i) {
-        if (!progress[i]) continue;
         const int left = madmissiontiers[i];
-        progress[i]->setText(left > 0 ? missions[i].text + std::to_string(left) + " times" : missions[i].clear);
+        progress[i] = (left > 0 ? missions[i].text + std::to_string(left) + " times" : missions[i].clear);
+        if (i < showporgress.size() && showporgress[i]) showporgress[i]->setText(progress[i]);
     }
 }
 

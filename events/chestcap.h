@@ -44,7 +44,8 @@ public:
     Ref<AudioSource> openaud;
     Ref<gm::newevents> newevents;
     ObjRef checkall;                          // every chest opened
-    ListRows<Ref<Label>> showporgress;        // missions 0..5
+    std::vector<Ref<Label>> showporgress;     // missions 0..5, once their rows are made
+    std::vector<std::string> progress;        // their texts as last written, for rows made later
     int madmissionindex = 0;                  // cycle rewards claimed, 0..10
     ObjRef notf, notf2;
     LateShows claim, claimed;                 // missions 0..6
