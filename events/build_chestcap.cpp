@@ -73,16 +73,27 @@ void buildChestcap(eventspages& pages, chestcap& c, newevents& n, database& db, 
         x.checker();
         x.showui();
     }));
+    // The chests are made when the page is first shown or looked into, with the pictures
+    // and buttons set meanwhile.
     Object& list = page.addChild("chests");
     c.chestpic.clear();
     c.chestpics.assign(chestcap::kChests, kClosed);
     c.chestopened.assign(chestcap::kChests, kOpened);
-    for (int x = 0; x < chestcap::kChests; ++x) {
-        Object& chest = list.addChild("chest" + std::to_string(x));
-        c.chestpic.emplace_back(chest.add<Image>(kClosed));
-        chest.add<Button>(tapto(ref, [x](chestcap& k) { k.open(x); }));
-        label(chest, "text", std::to_string(x + 1) + ": " + std::to_string(c.price) + " keys");
-    }
+    c.chestsprite.assign(chestcap::kChests, std::string());
+    c.chestopen.assign(chestcap::kChests, 1);
+    list.deferChildren([ref](Object& l) {
+        if (!ref) return;
+        chestcap& k = *ref;
+        for (int x = 0; x < chestcap::kChests; ++x) {
+            const size_t i = static_cast<size_t>(x);
+            Object& chest = l.addChild("chest" + std::to_string(x));
+            Image& img = chest.add<Image>(kClosed);
+            if (!k.chestsprite[i].empty()) img.sprite = k.chestsprite[i];
+            k.chestpic.emplace_back(img);
+            chest.add<Button>(tapto(ref, [x](chestcap& z) { z.open(x); })).interactable = k.chestopen[i] != 0;
+            label(chest, "text", std::to_string(x + 1) + ": " + std::to_string(k.price) + " keys");
+        }
+    });
     c.checkall = hidden(page, "checkall");
     Object& transfer = page.addChild("transfer");
     transfer.add<Button>(tapto(ref, [](chestcap& k) { k.transfer(); }));

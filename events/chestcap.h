@@ -31,7 +31,11 @@ public:
     static constexpr int kNoKeys = 1114;      // text
     Hearing heard;                            // its notice-board subscriptions
 
-    std::vector<Ref<Image>> chestpic;         // chest x's image; its button opens it
+    std::vector<Ref<Image>> chestpic;         // chest x's image once made; its button opens it
+    // What each chest shows as last set, for chests made later: its picture (empty: as
+    // made) and whether its button takes taps.
+    std::vector<std::string> chestsprite = std::vector<std::string>(kChests);
+    std::vector<char> chestopen = std::vector<char>(kChests, 1);
     Ref<inventory> inv;
     Ref<database> data;
     std::vector<std::string> chestpics;       // closed pictures
@@ -80,6 +84,8 @@ public:
     void start() override;
 
 private:
+    void setsprite(size_t x, const std::string& sprite);
+    void setbutton(size_t x, bool on);
     void claimmission(int i);
     void restart();
     void message(int text);

@@ -18,6 +18,7 @@ TEST_F(EventPages, RowsWaitForTheirPageAndTakeTheMarksSetMeanwhile) {
     start({{"collect0", 2}, {"collect1", 1}, {"superpacks1", 1}, {"supersignin", 2}});
     const char* waiting[] = {"newevents/screen/pages/collect", "newevents/screen/pages/packs",
                              "newevents/screen/pages/signin/days", "newevents/screen/pages/chests/missions",
+                             "newevents/screen/pages/chests/chests",
                              "rechmad/screen/tiers", "zeventz/screen/main/level/bands"};
     for (const char* path : waiting) {
         const Object* o = w.find(std::string("mainob/") + path);
@@ -25,10 +26,13 @@ TEST_F(EventPages, RowsWaitForTheirPageAndTakeTheMarksSetMeanwhile) {
         EXPECT_TRUE(o->childrenWaiting()) << path;
     }
 
-    // Set while the rows wait: a pack bought, a chest mission claimable.
+    // Set while the rows wait: a pack bought, a chest opened, a chest mission claimable.
     inv().diamonds = 1000000;
     ev().buy1();
     chestcap& chests = w.comp<chestcap>("mainob/chestcap");
+    ev().keys = chests.price;
+    chests.open(3);
+    EXPECT_EQ(ev().keys, 0);
     chests.madmissiontiers[2] = -1;
     chests.checker();
 
@@ -46,6 +50,11 @@ TEST_F(EventPages, RowsWaitForTheirPageAndTakeTheMarksSetMeanwhile) {
         {P + "chests/missions/mission1/claim", false},
     };
     for (const Case& c : cases) EXPECT_EQ(on(c.path), c.shown) << c.path;
+    for (int x : {3, 4}) {
+        const std::string chest = P + "chests/chests/chest" + std::to_string(x);
+        EXPECT_EQ(w.comp<Image>(chest).sprite, x == 3 ? chests.chestopened[3] : chests.chestpics[4]) << x;
+        EXPECT_EQ(w.comp<Button>(chest).interactable, x != 3) << x;
+    }
     // The clear-all mark keeps its place after the goals.
     const Object& collect = *w.find(P + "collect");
     EXPECT_EQ(collect.children().back()->name(), "collectedall");
