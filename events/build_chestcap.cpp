@@ -73,16 +73,27 @@ void buildChestcap(eventspages& pages, chestcap& c, newevents& n, database& db, 
         x.checker();
         x.showui();
     }));
+    // The chests are made when the page is first shown or looked into, with the pictures
+    // and buttons set meanwhile.
     Object& list = page.addChild("chests");
     c.chestpic.clear();
     c.chestpics.assign(chestcap::kChests, kClosed);
     c.chestopened.assign(chestcap::kChests, kOpened);
-    for (int x = 0; x < chestcap::kChests; ++x) {
-        Object& chest = list.addChild("chest" + std::to_string(x));
-        c.chestpic.emplace_back(chest.add<Image>(kClosed));
-        chest.add<Button>(tapto(ref, [x](chestcap& k) { k.open(x); }));
-        label(chest, "text", std::to_string(x + 1) + ": " + std::to_string(c.price) + " keys");
-    }
+    c.chestsprite.assign(chestcap::kChests, std::string());
+    c.chestopen.assign(chestcap::kChests, 1);
+    list.deferChildren([ref](Object& l) {
+        if (!ref) return;
+        chestcap& k = *ref;
+        for (int x = 0; x < chestcap::kChests; ++x) {
+            const size_t i = static_cast<size_t>(x);
+            Object& chest = l.addChild("chest" + std::to_string(x));
+            Image& img = chest.add<Image>(kClosed);
+            if (!k.chestsprite[i].empty()) img.sprite = k.chestsprite[i];
+            k.chestpic.emplace_back(img);
+            chest.add<Button>(tapto(ref, [x](chestcap& z) { z.open(x); })).interactable = k.chestopen[i] != 0;
+            label(chest, "text", std::to_string(x + 1) + ": " + std::to_string(k.price) + " keys");
+        }
+    });
     c.checkall = hidden(page, "checkall");
     Object& transfer = page.addChild("transfer");
     transfer.add<Button>(tapto(ref, [](chestcap& k) { k.transfer(); }));
@@ -100,26 +111,33 @@ void buildChestcap(eventspages& pages, chestcap& c, newevents& n, database& db, 
     c.openaud = page.addChild("openaud").add<AudioSource>();
     c.error = messagepanel(page);
 
+    // The missions are made when the page is first shown or looked into, with the progress
+    // texts and claim marks set meanwhile.
     Object& missions = page.addChild("missions");
     c.showporgress.clear();
-    c.claim.clear();
-    c.claimed.clear();
-    void (chestcap::*const claims[])() = {&chestcap::claim1, &chestcap::claim2, &chestcap::claim3, &chestcap::claim4,
-                                          &chestcap::claim5, &chestcap::claim6, &chestcap::claim7};
-    for (int i = 0; i <= chestcap::kMissions; ++i) {
-        Object& row = missions.addChild("mission" + std::to_string(i));
-        if (i < chestcap::kMissions) {
-            c.showporgress.push_back(label(row, "showporgress"));
-            label(row, "reward", goodstext(c.missionreward, yget.get()));
-        } else {
-            label(row, "text", "All six claimed: " + std::to_string(c.cyclekeys) + " event keys and the next round");
+    c.progress.assign(chestcap::kMissions, std::string());
+    c.claim.reset(chestcap::kMissions + 1);
+    c.claimed.reset(chestcap::kMissions + 1);
+    missions.deferChildren([ref, reward = goodstext(c.missionreward, yget.get())](Object& list) {
+        if (!ref) return;
+        chestcap& k = *ref;
+        void (chestcap::*const claims[])() = {&chestcap::claim1, &chestcap::claim2, &chestcap::claim3, &chestcap::claim4,
+                                              &chestcap::claim5, &chestcap::claim6, &chestcap::claim7};
+        for (int i = 0; i <= chestcap::kMissions; ++i) {
+            Object& row = list.addChild("mission" + std::to_string(i));
+            if (i < chestcap::kMissions) {
+                k.showporgress.push_back(label(row, "showporgress", k.progress[static_cast<size_t>(i)]));
+                label(row, "reward", reward);
+            } else {
+                label(row, "text", "All six claimed: " + std::to_string(k.cyclekeys) + " event keys and the next round");
+            }
+            Object& claim = row.addChild("claim");
+            k.claim.made(static_cast<size_t>(i), claim);
+            claim.add<Button>(tapto(ref, [op = claims[i]](chestcap& z) { (z.*op)(); }));
+            label(claim, "text", "Claim");
+            k.claimed.made(static_cast<size_t>(i), row.addChild("claimed"));
         }
-        Object& claim = hidden(row, "claim");
-        claim.add<Button>(tapto(ref, [op = claims[i]](chestcap& k) { (k.*op)(); }));
-        label(claim, "text", "Claim");
-        c.claim.emplace_back(claim);
-        c.claimed.emplace_back(hidden(row, "claimed"));
-    }
+    });
     if (Object* enter = n.object().child("enter")) c.notf = hidden(*enter, "notf");
     if (Object* tab = pages.tabs ? pages.tabs->object().child("chests") : nullptr) c.notf2 = hidden(*tab, "notf2");
 }

@@ -87,73 +87,84 @@ Object& tab(Object& tabs, const std::string& name, const std::string& caption, F
 
 std::string keystext(int keys) { return std::to_string(keys) + (keys == 1 ? " key" : " keys"); }
 
+// The pages' rows are made when a page is first shown or looked into; the marks the panel
+// set meanwhile (LateShows) are taken as they are made.
 void buildcollect(newevents& n, Object& page, const Ref<battlesys>& bm) {
-    const Ref<newevents> ref(n);
-    void (newevents::*const claims[])() = {
-        &newevents::claim_collect1,  &newevents::claim_collect2,  &newevents::claim_collect3,
-        &newevents::claim_collect4,  &newevents::claim_collect5,  &newevents::claim_collect6,
-        &newevents::claim_collect7,  &newevents::claim_collect8,  &newevents::claim_collect9,
-        &newevents::claim_collect10, &newevents::claim_collect11, &newevents::claim_collect12,
-        &newevents::claim_collect13, &newevents::claim_collect14};
-    n.collectob.clear();
-    n.collectedob.clear();
-    n.lockz.clear();
-    for (int g = 0; g < kGoals; ++g) {
-        Object& row = page.addChild("goal" + std::to_string(g));
-        if (g >= 3) {
-            row.setActive(false);
-            n.lockz.emplace_back(row);
+    n.collectob.reset(kGoals);
+    n.collectedob.reset(kGoals);
+    n.lockz.reset(kGoals - 3);
+    Object& all = hidden(page, "collectedall");
+    n.collectedall = all;
+    page.deferChildren([ref = Ref<newevents>(n), bm, last = ObjRef(all)](Object& p) {
+        if (!ref) return;
+        newevents& x = *ref;
+        void (newevents::*const claims[])() = {
+            &newevents::claim_collect1,  &newevents::claim_collect2,  &newevents::claim_collect3,
+            &newevents::claim_collect4,  &newevents::claim_collect5,  &newevents::claim_collect6,
+            &newevents::claim_collect7,  &newevents::claim_collect8,  &newevents::claim_collect9,
+            &newevents::claim_collect10, &newevents::claim_collect11, &newevents::claim_collect12,
+            &newevents::claim_collect13, &newevents::claim_collect14};
+        for (int g = 0; g < kGoals; ++g) {
+            const size_t i = static_cast<size_t>(g);
+            Object& row = p.addChild("goal" + std::to_string(g));
+            if (g >= 3) x.lockz.made(i - 3, row);
+            std::string kinds;
+            for (int kind : x.goals[i].kinds) kinds += (kinds.empty() ? "" : ", ") + heroname(bm, kind);
+            label(row, "kinds", "Collect " + kinds + ":");
+            label(row, "keys", keystext(x.goals[i].keys));
+            Object& claim = row.addChild("claim");
+            x.collectob.made(i, claim);
+            claim.add<Button>(tapto(ref, [op = claims[g]](newevents& y) { (y.*op)(); }));
+            label(claim, "text", "Claim");
+            x.collectedob.made(i, row.addChild("claimed"));
         }
-        std::string kinds;
-        for (int kind : n.goals[static_cast<size_t>(g)].kinds) kinds += (kinds.empty() ? "" : ", ") + heroname(bm, kind);
-        label(row, "kinds", "Collect " + kinds + ":");
-        label(row, "keys", keystext(n.goals[static_cast<size_t>(g)].keys));
-        Object& claim = hidden(row, "claim");
-        claim.add<Button>(tapto(ref, [op = claims[g]](newevents& x) { (x.*op)(); }));
-        label(claim, "text", "Claim");
-        n.collectob.emplace_back(claim);
-        n.collectedob.emplace_back(hidden(row, "claimed"));
-    }
-    n.collectedall = hidden(page, "collectedall");
+        if (last) last->setSiblingIndex(static_cast<int>(p.madeChildren().size()));
+    });
 }
 
 void buildpacks(newevents& n, Object& page, const Ref<ygettconstant>& yget) {
-    const Ref<newevents> ref(n);
-    void (newevents::*const buys[])() = {&newevents::buy1, &newevents::buy2, &newevents::buy3, &newevents::buy4,
-                                         &newevents::buy5, &newevents::buy6, &newevents::buy7};
-    n.boughtsuperpack.clear();
-    n.bigpacks.clear();
+    n.boughtsuperpack.reset(kPacks);
+    n.bigpacks.reset(kPacks - kOpenPacks);
     const std::string buytext = yget ? yget->gettext(1116) : std::string("BUY ");
-    for (int p = 0; p < kPacks; ++p) {
-        const superpack& pack = n.packs[static_cast<size_t>(p)];
-        Object& row = page.addChild("pack" + std::to_string(p));
-        if (p >= kOpenPacks) {
-            row.setActive(false);
-            n.bigpacks.emplace_back(row);
+    const std::string diamonds = yget ? yget->gettext(0) : std::string();
+    page.deferChildren([ref = Ref<newevents>(n), yget, lang = goodslanguage(yget.get()), buytext, diamonds](Object& p) {
+        if (!ref) return;
+        newevents& x = *ref;
+        void (newevents::*const buys[])() = {&newevents::buy1, &newevents::buy2, &newevents::buy3, &newevents::buy4,
+                                             &newevents::buy5, &newevents::buy6, &newevents::buy7};
+        for (int k = 0; k < kPacks; ++k) {
+            const size_t i = static_cast<size_t>(k);
+            const superpack& pack = x.packs[i];
+            Object& row = p.addChild("pack" + std::to_string(k));
+            if (k >= kOpenPacks) x.bigpacks.made(i - kOpenPacks, row);
+            label(row, "goods", "Super pack " + std::to_string(k + 1) + ": " + goodstext(pack.goods, yget.get(), lang));
+            Object& buy = row.addChild("buy");
+            buy.add<Button>(tapto(ref, [op = buys[k]](newevents& y) { (y.*op)(); }));
+            label(buy, "text", buytext + std::to_string(pack.price) + " " + diamonds);
+            x.boughtsuperpack.made(i, row.addChild("bought"));
         }
-        label(row, "goods", "Super pack " + std::to_string(p + 1) + ": " + goodstext(pack.goods, yget.get()));
-        Object& buy = row.addChild("buy");
-        buy.add<Button>(tapto(ref, [op = buys[p]](newevents& x) { (x.*op)(); }));
-        label(buy, "text", buytext + std::to_string(pack.price) + " " + (yget ? yget->gettext(0) : std::string()));
-        n.boughtsuperpack.emplace_back(hidden(row, "bought"));
-    }
+    });
 }
 
 void buildsignin(newevents& n, Object& page, const Ref<battlesys>& bm, const Ref<ygettconstant>& yget,
-                 const std::vector<std::string>& titles) {
+                 std::vector<std::string> titles) {
     const Ref<newevents> ref(n);
-    Object& days = page.addChild("days");
-    n.locked.clear();
-    for (int d = 0; d < newevents::kDays; ++d) {
-        const signinday& day = n.days[static_cast<size_t>(d)];
-        Object& cell = days.addChild("day" + std::to_string(d));
-        std::string text = "Day " + std::to_string(d + 1) + ": " + goodstext(day.goods, yget.get());
-        if (day.hero >= 0) text += ", the hero " + heroname(bm, day.hero);
-        if (day.title >= 0 && static_cast<size_t>(day.title) < titles.size())
-            text += ", the title " + titles[static_cast<size_t>(day.title)];
-        label(cell, "text", text);
-        n.locked.emplace_back(hidden(cell, "locked"));
-    }
+    n.locked.reset(newevents::kDays);
+    page.addChild("days").deferChildren(
+        [ref, bm, yget, lang = goodslanguage(yget.get()), titles = std::move(titles)](Object& days) {
+            if (!ref) return;
+            newevents& x = *ref;
+            for (int d = 0; d < newevents::kDays; ++d) {
+                const signinday& day = x.days[static_cast<size_t>(d)];
+                Object& cell = days.addChild("day" + std::to_string(d));
+                std::string text = "Day " + std::to_string(d + 1) + ": " + goodstext(day.goods, yget.get(), lang);
+                if (day.hero >= 0) text += ", the hero " + heroname(bm, day.hero);
+                if (day.title >= 0 && static_cast<size_t>(day.title) < titles.size())
+                    text += ", the title " + titles[static_cast<size_t>(day.title)];
+                label(cell, "text", text);
+                x.locked.made(static_cast<size_t>(d), cell.addChild("locked"));
+            }
+        });
     Object& claim = hidden(page, "claimob");
     claim.add<Button>(tapto(ref, [](newevents& x) { x.claimf(); }));
     label(claim, "text", "Claim today's reward");

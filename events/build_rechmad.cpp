@@ -57,24 +57,29 @@ void buildRechmad(rechmad& r, database& db, const Ref<data1>& local, const Ref<y
     r.showrecharge = label(screen, "showrecharge");
     r.help = label(screen, "help");
     r.aud = screen.addChild("aud").add<AudioSource>();
+    // The tiers are made when the screen is first shown or its rows are read (open()).
     Object& list = screen.addChild("tiers");
-    void (rechmad::*const claims[])() = {&rechmad::claim1, &rechmad::claim2, &rechmad::claim3, &rechmad::claim4,
-                                         &rechmad::claim5, &rechmad::claim6, &rechmad::claim7, &rechmad::claim8,
-                                         &rechmad::claim9, &rechmad::claim10};
-    r.cl.clear();
-    r.cld.clear();
-    for (int i = 0; i < rechmad::kTiers; ++i) {
-        const rechargetier& t = r.tiers[static_cast<size_t>(i)];
-        Object& row = list.addChild("tier" + std::to_string(i));
-        label(row, "goods", std::to_string(t.threshold) + ": " + goodstext(t.goods, yget.get()));
-        Object& claim = hidden(row, "cl");
-        claim.add<Button>(tapto(ref, [op = claims[i]](rechmad& x) { (x.*op)(); }));
-        label(claim, "text", "Claim");
-        r.cl.emplace_back(claim);
-        Object& mark = hidden(row, "cld");
-        label(mark, "text", "Claimed");
-        r.cld.emplace_back(mark);
-    }
+    r.cl = {ObjRef(list), {}};
+    r.cld = {ObjRef(list), {}};
+    list.deferChildren([ref, lang = goodslanguage(yget.get()), y = yget](Object& l) {
+        if (!ref) return;
+        rechmad& x = *ref;
+        void (rechmad::*const claims[])() = {&rechmad::claim1, &rechmad::claim2, &rechmad::claim3, &rechmad::claim4,
+                                             &rechmad::claim5, &rechmad::claim6, &rechmad::claim7, &rechmad::claim8,
+                                             &rechmad::claim9, &rechmad::claim10};
+        for (int i = 0; i < rechmad::kTiers; ++i) {
+            const rechargetier& t = x.tiers[static_cast<size_t>(i)];
+            Object& row = l.addChild("tier" + std::to_string(i));
+            label(row, "goods", std::to_string(t.threshold) + ": " + goodstext(t.goods, y.get(), lang));
+            Object& claim = hidden(row, "cl");
+            claim.add<Button>(tapto(ref, [op = claims[i]](rechmad& z) { (z.*op)(); }));
+            label(claim, "text", "Claim");
+            x.cl.made.emplace_back(claim);
+            Object& mark = hidden(row, "cld");
+            label(mark, "text", "Claimed");
+            x.cld.made.emplace_back(mark);
+        }
+    });
 }
 
 }  // namespace gm

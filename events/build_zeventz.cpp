@@ -1,5 +1,6 @@
 #include "events/build_zeventz.h"
 
+#include <array>
 #include <string>
 
 #include "battle/effects.h"
@@ -122,17 +123,23 @@ void buildZeventz(zeventz& z, database& db, power& pw, ranking& board, const Ref
         Object& top = race.addChild("top50");
         label(top, "text", "Top 50: " + tabs[r]);
         top.add<Button>(tapto(ref, [op = top50[r]](zeventz& x) { (x.*op)(); }));
-        Object& bandlist = race.addChild("bands");
+        // The reward table is read only on the race page: made when first shown or looked
+        // into, its goods named in the language of the build, as they were when made with it.
         const racerewards& table = z.rewards[r];
-        for (size_t b = 0; b < kBands; ++b) {
-            goodslist goods;
-            for (size_t slot = 0; slot < 7; ++slot)
-                if (table.rows[b][slot] > 0 && (slot < 6 || b < 5)) goods.push_back({table.slots[slot], table.rows[b][slot]});
-            // The band's name is a label of its own: the interface language relabels it.
-            Object& band = bandlist.addChild("band" + std::to_string(b));
-            label(band, "rank", bands[b]);
-            label(band, "goods", goodstext(goods, yget.get()));
-        }
+        std::array<std::string, 7> names;
+        for (size_t slot = 0; slot < 7; ++slot) names[slot] = goodsname(table.slots[slot], yget.get());
+        race.addChild("bands").deferChildren([table, names, bands](Object& bandlist) {
+            for (size_t b = 0; b < kBands; ++b) {
+                std::string goods;
+                for (size_t slot = 0; slot < 7; ++slot)
+                    if (table.rows[b][slot] > 0 && (slot < 6 || b < 5))
+                        goods += (goods.empty() ? "" : ", ") + names[slot] + " x" + std::to_string(table.rows[b][slot]);
+                // The band's name is a label of its own: the interface language relabels it.
+                Object& band = bandlist.addChild("band" + std::to_string(b));
+                label(band, "rank", bands[b]);
+                label(band, "goods", goods);
+            }
+        });
     }
 
     const char* names[] = {"rew", "rew1", "rew2"};

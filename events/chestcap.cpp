@@ -16,25 +16,32 @@ namespace {
 
 constexpr size_t kCycle = 6;   // the cycle reward's place among the missions
 
-void setbutton(const Ref<Image>& img, bool on) {
-    if (img)
-        if (auto* b = img->object().get<Button>()) b->interactable = on;
+}  // namespace
+
+void chestcap::setsprite(size_t x, const std::string& sprite) {
+    if (x >= chestsprite.size()) return;
+    chestsprite[x] = sprite;
+    if (x < chestpic.size() && chestpic[x]) chestpic[x]->sprite = sprite;
 }
 
-}  // namespace
+void chestcap::setbutton(size_t x, bool on) {
+    if (x >= chestopen.size()) return;
+    chestopen[x] = on;
+    if (x < chestpic.size() && chestpic[x])
+        if (auto* b = chestpic[x]->object().get<Button>()) b->interactable = on;
+}
 
 void chestcap::message(int text) { showmessage(error, yget ? yget->gettext(text) : std::string()); }
 
 void chestcap::start() {
     show(checkall);
-    for (size_t x = 0; x < chestpic.size() && x < chests.size(); ++x) {
-        const Ref<Image>& img = chestpic[x];
+    for (size_t x = 0; x < chestsprite.size() && x < chests.size(); ++x) {
         if (chests[x] == 0) {
             show(checkall, false);
-            if (img && x < chestpics.size()) img->sprite = chestpics[x];
+            if (x < chestpics.size()) setsprite(x, chestpics[x]);
         } else if (chests[x] == 1) {
-            setbutton(img, false);
-            if (img && x < chestopened.size()) img->sprite = chestopened[x];
+            setbutton(x, false);
+            if (x < chestopened.size()) setsprite(x, chestopened[x]);
         }
     }
 }
@@ -47,7 +54,7 @@ void chestcap::open(int x) {
         return;
     }
     if (openaud) openaud->play();
-    if (i < chestpic.size()) setbutton(chestpic[i], false);
+    setbutton(i, false);
     // The keys, the opened chest and what it holds are stored together.
     database::group together(data.get());
     newevents->keys -= price;
@@ -60,7 +67,7 @@ void chestcap::open(int x) {
     chests[i] = 1;
     if (data) data->sendnormaldata("chests" + std::to_string(x), 1);
     newevents->updtkeys();
-    if (i < chestpic.size() && chestpic[i] && i < chestopened.size()) chestpic[i]->sprite = chestopened[i];
+    if (i < chestopened.size()) setsprite(i, chestopened[i]);
     const good& g = contents[i];
     if (pico && inv) {
         const int n = resourcenumber(g.key);
@@ -103,10 +110,10 @@ void chestcap::showui() {
         if (madmissiontiers.size() > kCycle) madmissiontiers[kCycle] = 0;
         restart();
     }
-    for (size_t i = 0; i < n && i < showporgress.size(); ++i) {
-        if (!showporgress[i]) continue;
+    for (size_t i = 0; i < n && i < progress.size(); ++i) {
         const int left = madmissiontiers[i];
-        showporgress[i]->setText(left > 0 ? missions[i].text + std::to_string(left) + " times" : missions[i].clear);
+        progress[i] = (left > 0 ? missions[i].text + std::to_string(left) + " times" : missions[i].clear);
+        if (i < showporgress.size() && showporgress[i]) showporgress[i]->setText(progress[i]);
     }
 }
 
@@ -132,15 +139,12 @@ void chestcap::checker() {
     show(notf, any);
     show(notf2, any);
     for (size_t i = 0; i < madmissiontiers.size(); ++i) {
-        const ObjRef none;
-        const ObjRef& c = i < claim.size() ? claim[i] : none;
-        const ObjRef& d = i < claimed.size() ? claimed[i] : none;
         if (madmissiontiers[i] == -1) {
-            show(c);
-            show(d, false);
+            claim.set(i, true);
+            claimed.set(i, false);
         } else {
-            show(c, false);
-            show(d, madmissiontiers[i] == -2);
+            claim.set(i, false);
+            claimed.set(i, madmissiontiers[i] == -2);
         }
     }
 }

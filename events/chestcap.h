@@ -31,7 +31,11 @@ public:
     static constexpr int kNoKeys = 1114;      // text
     Hearing heard;                            // its notice-board subscriptions
 
-    std::vector<Ref<Image>> chestpic;         // chest x's image; its button opens it
+    std::vector<Ref<Image>> chestpic;         // chest x's image once made; its button opens it
+    // What each chest shows as last set, for chests made later: its picture (empty: as
+    // made) and whether its button takes taps.
+    std::vector<std::string> chestsprite = std::vector<std::string>(kChests);
+    std::vector<char> chestopen = std::vector<char>(kChests, 1);
     Ref<inventory> inv;
     Ref<database> data;
     std::vector<std::string> chestpics;       // closed pictures
@@ -44,10 +48,11 @@ public:
     Ref<AudioSource> openaud;
     Ref<gm::newevents> newevents;
     ObjRef checkall;                          // every chest opened
-    std::vector<Ref<Label>> showporgress;     // missions 0..5
+    std::vector<Ref<Label>> showporgress;     // missions 0..5, once their rows are made
+    std::vector<std::string> progress;        // their texts as last written, for rows made later
     int madmissionindex = 0;                  // cycle rewards claimed, 0..10
     ObjRef notf, notf2;
-    std::vector<ObjRef> claim, claimed;       // missions 0..6
+    LateShows claim, claimed;                 // missions 0..6
     std::vector<int> madmissiontiers = std::vector<int>(7, 0);  // player keys madmissiontiers<i>
     Ref<ygettconstant> yget;
 
@@ -79,6 +84,8 @@ public:
     void start() override;
 
 private:
+    void setsprite(size_t x, const std::string& sprite);
+    void setbutton(size_t x, bool on);
     void claimmission(int i);
     void restart();
     void message(int text);

@@ -67,19 +67,34 @@ int resourcenumber(const std::string& key) {
     return -1;
 }
 
-std::string goodsname(const std::string& key, const ygettconstant* yget) {
+int goodslanguage(const ygettconstant* yget) {
+    if (!yget || !yget->local) return -1;
+    const auto& into = yget->local->into;
+    return into.size() > 7 ? into[7] : ygettconstant::kEnglish;
+}
+
+std::string goodsname(const std::string& key, const ygettconstant* yget, int language) {
     std::string name;
-    if (const int n = resourcenumber(key); n >= 0 && yget) name = yget->gettext(n);
+    if (const int n = resourcenumber(key); n >= 0 && yget) name = yget->gettext(n, language);
     if (key == "ancrunes") name = "Ancient runes";
     if (key == "medals") name = "Medals";
     if (key == "vip") name = "VIP points";
     return name.empty() ? key : name;
 }
 
-std::string goodstext(const goodslist& goods, const ygettconstant* yget) {
+std::string goodsname(const std::string& key, const ygettconstant* yget) {
+    return goodsname(key, yget, goodslanguage(yget));
+}
+
+std::string goodstext(const goodslist& goods, const ygettconstant* yget, int language) {
     std::string out;
-    for (const good& g : goods) out += (out.empty() ? "" : ", ") + goodsname(g.key, yget) + " x" + std::to_string(g.amount);
+    for (const good& g : goods)
+        out += (out.empty() ? "" : ", ") + goodsname(g.key, yget, language) + " x" + std::to_string(g.amount);
     return out;
+}
+
+std::string goodstext(const goodslist& goods, const ygettconstant* yget) {
+    return goodstext(goods, yget, goodslanguage(yget));
 }
 
 }  // namespace gm

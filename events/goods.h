@@ -39,7 +39,12 @@ void savegoods(database& data, inventory& inv, Purchaser* purch, const goodslist
 int resourcenumber(const std::string& key);
 // The name of a good's counter as a page shows it.
 std::string goodsname(const std::string& key, const ygettconstant* yget);
+// The language the numbered texts show now (-1 while they have none): a page made later
+// names its goods in the language its scene was built in.
+int goodslanguage(const ygettconstant* yget);
+std::string goodsname(const std::string& key, const ygettconstant* yget, int language);
 // What the goods are, for a page's label: "Common Book x800, Rare Book x400".
 std::string goodstext(const goodslist& goods, const ygettconstant* yget);
+std::string goodstext(const goodslist& goods, const ygettconstant* yget, int language);
 
 }  // namespace gm

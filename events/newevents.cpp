@@ -25,14 +25,14 @@ void newevents::message(const std::string& text) { showmessage(error, text); }
 void newevents::start() {
     showlevelgroups(bigpacks, bigpacklevels);
     for (size_t i = 0; i < boughtsuperpack.size() && i < superpacks.size(); ++i)
-        show(boughtsuperpack[i], superpacks[i] == 1);
-    for (size_t j = 0; j < locked.size(); ++j) show(locked[j], static_cast<int>(j) < supersignin);
+        boughtsuperpack.set(i, superpacks[i] == 1);
+    for (size_t j = 0; j < locked.size(); ++j) locked.set(j, static_cast<int>(j) < supersignin);
 }
 
-void newevents::showlevelgroups(const std::vector<ObjRef>& groups, const std::vector<int>& levels) {
+void newevents::showlevelgroups(LateShows& groups, const std::vector<int>& levels) {
     const float level = heroc ? heroc->level : 0;
     for (size_t k = 0; k < groups.size() && k < levels.size(); ++k)
-        if (level >= static_cast<float>(levels[k])) show(groups[k]);
+        if (level >= static_cast<float>(levels[k])) groups.set(k, true);
 }
 
 // --- hero collection ---
@@ -87,23 +87,20 @@ void newevents::updtcollz() {
     show(notf3, false);
     show(notf4, false);
     for (size_t g = 0; g < collect.size(); ++g) {
-        const ObjRef none;
-        const ObjRef& claim = g < collectob.size() ? collectob[g] : none;
-        const ObjRef& claimed = g < collectedob.size() ? collectedob[g] : none;
         switch (collect[g]) {
             case 0:
-                show(claim, false);
-                show(claimed, false);
+                collectob.set(g, false);
+                collectedob.set(g, false);
                 break;
             case 1:
-                show(claim);
-                show(claimed, false);
+                collectob.set(g, true);
+                collectedob.set(g, false);
                 show(notf3);
                 show(notf4);
                 break;
             case 2:
-                show(claim, false);
-                show(claimed);
+                collectob.set(g, false);
+                collectedob.set(g, true);
                 break;
             default:
                 break;
@@ -134,7 +131,7 @@ void newevents::buy(int p) {
     if (data) savegoods(*data, *inv, purch.get(), pack.goods);
     superpacks[i] = 1;
     save(data, "superpacks" + std::to_string(p), 1);
-    if (i < boughtsuperpack.size()) show(boughtsuperpack[i]);
+    boughtsuperpack.set(i, true);
 }
 
 void newevents::claimf() {
@@ -158,7 +155,7 @@ void newevents::claimf() {
         heroc->titles[static_cast<size_t>(day.title)] = 1;
         save(data, "titles" + std::to_string(day.title), 1);
     }
-    if (static_cast<size_t>(d) < locked.size()) show(locked[static_cast<size_t>(d)]);
+    locked.set(static_cast<size_t>(d), true);
     show(notfi2, false);
     show(claimob, false);
     show(notfi, false);

@@ -54,21 +54,21 @@ public:
     ObjRef claimob, claimedob, notfi, notfi2;
     Ref<database> data;
     Hearing heard;                         // its notice-board subscriptions
-    std::vector<ObjRef> locked;            // taken mark of each sign-in day
+    LateShows locked;                      // taken mark of each sign-in day
     Ref<inventory> inv;
     Ref<gm::heroinv> heroinv;
     Ref<herochoice> heroc;
-    std::vector<ObjRef> boughtsuperpack;
-    std::vector<ObjRef> bigpacks;          // level groups of the pack page
+    LateShows boughtsuperpack;
+    LateShows bigpacks;                    // level groups of the pack page
     Ref<AudioSource> buyaud;
     ObjRef error;                          // the panel's message panel
     Ref<Purchaser> purch;
     std::vector<int> collect = std::vector<int>(14, 0);     // player keys collect<i>
-    std::vector<ObjRef> collectob, collectedob;
+    LateShows collectob, collectedob;
     ObjRef notf3, notf4, notf5, notf6;
     ObjRef collectedall;
     int keys = 0;                          // event keys held
-    std::vector<ObjRef> lockz;             // level groups of the collection page
+    LateShows lockz;                       // level groups of the collection page
     Ref<Label> showkeys;
     Ref<ygettconstant> yget;
 
@@ -126,7 +126,7 @@ public:
 private:
     void claimgoal(int g);
     void buy(int p);
-    void showlevelgroups(const std::vector<ObjRef>& groups, const std::vector<int>& levels);
+    void showlevelgroups(LateShows& groups, const std::vector<int>& levels);
 };
 
 }  // namespace gm

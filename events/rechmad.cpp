@@ -23,18 +23,18 @@ void rechmad::open() {
         if (title) title->setText(gettext(0));
         if (showrecharge) showrecharge->setText(gettext(1) + fmtPlain(total));
         if (help) help->setText(gettext(2));
-        for (const ObjRef& b : cl)
+        for (const ObjRef& b : cl())
             if (b)
                 if (auto* l = b->getInChildren<Label>()) l->setText(gettext(3));
-        for (const ObjRef& m : cld)
+        for (const ObjRef& m : cld())
             if (m)
                 if (auto* l = m->getInChildren<Label>()) l->setText(gettext(4));
     }
     for (size_t i = 0; i < reqs.size(); ++i) {
         const int at = static_cast<int>(i);
         const ObjRef none;
-        const ObjRef& button = i < cl.size() ? cl[i] : none;
-        const ObjRef& mark = i < cld.size() ? cld[i] : none;
+        const ObjRef& button = i < cl().size() ? cl()[i] : none;
+        const ObjRef& mark = i < cld().size() ? cld()[i] : none;
         if (at < madnessrech) {
             show(button, false);
             show(mark);

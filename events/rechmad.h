@@ -27,7 +27,7 @@ public:
     static constexpr int kTiers = 10;
 
     Ref<Purchaser> purch;
-    std::vector<ObjRef> cl, cld;       // claim buttons and claimed marks of tiers 0..9
+    ListRows<ObjRef> cl, cld;          // claim buttons and claimed marks of tiers 0..9
     int madnessrech = 0;               // tiers claimed, 0..10
     Ref<database> data;
     Ref<AudioSource> aud;

@@ -255,24 +255,32 @@ void buildvoidz(const gearrefs& refs, const DataReader& cfg) {
         t.showequipped();
     }));
 
-    // Stock screen: one tile per kind, its owned look with the count, its none-owned look.
+    // Stock screen: one tile per kind, its owned look with the count, its none-owned look;
+    // made when the screen is first shown or looked into.
     Object& tiles = stock.addChild("tiles");
-    v.showamparent = tiles;
-    for (int i = 0; i < voidz::kinds; ++i) {
-        Object& tile = tiles.addChild("tile" + std::to_string(i));
-        Object& own = hidden(tile, "havesome");
-        own.add<Image>(v.voidpics[static_cast<size_t>(i)]);
-        own.addChild("count").add<Label>("x0");
-        Object& none = hidden(tile, "nosome");
-        none.add<Image>(v.voidpics[static_cast<size_t>(i)]).color = Color{0.3f, 0.3f, 0.3f, 1};
-        v.havesome.emplace_back(own);
-        v.nosome.emplace_back(none);
-        for (Object* look : {&own, &none})
-            look->add<Button>(tapto(self, [i, u = ObjRef(unequip)](voidz& t) {
-                show(u, false);
-                t.showstuff(i);
-            }));
-    }
+    v.showams = {ObjRef(tiles), {}};
+    v.havesome.reset(voidz::kinds);
+    v.nosome.reset(voidz::kinds);
+    tiles.deferChildren([self, u = ObjRef(unequip)](Object& list) {
+        if (!self) return;
+        voidz& x = *self;
+        for (int i = 0; i < voidz::kinds; ++i) {
+            const size_t k = static_cast<size_t>(i);
+            Object& tile = list.addChild("tile" + std::to_string(i));
+            Object& own = tile.addChild("havesome");
+            x.havesome.made(k, own);
+            own.add<Image>(x.voidpics[k]);
+            x.showams.made.emplace_back(own.addChild("count").add<Label>(x.amtexts[k]));
+            Object& none = tile.addChild("nosome");
+            x.nosome.made(k, none);
+            none.add<Image>(x.voidpics[k]).color = Color{0.3f, 0.3f, 0.3f, 1};
+            for (Object* look : {&own, &none})
+                look->add<Button>(tapto(self, [i, u](voidz& t) {
+                    show(u, false);
+                    t.showstuff(i);
+                }));
+        }
+    });
     stock.addChild("close").add<Button>([st = ObjRef(stock)] { show(st, false); });
 
     // Sale confirmation.

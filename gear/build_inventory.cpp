@@ -105,19 +105,27 @@ void buildInventory(Scene& scene, const StartScene& start, Object& mainob, datab
     inv.invob = panel;
     // The title, the counters' names and the captions come from the panel labels.
     label(panel, "title");
-    for (int n = 0; n < inventory::kIndexed; ++n) {
-        Object& cell = panel.addChild("cell" + std::to_string(n));
-        smallhero& sm = cell.add<smallhero>();
-        sm.index = n;
-        label(cell, "name");
-        sm.showlevel = label(cell, "showlevel");
-        sm.heroob = hidden(cell, "heroob");
-        sm.cancelo = hidden(cell, "cancelo");
-        cell.add<Button>(tapto(ir, [n](inventory& i) { i.choose(n); }));
-        inv.sm.emplace_back(sm);
-        inv.pics.push_back("icon-" + std::string(inventory::keyof(n)));
-        cell.addChild("icon").add<Image>(inv.pics.back());
-    }
+    for (int n = 0; n < inventory::kIndexed; ++n) inv.pics.push_back("icon-" + std::string(inventory::keyof(n)));
+    // The counters' cells are made when the panel is first shown or its cells are read, in
+    // their places after the title.
+    inv.sm = {ObjRef(panel), {}};
+    const auto cells = [ir](Object& p) {
+        if (!ir) return;
+        inventory& x = *ir;
+        for (int n = 0; n < inventory::kIndexed; ++n) {
+            Object& cell = p.addChild("cell" + std::to_string(n));
+            smallhero& sm = cell.add<smallhero>();
+            sm.index = n;
+            label(cell, "name");
+            sm.showlevel = label(cell, "showlevel");
+            sm.heroob = hidden(cell, "heroob");
+            sm.cancelo = hidden(cell, "cancelo");
+            cell.add<Button>(tapto(ir, [n](inventory& i) { i.choose(n); }));
+            x.sm.made.emplace_back(sm);
+            cell.addChild("icon").add<Image>(x.pics[static_cast<size_t>(n)]);
+            cell.setSiblingIndex(1 + n);
+        }
+    };
     inv.pic = panel.addChild("pic").add<Image>();
     inv.showchoosen.push_back(label(panel, "count"));
     inv.showchoosen.push_back(label(panel, "name"));
@@ -141,6 +149,8 @@ void buildInventory(Scene& scene, const StartScene& start, Object& mainob, datab
     inv.showamount = label(reward, "amount");
     ObjRef pr(panel);
     panel.addChild("close").add<Button>([pr] { show(pr, false); });
+    // Last: a new child makes the deferred ones.
+    panel.deferChildren(cells);
     Object& opener = o.addChild("button");
     opener.add<Label>("Inventory");
     opener.add<Button>(tapto(ir, [pr](inventory& i) {

@@ -26,7 +26,7 @@ public:
     Ref<database> data;
 
     // --- the inventory screen ---
-    std::vector<Ref<smallhero>> sm;       // cell N shows counter N
+    ListRows<Ref<smallhero>> sm;          // cell N shows counter N; made when the panel is first shown
     Ref<AudioSource> aud;                 // a gems book or scroll used
     std::vector<Ref<Label>> showchoosen;  // detail labels: 0 count, 1 name, 2 source, 3 use
     Ref<Image> pic;                       // detail icon

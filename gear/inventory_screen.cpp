@@ -49,7 +49,8 @@ std::string inventory::text(int n) const { return ygettconstant ? ygettconstant-
 void inventory::showcount(int N) {
     const size_t n = static_cast<size_t>(N);
     const int* c = counterat(N);
-    if (c && n < sm.size() && sm[n] && sm[n]->showlevel) sm[n]->showlevel->setText(std::to_string(*c));
+    const std::vector<Ref<smallhero>>& cells = sm();
+    if (c && n < cells.size() && cells[n] && cells[n]->showlevel) cells[n]->showlevel->setText(std::to_string(*c));
 }
 
 void inventory::open() {
@@ -62,13 +63,14 @@ void inventory::choose(int N) {
     if (!c) return;
     const size_t n = static_cast<size_t>(N);
     if (pic && n < pics.size()) pic->sprite = pics[n];
-    for (size_t i = 0; i < sm.size(); ++i)
-        if (sm[i]) show(sm[i]->heroob, i == n);
+    const std::vector<Ref<smallhero>>& cells = sm();
+    for (size_t i = 0; i < cells.size(); ++i)
+        if (cells[i]) show(cells[i]->heroob, i == n);
     auto detail = [this](size_t i, std::string t) {
         if (i < showchoosen.size() && showchoosen[i]) showchoosen[i]->setText(std::move(t));
     };
     detail(1, text(N));
-    detail(0, n < sm.size() && sm[n] && sm[n]->showlevel ? sm[n]->showlevel->text() : std::string());
+    detail(0, n < cells.size() && cells[n] && cells[n]->showlevel ? cells[n]->showlevel->text() : std::string());
     detail(2, text(500 + N));
     detail(3, text(200 + N));
     const bool usableN = std::find(kUsable.begin(), kUsable.end(), N) != kUsable.end();

@@ -88,11 +88,11 @@ void voidz::addvoid(int kind) {
     if (!valid(kind)) return;
     const int n = ++voidzowned[static_cast<size_t>(kind)];
     savecount(kind);
-    if (auto* l = at(showams, kind); l && *l) (*l)->setText("x" + std::to_string(n));
+    setcount(kind, n);
     // The level gate of the stock screen waits for its next full redraw.
     if (n == 1) {
-        if (auto* o = at(havesome, kind)) show(*o);
-        if (auto* o = at(nosome, kind)) show(*o, false);
+        havesome.set(static_cast<size_t>(kind), true);
+        nosome.set(static_cast<size_t>(kind), false);
     }
 }
 
@@ -101,10 +101,10 @@ void voidz::deductvoid(int kind) {
     const int n = --voidzowned[static_cast<size_t>(kind)];
     savecount(kind);
     if (n <= 0) {
-        if (auto* o = at(havesome, kind)) show(*o, false);
-        if (auto* o = at(nosome, kind)) show(*o);
-    } else if (auto* l = at(showams, kind); l && *l) {
-        (*l)->setText("x" + std::to_string(n));
+        havesome.set(static_cast<size_t>(kind), false);
+        nosome.set(static_cast<size_t>(kind), true);
+    } else {
+        setcount(kind, n);
     }
 }
 
@@ -231,23 +231,27 @@ void voidz::confirmsellf() {
     if (data) data->sendnormaldata("ancrunes", inv->ancrunes);
 }
 
+void voidz::setcount(int kind, int n) {
+    if (!amsread || kind < 0 || kind >= kinds) return;
+    std::string& text = amtexts[static_cast<size_t>(kind)];
+    text = "x" + std::to_string(n);
+    if (auto* l = at(showams.made, kind); l && *l) (*l)->setText(text);
+}
+
 void voidz::dvfrvrs() {
-    showams.clear();
-    if (showamparent)
-        for (Label* l : showamparent->getAllInChildren<Label>()) showams.emplace_back(l);
+    amsread = true;
     setui();
 }
 
 void voidz::setui() {
     const float level = heroc ? heroc->level : 0;
     for (int i = 0; i < kinds; ++i) {
-        const ObjRef* own = at(havesome, i);
-        const ObjRef* none = at(nosome, i);
-        const int n = voidzowned[static_cast<size_t>(i)];
+        const size_t k = static_cast<size_t>(i);
+        const int n = voidzowned[k];
         const bool open = kindopen(i, level);
-        if (own) show(*own, open && n >= 1);
-        if (none) show(*none, open && n < 1);
-        if (auto* l = at(showams, i); l && *l && open && n >= 1) (*l)->setText("x" + std::to_string(n));
+        havesome.set(k, open && n >= 1);
+        nosome.set(k, open && n < 1);
+        if (open && n >= 1) setcount(i, n);
     }
 }
 

@@ -54,11 +54,13 @@ public:
     Ref<mainhero> main;       // the selected slot and its stat labels
     Ref<inventory> inv;       // ancient stones
 
-    // Stock screen: count labels (bound at load from `showamparent`), owned and none-owned
-    // looks by kind.
-    ObjRef showamparent;
-    std::vector<Ref<Label>> showams;
-    std::vector<ObjRef> havesome, nosome;
+    // Stock screen, its tiles made when first shown or looked into: count labels (they
+    // follow the counts once the record is in, dvfrvrs), owned and none-owned looks by
+    // kind. What they show is kept for tiles made later.
+    ListRows<Ref<Label>> showams;
+    std::vector<std::string> amtexts = std::vector<std::string>(kinds, "x0");
+    bool amsread = false;
+    LateShows havesome, nosome;
     // The hero screen's artifact slot.
     Ref<Image> showbg, showpic;
     ObjRef star, equipped, unequipped;
@@ -89,6 +91,7 @@ public:
 private:
     int selected() const;               // the hero screen's slot, -1 when there is none
     void savecount(int kind);
+    void setcount(int kind, int n);
     void drawkind(const Ref<Image>& frame, const Ref<Image>& pic, const ObjRef& staro, int kind);
     std::string stattext(int kind) const;
     void refuse();

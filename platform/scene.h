@@ -465,6 +465,32 @@ struct ListRows {
     }
 };
 
+// Objects of rows whose making waits (Object::deferChildren) that a component shows and
+// hides: it may do so before they are made, and the rows' builder hands each in to take
+// the last state asked, so a hidden page shows as it would had it been made with the scene.
+struct LateShows {
+    std::vector<ObjRef> obs;   // by the rows' builder only
+    std::vector<char> on;
+    // `n` objects, each starting `shown`.
+    void reset(size_t n, bool shown = false) {
+        obs.clear();
+        on.assign(n, shown);
+    }
+    size_t size() const { return on.size(); }
+    void set(size_t i, bool shown) {
+        if (i >= on.size()) return;
+        on[i] = shown;
+        if (i < obs.size()) show(obs[i], shown);
+    }
+    bool at(size_t i) const { return i < on.size() && on[i]; }
+    void made(size_t i, Object& o) {
+        if (i >= on.size()) return;
+        if (obs.size() <= i) obs.resize(i + 1);
+        obs[i] = o;
+        o.setActive(on[i] != 0);
+    }
+};
+
 class Scene {
 public:
     explicit Scene(Engine& engine);

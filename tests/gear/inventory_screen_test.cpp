@@ -75,8 +75,14 @@ TEST_F(InventoryScreen, ShowsEveryCounterAndTheChosenOnesNameSourceAndUse) {
     inv.gold = 500;
     inv.ticketa = 2;
     inv.darkingot = 7;
+    // The cells wait for the panel, in their places after the title once made.
+    EXPECT_TRUE(w.find("mainob/inventory")->child("invob")->childrenWaiting());
     openpanel();
     ASSERT_TRUE(w.shown("mainob/inventory/invob"));
+    const Object& panel = *w.find("mainob/inventory/invob");
+    EXPECT_EQ(panel.childAt(1)->name(), "cell0");
+    EXPECT_EQ(panel.childAt(inventory::kIndexed)->name(), "cell" + std::to_string(inventory::kIndexed - 1));
+    EXPECT_EQ(panel.childAt(inventory::kIndexed + 1)->name(), "pic");
     EXPECT_EQ(cell(0), "0");
     EXPECT_EQ(cell(1), "500");
     EXPECT_EQ(cell(18), "2");

@@ -265,9 +265,13 @@ TEST(VoidLoad, StockComesFromThePlayerRecord) {
     ASSERT_TRUE(w.load());
     auto& v = w.comp<voidz>("mainob/voidz");
     EXPECT_EQ(v.voidzowned[3], 4);
-    EXPECT_EQ(v.showams.size(), static_cast<size_t>(voidz::kinds));
+    // The tiles wait for the stock screen, and show what was set meanwhile once made.
+    EXPECT_TRUE(w.find("mainob/voidz/stock/tiles")->childrenWaiting());
+    v.addvoid(12);
+    EXPECT_EQ(v.showams().size(), static_cast<size_t>(voidz::kinds));
     const std::string t = "mainob/voidz/stock/tiles/tile";
     EXPECT_EQ(w.comp<Label>(t + "3/havesome/count").text(), "x4");
+    EXPECT_EQ(w.comp<Label>(t + "12/havesome/count").text(), "x2");
     EXPECT_TRUE(w.find(t + "12/havesome")->activeSelf());
     EXPECT_TRUE(w.find(t + "8/nosome")->activeSelf());
     EXPECT_FALSE(w.find(t + "30/havesome")->activeSelf());   // opens at level 250

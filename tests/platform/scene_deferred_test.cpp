@@ -196,5 +196,33 @@ TEST_F(SceneDeferred, RowsKeptOfADeferredListAreMadeWhenRead) {
     EXPECT_EQ(made, 0);
 }
 
+TEST_F(SceneDeferred, MarksSetBeforeTheRowsAreMadeAreTakenAsTheyAreMade) {
+    LateShows marks;
+    marks.reset(3);
+    Object& list = scene.create("marks");
+    list.setActive(false);
+    list.deferChildren([&marks, this](Object& l) {
+        ++made;
+        for (size_t i = 0; i < 3; ++i) marks.made(i, l.addChild("mark" + std::to_string(i)));
+    });
+    marks.set(0, true);
+    marks.set(2, true);
+    marks.set(2, false);
+    marks.set(7, true);   // past the end: nothing
+    EXPECT_EQ(made, 0);
+    EXPECT_TRUE(marks.at(0));
+    EXPECT_FALSE(marks.at(7));
+
+    list.setActive(true);
+    ASSERT_EQ(made, 1);
+    const bool shownafter[] = {true, false, false};
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(scene.find("marks/mark" + std::to_string(i))->activeSelf(), shownafter[i]) << i;
+    // Once made, a mark follows each change at once.
+    marks.set(1, true);
+    EXPECT_TRUE(scene.find("marks/mark1")->activeSelf());
+    marks.set(0, false);
+    EXPECT_FALSE(scene.find("marks/mark0")->activeSelf());
+}
+
 }  // namespace
 }  // namespace gm
