@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "platform/db_store.h"
-#include "platform/wire.h"
 #include "raw_clients.h"
 #include "server/pg_conn.h"
 #include "server/pg_store.h"
@@ -280,16 +279,10 @@ void BM_ProcessesOverOnePostgres(benchmark::State& state) {
         std::atomic<int64_t> acked{0};
         auto issue = [&](int c) {
             const int64_t k = raw.conns[static_cast<size_t>(c)]->next++;
-            raw.send(c, "{\"id\":" + std::to_string(3 + k) + ",\"op\":\"set\",\"path\":\"serverXs/s1/users/c" +
-                            std::to_string(c) + "/k" + std::to_string(k % 16) + "\",\"value\":" + std::to_string(k) + "}");
+            raw.send(c, setRequest(3 + k, "serverXs/s1/users/c" + std::to_string(c) + "/k" + std::to_string(k % 16), k));
         };
         raw.onMessage = [&](int c, std::string_view text) {
-            bool ok = text.starts_with("{\"ok\":true,\"re\":");
-            if (!ok) {
-                const wire::ServerMessage m = wire::parseServerMessage(text);
-                ok = m.kind == wire::ServerMessage::Kind::Answer && m.ok;
-            }
-            if (ok) acked.fetch_add(1, std::memory_order_relaxed);
+            if (doneAnswer(text)) acked.fetch_add(1, std::memory_order_relaxed);
             issue(c);
         };
         for (int c = 0; c < kClients; ++c)

@@ -207,17 +207,10 @@ void BM_AckedWritesRaw(benchmark::State& state) {
     // clients' threads stay ahead of the server's.
     auto issue = [&](int c) {
         const int64_t k = raw.conns[static_cast<size_t>(c)]->next++;
-        std::string text = "{\"id\":" + std::to_string(3 + k) + ",\"op\":\"set\",\"path\":\"" + benchPath(c, k) +
-                           "\",\"value\":" + std::to_string(k) + "}";
-        raw.send(c, std::move(text));
+        raw.send(c, setRequest(3 + k, benchPath(c, k), k));
     };
     raw.onMessage = [&](int c, std::string_view text) {
-        bool ok = text.starts_with("{\"ok\":true,\"re\":");
-        if (!ok) {
-            const wire::ServerMessage m = wire::parseServerMessage(text);
-            ok = m.kind == wire::ServerMessage::Kind::Answer && m.ok;
-        }
-        if (ok) acked.fetch_add(1, std::memory_order_relaxed);
+        if (doneAnswer(text)) acked.fetch_add(1, std::memory_order_relaxed);
         issue(c);
     };
     for (int c = 0; c < n; ++c)

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/wire.h"
+
 namespace gm {
 
 namespace asio = boost::asio;
@@ -181,5 +183,19 @@ private:
         for (size_t k = 0; k < n; ++k) c.wire.push_back(static_cast<char>(m[k] ^ key[k % 4]));
     }
 };
+
+// Whether `text` answers a request as done; the server's usual form is told without parsing,
+// so that the clients' threads stay ahead of the server's.
+inline bool doneAnswer(std::string_view text) {
+    if (text.starts_with("{\"ok\":true,\"re\":")) return true;
+    const wire::ServerMessage m = wire::parseServerMessage(text);
+    return m.kind == wire::ServerMessage::Kind::Answer && m.ok;
+}
+
+// Request `id` setting `path` to the number `value`, written without building a JSON value.
+inline std::string setRequest(int64_t id, const std::string& path, int64_t value) {
+    return "{\"id\":" + std::to_string(id) + ",\"op\":\"set\",\"path\":\"" + path + "\",\"value\":" +
+           std::to_string(value) + "}";
+}
 
 }  // namespace gm

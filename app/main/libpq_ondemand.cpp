@@ -2,48 +2,26 @@
 // libraries it loads (Kerberos, LDAP, TLS) took most of each start of the tool, so the
 // functions the tool calls are defined here and open the library at their first call; the
 // tool is linked as needed, which then leaves the library off its start.
-#include <dlfcn.h>
 #include <libpq-fe.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
+#include "app/main/ondemand.h"
 
 namespace {
 
-void* library() {
-    static void* handle = [] {
-        void* h = dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
-        if (!h) {
-            const char* why = dlerror();
-            std::fprintf(stderr, "gravenmoor-db: cannot load the PostgreSQL client library: %s\n", why ? why : "");
-            _exit(1);
-        }
-        return h;
-    }();
-    return handle;
-}
+constexpr const char* kWhat = "the PostgreSQL client library";
 
-template <class F>
-F* resolve(const char* name) {
-    void* p = dlsym(library(), name);
-    if (!p) {
-        std::fprintf(stderr, "gravenmoor-db: the PostgreSQL client library has no %s\n", name);
-        _exit(1);
-    }
-    F* f = nullptr;
-    static_assert(sizeof f == sizeof p);
-    std::memcpy(&f, &p, sizeof f);
-    return f;
+void* library() {
+    static void* const handle = gm::ondemand::open("libpq.so.5", kWhat);
+    return handle;
 }
 
 }  // namespace
 
 // Each call goes to the library's function of the same name, looked up once.
-#define GM_PQ(ret, name, params, args)                                  \
-    extern "C" ret name params {                                        \
-        static auto* const real = resolve<decltype(name)>(#name);       \
-        return real args;                                               \
+#define GM_PQ(ret, name, params, args)                                                            \
+    extern "C" ret name params {                                                                  \
+        static auto* const real = gm::ondemand::resolve<decltype(name)>(library(), #name, kWhat); \
+        return real args;                                                                         \
     }
 
 GM_PQ(void, PQclear, (PGresult * res), (res))

@@ -2,7 +2,6 @@
 // libraries took half of each start of the operator tool, and much of the game's: the
 // functions the programs call are defined here and open the libraries at their first call,
 // and the programs are linked as needed, which then leaves them off their starts.
-#include <dlfcn.h>
 #include <openssl/bio.h>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
@@ -10,48 +9,26 @@
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "app/main/ondemand.h"
 
 namespace {
 
-// The TLS library; its symbols are looked up with those of the crypto library it loads.
-void* library() {
-    static void* const handle = [] {
-        void* h = dlopen("libssl.so.3", RTLD_NOW | RTLD_LOCAL);
-        if (!h) {
-            const char* why = dlerror();
-            std::fprintf(stderr, "%s: cannot load the TLS library: %s\n", program_invocation_short_name, why ? why : "");
-            _exit(1);
-        }
-        return h;
-    }();
-    return handle;
-}
+constexpr const char* kWhat = "the TLS library";
 
-template <class F>
-F* resolve(const char* name) {
-    void* p = dlsym(library(), name);
-    if (!p) {
-        std::fprintf(stderr, "%s: the TLS library has no %s\n", program_invocation_short_name, name);
-        _exit(1);
-    }
-    F* f = nullptr;
-    static_assert(sizeof f == sizeof p);
-    std::memcpy(&f, &p, sizeof f);
-    return f;
+// Its symbols are looked up with those of the crypto library it loads.
+void* library() {
+    static void* const handle = gm::ondemand::open("libssl.so.3", kWhat);
+    return handle;
 }
 
 }  // namespace
 
 // Each call goes to the library's function of the same name, looked up once.
-#define GM_TLS(ret, name, params, args)                              \
-    extern "C" ret name params {                                     \
-        static auto* const real = resolve<decltype(name)>(#name);    \
-        return real args;                                            \
+#define GM_TLS(ret, name, params, args)                                                           \
+    extern "C" ret name params {                                                                  \
+        static auto* const real = gm::ondemand::resolve<decltype(name)>(library(), #name, kWhat); \
+        return real args;                                                                         \
     }
 
 GM_TLS(long, BIO_ctrl, (BIO * bp, int cmd, long larg, void* parg), (bp, cmd, larg, parg))

@@ -5,57 +5,33 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <dlfcn.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
+#include "app/main/ondemand.h"
 
 namespace {
 
-void* library(const char* file) {
-    void* h = dlopen(file, RTLD_NOW | RTLD_LOCAL);
-    if (!h) {
-        const char* why = dlerror();
-        std::fprintf(stderr, "gravenmoor: cannot load the window's library %s: %s\n", file, why ? why : "");
-        _exit(1);
-    }
-    return h;
-}
+constexpr const char* kWhat = "the window's libraries";
 
 void* sdl() {
-    static void* const h = library("libSDL2-2.0.so.0");
+    static void* const h = gm::ondemand::open("libSDL2-2.0.so.0", kWhat);
     return h;
 }
 void* ttf() {
-    static void* const h = library("libSDL2_ttf-2.0.so.0");
+    static void* const h = gm::ondemand::open("libSDL2_ttf-2.0.so.0", kWhat);
     return h;
 }
 void* img() {
-    static void* const h = library("libSDL2_image-2.0.so.0");
+    static void* const h = gm::ondemand::open("libSDL2_image-2.0.so.0", kWhat);
     return h;
-}
-
-template <class F>
-F* resolve(void* lib, const char* name) {
-    void* p = dlsym(lib, name);
-    if (!p) {
-        std::fprintf(stderr, "gravenmoor: the window's libraries have no %s\n", name);
-        _exit(1);
-    }
-    F* f = nullptr;
-    static_assert(sizeof f == sizeof p);
-    std::memcpy(&f, &p, sizeof f);
-    return f;
 }
 
 }  // namespace
 
 // Each call goes to the library's function of the same name, looked up once.
-#define GM_SDL(lib, ret, name, params, args)                                 \
-    extern "C" ret SDLCALL name params {                                     \
-        static auto* const real = resolve<decltype(name)>(lib(), #name);     \
-        return real args;                                                    \
+#define GM_SDL(lib, ret, name, params, args)                                                  \
+    extern "C" ret SDLCALL name params {                                                      \
+        static auto* const real = gm::ondemand::resolve<decltype(name)>(lib(), #name, kWhat); \
+        return real args;                                                                     \
     }
 
 GM_SDL(sdl, char*, SDL_getenv, (const char* name), (name))
