@@ -91,9 +91,12 @@ foreach(entry IN LISTS special)
 endforeach()
 
 set(script "")
+# Huge pages for the allocator's heap: a test process and the programs it starts fault in
+# half as many pages.
+set(heap_env "MIMALLOC_LARGE_OS_PAGES=1")
 set(pg_props "")
 if(NOT "${PG_SHARED}" STREQUAL "")
-  set(pg_props "FIXTURES_REQUIRED gm_pg ENVIRONMENT [==[GM_PG_SHARED=${PG_SHARED}]==]")
+  set(pg_props "FIXTURES_REQUIRED gm_pg ENVIRONMENT [==[GM_PG_SHARED=${PG_SHARED};${heap_env}]==]")
   foreach(step Start Stop)
     set(role SETUP)
     if(step STREQUAL "Stop")
@@ -106,9 +109,13 @@ if(NOT "${PG_SHARED}" STREQUAL "")
   endforeach()
 endif()
 macro(entry name filter props)
+  set(entry_props "${props}")
+  if(NOT entry_props MATCHES "ENVIRONMENT")
+    string(APPEND entry_props " ENVIRONMENT [==[${heap_env}]==]")
+  endif()
   # Each case of a group runs even after one fails; only failures are printed.
   string(APPEND script "add_test([==[${name}]==] [==[${TEST_EXE}]==] [==[--gtest_filter=${filter}]==] --gtest_brief=1)\n"
-                       "set_tests_properties([==[${name}]==] PROPERTIES ${props})\n")
+                       "set_tests_properties([==[${name}]==] PROPERTIES ${entry_props})\n")
 endmacro()
 
 # A process start costs more than many a small suite runs, so small suites share one,
