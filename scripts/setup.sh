@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libsqlite3-dev libsodium-dev nlohmann-json3-dev rapidjson-dev libicu-dev
-          libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
+          libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev fonts-dejavu-core
           libboost-dev libssl-dev clang libclang-rt-14-dev
           postgresql libpq-dev libgoogle-perftools-dev libmimalloc-dev)
 

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <png.h>
 
 #include "app/main/ondemand.h"
 
@@ -22,6 +23,10 @@ void* ttf() {
 }
 void* img() {
     static void* const h = gm::ondemand::open("libSDL2_image-2.0.so.0", kWhat);
+    return h;
+}
+void* png() {
+    static void* const h = gm::ondemand::open("libpng16.so.16", kWhat);
     return h;
 }
 
@@ -115,4 +120,33 @@ GM_SDL(ttf, SDL_Surface*, TTF_RenderUTF8_Blended, (TTF_Font * font, const char* 
 GM_SDL(img, int, IMG_Init, (int flags), (flags))
 GM_SDL(img, SDL_Surface*, IMG_Load, (const char* file), (file))
 GM_SDL(img, SDL_Surface*, IMG_LoadSizedSVG_RW, (SDL_RWops * src, int width, int height), (src, width, height))
-GM_SDL(img, int, IMG_SavePNG, (SDL_Surface * surface, const char* file), (surface, file))
+
+// Screenshots (app/window/pngfile.cpp).
+#define GM_PNG(ret, name, params, args)                                                         \
+    extern "C" ret name params {                                                                \
+        static auto* const real = gm::ondemand::resolve<decltype(name)>(png(), #name, kWhat); \
+        return real args;                                                                       \
+    }
+GM_PNG(png_structp, png_create_write_struct,
+       (png_const_charp ver, png_voidp error_ptr, png_error_ptr error_fn, png_error_ptr warn_fn),
+       (ver, error_ptr, error_fn, warn_fn))
+GM_PNG(png_infop, png_create_info_struct, (png_const_structrp png_ptr), (png_ptr))
+GM_PNG(jmp_buf*, png_set_longjmp_fn, (png_structrp png_ptr, png_longjmp_ptr longjmp_fn, size_t jmp_buf_size),
+       (png_ptr, longjmp_fn, jmp_buf_size))
+GM_PNG(png_voidp, png_get_error_ptr, (png_const_structrp png_ptr), (png_ptr))
+GM_PNG(void, png_init_io, (png_structrp png_ptr, png_FILE_p fp), (png_ptr, fp))
+GM_PNG(void, png_set_IHDR,
+       (png_const_structrp png_ptr, png_inforp info_ptr, png_uint_32 width, png_uint_32 height, int bit_depth,
+        int color_type, int interlace_method, int compression_method, int filter_method),
+       (png_ptr, info_ptr, width, height, bit_depth, color_type, interlace_method, compression_method, filter_method))
+GM_PNG(void, png_set_compression_level, (png_structrp png_ptr, int level), (png_ptr, level))
+GM_PNG(void, png_set_filter, (png_structrp png_ptr, int method, int filters), (png_ptr, method, filters))
+GM_PNG(void, png_write_info, (png_structrp png_ptr, png_const_inforp info_ptr), (png_ptr, info_ptr))
+GM_PNG(void, png_write_image, (png_structrp png_ptr, png_bytepp image), (png_ptr, image))
+GM_PNG(void, png_write_end, (png_structrp png_ptr, png_inforp info_ptr), (png_ptr, info_ptr))
+GM_PNG(void, png_destroy_write_struct, (png_structpp png_ptr_ptr, png_infopp info_ptr_ptr), (png_ptr_ptr, info_ptr_ptr))
+extern "C" void png_longjmp(png_const_structrp png_ptr, int val) {
+    static auto* const real = gm::ondemand::resolve<decltype(png_longjmp)>(png(), "png_longjmp", kWhat);
+    real(png_ptr, val);
+    __builtin_unreachable();
+}

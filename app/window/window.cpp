@@ -1,5 +1,7 @@
 #include "app/window/window.h"
 
+#include "app/window/pngfile.h"
+
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
@@ -321,8 +323,8 @@ std::string GameWindow::saveScreenshot(const std::string& file) {
     } else {
         if (SDL_RenderReadPixels(renderer_, &c, SDL_PIXELFORMAT_ABGR8888, s->pixels, s->pitch) != 0)
             why = std::string("cannot read the window: ") + SDL_GetError();
-        else if (IMG_SavePNG(s, file.c_str()) != 0)
-            why = "cannot write " + file + ": " + IMG_GetError();
+        else
+            why = writePng(file, static_cast<const uint8_t*>(s->pixels), s->w, s->h, s->pitch);
         SDL_FreeSurface(s);
     }
     SDL_RenderPresent(renderer_);
