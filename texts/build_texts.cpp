@@ -291,25 +291,32 @@ void bindtexts(Scene& scene, translation& t, const Ref<ygettconstant>& yget) {
 
 void bindwaiting(translation& t) {
     if (t.waiting.empty()) return;
+    // Taken first, as a making the binding set off would add to the list. The labels still
+    // waiting keep their places: most of the list waits at each making, and is not copied.
     std::vector<translation::waitingtext> now;
     now.swap(t.waiting);
-    for (translation::waitingtext& w : now) {
+    size_t kept = 0;
+    for (size_t i = 0; i < now.size(); ++i) {
+        translation::waitingtext& w = now[i];
         Object* under = w.under.get();
         if (!under) continue;
-        if (under->childrenWaiting()) {
-            t.waiting.push_back(std::move(w));
-            continue;
+        if (!under->childrenWaiting()) {
+            Object* waiting = nullptr;
+            std::string_view rest;
+            Object* o = labelat(under, w.rest, w.add, &waiting, &rest);
+            if (!waiting) {
+                // Written as the list's fills left its labels, as a row made later is.
+                if (Label* label = o ? o->get<Label>() : nullptr) t.bindmade(w.list, w.index, *label);
+                continue;
+            }
+            w = {w.list, w.index, ObjRef(waiting), std::string(rest), w.add};
         }
-        Object* waiting = nullptr;
-        std::string_view rest;
-        Object* o = labelat(under, w.rest, w.add, &waiting, &rest);
-        if (waiting) {
-            t.waiting.push_back({w.list, w.index, ObjRef(waiting), std::string(rest), w.add});
-            continue;
-        }
-        // Written as the list's fills left its labels, as a row made later is.
-        if (Label* label = o ? o->get<Label>() : nullptr) t.bindmade(w.list, w.index, *label);
+        if (kept != i) now[kept] = std::move(w);
+        ++kept;
     }
+    now.erase(now.begin() + static_cast<std::ptrdiff_t>(kept), now.end());
+    for (translation::waitingtext& w : t.waiting) now.push_back(std::move(w));
+    t.waiting.swap(now);
 }
 
 std::vector<std::string> bindingproblems(Scene& scene, const translation& t, std::vector<std::string>* unbound) {
