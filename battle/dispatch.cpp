@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "battle/hero.h"
@@ -213,14 +214,26 @@ const std::vector<row>& ultimates() {
     return table;
 }
 
-const row* find(const std::vector<row>& table, const std::string& name, int* variant = nullptr) {
+// A table's rows by name, with the name's place in its row: asked at every attack and
+// for every unit a scene makes.
+struct named {
+    const row* r;
+    int variant;
+};
+std::unordered_map<std::string_view, named> byname(const std::vector<row>& table) {
+    std::unordered_map<std::string_view, named> out;
     for (const row& r : table)
-        for (size_t i = 0; i < r.names.size(); ++i)
-            if (r.names[i] == name) {
-                if (variant) *variant = static_cast<int>(i);
-                return &r;
-            }
-    return nullptr;
+        for (size_t i = 0; i < r.names.size(); ++i) out.try_emplace(r.names[i], named{&r, static_cast<int>(i)});
+    return out;
+}
+
+const row* find(const std::vector<row>& table, const std::string& name, int* variant = nullptr) {
+    static const auto attacking = byname(attacks()), ultimate = byname(ultimates());
+    const auto& names = &table == &attacks() ? attacking : ultimate;
+    const auto it = names.find(name);
+    if (it == names.end()) return nullptr;
+    if (variant) *variant = it->second.variant;
+    return it->second.r;
 }
 
 }  // namespace

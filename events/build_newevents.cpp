@@ -1,5 +1,6 @@
 #include "events/build_newevents.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "core/ygettconstant.h"
 #include "events/newevents.h"
 #include "platform/build.h"
+#include "platform/datafiles.h"
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
@@ -26,7 +28,18 @@ constexpr int kKinds = 40;        // X heroes belong to no set
 constexpr int kPacks = 7;
 constexpr int kOpenPacks = 2;     // packs before the first level group
 
-void readcollect(newevents& n, const DataReader& cfg) {
+// What the panel takes of the file, read once for each version of it.
+struct neweventsfile {
+    std::vector<collectgoal> goals;
+    goodslist cleargoods;
+    int clearkeys = 0, cleartitle = -1;
+    std::vector<int> lockzlevels;
+    std::vector<superpack> packs;
+    std::vector<int> bigpacklevels;
+    std::vector<signinday> days;
+};
+
+void readcollect(neweventsfile& n, const DataReader& cfg) {
     const DataReader goals = cfg.at("goals");
     if (goals.size() != kGoals) goals.fail("needs " + std::to_string(kGoals) + " goals");
     n.goals.clear();
@@ -49,7 +62,7 @@ void readcollect(newevents& n, const DataReader& cfg) {
     n.cleartitle = within(clear.at("title"), 0, 11);
 }
 
-void readsuper(newevents& n, const DataReader& cfg, const DataReader& signin) {
+void readsuper(neweventsfile& n, const DataReader& cfg, const DataReader& signin) {
     const DataReader packs = cfg.at("packs");
     if (packs.size() != kPacks) packs.fail("needs " + std::to_string(kPacks) + " packs");
     n.packs.clear();
@@ -183,9 +196,22 @@ std::vector<std::string> titlenames(DataFiles& files) {
 }  // namespace
 
 void readnewevents(newevents& n, DataFiles& files) {
-    const DataReader cfg(kFile, files.load(kFile));
-    readcollect(n, cfg.at("collect"));
-    readsuper(n, cfg.at("superpacks"), cfg.at("supersignin"));
+    const nlohmann::json& doc = files.load(kFile);
+    const auto file = madeOnce<neweventsfile>(doc, [&] {
+        const DataReader cfg(kFile, doc);
+        auto f = std::make_shared<neweventsfile>();
+        readcollect(*f, cfg.at("collect"));
+        readsuper(*f, cfg.at("superpacks"), cfg.at("supersignin"));
+        return f;
+    });
+    n.goals = file->goals;
+    n.cleargoods = file->cleargoods;
+    n.clearkeys = file->clearkeys;
+    n.cleartitle = file->cleartitle;
+    n.lockzlevels = file->lockzlevels;
+    n.packs = file->packs;
+    n.bigpacklevels = file->bigpacklevels;
+    n.days = file->days;
 }
 
 eventspages buildNewevents(newevents& n, database& db, const Ref<battlesys>& bm, const Ref<ygettconstant>& yget) {

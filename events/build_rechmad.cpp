@@ -1,6 +1,8 @@
 #include "events/build_rechmad.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/build_helpers.h"
 #include "core/build_screen.h"
@@ -10,6 +12,7 @@
 #include "events/goods.h"
 #include "events/rechmad.h"
 #include "platform/build.h"
+#include "platform/datafiles.h"
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
@@ -28,18 +31,31 @@ std::vector<std::string> texts(const DataReader& list) {
 }  // namespace
 
 void readrechmad(rechmad& r, DataFiles& files) {
-    const DataReader cfg = DataReader("events.json", files.load("events.json")).at("recharge");
-    const DataReader tiers = cfg.at("tiers");
-    if (tiers.size() != rechmad::kTiers) tiers.fail("needs " + std::to_string(rechmad::kTiers) + " tiers");
-    r.tiers.clear();
-    for (size_t i = 0; i < tiers.size(); ++i) {
-        const DataReader e = tiers.at(i);
-        rechargetier t{positive(e.at("threshold")), readgoods(e.at("goods"), true)};
-        if (!r.tiers.empty() && t.threshold <= r.tiers.back().threshold) e.at("threshold").fail("must rise from tier to tier");
-        r.tiers.push_back(std::move(t));
-    }
-    r.english = texts(cfg.at("texts").at("en"));
-    r.turkish = texts(cfg.at("texts").at("tr"));
+    // Read once for each version of the file.
+    struct table {
+        std::vector<rechargetier> tiers;
+        std::vector<std::string> english, turkish;
+    };
+    const nlohmann::json& doc = files.load("events.json");
+    const auto made = madeOnce<table>(doc, [&] {
+        const DataReader cfg = DataReader("events.json", doc).at("recharge");
+        const DataReader tiers = cfg.at("tiers");
+        if (tiers.size() != rechmad::kTiers) tiers.fail("needs " + std::to_string(rechmad::kTiers) + " tiers");
+        auto t = std::make_shared<table>();
+        for (size_t i = 0; i < tiers.size(); ++i) {
+            const DataReader e = tiers.at(i);
+            rechargetier tier{positive(e.at("threshold")), readgoods(e.at("goods"), true)};
+            if (!t->tiers.empty() && tier.threshold <= t->tiers.back().threshold)
+                e.at("threshold").fail("must rise from tier to tier");
+            t->tiers.push_back(std::move(tier));
+        }
+        t->english = texts(cfg.at("texts").at("en"));
+        t->turkish = texts(cfg.at("texts").at("tr"));
+        return t;
+    });
+    r.tiers = made->tiers;
+    r.english = made->english;
+    r.turkish = made->turkish;
 }
 
 void buildRechmad(rechmad& r, database& db, const Ref<data1>& local, const Ref<ygettconstant>& yget) {

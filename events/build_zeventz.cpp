@@ -1,6 +1,7 @@
 #include "events/build_zeventz.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "battle/effects.h"
@@ -12,6 +13,7 @@
 #include "events/zeventz.h"
 #include "heroes/power.h"
 #include "platform/build.h"
+#include "platform/datafiles.h"
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
@@ -66,8 +68,14 @@ std::vector<std::string> texts(const DataReader& list, size_t n) {
 }  // namespace
 
 void readzeventz(zeventz& z, DataFiles& files) {
-    const DataReader cfg = DataReader(kFile, files.load(kFile)).at("races");
-    for (size_t r = 0; r < zeventz::kRaces; ++r) z.rewards[r] = readrace(cfg.at(kRaces[r]));
+    const nlohmann::json& doc = files.load(kFile);
+    // Read once for each version of the file.
+    z.rewards = *madeOnce<decltype(z.rewards)>(doc, [&] {
+        const DataReader cfg = DataReader(kFile, doc).at("races");
+        auto rewards = std::make_shared<decltype(z.rewards)>();
+        for (size_t r = 0; r < zeventz::kRaces; ++r) (*rewards)[r] = readrace(cfg.at(kRaces[r]));
+        return rewards;
+    });
 }
 
 void buildZeventz(zeventz& z, database& db, power& pw, ranking& board, const Ref<ygettconstant>& yget) {

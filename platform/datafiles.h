@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -47,6 +48,22 @@ std::shared_ptr<const T> madeOnce(const nlohmann::json& doc, Make make) {
     std::shared_ptr<const T> t = make();
     std::lock_guard<std::mutex> hold(lock);
     return made.emplace(&doc, std::move(t)).first->second;
+}
+
+// The same for what a loader makes of a document together with a table made once from
+// other files (`with`, kept to the end of the process as the documents are): once per pair.
+template <class T, class Make>
+std::shared_ptr<const T> madeOnce(const nlohmann::json& doc, const void* with, Make make) {
+    static std::mutex lock;
+    static auto& made = *new std::map<std::pair<const nlohmann::json*, const void*>, std::shared_ptr<const T>>;
+    const std::pair<const nlohmann::json*, const void*> key{&doc, with};
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (auto it = made.find(key); it != made.end()) return it->second;
+    }
+    std::shared_ptr<const T> t = make();
+    std::lock_guard<std::mutex> hold(lock);
+    return made.emplace(key, std::move(t)).first->second;
 }
 
 // Typed access with messages "<file>: <entry>: <problem>". Readers below one another share

@@ -22,6 +22,7 @@
 #include "shops/itemlabels.h"
 #include "shops/medalshop.h"
 #include "shops/shop.h"
+#include "shops/shopfile.h"
 #include "shops/sshop.h"
 #include "shops/ushop.h"
 #include "texts/translation.h"
@@ -32,26 +33,10 @@ namespace {
 
 constexpr const char* kFile = "shops.json";
 
-// The trades of a list of the shops' file, read and checked once for each version of it.
-std::vector<trade> tradesof(const DataReader& list) {
-    return *madeOnce<std::vector<trade>>(list.raw(), [&] { return std::make_shared<const std::vector<trade>>(readtrades(list)); });
-}
-
-// The page's item rows, checked against the shop's label list and claiming their labels.
+// The pages' item rows, their labels bound in the translation.
 struct rows {
-    rows(translation* t, const Ref<ygettconstant>& y)
-        : trans(t), yget(y), list(t && t->table ? t->table->list(itemlabels::kList) : nullptr) {}
-
     translation* trans;
     const Ref<ygettconstant>& yget;
-    const textlist* list;
-    std::set<int> taken;
-
-    itemlabels of(const DataReader& entry, const std::string& gives) {
-        const itemlabels l = readitemlabels(entry);
-        checkitemlabels(entry, l, list, gives, taken);
-        return l;
-    }
     void face(Object& o, const trade& t, const itemlabels& l) {
         buildface(o, {t.gives, t.amount, t.pays, t.price}, l, trans, yget.get());
     }
@@ -65,9 +50,9 @@ void holdbutton(Object& o, const Ref<T>& ref, int index, void (T::*tapop)()) {
     b.onRelease.push_back(tapto(ref, [](T& x) { x.closelvlup(); }));
 }
 
-void buildexchange(Object& page, exshop& ex, database& data, inventory& inv, const DataReader& cfg, rows& rw) {
-    ex.exchanges = tradesof(cfg.at("exchanges"));
-    ex.ticketz = tradesof(cfg.at("tickets"));
+void buildexchange(Object& page, exshop& ex, database& data, inventory& inv, const shopfile& file, rows& rw) {
+    ex.exchanges = file.exchanges;
+    ex.ticketz = file.exchangetickets;
     ex.inv = inv;
     ex.data = data;
     const Ref<exshop> ref(ex);
@@ -76,10 +61,9 @@ void buildexchange(Object& page, exshop& ex, database& data, inventory& inv, con
                                       &exshop::buygoldtbook, &exshop::buymedals};
     for (int i = 0; i <= exshop::kMedals; ++i) holdbutton(page.addChild("exchange" + std::to_string(i)), ref, i, held[i]);
     // Exchanges without labels in the list keep the terminal's caption of their goods.
-    const DataReader list = cfg.at("exchanges");
     for (size_t p = 0; p < ex.exchanges.size(); ++p)
-        if (Object* o = page.child("exchange" + std::to_string(ex.exchanges[p].index)); o && list.at(p).has("labels"))
-            rw.face(*o, ex.exchanges[p], rw.of(list.at(p), ex.exchanges[p].gives));
+        if (const auto& l = file.exchangelabels[p])
+            rw.face(*page.child("exchange" + std::to_string(ex.exchanges[p].index)), ex.exchanges[p], *l);
     const std::pair<const char*, void (exshop::*)()> tickets[] = {
         {"ticketa", &exshop::buyticketa},     {"tickets", &exshop::buytickets}, {"ticketss", &exshop::buyticketss},
         {"ticketsss", &exshop::buyticketsss}, {"ticketu", &exshop::buyticketu},
@@ -96,8 +80,8 @@ void buildexchange(Object& page, exshop& ex, database& data, inventory& inv, con
 }
 
 void buildtickets(Object& page, ushop& u, database& data, inventory& inv, const Ref<ygettconstant>& yget,
-                  const DataReader& cfg, rows& rw) {
-    u.ticketz = tradesof(cfg.at("tickets"));
+                  const shopfile& file, rows& rw) {
+    u.ticketz = file.tickets;
     u.inv = inv;
     u.data = data;
     u.yget = yget;
@@ -107,7 +91,7 @@ void buildtickets(Object& page, ushop& u, database& data, inventory& inv, const 
         Object& o = page.addChild("buyticket" + std::to_string(i + 1));
         o.add<Button>(tapto(ref, [op = ops[i]](ushop& x) { (x.*op)(); }));
         const size_t at = static_cast<size_t>(i);
-        if (at < u.ticketz.size()) rw.face(o, u.ticketz[at], rw.of(cfg.at("tickets").at(at), u.ticketz[at].gives));
+        if (at < file.ticketlabels.size()) rw.face(o, u.ticketz[at], file.ticketlabels[at]);
     }
     u.showlava = label(page, "showlava");
     u.buyaud = page.addChild("buyaud").add<AudioSource>();
@@ -121,9 +105,9 @@ shop& buildShop(Object& mainob, database& data, inventory& inv, sshop& s, const 
     const DataReader cfg(kFile, mainob.scene().engine().data().load(kFile));
     Object& root = mainob.addChild("shop");
     shop& sh = root.add<shop>();
-    sh.offers = tradesof(cfg.at("shop").at("offers"));
-    for (const trade& t : sh.offers)
-        if (!shop::opat(t.index)) cfg.at("shop").at("offers").fail("no offer button " + std::to_string(t.index));
+    const std::shared_ptr<const shopfile> file =
+        readshopfile(cfg, trans && trans->table ? trans->table->list(itemlabels::kList) : nullptr);
+    sh.offers = file->offers;
     sh.inv = inv;
     sh.data = data;
     sh.yget = yget;
@@ -133,20 +117,17 @@ shop& buildShop(Object& mainob, database& data, inventory& inv, sshop& s, const 
     Object& screen = hidden(root, "screen");
     const ObjRef screenref(screen);
     Object& items = screen.addChild("items");
-    rows rw(trans, yget);
+    rows rw{trans, yget};
     // The offers are made when the page is first shown or looked into, but for those holding
-    // labels other rows copy; all labels are checked now, so a wrong file still stops the start.
+    // labels other rows copy; all labels were checked with the file, so a wrong file still
+    // stops the start.
     struct offer {
         trade t;
         itemlabels l;
         bool now;
     };
-    const std::set<int> copied = copiedlabels(rw.list);
     std::vector<offer> offers;
-    for (size_t i = 0; i < sh.offers.size(); ++i) {
-        const itemlabels l = rw.of(cfg.at("shop").at("offers").at(i), sh.offers[i].gives);
-        offers.push_back({sh.offers[i], l, holdscopied(l, copied)});
-    }
+    for (size_t i = 0; i < sh.offers.size(); ++i) offers.push_back({sh.offers[i], file->offerlabels[i], file->offernow[i] != 0});
     const auto make = [ref, tr = Ref<translation>(trans), y = yget](Object& page, const offer& f) {
         Object& o = page.addChild("offer" + std::to_string(f.t.index));
         holdbutton(o, ref, f.t.index, shop::opat(f.t.index));
@@ -164,12 +145,12 @@ shop& buildShop(Object& mainob, database& data, inventory& inv, sshop& s, const 
 
     Object& exchange = hidden(screen, "exchange");
     auto& ex = exchange.add<exshop>();
-    buildexchange(exchange, ex, data, inv, cfg.at("exshop"), rw);
+    buildexchange(exchange, ex, data, inv, *file, rw);
     Object& spage = hidden(screen, "sshop");
-    buildSshop(spage, s, data, inv, yget, cfg.at("sshop"), trans, rw.taken);
+    buildSshop(spage, s, data, inv, yget, *file, trans);
     Object& tickets = hidden(screen, "tickets");
     auto& u = tickets.add<ushop>();
-    buildtickets(tickets, u, data, inv, yget, cfg.at("ushop"), rw);
+    buildtickets(tickets, u, data, inv, yget, *file, rw);
     sh.exshop = ex;
     sh.ushop = u;
     sh.shops = {ObjRef(exchange), ObjRef(spage), ObjRef(tickets)};

@@ -12,6 +12,7 @@
 #include "platform/media.h"
 #include "platform/widgets.h"
 #include "shops/itemlabels.h"
+#include "shops/shopfile.h"
 #include "shops/sshop.h"
 #include "shops/trade.h"
 #include "texts/translation.h"
@@ -68,29 +69,11 @@ void (sshop::*const kOps[sshop::kItems])() = {
     &sshop::buy45,
     &sshop::buy46};
 
-std::vector<sitem> readitems(const DataReader& list) {
-    if (list.size() != static_cast<size_t>(sshop::kItems))
-        list.fail("needs " + std::to_string(sshop::kItems) + " items");
-    std::vector<sitem> out;
-    for (size_t i = 0; i < list.size(); ++i) {
-        const DataReader e = list.at(i);
-        sitem it;
-        it.price = e.at("price").integer();
-        if (it.price <= 0) e.at("price").fail("must be above 0");
-        it.gives = e.at("gives").text();
-        if (it.gives != "vip" && !walletkey(it.gives)) e.at("gives").fail("no wallet counter \"" + it.gives + "\"");
-        it.amount = e.at("amount").integer();
-        if (it.amount <= 0) e.at("amount").fail("must be above 0");
-        out.push_back(std::move(it));
-    }
-    return out;
-}
-
 }  // namespace
 
 void buildSshop(Object& page, sshop& s, database& data, inventory& inv, const Ref<ygettconstant>& yget,
-                const DataReader& cfg, translation* trans, std::set<int>& taken) {
-    s.items = readitems(cfg.at("items"));
+                const shopfile& file, translation* trans) {
+    s.items = file.sitems;
     s.inv = inv;
     s.data = data;
     s.yget = yget;
@@ -98,19 +81,13 @@ void buildSshop(Object& page, sshop& s, database& data, inventory& inv, const Re
     s.heroc = data.heroc;
     s.medal = data.medalshop;
     const Ref<sshop> ref(s);
-    const textlist* list = trans && trans->table ? trans->table->list(itemlabels::kList) : nullptr;
     s.showqaurtz = label(page, "showqaurtz");
     s.showqaurtz->object().add<Image>("icon-quartz");   // what the count counts
     const size_t n = s.items.size();
     s.showsall.assign(n, nullptr);
     s.buy.assign(n, nullptr);
     s.boughts.assign(n, nullptr);
-    std::vector<itemlabels> labels;
-    for (size_t at = 0; at < n; ++at) {
-        labels.push_back(readitemlabels(cfg.at("items").at(at)));
-        checkitemlabels(cfg.at("items").at(at), labels.back(), list, s.items[at].gives, taken);
-    }
-    const auto make = [ref, labels, tr = Ref<translation>(trans), y = yget](Object& p, size_t at) {
+    const auto make = [ref, labels = file.slabels, tr = Ref<translation>(trans), y = yget](Object& p, size_t at) {
         sshop& x = *ref;
         const sitem& it = x.items[at];
         Object& row = p.addChild("item" + std::to_string(at + 1));
@@ -127,12 +104,9 @@ void buildSshop(Object& page, sshop& s, database& data, inventory& inv, const Re
     // The rows are made when the page is first shown or looked into, in their places after
     // the quartz count, but for those holding labels other rows copy; the shop reaches them
     // through the page.
-    const std::set<int> copied = copiedlabels(list);
-    std::vector<bool> now;
-    for (size_t at = 0; at < n; ++at) {
-        now.push_back(holdscopied(labels[at], copied));
-        if (now.back()) make(page, at);
-    }
+    const std::vector<char>& now = file.snow;
+    for (size_t at = 0; at < n; ++at)
+        if (now[at]) make(page, at);
     s.buyaud = page.addChild("buyaud").add<AudioSource>();
     s.error = messagepanel(page);
     // The page's note is a stray label, bound from the binding file.

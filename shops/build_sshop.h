@@ -7,22 +7,20 @@
 //     show (its "BUY n/2" label), bought (the sold-out mark, hidden, with its caption
 //     "text" when the item has one)
 //   buyaud, error / error/text
-#include <set>
-
-#include "platform/datafiles.h"
 #include "platform/scene.h"
 
 namespace gm {
 
 class sshop;
+struct shopfile;
 class database;
 class inventory;
 class translation;
 class ygettconstant;
 
-// `trans` (may be null) gets the rows' labels of the shop's label list; `taken` holds the
-// labels other pages' rows claimed.
+// The page's items and their labels from the shops' file; `trans` (may be null) gets the
+// rows' labels of the shop's label list.
 void buildSshop(Object& page, sshop& s, database& data, inventory& inv, const Ref<ygettconstant>& yget,
-                const DataReader& cfg, translation* trans, std::set<int>& taken);
+                const shopfile& file, translation* trans);
 
 }  // namespace gm

@@ -1,6 +1,8 @@
 #include "texts/build_texts.h"
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "core/ygettconstant.h"
@@ -78,18 +80,9 @@ Object* along(Object* base, std::string_view path, Object*& waiting, std::string
     return cur;
 }
 
-// The label object at `path` below `base`; with `add`, one added where it is missing (its
-// missing parents hidden: they hold texts of a view this scene does not open). With
-// `waiting`, children not made yet are left so: see along().
-Object* labelat(Object* base, std::string_view path, bool add, Object** waiting, std::string_view* rest) {
-    if (!base) return nullptr;
-    if (waiting) {
-        if (Object* o = along(base, path, *waiting, *rest)) return o;
-        if (*waiting) return nullptr;
-    } else if (Object* o = base->find(path)) {
-        return o;
-    }
-    if (!add) return nullptr;
+// A label added at `path` below `base`, its missing parents hidden: they hold texts of a
+// view this scene does not open.
+Object* addlabel(Object* base, std::string_view path) {
     Object* parent = base;
     size_t from = 0;
     for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', from)) {
@@ -107,6 +100,19 @@ Object* labelat(Object* base, std::string_view path, bool add, Object** waiting,
     return &o;
 }
 
+// The label object at `path` below `base`; with `add`, one added where it is missing. With
+// `waiting`, children not made yet are left so: see along().
+Object* labelat(Object* base, std::string_view path, bool add, Object** waiting, std::string_view* rest) {
+    if (!base) return nullptr;
+    if (waiting) {
+        if (Object* o = along(base, path, *waiting, *rest)) return o;
+        if (*waiting) return nullptr;
+    } else if (Object* o = base->find(path)) {
+        return o;
+    }
+    return add ? addlabel(base, path) : nullptr;
+}
+
 // A path from the binding's `panel`, or from the scene root when it starts with "/" (a list
 // whose labels sit in screens beside its panel). A label marked "+" is added when `create`.
 Object* resolve(Scene& scene, Object* panel, const textbinding::label& l, bool create, Object** waiting = nullptr,
@@ -116,15 +122,70 @@ Object* resolve(Scene& scene, Object* panel, const textbinding::label& l, bool c
     return labelat(rooted ? &scene.root() : panel, path, create && l.add, waiting, rest);
 }
 
-// The labels of a list that others of its rows copy: bound at once, so that the copies read
-// them whether or not their rows were made.
-std::set<int> copied(const textlist* list) {
-    std::set<int> out;
+// The labels of a list that others of its rows copy, by number: bound at once, so that the
+// copies read them whether or not their rows were made.
+std::vector<char> copied(const textlist* list) {
+    std::vector<char> out;
     if (list)
         for (const textrow& r : list->rows)
             for (const textpart& p : r.parts)
-                if (p.what == textpart::kind::label) out.insert(p.number);
+                if (p.what == textpart::kind::label && p.number >= 0) {
+                    const size_t n = static_cast<size_t>(p.number);
+                    if (out.size() <= n) out.resize(n + 1);
+                    out[n] = 1;
+                }
     return out;
+}
+
+// What resolve() finds, through the prefixes the binding's labels looked up before (`seen`,
+// by node): a prefix found once stays the first child of its name, as children are only
+// added after it while the scene is bound. A prefix not found is looked up again.
+Object* resolveseen(Scene& scene, Object* panel, const textbinding::label& l, bool wait, std::vector<Object*>& seen,
+                    Object*& waiting, std::string_view& rest) {
+    const bool rooted = !l.path.empty() && l.path[0] == '/';
+    const std::string_view path = rooted ? std::string_view(l.path).substr(1) : std::string_view(l.path);
+    Object* const base = rooted ? &scene.root() : panel;
+    Object* cur = base;
+    for (const textbinding::step& s : l.steps) {
+        Object*& known = seen[s.node];
+        if (!known) {
+            const std::string_view part = path.substr(s.at, s.size);
+            Object* next = nullptr;
+            if (wait) {
+                for (const auto& c : cur->madeChildren())
+                    if (c->name() == part) {
+                        next = c.get();
+                        break;
+                    }
+                if (!next && cur->childrenWaiting()) {
+                    waiting = cur;
+                    rest = path.substr(s.at);
+                    return nullptr;
+                }
+            } else {
+                next = cur->child(part);
+            }
+            if (!next) {
+                if (!l.add) return nullptr;
+                if (!l.plain) return addlabel(base, path);
+                // The rest of the path is missing: added as addlabel() would, its parents
+                // noted for the labels beside it.
+                for (size_t i = static_cast<size_t>(&s - l.steps.data()); i + 1 < l.steps.size(); ++i) {
+                    const textbinding::step& p = l.steps[i];
+                    cur = &cur->addChild(std::string(path.substr(p.at, p.size)));
+                    cur->setActive(false);
+                    seen[p.node] = cur;
+                }
+                const textbinding::step& last = l.steps.back();
+                Object& o = cur->addChild(std::string(path.substr(last.at, last.size)));
+                o.add<Label>();
+                return &o;
+            }
+            known = next;
+        }
+        cur = known;
+    }
+    return cur;
 }
 
 std::vector<Ref<Label>>* labelsof(translation& t, const std::string& list) {
@@ -134,6 +195,27 @@ std::vector<Ref<Label>>* labelsof(translation& t, const std::string& list) {
 }
 
 }  // namespace
+
+// The names of each label's path, each prefix numbered once in its binding.
+static void numbersteps(textbinding& b) {
+    std::map<std::string, size_t, std::less<>> nodes;
+    for (textbinding::label& l : b.labels) {
+        const bool rooted = !l.path.empty() && l.path[0] == '/';
+        const std::string_view path = rooted ? std::string_view(l.path).substr(1) : std::string_view(l.path);
+        std::string prefix = rooted ? "/" : "";
+        l.plain = !path.empty() && path.front() != '/' && path.back() != '/' && path.find("//") == std::string_view::npos;
+        for (size_t from = 0; from <= path.size();) {
+            const size_t slash = std::min(path.find('/', from), path.size());
+            if (slash > from) {
+                prefix.append(path.substr(from, slash - from)).push_back('/');
+                const auto [it, fresh] = nodes.try_emplace(prefix, nodes.size());
+                l.steps.push_back({from, slash - from, it->second});
+            }
+            from = slash + 1;
+        }
+    }
+    b.nodes = nodes.size();
+}
 
 static std::vector<textbinding> bindingsof(const nlohmann::json& doc) {
     const DataReader root(kFile, doc);
@@ -158,8 +240,9 @@ static std::vector<textbinding> bindingsof(const nlohmann::json& doc) {
             const bool add = !path.empty() && path[0] == '+';
             if (add) path.erase(0, 1);
             const std::vector<int> at = keylabels(labels, l.key());
-            for (size_t k = 0; k < at.size(); ++k) b.labels.push_back({at[k], expand(path, static_cast<int>(k)), add});
+            for (size_t k = 0; k < at.size(); ++k) b.labels.push_back({at[k], expand(path, static_cast<int>(k)), add, {}});
         }
+        numbersteps(b);
         out.push_back(std::move(b));
     }
     return out;
@@ -182,14 +265,16 @@ void bindtexts(Scene& scene, translation& t, const Ref<ygettconstant>& yget) {
         if (!labels || !panel) continue;   // a panel not built (yet)
         if (!b.panel.empty()) t.parent[static_cast<size_t>(std::stoi(b.list) - 1)] = panel;
         const textlist* list = t.table->list(b.list);
-        const std::set<int> copies = copied(list);
+        const std::vector<char> copies = copied(list);
+        std::vector<Object*> seen(b.nodes);
         for (const textbinding::label& l : b.labels) {
             // A label in rows not made yet is bound as they are made (bindwaiting): binding it
             // now would make them. The stray labels and those other rows copy are bound now.
             Object* waiting = nullptr;
             std::string_view rest;
-            const bool wait = b.list != "stray" && !copies.count(l.index);
-            Object* o = resolve(scene, panel, l, true, wait ? &waiting : nullptr, &rest);
+            const bool copy = l.index >= 0 && static_cast<size_t>(l.index) < copies.size() && copies[static_cast<size_t>(l.index)];
+            const bool wait = b.list != "stray" && !copy;
+            Object* o = resolveseen(scene, panel, l, wait, seen, waiting, rest);
             if (waiting) {
                 t.waiting.push_back({std::stoi(b.list), l.index, ObjRef(waiting), std::string(rest), l.add});
                 continue;
@@ -206,25 +291,32 @@ void bindtexts(Scene& scene, translation& t, const Ref<ygettconstant>& yget) {
 
 void bindwaiting(translation& t) {
     if (t.waiting.empty()) return;
+    // Taken first, as a making the binding set off would add to the list. The labels still
+    // waiting keep their places: most of the list waits at each making, and is not copied.
     std::vector<translation::waitingtext> now;
     now.swap(t.waiting);
-    for (translation::waitingtext& w : now) {
+    size_t kept = 0;
+    for (size_t i = 0; i < now.size(); ++i) {
+        translation::waitingtext& w = now[i];
         Object* under = w.under.get();
         if (!under) continue;
-        if (under->childrenWaiting()) {
-            t.waiting.push_back(std::move(w));
-            continue;
+        if (!under->childrenWaiting()) {
+            Object* waiting = nullptr;
+            std::string_view rest;
+            Object* o = labelat(under, w.rest, w.add, &waiting, &rest);
+            if (!waiting) {
+                // Written as the list's fills left its labels, as a row made later is.
+                if (Label* label = o ? o->get<Label>() : nullptr) t.bindmade(w.list, w.index, *label);
+                continue;
+            }
+            w = {w.list, w.index, ObjRef(waiting), std::string(rest), w.add};
         }
-        Object* waiting = nullptr;
-        std::string_view rest;
-        Object* o = labelat(under, w.rest, w.add, &waiting, &rest);
-        if (waiting) {
-            t.waiting.push_back({w.list, w.index, ObjRef(waiting), std::string(rest), w.add});
-            continue;
-        }
-        // Written as the list's fills left its labels, as a row made later is.
-        if (Label* label = o ? o->get<Label>() : nullptr) t.bindmade(w.list, w.index, *label);
+        if (kept != i) now[kept] = std::move(w);
+        ++kept;
     }
+    now.erase(now.begin() + static_cast<std::ptrdiff_t>(kept), now.end());
+    for (translation::waitingtext& w : t.waiting) now.push_back(std::move(w));
+    t.waiting.swap(now);
 }
 
 std::vector<std::string> bindingproblems(Scene& scene, const translation& t, std::vector<std::string>* unbound) {

@@ -18,12 +18,22 @@ class ygettconstant;
 struct textbinding {
     std::string list;                 // "stray" or "1" .. "31"
     std::string panel;                // from the root; empty for the stray labels
+    // One name of a label's path: where it sits in the path (after a leading "/") and the
+    // prefix it ends, numbered across the binding, so that labels sharing a prefix look it
+    // up once.
+    struct step {
+        size_t at = 0, size = 0;
+        size_t node = 0;
+    };
     struct label {
         int index = 0;
         std::string path;             // below the panel (the root for the stray labels)
         bool add = false;
+        std::vector<step> steps;
+        bool plain = false;           // no empty names in the path
     };
     std::vector<label> labels;
+    size_t nodes = 0;                 // prefixes of the labels' paths
 };
 
 // The bindings of the data file; throws DataError naming the entry.

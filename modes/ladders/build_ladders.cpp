@@ -1,5 +1,6 @@
 #include "modes/ladders/build_ladders.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -320,16 +321,33 @@ void buildtrial(trial& tl, database& db, const StartScene& start, const DataRead
     bind.panel(panel);
 }
 
+// The lineups of the X-battle stages, read once for each version of the file.
+struct xbattlefile {
+    std::vector<std::vector<int>> table;   // stages 46 to 75
+    std::vector<int> lineup100, lineup200;
+    std::string needsx;
+};
+
+xbattlefile readxbattle(const DataReader& cfg) {
+    xbattlefile f;
+    const DataReader table = cfg.at("stages46to75");
+    if (table.size() != 30) table.fail("needs the lineups of the 30 stages 46 to 75");
+    for (size_t i = 0; i < table.size(); ++i) f.table.push_back(kinds(table.at(i), 5));
+    f.lineup100 = kinds(cfg.at("stage100"), 5);
+    f.lineup200 = kinds(cfg.at("stage200"), 5);
+    f.needsx = cfg.at("needsx").text();
+    return f;
+}
+
 void buildxbattle(xbattle& x, database& db, const StartScene& start, const DataReader& cfg, exploremenu& explore) {
     x.inv = db.inventory;
     x.data = db;
     x.bm = start.bm;
     x.heroc = db.heroc;
-    const DataReader table = cfg.at("stages46to75");
-    if (table.size() != 30) table.fail("needs the lineups of the 30 stages 46 to 75");
-    for (size_t i = 0; i < table.size(); ++i) x.table.push_back(kinds(table.at(i), 5));
-    x.lineup100 = kinds(cfg.at("stage100"), 5);
-    x.lineup200 = kinds(cfg.at("stage200"), 5);
+    const xbattlefile& file = *madeOnce<xbattlefile>(cfg.raw(), [&] { return std::make_shared<const xbattlefile>(readxbattle(cfg)); });
+    x.table = file.table;
+    x.lineup100 = file.lineup100;
+    x.lineup200 = file.lineup200;
     const Ref<xbattle> self(x);
     Object& panel = hidden(x.object(), "panel");
     label(panel, "title", "X-BATTLE");
@@ -342,7 +360,7 @@ void buildxbattle(xbattle& x, database& db, const StartScene& start, const DataR
     Object& result = panel.addChild("result");
     x.rewob = ladder::makestrip(result, "rewob");
     x.error = messagepanel(panel);
-    x.needsx = cfg.at("needsx").text();
+    x.needsx = file.needsx;
     Object& close = control(panel, "close", "BACK", {});
     explore.closes(panel, close);
     explore.add("xbattle", panel, [self] {
@@ -376,20 +394,18 @@ ascentower::floorrow floorof(const DataReader& f) {
     return row;
 }
 
-void buildascension(ascentower& a, database& db, const StartScene& start, const DataReader& cfg, exploremenu& explore) {
-    a.inv = db.inventory;
-    a.data = db;
-    a.bm = start.bm;
-    a.heroc = db.heroc;
-    a.purch = db.Purchaser;
-    a.heroinv = db.heroinv;
-    a.time = db.time;
-    a.yget = start.yget;
-    const DataReader lists = cfg.at("lists");
-    for (const char* l : {"boars", "stens", "tower", "trials"}) a.monsters.push_back(templates(start.bm, lists.at(l)));
+// The floors of the ascension tower and their rewards, read once for each version of the
+// file.
+struct ascensionfile {
+    std::vector<ascentower::floorrow> floors;
+    std::vector<ascentower::reward> rewards;
+};
+
+ascensionfile readascension(const DataReader& cfg) {
+    ascensionfile f;
     const DataReader floors = cfg.at("floors");
     if (floors.size() != ascentower::kFloors) floors.fail("needs the 50 floors");
-    for (size_t i = 0; i < floors.size(); ++i) a.floors.push_back(floorof(floors.at(i)));
+    for (size_t i = 0; i < floors.size(); ++i) f.floors.push_back(floorof(floors.at(i)));
     const DataReader rewards = cfg.at("rewards");
     if (rewards.size() != ascentower::kFloors) rewards.fail("needs the rewards of the 50 floors");
     for (size_t i = 0; i < rewards.size(); ++i) {
@@ -404,8 +420,26 @@ void buildascension(ascentower& a, database& db, const StartScene& start, const 
             if (w.counter < 0) r.at(key).fail("is not a wallet key");
             w.amount = r.at(key).integer();
         }
-        a.rewards.push_back(w);
+        f.rewards.push_back(w);
     }
+    return f;
+}
+
+void buildascension(ascentower& a, database& db, const StartScene& start, const DataReader& cfg, exploremenu& explore) {
+    a.inv = db.inventory;
+    a.data = db;
+    a.bm = start.bm;
+    a.heroc = db.heroc;
+    a.purch = db.Purchaser;
+    a.heroinv = db.heroinv;
+    a.time = db.time;
+    a.yget = start.yget;
+    const DataReader lists = cfg.at("lists");
+    for (const char* l : {"boars", "stens", "tower", "trials"}) a.monsters.push_back(templates(start.bm, lists.at(l)));
+    const ascensionfile& file =
+        *madeOnce<ascensionfile>(cfg.raw(), [&] { return std::make_shared<const ascensionfile>(readascension(cfg)); });
+    a.floors = file.floors;
+    a.rewards = file.rewards;
     const Ref<ascentower> self(a);
     Object& panel = hidden(a.object(), "panel");
     label(panel, "title", "ASCENSION TOWER");
@@ -454,9 +488,14 @@ void buildarmy(oneheroarmy& o, database& db, const StartScene& start, const Data
     o.bm = start.bm;
     o.inv = db.inventory;
     o.yget = start.yget;
-    const DataReader enemies = cfg.at("enemies");
-    if (enemies.size() != 5) enemies.fail("needs the lists of the five player-level bands");
-    for (size_t i = 0; i < 5; ++i) o.enemies.push_back(kinds(enemies.at(i), oneheroarmy::kStages));
+    o.enemies = *madeOnce<std::vector<std::vector<int>>>(cfg.raw(), [&] {
+        // The enemies of each player-level band, read once for each version of the file.
+        std::vector<std::vector<int>> bands;
+        const DataReader enemies = cfg.at("enemies");
+        if (enemies.size() != 5) enemies.fail("needs the lists of the five player-level bands");
+        for (size_t i = 0; i < 5; ++i) bands.push_back(kinds(enemies.at(i), oneheroarmy::kStages));
+        return std::make_shared<const std::vector<std::vector<int>>>(std::move(bands));
+    });
     const Ref<oneheroarmy> self(o);
     Object& panel = hidden(o.object(), "panel");
     bind(0, label(panel, "title", "ONE HERO ARMY"));
