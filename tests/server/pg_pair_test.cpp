@@ -73,8 +73,10 @@ protected:
 
     // The servers' listening connections are cut and no new connection gets in until the
     // database allows them again (through `admin`); the writers stay connected. `c` is a
-    // connection of the test's own.
-    void cutListeners(std::unique_ptr<PgConn>& c) {
+    // connection of the test's own. `writer` stores a change first: a server opens its
+    // writer's connection at its first change.
+    void cutListeners(std::unique_ptr<PgConn>& c, Player& writer) {
+        ASSERT_NO_FATAL_FAILURE(storeOnce(writer));
         std::string why;
         c = PgConn::connect(url, "gm_tests", &why);
         ASSERT_TRUE(c) << why;
@@ -85,6 +87,12 @@ protected:
                            "WHERE application_name = 'gravenmoor-server listener' AND datname = current_database()",
                            {}, &why))
             << why;
+    }
+    // A change stored through `p`'s server, whose writer is connected from then on.
+    void storeOnce(Player& p) {
+        bool done = false;
+        p.root.child("warmup").set(true, [&](const DbResult& r) { done = r.completed(); });
+        ASSERT_TRUE(until({&p}, [&] { return done; }));
     }
     std::string db() const { return url.substr(url.rfind('/') + 1); }
     std::unique_ptr<PgConn> admin;
@@ -261,6 +269,8 @@ TEST_F(PgPairTest, ProcessesCatchUpAfterLosingTheirPostgresqlConnections) {
         if (r.completed()) atB = s.text();
     });
     ASSERT_TRUE(until({a.get(), b.get()}, [&] { return lb.active(); }));
+    ASSERT_NO_FATAL_FAILURE(storeOnce(*a));
+    ASSERT_NO_FATAL_FAILURE(storeOnce(*b));
     // Every listener and writer connection of both processes drops (this database's:
     // other tests may share the cluster); what is written meanwhile reaches the other
     // process from the revision log.
@@ -295,7 +305,7 @@ TEST_F(PgPairTest, AProcessWhoseRevisionsLeftTheLogReloadsTheTree) {
     ASSERT_TRUE(until({a.get(), b.get()}, [&] { return lb.active(); }));
     std::string why;
     std::unique_ptr<PgConn> c;
-    ASSERT_NO_FATAL_FAILURE(cutListeners(c));
+    ASSERT_NO_FATAL_FAILURE(cutListeners(c, *a));
     int answered = 0;
     for (int i = 1; i <= 3; ++i)
         a->root.child("news").set("late " + std::to_string(i), [&](const DbResult& r) { answered += r.completed(); });
@@ -417,7 +427,7 @@ TEST_F(PgPairTest, AProcessCatchesUpEachOrderFromItsOwnLogOrByReadingItAgain) {
     ASSERT_TRUE(until({a.get(), b.get()}, [&] { return l1.active() && l2.active(); }));
     std::string why;
     std::unique_ptr<PgConn> c;
-    ASSERT_NO_FATAL_FAILURE(cutListeners(c));
+    ASSERT_NO_FATAL_FAILURE(cutListeners(c, *a));
     int answered = 0;
     for (int i = 1; i <= 3; ++i) {
         a->root.child(one + "/news").set("one " + std::to_string(i), [&](const DbResult& r) { answered += r.completed(); });
