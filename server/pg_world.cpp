@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <future>
 #include <limits>
 #include <list>
 #include <map>
@@ -877,6 +878,18 @@ std::shared_ptr<PgWorld> PgWorld::open(const std::string& conninfo, Loop& loop, 
     impl->post = std::move(post);
     impl->log = std::move(log);
     w->conninfo_ = conninfo;
+    // The owner thread's connection is dialled while the listener's sets up the store: a
+    // start waits for one connection, not for two in turn. It reads no table before the
+    // set-up is done.
+    struct Dialled {
+        std::unique_ptr<PgConn> c;
+        std::string error;
+    };
+    auto cacheDial = std::async(std::launch::async, [conninfo] {
+        Dialled d;
+        d.c = PgConn::connect(conninfo, "gravenmoor-server cache", &d.error);
+        return d;
+    });
     impl->readerConn = PgConn::connect(conninfo, "gravenmoor-server listener", error);
     if (!impl->readerConn || !pgstore::prepare(*impl->readerConn, error)) return nullptr;
     std::string why;
@@ -888,9 +901,15 @@ std::shared_ptr<PgWorld> PgWorld::open(const std::string& conninfo, Loop& loop, 
     }
     PgHeads heads;
     if (!pgstore::heads(*impl->readerConn, heads, error)) return nullptr;
-    // The writer's, the owner thread's and the ordered reads' connections are opened at
-    // their first use, as many processes need only some of them (one that finds PostgreSQL
-    // unreachable then does as on a lost one).
+    Dialled got = cacheDial.get();
+    if (!got.c) {
+        if (error) *error = got.error;
+        return nullptr;
+    }
+    impl->cacheConn = std::move(got.c);
+    // The writer's and the ordered reads' connections are opened at their first use, as
+    // many processes store nothing or run no such read (one that finds PostgreSQL
+    // unreachable then does as on a lost connection: its writes wait, its reads fall back).
     w->cache_ = EmbeddedDb::openCache(std::make_shared<CacheSource>(w), budget);
     impl->applier = w->cache_->connect(loop);
     w->applied_ = heads;
