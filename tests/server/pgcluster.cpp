@@ -294,11 +294,12 @@ bool PgCluster::watch(int pid, const std::string& alsoRemove, std::string* why) 
 }
 
 // Where clusters go: a memory file system when it has room, as nothing there needs to
-// outlive the tests; the disk for a cluster whose commits must reach it.
-static std::string scratchDir(bool durable) {
+// outlive the tests; the disk for a cluster whose commits must reach it. A shared cluster
+// keeps every database of a run (near a gigabyte).
+static std::string scratchDir(bool durable, bool shared) {
     struct statvfs fs {};
     if (!durable && statvfs("/dev/shm", &fs) == 0 && access("/dev/shm", W_OK) == 0 &&
-        static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize >= (1ull << 30))
+        static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize >= (shared ? 3ull << 30 : 1ull << 30))
         return "/dev/shm";
     return "/tmp";
 }
@@ -351,7 +352,7 @@ bool PgCluster::start(bool durable, bool shared, std::string* why) {
                "scripts/setup.sh, or set GM_SKIP_POSTGRES=1 to skip the tests that need it";
         return false;
     }
-    const std::string base = scratchDir(durable);
+    const std::string base = scratchDir(durable, shared);
     std::string tmpl = base + "/gm-pg-XXXXXX";
     if (!mkdtemp(tmpl.data())) {
         *why = "cannot make a temporary folder";
