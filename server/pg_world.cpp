@@ -135,7 +135,7 @@ struct PgWorld::Impl {
     std::atomic<bool> heldAbove{false};
     std::atomic<bool> wantFetch{false};
     std::set<int> wantOrders;   // orders to read the log of soon (under `mu`)
-    std::unique_ptr<PgConn> writerConn, readerConn, queryConn;
+    std::unique_ptr<PgConn> readerConn, queryConn;
     std::unique_ptr<PgConn> cacheConn;   // the owner thread's: nodes not held
     std::thread writer, reader, querier;
     int wake = -1;   // eventfd: more to store, for a writer waiting on its connection too
@@ -256,7 +256,7 @@ struct PgWorld::Impl {
     // statements go while PostgreSQL still flushes the one before (at most kAhead out), so
     // that the connection never waits for this thread between commits.
     void writerMain() {
-        std::unique_ptr<PgConn> c = std::move(writerConn);
+        std::unique_ptr<PgConn> c;
         double retry = kFirstRetry;
         bool resent = false;
         struct Out {
@@ -325,6 +325,7 @@ struct PgWorld::Impl {
                     }
             }
             if (!batch.empty()) {
+                if (!c && !(c = dialWriter(retry))) return;
                 std::vector<PgChange*> all;
                 for (auto& it : batch) all.push_back(&it.change);
                 if (c && !resent && pgstore::canSendAhead(all, writerSorts)) {
@@ -877,22 +878,18 @@ std::shared_ptr<PgWorld> PgWorld::open(const std::string& conninfo, Loop& loop, 
     impl->post = std::move(post);
     impl->log = std::move(log);
     w->conninfo_ = conninfo;
-    // The owner thread's and the writer's connections are dialled while the listener's sets
-    // up the store: a start waits for one connection, not for three in turn. Neither reads
-    // a table before the set-up is done.
+    // The owner thread's connection is dialled while the listener's sets up the store: a
+    // start waits for one connection, not for two in turn. It reads no table before the
+    // set-up is done.
     struct Dialled {
         std::unique_ptr<PgConn> c;
         std::string error;
     };
-    auto dial = [&conninfo](const char* app) {
-        return std::async(std::launch::async, [conninfo, app] {
-            Dialled d;
-            d.c = PgConn::connect(conninfo, app, &d.error);
-            return d;
-        });
-    };
-    auto cacheDial = dial("gravenmoor-server cache");
-    auto writerDial = dial("gravenmoor-server writer");
+    auto cacheDial = std::async(std::launch::async, [conninfo] {
+        Dialled d;
+        d.c = PgConn::connect(conninfo, "gravenmoor-server cache", &d.error);
+        return d;
+    });
     impl->readerConn = PgConn::connect(conninfo, "gravenmoor-server listener", error);
     if (!impl->readerConn || !pgstore::prepare(*impl->readerConn, error)) return nullptr;
     std::string why;
@@ -904,17 +901,15 @@ std::shared_ptr<PgWorld> PgWorld::open(const std::string& conninfo, Loop& loop, 
     }
     PgHeads heads;
     if (!pgstore::heads(*impl->readerConn, heads, error)) return nullptr;
-    for (auto* d : {&cacheDial, &writerDial}) {
-        Dialled got = d->get();
-        if (!got.c) {
-            if (error) *error = got.error;
-            return nullptr;
-        }
-        (d == &cacheDial ? impl->cacheConn : impl->writerConn) = std::move(got.c);
+    Dialled got = cacheDial.get();
+    if (!got.c) {
+        if (error) *error = got.error;
+        return nullptr;
     }
-    Impl::planOnce(*impl->writerConn);
-    // The ordered reads' connection is opened at the first such read, as many processes
-    // run none (one that finds PostgreSQL unreachable then falls back as on a lost one).
+    impl->cacheConn = std::move(got.c);
+    // The writer's and the ordered reads' connections are opened at their first use, as
+    // many processes store nothing or run no such read (one that finds PostgreSQL
+    // unreachable then does as on a lost connection: its writes wait, its reads fall back).
     w->cache_ = EmbeddedDb::openCache(std::make_shared<CacheSource>(w), budget);
     impl->applier = w->cache_->connect(loop);
     w->applied_ = heads;

@@ -2,6 +2,7 @@
 // files on disk, TLS and the protocol text: one table of cases, each run on the embedded
 // store and, where it applies, on PostgreSQL. The server's clock is virtual.
 #include <gtest/gtest.h>
+#include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -302,9 +303,43 @@ void privateFiles(Harness& h) {
 
 // ---- TLS ----
 
+// A 2048-bit RSA key made once for these tests: making one takes half a second of CPU,
+// at random up to several times that.
+constexpr const char* kTestRsaKey =
+    "-----BEGIN PRIVATE KEY-----\n"
+    "MIIEvwIBADANBgkqhkiG9w0BAQEFAASCBKkwggSlAgEAAoIBAQDtGxrwVl18L6O6\n"
+    "i1jstdf10znNO36EQjXFYwntY5+plqSjVjt0OsAFSwyTBtMl1M5Ee2mlBwVTfUFN\n"
+    "arUOOxV0Z/PF0PCiwTRlynUcaJ6U5hNbqLt3KuHv81viiVtG87wLyL5N5L8ZZdN1\n"
+    "eXsRjYRQjsDWDMa8V1B5JaJGK8FxEyQUetvD+Nc4DFWYHjvJ7dnc/otlcw8a/HV3\n"
+    "hNGRR28H1izocb6Dhi6beMvP4z8edGv74oaNpG7nrBo5evJcj5sqoFvmiH6CCJPi\n"
+    "5u1CrOqBLGT+jHs+dfqNuVMdI347555kbiZQgyuYJ42go1FBLzVT8MXXHvQ7ofO8\n"
+    "s+/HH7JhAgMBAAECggEAMKwkAUqlWakY4eIZkMv6Z1zjLHFmVQWXbqvYPZo6DBDf\n"
+    "vqTkwwUNZnjDvcnEnes7pXy1ENqqWftoJJl/TcrMqm7tcIHl5+8jz7J6DGkghp3d\n"
+    "Qu9V/k43/68UAWKjcWL2yu98O1a18OOBf0e+/vkvPG81gCsyv7Znz1qtn1x7kveO\n"
+    "9LC3hAVVZ8i/OXFXiDLoyPxQtt/0OTMy8iAjl7DmNfZsa4mznyGjZcikNBH6bBxX\n"
+    "LFzJlED2Wn7hIxsL9SQOZDevR4Io6P/I9/U8Dmg/6HiM4HqnNT7bfGBOLBM6obyE\n"
+    "jhW6mLX04G5dWRgdUnfDYKEkrDw5tAVCxQmOj8P+XQKBgQD/d6B3x/SvkQpqulhV\n"
+    "XQlyEgJuF/RiXpD1S+stKgU0QHeC0X438TvdwVINYkKDrOCfwUFMOEJlGPbWfJGo\n"
+    "23s1DVjZrAWbgG7YuLRGMtRQ7ElvSLoCSqeCMqxGTPxjZdi3uulaBwiUyUiG9FR0\n"
+    "dngeq2GyrsoYa0NoF6zTtDUO5QKBgQDtma0+1LDypmaCMv9OTtF2Z4E6H4DthE9f\n"
+    "jHXPvDyrmBD1IXUoH/gvzO4oM2y1GvjUsqBkRvBz+GLnuWMvTrNVAckzMEK5FSiR\n"
+    "LYO4UrjSC6fuMENFoPLpJ4BCZVh8TEIEOfAIHDLc5y0McIoD6Kt0jvIV88yrlxL4\n"
+    "uz4VCCZhzQKBgQDLxG14XUOsbjIy4yPmIumP1RGfIvhJJkjVf5K8WZIBFZK+A797\n"
+    "e61WugZqqn+Ha/NXOdyNoSpEXV81wfKlDzv9GwJNzUpDuHOx5dHVVGHJkk8Ytpe3\n"
+    "kDiAP07uXCXMWsY79ph+uLF9i/ePvX9Hzd8OB4FL9uM4CwafFpNB4bGYiQKBgQDS\n"
+    "WfykJJ8npCQa3tVi2ard3dLtx1hYb4vp9quSp387F5zjuKRFStBqWU77rlNunxtv\n"
+    "C1mujZNxyJSfvGRQTKe9+Z/MPszDmTTaGuaDuFDCPOmGmZnlOhH0UzFdFuZY3RaR\n"
+    "MU4NkBGDuvMKEVRPE50/yxIOV1J7E3wLU5IqApYgfQKBgQDvuY4/p/XzuDnxN5Z+\n"
+    "1K2JaxKDWZbsao/n1KiRP717UDsrP8dq89k9twkEGrOWr9Wk/lDnFqWBqgN8u+L3\n"
+    "Sw9Xq2f80p9bc6Vt5N+PaVSMHCRbqCNY1Z6sMqdrZ0bm6DALxzWzOlWRLHajze6f\n"
+    "GG3xQRNViPi5bx9ZwvItEiuRBw==\n"
+    "-----END PRIVATE KEY-----\n";
+
 // A self-signed RSA certificate for 127.0.0.1.
 bool makeCertificate(const fs::path& cert, const fs::path& key) {
-    EVP_PKEY* pkey = EVP_RSA_gen(2048);
+    BIO* in = BIO_new_mem_buf(kTestRsaKey, -1);
+    EVP_PKEY* pkey = in ? PEM_read_bio_PrivateKey(in, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(in);
     X509* x = X509_new();
     bool ok = pkey && x;
     if (ok) {

@@ -73,8 +73,10 @@ protected:
 
     // The servers' listening connections are cut and no new connection gets in until the
     // database allows them again (through `admin`); the writers stay connected. `c` is a
-    // connection of the test's own.
-    void cutListeners(std::unique_ptr<PgConn>& c) {
+    // connection of the test's own. `writer` stores a change at `warm` first: a server
+    // opens its writer's connection at its first change.
+    void cutListeners(std::unique_ptr<PgConn>& c, Player& writer, const std::string& warm) {
+        ASSERT_NO_FATAL_FAILURE(storeOnce(writer, warm));
         std::string why;
         c = PgConn::connect(url, "gm_tests", &why);
         ASSERT_TRUE(c) << why;
@@ -85,6 +87,12 @@ protected:
                            "WHERE application_name = 'gravenmoor-server listener' AND datname = current_database()",
                            {}, &why))
             << why;
+    }
+    // A change stored at `path` through `p`'s server, whose writer is connected from then on.
+    void storeOnce(Player& p, const std::string& path) {
+        bool done = false;
+        p.root.child(path).set(true, [&](const DbResult& r) { done = r.completed(); });
+        ASSERT_TRUE(until({&p}, [&] { return done; }));
     }
     std::string db() const { return url.substr(url.rfind('/') + 1); }
     std::unique_ptr<PgConn> admin;
@@ -261,6 +269,10 @@ TEST_F(PgPairTest, ProcessesCatchUpAfterLosingTheirPostgresqlConnections) {
         if (r.completed()) atB = s.text();
     });
     ASSERT_TRUE(until({a.get(), b.get()}, [&] { return lb.active(); }));
+    // In an order of its own, which nothing below waits for.
+    const std::string warm = playerApartFrom({}) + "/warmup";
+    ASSERT_NO_FATAL_FAILURE(storeOnce(*a, warm));
+    ASSERT_NO_FATAL_FAILURE(storeOnce(*b, warm));
     // Every listener and writer connection of both processes drops (this database's:
     // other tests may share the cluster); what is written meanwhile reaches the other
     // process from the revision log.
@@ -295,7 +307,7 @@ TEST_F(PgPairTest, AProcessWhoseRevisionsLeftTheLogReloadsTheTree) {
     ASSERT_TRUE(until({a.get(), b.get()}, [&] { return lb.active(); }));
     std::string why;
     std::unique_ptr<PgConn> c;
-    ASSERT_NO_FATAL_FAILURE(cutListeners(c));
+    ASSERT_NO_FATAL_FAILURE(cutListeners(c, *a, playerApartFrom({}) + "/warmup"));
     int answered = 0;
     for (int i = 1; i <= 3; ++i)
         a->root.child("news").set("late " + std::to_string(i), [&](const DbResult& r) { answered += r.completed(); });
@@ -417,7 +429,7 @@ TEST_F(PgPairTest, AProcessCatchesUpEachOrderFromItsOwnLogOrByReadingItAgain) {
     ASSERT_TRUE(until({a.get(), b.get()}, [&] { return l1.active() && l2.active(); }));
     std::string why;
     std::unique_ptr<PgConn> c;
-    ASSERT_NO_FATAL_FAILURE(cutListeners(c));
+    ASSERT_NO_FATAL_FAILURE(cutListeners(c, *a, playerApartFrom({one, two}) + "/warmup"));
     int answered = 0;
     for (int i = 1; i <= 3; ++i) {
         a->root.child(one + "/news").set("one " + std::to_string(i), [&](const DbResult& r) { answered += r.completed(); });

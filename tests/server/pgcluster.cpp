@@ -294,11 +294,12 @@ bool PgCluster::watch(int pid, const std::string& alsoRemove, std::string* why) 
 }
 
 // Where clusters go: a memory file system when it has room, as nothing there needs to
-// outlive the tests; the disk for a cluster whose commits must reach it.
-static std::string scratchDir(bool durable) {
+// outlive the tests; the disk for a cluster whose commits must reach it. A shared cluster
+// keeps every database of a run (near a gigabyte).
+static std::string scratchDir(bool durable, bool shared) {
     struct statvfs fs {};
     if (!durable && statvfs("/dev/shm", &fs) == 0 && access("/dev/shm", W_OK) == 0 &&
-        static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize >= (1ull << 30))
+        static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize >= (shared ? 3ull << 30 : 1ull << 30))
         return "/dev/shm";
     return "/tmp";
 }
@@ -351,7 +352,7 @@ bool PgCluster::start(bool durable, bool shared, std::string* why) {
                "scripts/setup.sh, or set GM_SKIP_POSTGRES=1 to skip the tests that need it";
         return false;
     }
-    const std::string base = scratchDir(durable);
+    const std::string base = scratchDir(durable, shared);
     std::string tmpl = base + "/gm-pg-XXXXXX";
     if (!mkdtemp(tmpl.data())) {
         *why = "cannot make a temporary folder";
@@ -419,37 +420,10 @@ bool PgCluster::start(bool durable, bool shared, std::string* why) {
 
 PgCluster::~PgCluster() {
     if (getpid() != owner_) return;
-    if (shared_) {
-        dropDatabases(true);
-        return;
-    }
+    if (shared_) return;
     stopPostmaster(dir_, runAs_ + bin_ + "/pg_ctl");
     std::error_code ec;
     fs::remove_all(dir_, ec);
-}
-
-void PgCluster::dropDatabases(bool last) {
-    if (made_.empty()) return;
-    // Sent on a connection of their own, whose answers nobody reads: no test waits for them,
-    // and the process may end before they are done. One left over goes with the cluster.
-    // The last ones may take the connection that made them: nothing is made after them.
-    if (last && !dropper_ && admin_ && admin_->alive() && PQenterPipelineMode(admin_->raw()) == 1) dropper_ = std::move(admin_);
-    if (!dropper_ || !dropper_->alive()) {
-        std::string err;
-        dropper_ = PgConn::connect("postgresql://gm@127.0.0.1:" + std::to_string(port_) + "/postgres", "gm_tests", &err);
-        if (dropper_ && PQenterPipelineMode(dropper_->raw()) != 1) dropper_.reset();
-    }
-    // The servers of the tests that used them are gone, but their sessions may not be yet.
-    for (const auto& d : made_) {
-        if (!dropper_) break;
-        const std::string drop = "DROP DATABASE IF EXISTS " + d + " WITH (FORCE)";
-        // Each alone between syncs: no transaction may hold it.
-        if (PQsendQueryParams(dropper_->raw(), drop.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1 ||
-            PQpipelineSync(dropper_->raw()) != 1)
-            dropper_.reset();
-    }
-    if (dropper_ && PQflush(dropper_->raw()) != 0) dropper_.reset();
-    made_.clear();
 }
 
 bool PgCluster::admin(const std::string& statement, std::string* why) {
@@ -511,25 +485,17 @@ std::string PgCluster::newDatabase() {
 std::string PgCluster::newEmptyDatabase() { return makeDatabase("template1"); }
 
 std::string PgCluster::makeDatabase(const std::string& from) {
-    // In a shared cluster the earlier tests' databases go first: they are done with them.
-    if (shared_) {
-        const auto* now = ::testing::UnitTest::GetInstance()->current_test_info();
-        if (now != lastTest_) dropDatabases();
-        lastTest_ = now;
-    }
     const std::string base = "postgresql://gm@127.0.0.1:" + std::to_string(port_) + "/";
     // Copying the files of the small template beats writing it all to the WAL (the default
     // since PostgreSQL 15).
     const bool fileCopy = std::atoi(fs::path(bin_).parent_path().filename().c_str()) >= 15;
-    // A process of the same id may have left one of the name in a shared cluster (its drop
-    // not done yet, or left to the cluster's end).
+    // A process of the same id may have left one of the name in a shared cluster.
     for (int attempt = 0; attempt < 8; ++attempt) {
         const std::string name = "t" + std::to_string(getpid()) + "_" + std::to_string(++databases_);
         if (!admin("CREATE DATABASE " + name + " TEMPLATE " + from + (fileCopy ? " STRATEGY FILE_COPY" : ""))) {
             if (!shared_) return {};
             continue;
         }
-        if (shared_) made_.push_back(name);
         return base + name;
     }
     return {};

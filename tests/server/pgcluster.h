@@ -9,8 +9,9 @@
 // Under CTest the entries that need PostgreSQL share one cluster instead: an entry of its
 // own starts it before them and another stops it after them (tests/CMakeLists.txt); they
 // find it in the folder GM_PG_SHARED names, by the process id of the runner that started
-// them all, and drop their databases once done (without waiting for the drops). Run any
-// other way, a process starts its own. Either cluster ends with the process it was
+// them all. Their databases stay until the cluster ends: a drop costs PostgreSQL a
+// checkpoint, and the cluster's folder goes as a whole. Run any other way, a process
+// starts its own. Either cluster ends with the process it was
 // started for (the test process, or the runner), also when that process crashes.
 //
 // Without PostgreSQL's programs the tests that need it fail, saying how to install them;
@@ -51,8 +52,6 @@ private:
     // Stops the cluster once process `pid` (or the postmaster) has ended, and removes
     // its folder and `alsoRemove`; a process of its own that outlives this one.
     bool watch(int pid, const std::string& alsoRemove, std::string* why);
-    // Drops this process's databases; `last`: it makes none after them.
-    void dropDatabases(bool last = false);
     // Runs `statement` on the cluster's own database, on a connection kept for it.
     bool admin(const std::string& statement, std::string* why = nullptr);
     // The database that newDatabase() copies: made once.
@@ -63,12 +62,10 @@ private:
     unsigned ownerUid_ = 0, ownerGid_ = 0;   // the user PostgreSQL runs as, when not this one
     uint16_t port_ = 0;
     int owner_ = 0;          // the process that started it stops it
-    bool shared_ = false;    // the runner's: this process only drops its databases
+    bool shared_ = false;    // the runner's: this process only makes databases in it
     int databases_ = 0;
     bool templated_ = false;
-    std::unique_ptr<PgConn> admin_, dropper_;
-    std::vector<std::string> made_;   // databases of this process in a shared cluster
-    const void* lastTest_ = nullptr;  // the test that made them
+    std::unique_ptr<PgConn> admin_;
 };
 
 // The URL of a new database for the running test; fails it (or skips it, as allowed).
