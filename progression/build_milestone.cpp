@@ -1,7 +1,9 @@
 #include "progression/build_milestone.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/build_helpers.h"
 #include "core/database.h"
@@ -30,7 +32,14 @@ std::vector<std::string> texts(const DataReader& list, size_t n) {
     return out;
 }
 
-void readdata(milestone& m, const DataReader& cfg) {
+// What the file holds, read and checked once for each version of it.
+struct milestonedata {
+    decltype(milestone::formulas) formulas;
+    decltype(milestone::rewards) rewards;
+    std::vector<std::string> english, turkish, phase2rows, phase2cleared;
+};
+
+void readdata(milestonedata& m, const DataReader& cfg) {
     static const char* kTables[] = {"reqidle", "reqtower", "reqduels", "reqmmines", "reqdung", "reqtrials",
                                     "reqduels2", "reqraid", "reqdarkrift", "reqxbattle", "reqascensiontower"};
     const DataReader req = cfg.at("requirements");
@@ -76,7 +85,18 @@ std::string rewardicon(const std::vector<milestone::rewardpart>& parts) {
 }  // namespace
 
 void buildMilestone(milestone& m, database& db, const Ref<data1>& local) {
-    readdata(m, DataReader(kFile, m.scene().engine().data().load(kFile)));
+    const nlohmann::json& doc = m.scene().engine().data().load(kFile);
+    const std::shared_ptr<const milestonedata> d = madeOnce<milestonedata>(doc, [&doc] {
+        auto made = std::make_shared<milestonedata>();
+        readdata(*made, DataReader(kFile, doc));
+        return std::shared_ptr<const milestonedata>(std::move(made));
+    });
+    m.formulas = d->formulas;
+    m.rewards = d->rewards;
+    m.english = d->english;
+    m.turkish = d->turkish;
+    m.phase2rows = d->phase2rows;
+    m.phase2cleared = d->phase2cleared;
     m.data = db;
     m.local = local;
     m.inv = db.inventory;

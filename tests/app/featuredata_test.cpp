@@ -1,5 +1,5 @@
-// The profile's and the new-player chain's files, read once per version: a bad one stops the
-// start, naming file and entry.
+// Feature files read once per version (the profile's, the new-player chain's, the
+// milestones'): a bad one stops the start, naming file and entry.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,7 +12,7 @@ namespace {
 
 using J = nlohmann::json;
 
-TEST(ProfileAndChainData, BadEntriesStopTheStart) {
+TEST(FeatureData, BadEntriesStopTheStart) {
     struct Case {
         const char* file;
         std::function<void(J&)> breakit;
@@ -25,6 +25,9 @@ TEST(ProfileAndChainData, BadEntriesStopTheStart) {
          "newuser.json: steps[3].goal.source: is not idle, power, level, tower or journey"},
         {"newuser.json", [](J& j) { j["steps"][2]["rewards"][0]["key"] = "nothing"; },
          "newuser.json: steps[2].rewards[0].key: is not a wallet counter"},
+        {"milestone.json", [](J& j) { j["requirements"][2]["table"] = "reqidle"; },
+         "milestone.json: requirements[2].table: must be reqduels"},
+        {"milestone.json", [](J& j) { j["texts"]["tr"].erase(7); }, "milestone.json: texts.tr: needs 8 entries"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
