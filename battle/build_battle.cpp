@@ -1,8 +1,11 @@
 #include "battle/build_battle.h"
 
+#include <memory>
+
 #include "battle/battlepieces.h"
 #include "battle/battlesys.h"
 #include "battle/herotemplates.h"
+#include "platform/datafiles.h"
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
@@ -57,8 +60,7 @@ struct battledata {
 };
 
 // The whole file is checked before anything is built.
-battledata readBattle(DataFiles& files) {
-    const nlohmann::json& j = files.load(kFile);
+battledata readBattleFile(const nlohmann::json& j) {
     DataReader doc(kFile, j);
     battledata d;
     d.clips = names(doc.at("clips"), 18);
@@ -124,6 +126,12 @@ battledata readBattle(DataFiles& files) {
         d.modes.push_back(r);
     }
     return d;
+}
+
+// Read and checked once for each version of the file.
+std::shared_ptr<const battledata> readBattle(DataFiles& files) {
+    const nlohmann::json& j = files.load(kFile);
+    return madeOnce<battledata>(j, [&j] { return std::make_shared<const battledata>(readBattleFile(j)); });
 }
 
 Object& hidden(Object& parent, const std::string& name) {
@@ -192,7 +200,8 @@ void buildEffects(Object& root, battlesys& bm) {
 }  // namespace
 
 Ref<battlesys> buildBattle(Scene& scene, const Ref<settings>& set) {
-    battledata d = readBattle(scene.engine().data());
+    const std::shared_ptr<const battledata> read = readBattle(scene.engine().data());
+    const battledata& d = *read;
 
     // The view's camera; billboards turn as it is turned.
     scene.create("camera").add<Camera>();
@@ -201,10 +210,10 @@ Ref<battlesys> buildBattle(Scene& scene, const Ref<settings>& set) {
     battlesys& bm = root.add<battlesys>();
     bm.set = set;
     bm.battlemenu = root;
-    bm.clips = std::move(d.clips);
-    bm.bgs = std::move(d.bgs);
-    bm.bgss = std::move(d.frames);
-    bm.modes = std::move(d.modes);
+    bm.clips = d.clips;
+    bm.bgs = d.bgs;
+    bm.bgss = d.frames;
+    bm.modes = d.modes;
 
     Object& templates = root.addChild("templates");
     templates.setActive(false);
