@@ -90,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PanelTexts, TheHubAfterTurkishAndBackIsTheEnglishStart) {
     TrackerWorld w;
     ASSERT_TRUE(w.loadrecord(Json::object()));
+    // The new-player strip's markers wait for it: made now, their labels are the list's too.
+    w.find("mainob/newuserchallenges/panel/strip/markers")->children();
     settle(w);
     const std::map<size_t, std::string> english = hubtexts(w);
     ASSERT_GT(english.size(), 270u) << "the hub's list is bound";
