@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -237,41 +238,60 @@ void buildtutorial(Object& hc, herochoice& heroc, const profiledata& pd, const S
     Ref<herochoice> h(heroc);
     heroc.maintuts = ObjRef(hidden(hc, "maintuts"));
 
-    // The first screens of a new player hold the hub until they are done.
+    // The first screens of a new player hold the hub until they are done. The character
+    // choice and the naming are made when first shown or looked into: a player past them
+    // never needs them.
+    struct firsttexts {
+        std::string chosen, namehint, confirmname, choose;
+        int namelimit = 0;
+    };
+    const auto ft = std::make_shared<const firsttexts>(firsttexts{pd.text("chosen"), pd.text("namehint"),
+                                                                  pd.text("confirmname"), pd.text("choose"),
+                                                                  pd.namelimit});
+    // The five starting heroes, the B-grade kinds 10 to 14, by their display names.
+    std::vector<std::optional<std::string>> names;
+    for (int q = 0; q < 5; ++q) {
+        const size_t kind = static_cast<size_t>(10 + q);
+        const bool known = start.bm && kind < start.bm->herotemplates.size() && start.bm->herotemplates[kind];
+        names.push_back(known ? std::optional<std::string>(start.bm->herotemplates[kind]->heroname) : std::nullopt);
+    }
     Object& cc = hidden(hc, "charchoice");
     cc.setBlocking(true);
     heroc.charchoice = ObjRef(cc);
-    // The five starting heroes, the B-grade kinds 10 to 14, by their display names.
-    for (int q = 0; q < 5; ++q) {
-        Object& b = cc.addChild("choice" + std::to_string(q));
-        b.add<Button>(tapto(h, [q](herochoice& c) { c.choosechar(q); }));
-        const size_t kind = static_cast<size_t>(10 + q);
-        if (start.bm && kind < start.bm->herotemplates.size() && start.bm->herotemplates[kind])
-            b.addChild("name").add<Label>(start.bm->herotemplates[kind]->heroname);
-        heroc.obs.emplace_back(hidden(b, "obs"));
-        heroc.obs.back()->add<Label>(pd.text("chosen"));
-    }
-    Object& icons = cc.addChild("skills");
-    for (int s = 0; s < 3; ++s) heroc.skills.emplace_back(icons.addChild(std::to_string(s)).add<Image>());
-    Object& texts = cc.addChild("showksills");
-    for (int s = 0; s < 3; ++s) heroc.showksills.emplace_back(label(texts, std::to_string(s)));
-    heroc.shownama = label(cc, "shownama");
-    Object& bars = cc.addChild("skills12");
-    for (const char* stat : {"health", "attack", "defence", "speed"})
-        heroc.skills12.emplace_back(bars.addChild(stat).add<Image>());
-
     Object& nm = hidden(hc, "nameob");
     nm.setBlocking(true);
     heroc.nameob = ObjRef(nm);
-    Object& in = nm.addChild("input");
-    heroc.input = in.add<InputField>();
-    heroc.input->characterLimit = pd.namelimit;
-    label(in, "hint", pd.text("namehint"));
-    button(nm, "ok", pd.text("confirmname"), tapto(h, [](herochoice& c) { c.changename(); }));
-    ObjRef ccref(cc), nmref(nm);
-    button(cc, "ok", pd.text("choose"), [ccref, nmref] {
-        show(ccref, false);
-        show(nmref);
+    const ObjRef ccref(cc), nmref(nm);
+    cc.deferChildren([h, ft, names, ccref, nmref](Object& panel) {
+        if (!h) return;
+        herochoice& c = *h;
+        for (int q = 0; q < 5; ++q) {
+            Object& b = panel.addChild("choice" + std::to_string(q));
+            b.add<Button>(tapto(h, [q](herochoice& x) { x.choosechar(q); }));
+            if (const auto& name = names[static_cast<size_t>(q)]) b.addChild("name").add<Label>(*name);
+            c.obs.emplace_back(hidden(b, "obs"));
+            c.obs.back()->add<Label>(ft->chosen);
+        }
+        Object& icons = panel.addChild("skills");
+        for (int k = 0; k < 3; ++k) c.skills.emplace_back(icons.addChild(std::to_string(k)).add<Image>());
+        Object& texts = panel.addChild("showksills");
+        for (int k = 0; k < 3; ++k) c.showksills.emplace_back(label(texts, std::to_string(k)));
+        c.shownama = label(panel, "shownama");
+        Object& bars = panel.addChild("skills12");
+        for (const char* stat : {"health", "attack", "defence", "speed"})
+            c.skills12.emplace_back(bars.addChild(stat).add<Image>());
+        button(panel, "ok", ft->choose, [ccref, nmref] {
+            show(ccref, false);
+            show(nmref);
+        });
+    });
+    nm.deferChildren([h, ft](Object& panel) {
+        if (!h) return;
+        Object& in = panel.addChild("input");
+        h->input = in.add<InputField>();
+        h->input->characterLimit = ft->namelimit;
+        label(in, "hint", ft->namehint);
+        button(panel, "ok", ft->confirmname, tapto(h, [](herochoice& c) { c.changename(); }));
     });
 
     Object& tos = hidden(hc, "tos");
