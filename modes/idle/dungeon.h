@@ -24,10 +24,9 @@ public:
     int tempas = 0;           // the dungeon being run, 0..8
     int savedwave = 0;        // wave of the running dungeon battle, 1 at its start, 4 once cleared
 
-    // The rows' contents are made when the panel is first shown or a row looked into; what
-    // was shown and written before is kept for them.
     // The rows' chance labels (made so far, and their last text), chance controls and energy
-    // controls, by dungeon.
+    // controls, by dungeon. The rows' contents are made when the panel is first shown or a row
+    // looked into; what was shown and written before is kept for them.
     std::vector<Ref<Label>> shows;
     std::string showtext;
     bool showwritten = false;
