@@ -1,7 +1,10 @@
 #include "app/build_account.h"
 
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/build_customise.h"
@@ -21,6 +24,7 @@
 #include "heroes/mainhero.h"
 #include "heroes/power.h"
 #include "platform/build.h"
+#include "platform/datafiles.h"
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
@@ -62,65 +66,102 @@ void closer(Object& panel, const std::string& caption) {
     button(panel, "close", caption, [p] { show(p, false); });
 }
 
-struct profiledata {
-    DataReader texts;
+// What profile.json and the heroes' models give the profile, read and checked once for each
+// version of the files.
+struct profilefile {
+    std::vector<std::string> musicnames, clips, framepics, titles;
+    std::vector<float> vols;
+    std::unordered_map<std::string, std::string> texts;   // the panel texts that are texts
     int namelimit = 0;
     int firstlockedpic = 15;
-    std::string text(const std::string& key) const { return texts.at(key).text(); }
+};
+struct heropics {
+    std::vector<std::string> pics, pics2, pics3;   // by kind: form 1, form 0, form 2 and above
+};
+
+std::shared_ptr<const profilefile> readprofilefile(const nlohmann::json& doc, size_t frameflags, size_t piclocks) {
+    return madeOnce<profilefile>(doc, [&] {
+        auto f = std::make_shared<profilefile>();
+        const DataReader cfg(kFile, doc);
+        DataReader tracks = cfg.at("tracks");
+        if (tracks.size() == 0) tracks.fail("needs at least one track");
+        for (size_t i = 0; i < tracks.size(); ++i) {
+            DataReader t = tracks.at(i);
+            f->musicnames.push_back(t.at("name").text());
+            f->clips.push_back(t.at("clip").text());
+            const float v = t.at("volume").number();
+            if (v < 0 || v > 1) t.at("volume").fail("must be 0..1");
+            f->vols.push_back(v);
+        }
+        DataReader frames = cfg.at("frames");
+        if (frames.size() < 3 + frameflags) frames.fail("needs the 3 free frames and one per frame flag");
+        for (size_t i = 0; i < frames.size(); ++i) f->framepics.push_back(frames.at(i).text());
+        DataReader titles = cfg.at("titles");
+        if (titles.size() != herochoice::kTitles) titles.fail("needs one name per title (12)");
+        for (size_t i = 0; i < titles.size(); ++i) f->titles.push_back(titles.at(i).text());
+        for (const auto& [key, value] : cfg.at("texts").raw().items())
+            if (value.is_string()) f->texts.emplace(key, value.get<std::string>());
+        f->namelimit = cfg.at("namelimit").integer();
+        if (f->namelimit < 0) cfg.at("namelimit").fail("must be 0 or more");
+        f->firstlockedpic = cfg.at("firstlockedpic").integer();
+        if (f->firstlockedpic < 0 || f->firstlockedpic + static_cast<int>(piclocks) > herochoice::kPictures)
+            cfg.at("firstlockedpic").fail("the picture locks must fall on pictures 0..24");
+        return std::shared_ptr<const profilefile>(std::move(f));
+    });
+}
+
+// The hero pictures by kind are the heroes' display models: form 0, 1, 2 and above.
+std::shared_ptr<const heropics> readheropics(const nlohmann::json& doc) {
+    return madeOnce<heropics>(doc, [&] {
+        auto p = std::make_shared<heropics>();
+        const DataReader heroes = DataReader("heroes.json", doc).at("heroes");
+        for (size_t k = 0; k < heroes.size(); ++k) {
+            DataReader models = heroes.at(k).at("models");
+            p->pics2.push_back(models.at(0).text());
+            p->pics.push_back(models.at(1).text());
+            p->pics3.push_back(models.at(2).text());
+        }
+        return std::shared_ptr<const heropics>(std::move(p));
+    });
+}
+
+struct profiledata {
+    DataReader texts;
+    std::shared_ptr<const profilefile> file;
+    int namelimit = 0;
+    int firstlockedpic = 15;
+    // A text the file holds as one is taken as read; any other asks the file, which says
+    // what is wrong with it.
+    std::string text(const std::string& key) const {
+        if (auto it = file->texts.find(key); it != file->texts.end()) return it->second;
+        return texts.at(key).text();
+    }
 };
 
 // Tracks, frames and titles into the component; the panel texts back.
 profiledata readprofile(herochoice& heroc, DataFiles& files) {
-    DataReader cfg(kFile, files.load(kFile));
-    DataReader tracks = cfg.at("tracks");
-    if (tracks.size() == 0) tracks.fail("needs at least one track");
-    for (size_t i = 0; i < tracks.size(); ++i) {
-        DataReader t = tracks.at(i);
-        heroc.musicnames.push_back(t.at("name").text());
-        heroc.clips.push_back(t.at("clip").text());
-        const float v = t.at("volume").number();
-        if (v < 0 || v > 1) t.at("volume").fail("must be 0..1");
-        heroc.vols.push_back(v);
-    }
+    const nlohmann::json& doc = files.load(kFile);
+    const std::shared_ptr<const profilefile> f = readprofilefile(doc, heroc.frames.size(), heroc.profs.size());
+    heroc.musicnames.insert(heroc.musicnames.end(), f->musicnames.begin(), f->musicnames.end());
+    heroc.clips.insert(heroc.clips.end(), f->clips.begin(), f->clips.end());
+    heroc.vols.insert(heroc.vols.end(), f->vols.begin(), f->vols.end());
     // One unlock flag per track; track 0 is always open.
-    heroc.music.assign(tracks.size(), 0);
+    heroc.music.assign(f->clips.size(), 0);
     heroc.music[0] = 1;
-
-    DataReader frames = cfg.at("frames");
-    if (frames.size() < 3 + heroc.frames.size()) frames.fail("needs the 3 free frames and one per frame flag");
-    for (size_t i = 0; i < frames.size(); ++i) heroc.framepics.push_back(frames.at(i).text());
-
-    // The hero pictures by kind are the heroes' display models: form 0, 1, 2 and above.
-    DataReader heroes = DataReader("heroes.json", files.load("heroes.json")).at("heroes");
-    for (size_t k = 0; k < heroes.size(); ++k) {
-        DataReader models = heroes.at(k).at("models");
-        heroc.pics2.push_back(models.at(0).text());
-        heroc.pics.push_back(models.at(1).text());
-        heroc.pics3.push_back(models.at(2).text());
-    }
-
-    DataReader titles = cfg.at("titles");
-    if (titles.size() != herochoice::kTitles) titles.fail("needs one name per title (12)");
-
-    profiledata pd{cfg.at("texts")};
-    pd.namelimit = cfg.at("namelimit").integer();
-    if (pd.namelimit < 0) cfg.at("namelimit").fail("must be 0 or more");
-    pd.firstlockedpic = cfg.at("firstlockedpic").integer();
-    if (pd.firstlockedpic < 0 || pd.firstlockedpic + static_cast<int>(heroc.profs.size()) > herochoice::kPictures)
-        cfg.at("firstlockedpic").fail("the picture locks must fall on pictures 0..24");
+    heroc.framepics.insert(heroc.framepics.end(), f->framepics.begin(), f->framepics.end());
+    const std::shared_ptr<const heropics> hp = readheropics(files.load("heroes.json"));
+    heroc.pics2.insert(heroc.pics2.end(), hp->pics2.begin(), hp->pics2.end());
+    heroc.pics.insert(heroc.pics.end(), hp->pics.begin(), hp->pics.end());
+    heroc.pics3.insert(heroc.pics3.end(), hp->pics3.begin(), hp->pics3.end());
+    profiledata pd{DataReader(kFile, doc).at("texts"), f};
+    pd.namelimit = f->namelimit;
+    pd.firstlockedpic = f->firstlockedpic;
     return pd;
-}
-
-std::vector<std::string> titlenames(DataFiles& files) {
-    const DataReader list = DataReader(kFile, files.load(kFile)).at("titles");
-    std::vector<std::string> out;
-    for (size_t i = 0; i < list.size(); ++i) out.push_back(list.at(i).text());
-    return out;
 }
 
 void buildprofile(Object& hc, herochoice& heroc, const profiledata& pd, DataFiles& files, const StartScene& start) {
     Ref<herochoice> h(heroc);
-    const std::vector<std::string> titles = titlenames(files);   // one per title, checked on read
+    const std::vector<std::string>& titles = pd.file->titles;   // one per title, checked on read
     // The profile bar belongs to the idle screen, which the first tutorial screens cover.
     Object& p = heroc.idles->addChild("profile");
     heroc.shwowpic = p.addChild("shwowpic").add<Image>();
@@ -197,41 +238,60 @@ void buildtutorial(Object& hc, herochoice& heroc, const profiledata& pd, const S
     Ref<herochoice> h(heroc);
     heroc.maintuts = ObjRef(hidden(hc, "maintuts"));
 
-    // The first screens of a new player hold the hub until they are done.
+    // The first screens of a new player hold the hub until they are done. The character
+    // choice and the naming are made when first shown or looked into: a player past them
+    // never needs them.
+    struct firsttexts {
+        std::string chosen, namehint, confirmname, choose;
+        int namelimit = 0;
+    };
+    const auto ft = std::make_shared<const firsttexts>(firsttexts{pd.text("chosen"), pd.text("namehint"),
+                                                                  pd.text("confirmname"), pd.text("choose"),
+                                                                  pd.namelimit});
+    // The five starting heroes, the B-grade kinds 10 to 14, by their display names.
+    std::vector<std::optional<std::string>> names;
+    for (int q = 0; q < 5; ++q) {
+        const size_t kind = static_cast<size_t>(10 + q);
+        const bool known = start.bm && kind < start.bm->herotemplates.size() && start.bm->herotemplates[kind];
+        names.push_back(known ? std::optional<std::string>(start.bm->herotemplates[kind]->heroname) : std::nullopt);
+    }
     Object& cc = hidden(hc, "charchoice");
     cc.setBlocking(true);
     heroc.charchoice = ObjRef(cc);
-    // The five starting heroes, the B-grade kinds 10 to 14, by their display names.
-    for (int q = 0; q < 5; ++q) {
-        Object& b = cc.addChild("choice" + std::to_string(q));
-        b.add<Button>(tapto(h, [q](herochoice& c) { c.choosechar(q); }));
-        const size_t kind = static_cast<size_t>(10 + q);
-        if (start.bm && kind < start.bm->herotemplates.size() && start.bm->herotemplates[kind])
-            b.addChild("name").add<Label>(start.bm->herotemplates[kind]->heroname);
-        heroc.obs.emplace_back(hidden(b, "obs"));
-        heroc.obs.back()->add<Label>(pd.text("chosen"));
-    }
-    Object& icons = cc.addChild("skills");
-    for (int s = 0; s < 3; ++s) heroc.skills.emplace_back(icons.addChild(std::to_string(s)).add<Image>());
-    Object& texts = cc.addChild("showksills");
-    for (int s = 0; s < 3; ++s) heroc.showksills.emplace_back(label(texts, std::to_string(s)));
-    heroc.shownama = label(cc, "shownama");
-    Object& bars = cc.addChild("skills12");
-    for (const char* stat : {"health", "attack", "defence", "speed"})
-        heroc.skills12.emplace_back(bars.addChild(stat).add<Image>());
-
     Object& nm = hidden(hc, "nameob");
     nm.setBlocking(true);
     heroc.nameob = ObjRef(nm);
-    Object& in = nm.addChild("input");
-    heroc.input = in.add<InputField>();
-    heroc.input->characterLimit = pd.namelimit;
-    label(in, "hint", pd.text("namehint"));
-    button(nm, "ok", pd.text("confirmname"), tapto(h, [](herochoice& c) { c.changename(); }));
-    ObjRef ccref(cc), nmref(nm);
-    button(cc, "ok", pd.text("choose"), [ccref, nmref] {
-        show(ccref, false);
-        show(nmref);
+    const ObjRef ccref(cc), nmref(nm);
+    cc.deferChildren([h, ft, names, ccref, nmref](Object& panel) {
+        if (!h) return;
+        herochoice& c = *h;
+        for (int q = 0; q < 5; ++q) {
+            Object& b = panel.addChild("choice" + std::to_string(q));
+            b.add<Button>(tapto(h, [q](herochoice& x) { x.choosechar(q); }));
+            if (const auto& name = names[static_cast<size_t>(q)]) b.addChild("name").add<Label>(*name);
+            c.obs.emplace_back(hidden(b, "obs"));
+            c.obs.back()->add<Label>(ft->chosen);
+        }
+        Object& icons = panel.addChild("skills");
+        for (int k = 0; k < 3; ++k) c.skills.emplace_back(icons.addChild(std::to_string(k)).add<Image>());
+        Object& texts = panel.addChild("showksills");
+        for (int k = 0; k < 3; ++k) c.showksills.emplace_back(label(texts, std::to_string(k)));
+        c.shownama = label(panel, "shownama");
+        Object& bars = panel.addChild("skills12");
+        for (const char* stat : {"health", "attack", "defence", "speed"})
+            c.skills12.emplace_back(bars.addChild(stat).add<Image>());
+        button(panel, "ok", ft->choose, [ccref, nmref] {
+            show(ccref, false);
+            show(nmref);
+        });
+    });
+    nm.deferChildren([h, ft](Object& panel) {
+        if (!h) return;
+        Object& in = panel.addChild("input");
+        h->input = in.add<InputField>();
+        h->input->characterLimit = ft->namelimit;
+        label(in, "hint", ft->namehint);
+        button(panel, "ok", ft->confirmname, tapto(h, [](herochoice& c) { c.changename(); }));
     });
 
     Object& tos = hidden(hc, "tos");

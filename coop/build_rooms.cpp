@@ -334,19 +334,24 @@ void buildLairResult(klair& kl, database& db, const DataReader& cfg) {
     Object& menu = hidden(o, "rewmenu");
     kl.rewmenu = menu;
     Object& rows = menu.addChild("rows");
-    for (int j = 0; j < klair::kRows; ++j) {
-        Object& r = hidden(rows, "row" + std::to_string(j));
-        kl.bigob.emplace_back(r);
-        kl.names.push_back(label(r, "name"));
-        kl.rewsam.push_back(label(r, "amount"));
-        kl.profpics.emplace_back(r.addChild("pic").add<Image>());
-        Object& die = hidden(r, "die");
-        kl.dices.emplace_back(die);
-        kl.dicesam.push_back(label(die, "text"));
-        Object& win = hidden(r, "win");
-        label(win, "text", "Winner");
-        kl.wins.emplace_back(win);
-    }
+    kl.rewrows = rows;
+    rows.deferChildren([kr = Ref<klair>(kl)](Object& list) {
+        if (!kr) return;
+        klair& k = *kr;
+        for (int j = 0; j < klair::kRows; ++j) {
+            Object& r = hidden(list, "row" + std::to_string(j));
+            k.bigob.emplace_back(r);
+            k.names.push_back(label(r, "name"));
+            k.rewsam.push_back(label(r, "amount"));
+            k.profpics.emplace_back(r.addChild("pic").add<Image>());
+            Object& die = hidden(r, "die");
+            k.dices.emplace_back(die);
+            k.dicesam.push_back(label(die, "text"));
+            Object& win = hidden(r, "win");
+            label(win, "text", "Winner");
+            k.wins.emplace_back(win);
+        }
+    });
     Object& card = hidden(menu, "card");
     kl.card = card;
     Animation& ani = card.add<Animation>();

@@ -50,6 +50,9 @@ public:
     std::vector<int> dicevalues;
     int shownct = 0;                       // members of the start the show counts
     ObjRef rewmenu, delay;                 // the reward panel, the waiting cover
+    // The reward panel's member rows, made when the panel is first shown or a drop is shown
+    // (won()): the lists below are filled as they are made.
+    ObjRef rewrows;
     std::vector<ObjRef> bigob, dices, wins;
     std::vector<Ref<Label>> names, rewsam, dicesam;
     std::vector<Ref<Image>> profpics;

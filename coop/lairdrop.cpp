@@ -74,6 +74,7 @@ void klair::won() {
         }
         if (hub) hub->notices.post(LairPaid{});
     }
+    if (rewrows) rewrows->children();   // the rows, made on their first showing
     for (size_t j = 0; j < static_cast<size_t>(kRows); ++j) {
         if (j < wins.size()) show(wins[j], false);
         if (j < dices.size()) show(dices[j], false);

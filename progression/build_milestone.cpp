@@ -1,7 +1,9 @@
 #include "progression/build_milestone.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/build_helpers.h"
 #include "core/database.h"
@@ -30,7 +32,14 @@ std::vector<std::string> texts(const DataReader& list, size_t n) {
     return out;
 }
 
-void readdata(milestone& m, const DataReader& cfg) {
+// What the file holds, read and checked once for each version of it.
+struct milestonedata {
+    decltype(milestone::formulas) formulas;
+    decltype(milestone::rewards) rewards;
+    std::vector<std::string> english, turkish, phase2rows, phase2cleared;
+};
+
+void readdata(milestonedata& m, const DataReader& cfg) {
     static const char* kTables[] = {"reqidle", "reqtower", "reqduels", "reqmmines", "reqdung", "reqtrials",
                                     "reqduels2", "reqraid", "reqdarkrift", "reqxbattle", "reqascensiontower"};
     const DataReader req = cfg.at("requirements");
@@ -76,7 +85,18 @@ std::string rewardicon(const std::vector<milestone::rewardpart>& parts) {
 }  // namespace
 
 void buildMilestone(milestone& m, database& db, const Ref<data1>& local) {
-    readdata(m, DataReader(kFile, m.scene().engine().data().load(kFile)));
+    const nlohmann::json& doc = m.scene().engine().data().load(kFile);
+    const std::shared_ptr<const milestonedata> d = madeOnce<milestonedata>(doc, [&doc] {
+        auto made = std::make_shared<milestonedata>();
+        readdata(*made, DataReader(kFile, doc));
+        return std::shared_ptr<const milestonedata>(std::move(made));
+    });
+    m.formulas = d->formulas;
+    m.rewards = d->rewards;
+    m.english = d->english;
+    m.turkish = d->turkish;
+    m.phase2rows = d->phase2rows;
+    m.phase2cleared = d->phase2cleared;
     m.data = db;
     m.local = local;
     m.inv = db.inventory;
@@ -97,31 +117,38 @@ void buildMilestone(milestone& m, database& db, const Ref<data1>& local) {
     Object& ob2 = hiddenchild(panel, "ob2");
     m.ob1 = ob1;
     m.ob2 = ob2;
-    m.titels = {ob1.addChild("title").add<Label>(), ob2.addChild("title").add<Label>()};
-    using claimfn = void (milestone::*)();
-    static constexpr claimfn kClaims[milestone::kSteps] = {
-        &milestone::claim1, &milestone::claim2,  &milestone::claim3,  &milestone::claim4, &milestone::claim5,
-        &milestone::claim6, &milestone::claim7,  &milestone::claim8,  &milestone::claim9, &milestone::claim10,
-        &milestone::claim11, &milestone::claim12, &milestone::claim13};
     const Ref<milestone> self(m);
-    m.showporgress.clear();
-    m.showrews.clear();
-    m.claim.clear();
-    m.claimed.clear();
-    for (int j = 0; j < milestone::kSteps; ++j) {
-        Object& row = (j <= 4 ? ob1 : ob2).addChild("row" + std::to_string(j));
-        m.showporgress.push_back(row.addChild("text").add<Label>());
-        m.showrews.push_back(row.addChild("reward").add<Label>());
-        if (const std::string icon = rewardicon(m.rewards[static_cast<size_t>(j)]); !icon.empty())
-            m.showrews.back()->object().add<Image>(icon);
-        Object& c = hiddenchild(row, "claim");
-        c.add<Button>(tapto(self, [f = kClaims[j]](milestone& t) { (t.*f)(); }));
-        c.addChild("text").add<Label>();
-        Object& done = hiddenchild(row, "claimed");
-        done.addChild("text").add<Label>();
-        m.claim.push_back(c);
-        m.claimed.push_back(done);
-    }
+    m.claim.reset(milestone::kSteps);
+    m.claimed.reset(milestone::kSteps);
+    // A phase's title and rows: the first phase's now, the second's when first shown or
+    // looked into.
+    auto rows = [self](Object& phase, int title, int from, int to) {
+        if (!self) return;
+        milestone& x = *self;
+        using claimfn = void (milestone::*)();
+        static constexpr claimfn kClaims[milestone::kSteps] = {
+            &milestone::claim1, &milestone::claim2,  &milestone::claim3,  &milestone::claim4, &milestone::claim5,
+            &milestone::claim6, &milestone::claim7,  &milestone::claim8,  &milestone::claim9, &milestone::claim10,
+            &milestone::claim11, &milestone::claim12, &milestone::claim13};
+        x.titels.take(static_cast<size_t>(title), phase.addChild("title").add<Label>());
+        for (int j = from; j <= to; ++j) {
+            const size_t k = static_cast<size_t>(j);
+            Object& row = phase.addChild("row" + std::to_string(j));
+            x.showporgress.take(k, row.addChild("text").add<Label>());
+            Label& amount = row.addChild("reward").add<Label>();
+            x.showrews.take(k, amount);
+            if (const std::string icon = rewardicon(x.rewards[k]); !icon.empty()) amount.object().add<Image>(icon);
+            Object& c = row.addChild("claim");
+            x.claim.made(k, c);
+            c.add<Button>(tapto(self, [f = kClaims[j]](milestone& t) { (t.*f)(); }));
+            x.claimtexts.take(k, c.addChild("text").add<Label>());
+            Object& done = row.addChild("claimed");
+            x.claimed.made(k, done);
+            x.claimedtexts.take(k, done.addChild("text").add<Label>());
+        }
+    };
+    rows(ob1, 0, 0, 4);
+    ob2.deferChildren([rows](Object& phase) { rows(phase, 1, 5, milestone::kSteps - 1); });
     m.notf = hiddenchild(o, "notf");
     m.notf2 = hiddenchild(o, "notf2");
 }

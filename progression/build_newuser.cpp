@@ -1,6 +1,8 @@
 #include "progression/build_newuser.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/build_helpers.h"
 #include "core/database.h"
@@ -48,16 +50,33 @@ newuserchallenges::step readstep(const DataReader& e) {
     return s;
 }
 
+// What the file holds, read and checked once for each version of it.
+struct chaindata {
+    std::vector<newuserchallenges::step> steps;
+    std::string claim, claimed;
+};
+
+std::shared_ptr<const chaindata> readchain(DataFiles& files) {
+    const nlohmann::json& doc = files.load(kFile);
+    return madeOnce<chaindata>(doc, [&doc] {
+        const DataReader cfg(kFile, doc);
+        const DataReader steps = cfg.at("steps");
+        if (steps.size() != newuserchallenges::kSteps) steps.fail("needs 40 entries");
+        auto d = std::make_shared<chaindata>();
+        for (size_t i = 0; i < steps.size(); ++i) d->steps.push_back(readstep(steps.at(i)));
+        d->claim = cfg.at("sprites").at("claim").text();
+        d->claimed = cfg.at("sprites").at("claimed").text();
+        return std::shared_ptr<const chaindata>(std::move(d));
+    });
+}
+
 }  // namespace
 
 void buildNewuser(newuserchallenges& n, database& db, const Ref<power>& pw, translation* trans) {
-    const DataReader cfg(kFile, n.scene().engine().data().load(kFile));
-    const DataReader steps = cfg.at("steps");
-    if (steps.size() != newuserchallenges::kSteps) steps.fail("needs 40 entries");
-    n.steps.clear();
-    for (size_t i = 0; i < steps.size(); ++i) n.steps.push_back(readstep(steps.at(i)));
-    n.claim = cfg.at("sprites").at("claim").text();
-    n.claimed = cfg.at("sprites").at("claimed").text();
+    const std::shared_ptr<const chaindata> chain = readchain(n.scene().engine().data());
+    n.steps = chain->steps;
+    n.claim = chain->claim;
+    n.claimed = chain->claimed;
 
     n.data = db;
     n.inv = db.inventory;
@@ -95,19 +114,27 @@ void buildNewuser(newuserchallenges& n, database& db, const Ref<power>& pw, tran
     Object& markers = strip.addChild("markers");
     scroll.content = markers;
     n.scr = scroll;
-    n.parent = markers;
-    for (int i = 0; i < newuserchallenges::kSteps; ++i) {
-        Object& m = markers.addChild("marker" + std::to_string(i));
-        auto& cell = m.add<smallhero>();
-        cell.index = i;
-        m.add<Image>(n.claimed);
-        cell.showlevel = m.addChild("label").add<Label>(n.steps[static_cast<size_t>(i)].label);
-        if (trans) trans->bind(kList, kFirstMarker + i, *cell.showlevel);
-        cell.cancelo = hiddenchild(m, "done");
-        Object& c = hiddenchild(m, "claim");
-        c.add<Button>(tapto(self, [](newuserchallenges& t) { t.getreward(); }));
-        cell.heroob = c;
-    }
+    // The markers are made when the strip is first shown or looked into, with what the
+    // redraws showed meanwhile; their labels take the language they show then.
+    n.sm.list = markers;
+    const Ref<translation> tr = trans ? Ref<translation>(*trans) : Ref<translation>();
+    markers.deferChildren([self, tr](Object& list) {
+        if (!self) return;
+        newuserchallenges& c = *self;
+        for (int i = 0; i < newuserchallenges::kSteps; ++i) {
+            Object& m = list.addChild("marker" + std::to_string(i));
+            auto& cell = m.add<smallhero>();
+            cell.index = i;
+            m.add<Image>(c.claimed);
+            cell.showlevel = m.addChild("label").add<Label>(c.steps[static_cast<size_t>(i)].label);
+            if (tr) tr->bindmade(kList, kFirstMarker + i, *cell.showlevel);
+            cell.cancelo = hiddenchild(m, "done");
+            Object& claim = hiddenchild(m, "claim");
+            claim.add<Button>(tapto(self, [](newuserchallenges& t) { t.getreward(); }));
+            cell.heroob = claim;
+            c.markermade(cell);
+        }
+    });
 }
 
 }  // namespace gm

@@ -4,7 +4,8 @@
 //
 // Scene objects (paths below the hub object "mainob/newuserchallenges"):
 //   icon: the hub icon (button: shows the panel; panel/close hides it); notfi, notfi2: the red dots (hidden)
-//   panel (hidden): fill (the bar), strip (scroll view) with child markers (marker0..
+//   panel (hidden): fill (the bar), strip (scroll view) with child markers (made when first
+//     shown or looked into: marker0..
 //     marker39, each a picture with children label, done (hidden mark) and claim (hidden
 //     button: claims the current step))
 #include "platform/scene.h"

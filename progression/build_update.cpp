@@ -78,31 +78,42 @@ void buildUpdate(update& u, database& db, mainhero& main, const Ref<ygettconstan
     panel.addChild("close").add<Button>([panelr] { show(panelr, false); });
     u.notfi2 = hidden(panel.addChild("calendartab"), "notfi2");
 
+    // The calendar is made when first shown or looked into, its labels bound as they are made.
     Object& cal = panel.addChild("calendar");
-    auto text = [trans](Object& parent, const std::string& name, int index) {
-        Ref<Label> l = label(parent, name);
-        if (trans) trans->bind(kList, index, *l);
-    };
-    text(cal, "title", kTitle);
-    for (int i = 0; i < update::kDays; ++i) {
-        Object& day = cal.addChild("day" + std::to_string(i));
-        text(day, "caption", caption(i));
-        // What the day pays beside its caption (a hero is named by the caption).
-        if (static_cast<size_t>(i) < u.days.size()) {
-            const update::day& d = u.days[static_cast<size_t>(i)];
-            for (size_t j = 0; j < d.pay.size(); ++j)
-                label(day, "pay" + std::to_string(j), std::to_string(d.pay[j].amount))->object().add<Image>("icon-" + d.pay[j].key);
-            if (d.vip > 0) label(day, "vip", "+" + std::to_string(d.vip))->object().add<Image>("icon-vip");
+    u.locked.reset(update::kDays);
+    u.claimob.reset(1);
+    u.claimedob.reset(1);
+    const Ref<translation> tr = trans ? Ref<translation>(*trans) : Ref<translation>();
+    cal.deferChildren([self, tr](Object& c) {
+        if (!self) return;
+        update& x = *self;
+        auto text = [&tr](Object& parent, const std::string& name, int index) {
+            Ref<Label> l = label(parent, name);
+            if (tr) tr->bindmade(kList, index, *l);
+        };
+        text(c, "title", kTitle);
+        for (int i = 0; i < update::kDays; ++i) {
+            Object& day = c.addChild("day" + std::to_string(i));
+            text(day, "caption", caption(i));
+            // What the day pays beside its caption (a hero is named by the caption).
+            if (static_cast<size_t>(i) < x.days.size()) {
+                const update::day& d = x.days[static_cast<size_t>(i)];
+                for (size_t j = 0; j < d.pay.size(); ++j)
+                    label(day, "pay" + std::to_string(j), std::to_string(d.pay[j].amount))->object().add<Image>("icon-" + d.pay[j].key);
+                if (d.vip > 0) label(day, "vip", "+" + std::to_string(d.vip))->object().add<Image>("icon-vip");
+            }
+            Object& mark = day.addChild("locked");
+            x.locked.made(static_cast<size_t>(i), mark);
+            text(mark, "text", caption(i) + 1);
         }
-        Object& mark = hidden(day, "locked");
-        text(mark, "text", caption(i) + 1);
-        u.locked.emplace_back(mark);
-    }
-    u.claimob = hidden(cal, "claim");
-    u.claimob->add<Button>(tapto(self, [](update& c) { c.claimf(); }));
-    text(*u.claimob, "text", kClaim);
-    u.claimedob = hidden(cal, "claimed");
-    text(*u.claimedob, "text", kClaimed);
+        Object& claim = c.addChild("claim");
+        x.claimob.made(0, claim);
+        claim.add<Button>(tapto(self, [](update& t) { t.claimf(); }));
+        text(claim, "text", kClaim);
+        Object& claimed = c.addChild("claimed");
+        x.claimedob.made(0, claimed);
+        text(claimed, "text", kClaimed);
+    });
 }
 
 }  // namespace gm

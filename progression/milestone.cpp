@@ -20,16 +20,24 @@ constexpr int kTurkish = 3;
 constexpr int kLastPhase1 = 4;    // cycle-completion step of phase 1
 constexpr int kLastPhase2 = 12;   // and of phase 2
 
-void settext(const Ref<Label>& l, const std::string& t) {
-    if (l) l->setText(t);
-}
-
 template <class V>
 auto item(const V& v, size_t i) -> typename V::value_type {
     return i < v.size() ? v[i] : typename V::value_type{};
 }
 
 }  // namespace
+
+void milestone::latetexts::set(size_t i, const std::string& t) {
+    if (text.size() <= i) text.resize(i + 1);
+    text[i] = t;
+    if (i < made.size() && made[i]) made[i]->setText(t);
+}
+
+void milestone::latetexts::take(size_t i, Label& l) {
+    if (made.size() <= i) made.resize(i + 1);
+    made[i] = l;
+    if (i < text.size() && text[i]) l.setText(*text[i]);
+}
 
 int milestone::at(const std::vector<int>& table, int k) {
     return k >= 0 && k < static_cast<int>(table.size()) ? table[static_cast<size_t>(k)] : 0;
@@ -47,16 +55,14 @@ std::string milestone::gettext(int x) const {
 }
 
 void milestone::stater() {
-    for (const auto& t : titels) settext(t, gettext(0));
-    for (int j = 0; j < kSteps; ++j) {
-        if (const ObjRef c = item(claimed, static_cast<size_t>(j)))
-            if (Label* l = c->getInChildren<Label>()) l->setText(gettext(7));
-        if (const ObjRef c = item(claim, static_cast<size_t>(j)))
-            if (Label* l = c->getInChildren<Label>()) l->setText(gettext(6));
+    for (size_t t = 0; t < 2; ++t) titels.set(t, gettext(0));
+    for (size_t j = 0; j < static_cast<size_t>(kSteps); ++j) {
+        claimedtexts.set(j, gettext(7));
+        claimtexts.set(j, gettext(6));
     }
     // The cycle-completion rows carry the same text in both phases.
-    settext(item(showporgress, kLastPhase1), gettext(5));
-    settext(item(showporgress, kLastPhase2), gettext(5));
+    showporgress.set(kLastPhase1, gettext(5));
+    showporgress.set(kLastPhase2, gettext(5));
 
     std::vector<int>* tables[] = {&reqidle, &reqtower, &reqduels,  &reqmmines,  &reqdung,          &reqtrials,
                                   &reqduels2, &reqraid, &reqdarkrift, &reqxbattle, &reqascensiontower};
@@ -105,32 +111,32 @@ void milestone::checker() {
     show(notf2, any);
     for (int j = 0; j < kSteps; ++j) {
         const int s = milescl[static_cast<size_t>(j)];
-        show(item(claim, static_cast<size_t>(j)), s == 1);
-        show(item(claimed, static_cast<size_t>(j)), s != 1 && s != 0);
+        claim.set(static_cast<size_t>(j), s == 1);
+        claimed.set(static_cast<size_t>(j), s != 1 && s != 0);
     }
 }
 
 void milestone::showui() {
     const int e = mileindex <= 9 ? mileindex : 9;
-    settext(item(showporgress, 0), gettext(1) + std::to_string(at(reqidle, e)));
-    settext(item(showporgress, 1), gettext(2) + std::to_string(at(reqtower, e)));
-    settext(item(showporgress, 2), gettext(3) + std::to_string(at(reqduels, e)));
-    settext(item(showporgress, 3), gettext(4) + std::to_string(at(reqmmines, e)));
+    showporgress.set(0, gettext(1) + std::to_string(at(reqidle, e)));
+    showporgress.set(1, gettext(2) + std::to_string(at(reqtower, e)));
+    showporgress.set(2, gettext(3) + std::to_string(at(reqduels, e)));
+    showporgress.set(3, gettext(4) + std::to_string(at(reqmmines, e)));
     const int m = mileindex;
     const int phase1rews[] = {10000 * (m + 1), 500 * (m + 1), 300 * (m + 1), 300 * (m + 1), m + 1};
-    for (size_t j = 0; j < std::size(phase1rews); ++j) settext(item(showrews, j), std::to_string(phase1rews[j]));
+    for (size_t j = 0; j < std::size(phase1rews); ++j) showrews.set(j, std::to_string(phase1rews[j]));
     if (m > 9) {
         const int phase2rews[] = {500 * m - 4500,   10 * m - 90, 300 * m + 300, 200 * m - 1800,
                                   10 * m - 90,      m - 9,       3000 * m - 27000};
         for (size_t j = 0; j < std::size(phase2rews); ++j)
-            settext(item(showrews, j + 5), std::to_string(phase2rews[j]));
+            showrews.set(j + 5, std::to_string(phase2rews[j]));
     }
     const std::vector<int>* tables[] = {&reqdung, &reqtrials, &reqduels2, &reqraid,
                                         &reqdarkrift, &reqxbattle, &reqascensiontower};
     for (size_t i = 0; i < std::size(tables); ++i) {
         const std::string t = phase2() ? item(phase2rows, i) + std::to_string(at(*tables[i], m - 10))
                                        : item(phase2cleared, i);
-        settext(item(showporgress, i + 5), t);
+        showporgress.set(i + 5, t);
     }
 }
 

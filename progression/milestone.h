@@ -3,6 +3,7 @@
 // modes' wins and runs are heard on the notice board; a met step is claimed for a reward that grows with the
 // cycle, and claiming every step of a cycle opens its completion step, which starts the
 // next cycle.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,10 +59,19 @@ public:
     Ref<database> data;
     Ref<data1> local;
     Hearing heard;                          // its notice-board subscriptions
-    std::vector<Ref<Label>> showporgress;   // requirement text by step
-    std::vector<Ref<Label>> showrews;       // reward amount by step
-    std::vector<Ref<Label>> titels;         // the two phase titles
-    std::vector<ObjRef> claim, claimed;     // by step
+    // Labels of rows that may be made later (the second phase's, when first shown or looked
+    // into): the last text written to each is what it shows once made.
+    struct latetexts {
+        std::vector<Ref<Label>> made;   // by the rows' builder only
+        std::vector<std::optional<std::string>> text;
+        void set(size_t i, const std::string& t);
+        void take(size_t i, Label& l);
+    };
+    latetexts showporgress;                 // requirement text by step
+    latetexts showrews;                     // reward amount by step
+    latetexts titels;                       // the two phase titles
+    latetexts claimtexts, claimedtexts;     // the claim controls' and marks' texts by step
+    LateShows claim, claimed;               // by step
     ObjRef ob1, ob2;                        // phase panels
     ObjRef notf, notf2;                     // red dots
 

@@ -50,9 +50,19 @@ void newuserchallenges::notf() {
     }
 }
 
-void newuserchallenges::collect() {
-    if (!sm.empty() || !parent) return;
-    for (smallhero* c : parent->getAllInChildren<smallhero>(true)) sm.emplace_back(*c);
+void newuserchallenges::drawmarker(size_t i) {
+    if (i >= sm.made.size() || !sm.made[i]) return;
+    smallhero& m = *sm.made[i];
+    const int n = static_cast<int>(i);
+    const bool claimable = n == drawnstep_ && drawnclaim_;
+    show(m.cancelo, n < drawnstep_);
+    show(m.heroob, claimable);
+    if (Image* pic = m.object().get<Image>()) pic->sprite = claimable ? claim : claimed;
+}
+
+void newuserchallenges::markermade(smallhero& cell) {
+    sm.made.emplace_back(cell);
+    if (drawn_) drawmarker(sm.made.size() - 1);
 }
 
 bool newuserchallenges::statemet(const step& s) const {
@@ -65,7 +75,6 @@ bool newuserchallenges::statemet(const step& s) const {
 }
 
 void newuserchallenges::go2() {
-    collect();
     show(notfi, false);
     show(notfi2, false);
     const int s = current();
@@ -74,15 +83,10 @@ void newuserchallenges::go2() {
         condition = 1;
         save("condition", condition);
     }
-    for (size_t i = 0; i < sm.size(); ++i) {
-        if (!sm[i]) continue;
-        smallhero& m = *sm[i];
-        const int n = static_cast<int>(i);
-        const bool claimable = n == s && condition == 1;
-        show(m.cancelo, n < s);
-        show(m.heroob, claimable);
-        if (Image* pic = m.object().get<Image>()) pic->sprite = claimable ? claim : claimed;
-    }
+    drawn_ = true;
+    drawnstep_ = s;
+    drawnclaim_ = condition == 1;
+    for (size_t i = 0; i < sm.made.size(); ++i) drawmarker(i);
     if (fillz) fillz->setFill((currentvalue + condition) / kSteps);
     if (condition == 1) {
         show(notfi);

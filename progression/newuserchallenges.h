@@ -51,8 +51,7 @@ public:
     Ref<inventory> inv;
     Ref<idlebattle> idle;
     Ref<herochoice> heroc;
-    std::vector<Ref<smallhero>> sm;       // markers by step, collected on first use
-    ObjRef parent;
+    ListRows<Ref<smallhero>> sm;          // markers by step, made when the strip is first shown
     Ref<gm::power> power;
     Ref<gm::tower> tower;
     std::string claimed, claim;           // marker pictures
@@ -72,12 +71,18 @@ public:
     void notf();        // hub icon and red dots
     void go2();         // tests the current state step, redraws
     void getreward();   // the current marker's claim control
+    // A marker just made: it takes what the last redraw showed.
+    void markermade(smallhero& cell);
 
 private:
     int current() const { return static_cast<int>(currentvalue); }
     bool statemet(const step& s) const;
-    void collect();
+    void drawmarker(size_t i);
     void save(const std::string& key, double value);
+    // What the last redraw showed, for markers made after it.
+    bool drawn_ = false;
+    int drawnstep_ = 0;
+    bool drawnclaim_ = false;
 };
 
 }  // namespace gm

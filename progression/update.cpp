@@ -27,7 +27,7 @@ void update::save(const std::string& key, int value) {
 }
 
 void update::start() {
-    for (size_t i = 0; i < locked.size(); ++i) show(locked[i], static_cast<int>(i) < index);
+    for (size_t i = 0; i < locked.size(); ++i) locked.set(i, static_cast<int>(i) < index);
 }
 
 void update::open() {
@@ -35,10 +35,10 @@ void update::open() {
     if (index >= kDays && chaindone && train && train->trainindex >= kTrainingDone) show(bigboss, false);
 
     const bool open = claimedz == 0;
-    show(claimob, open);
+    claimob.set(0, open);
     show(notfi, open);
     show(notfi2, open);
-    show(claimedob, !open);
+    claimedob.set(0, !open);
 }
 
 void update::claimf() {
@@ -65,11 +65,11 @@ void update::claimf() {
         save("vip", purch->vip);
     }
 
-    if (d < static_cast<int>(locked.size())) show(locked[static_cast<size_t>(d)]);
+    locked.set(static_cast<size_t>(d), true);
     show(notfi, false);
     show(notfi2, false);
-    show(claimob, false);
-    show(claimedob);
+    claimob.set(0, false);
+    claimedob.set(0, true);
     if (aud) aud->play();
 
     index = d + 1;

@@ -37,8 +37,11 @@ public:
     Ref<ygettconstant> yget;
     Ref<AudioSource> aud;                 // the claim sound
 
-    std::vector<ObjRef> locked;           // claimed marks of the 15 day cells
-    ObjRef claimob, claimedob, notfi, notfi2;
+    // The calendar is made when first shown or looked into; the marks and controls shown
+    // before are kept for it.
+    LateShows locked;                     // claimed marks of the 15 day cells
+    LateShows claimob, claimedob;         // the calendar's claim control and claimed mark (one each)
+    ObjRef notfi, notfi2;
     ObjRef bigboss;                       // the beginner panel's entry button
 
     // Scene data: what each day pays, in this order: wallet counters, a hero, VIP points.

@@ -141,16 +141,29 @@ void buildPurchaser(Purchaser& p, const StartScene& start, database& data) {
         p.activecode = active;
         p.errors.emplace_back(messagepanel(packs));
 
+        // The recharge page is made when first shown or looked into; its message panel
+        // takes its place among the pages' as it is made.
         Object& recharge = hidden(*screen, "recharge");
-        for (int n = 1; n <= 8; ++n) {
-            const Purchaser::offer* o = p.offerof(Purchaser::offer::family::bundle, n);
-            if (!o) continue;
-            Object& row = recharge.addChild("gems" + std::to_string(n));
-            row.add<Button>(tapto(ref, [n](Purchaser& x) { x.buygold(n); }));
-            label(row, "title", goodsname(*o, start.yget.get()));
-            label(row, "price", store.price(o->product));
-        }
-        p.errors.emplace_back(messagepanel(recharge));
+        struct gemrow {
+            int n;
+            std::string title, price;
+        };
+        std::vector<gemrow> gems;
+        for (int n = 1; n <= 8; ++n)
+            if (const Purchaser::offer* o = p.offerof(Purchaser::offer::family::bundle, n))
+                gems.push_back({n, goodsname(*o, start.yget.get()), store.price(o->product)});
+        const size_t slot = p.errors.size();
+        p.errors.emplace_back();
+        recharge.deferChildren([ref, gems = std::move(gems), slot](Object& page) {
+            for (const gemrow& g : gems) {
+                Object& row = page.addChild("gems" + std::to_string(g.n));
+                row.add<Button>(tapto(ref, [n = g.n](Purchaser& x) { x.buygold(n); }));
+                label(row, "title", g.title);
+                label(row, "price", g.price);
+            }
+            Object& error = messagepanel(page);
+            if (ref && slot < ref->errors.size()) ref->errors[slot] = error;
+        });
 
         const Ref<shop> shopref(*sh);
         Object* pages[] = {&packs, &recharge};

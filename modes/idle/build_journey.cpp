@@ -23,15 +23,19 @@ constexpr const char* kSlotKeys[journey::kSlots] = {
     "diamonds", "gold",   "ores",   "benergy", "upstar", "bookattk", "bookhp", "bookdef", "bookspd", "opgold",
     "upform",   "idlez1", "idlez2", "idlez3",  "book1",  "book2",    "book3",  "quartz",  "lava",    "magma"};
 
-// A list of the twenty slots: a cell with the resource's icon and an amount per slot.
-void slotlist(Object& parent, std::vector<Ref<Label>>& labels, std::vector<ObjRef>& cells) {
-    Object& list = parent.addChild("slots");
-    for (int i = 0; i < journey::kSlots; ++i) {
-        Object& c = hidden(list, "slot" + std::to_string(i));
-        c.add<Image>(std::string("icon-") + kSlotKeys[i]);
-        labels.push_back(label(c, "amount"));
-        cells.emplace_back(c);
-    }
+// A list of the twenty slots: a cell with the resource's icon and an amount per slot, made
+// when the list is first shown or looked into.
+void slotlist(Object& parent, const Ref<journey>& self, journey::slotcells journey::*which) {
+    (self.get()->*which).cells.reset(journey::kSlots);
+    parent.addChild("slots").deferChildren([self, which](Object& list) {
+        if (!self) return;
+        journey::slotcells& s = self.get()->*which;
+        for (int i = 0; i < journey::kSlots; ++i) {
+            Object& c = list.addChild("slot" + std::to_string(i));
+            c.add<Image>(std::string("icon-") + kSlotKeys[i]);
+            s.made(static_cast<size_t>(i), c, *label(c, "amount"));
+        }
+    });
 }
 
 }  // namespace
@@ -90,7 +94,7 @@ void buildJourney(database& db, const StartScene& start, mainhero& main, explore
     j.shownum = label(rews, "shownum");
     bindto(13, label(list, "title"));
     bindto(15, label(list, "note"));
-    slotlist(list, j.showrews, j.obs);
+    slotlist(list, self, &journey::current);
     Object& closelist = list.addChild("close");
     closelist.add<Button>([l = ObjRef(list)] { show(l, false); });
     bindto(19, label(closelist, "text"));
@@ -108,7 +112,7 @@ void buildJourney(database& db, const StartScene& start, mainhero& main, explore
     Object& result = hidden(panel, "rew");
     j.rew = result;
     bindto(20, label(result, "title"));
-    slotlist(result, j.showrews2, j.obs2);
+    slotlist(result, self, &journey::payout);
     Object& claim = result.addChild("claim");
     claim.add<Button>([r = ObjRef(result)] { show(r, false); });
     bindto(21, label(claim, "text"));

@@ -128,29 +128,45 @@ void builddungeon(dungeon& d, database& db, const StartScene& start, exploremenu
     static constexpr entryfn kEntries[dungeon::kDungeons] = {&dungeon::battle1, &dungeon::battle2, &dungeon::battle3,
                                                              &dungeon::battle4, &dungeon::battle5, &dungeon::battle6,
                                                              &dungeon::battle7, &dungeon::battle8, &dungeon::battle9};
+    d.battleob.reset(dungeon::kDungeons, true);
+    d.energyob.reset(dungeon::kDungeons);
+    d.locked.reset(dungeon::kDungeons - 1, true);
+    d.unlocked.reset(6);
+    const Ref<translation> tr = trans ? Ref<translation>(*trans) : Ref<translation>();
     for (int k = 1; k <= dungeon::kDungeons; ++k) {
-        Object& row = panel.addChild("dungeon" + std::to_string(k));
-        // Dungeon 1 has labels 0 and 1; dungeon k from 2 on has 3k - 4 to 3k - 2.
-        const int first = k == 1 ? 0 : 3 * k - 4;
-        bindto(first, label(row, "title"));
-        bindto(first + 1, label(row, "power"));
-        if (k >= 2) {
-            Object& lock = row.addChild("locked");
-            // The lock mark covers the row's entry controls.
-            lock.setBlocking(true, &row);
-            bindto(first + 2, lock.add<Label>());
-            d.locked.emplace_back(lock);
-            if (k <= 7) d.unlocked.emplace_back(hidden(row, "open"));
-        }
-        const Fn enter = tapto(self, [f = kEntries[k - 1]](dungeon& m) { (m.*f)(); });
-        Object& chance = row.addChild("battle");
-        chance.add<Button>(enter);
-        d.shows.push_back(chance.addChild("text").add<Label>());
-        d.battleob.emplace_back(chance);
-        Object& energy = hidden(row, "energy");
-        energy.add<Button>(enter);
-        counter(energy, "cost", "benergy", std::to_string(dungeon::kCost));
-        d.energyob.emplace_back(energy);
+        // Each row's contents wait for the panel, their labels bound as they are made.
+        panel.addChild("dungeon" + std::to_string(k)).deferChildren([self, tr, k](Object& row) {
+            if (!self) return;
+            dungeon& m = *self;
+            auto bindmade = [&tr](int index, const Ref<Label>& l) {
+                if (tr && l) tr->bindmade(kDungeonList, index, *l);
+            };
+            const size_t at = static_cast<size_t>(k - 1);
+            // Dungeon 1 has labels 0 and 1; dungeon k from 2 on has 3k - 4 to 3k - 2.
+            const int first = k == 1 ? 0 : 3 * k - 4;
+            bindmade(first, label(row, "title"));
+            bindmade(first + 1, label(row, "power"));
+            if (k >= 2) {
+                Object& lock = row.addChild("locked");
+                m.locked.made(at - 1, lock);
+                // The lock mark covers the row's entry controls.
+                lock.setBlocking(true, &row);
+                bindmade(first + 2, lock.add<Label>());
+                if (k <= 7) m.unlocked.made(at - 1, row.addChild("open"));
+            }
+            const Fn enter = tapto(self, [f = kEntries[k - 1]](dungeon& x) { (x.*f)(); });
+            Object& chance = row.addChild("battle");
+            m.battleob.made(at, chance);
+            chance.add<Button>(enter);
+            Label& text = chance.addChild("text").add<Label>();
+            if (m.showwritten) text.setText(m.showtext);
+            if (m.shows.size() <= at) m.shows.resize(at + 1);
+            m.shows[at] = text;
+            Object& energy = row.addChild("energy");
+            m.energyob.made(at, energy);
+            energy.add<Button>(enter);
+            counter(energy, "cost", "benergy", std::to_string(dungeon::kCost));
+        });
     }
     Object& rewards = panel.addChild("rewards");
     for (int i = 0; i < 4; ++i) {

@@ -39,9 +39,12 @@ std::string dungeon::suffix(int vip) {
 
 void dungeon::refresh() {
     const std::string tail = std::to_string(dungchances) + suffix(purch ? purch->vip : 0);
+    showtext = text(1025) + tail;
+    showwritten = true;
     for (const Ref<Label>& l : shows)
-        if (l) l->setText(text(1025) + tail);
-    resourcerun::showentry(battleob, energyob, dungchances);
+        if (l) l->setText(showtext);
+    for (size_t i = 0; i < battleob.size(); ++i) battleob.set(i, dungchances > 0);
+    for (size_t i = 0; i < energyob.size(); ++i) energyob.set(i, dungchances <= 0);
 }
 
 void dungeon::open() {
@@ -49,8 +52,8 @@ void dungeon::open() {
     const float level = heroc ? heroc->level : 0;
     for (size_t i = 0; i < locked.size() && i < std::size(kOpens); ++i) {
         if (level < kOpens[i]) continue;
-        show(locked[i], false);
-        if (i < unlocked.size()) show(unlocked[i]);
+        locked.set(i, false);
+        unlocked.set(i, true);
     }
 }
 

@@ -24,11 +24,15 @@ public:
     int tempas = 0;           // the dungeon being run, 0..8
     int savedwave = 0;        // wave of the running dungeon battle, 1 at its start, 4 once cleared
 
-    // The rows' chance labels, chance controls and energy controls, by dungeon.
+    // The rows' chance labels (made so far, and their last text), chance controls and energy
+    // controls, by dungeon. The rows' contents are made when the panel is first shown or a row
+    // looked into; what was shown and written before is kept for them.
     std::vector<Ref<Label>> shows;
-    std::vector<ObjRef> battleob, energyob;
-    std::vector<ObjRef> locked;     // lock marks of dungeons 2..9
-    std::vector<ObjRef> unlocked;   // open marks of dungeons 2..7
+    std::string showtext;
+    bool showwritten = false;
+    LateShows battleob, energyob;
+    LateShows locked;     // lock marks of dungeons 2..9
+    LateShows unlocked;   // open marks of dungeons 2..7
     // Reward slots: health, attack, defence and speed books.
     struct slot {
         ObjRef ob;

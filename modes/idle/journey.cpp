@@ -158,7 +158,7 @@ void journey::calc() {
                     b->get<Image>()->sprite = inv->bgs[static_cast<size_t>(bg)];
             }
         }
-        for (size_t i = 0; i < showrews2.size() && i < jrews.size(); ++i)
+        for (size_t i = 0; i < jrews.size(); ++i)
             if (jrews[i] >= 1) save("jrews" + std::to_string(i), jrews[i]);
         shoz = false;
         save("jtime", jtime);
@@ -173,7 +173,7 @@ void journey::calc() {
 
 void journey::redraw() {
     int holding = 0;
-    for (size_t i = 0; i < showrews.size() && i < jrews.size(); ++i)
+    for (size_t i = 0; i < jrews.size(); ++i)
         if (jrews[i] >= 1) ++holding;
     if (shownum) shownum->setText(std::to_string(holding));
     if (joruneystarted != 1) {
@@ -250,21 +250,30 @@ void journey::speedup() {
     calc();
 }
 
+void journey::slotcells::set(size_t i, bool on, int amount) {
+    cells.set(i, on);
+    if (!on || i >= amounts.size()) return;
+    amounts[i] = std::to_string(amount);
+    written[i] = 1;
+    if (i < labels.size() && labels[i]) labels[i]->setText(amounts[i]);
+}
+
+void journey::slotcells::made(size_t i, Object& cell, Label& amount) {
+    cells.made(i, cell);
+    if (labels.size() <= i) labels.resize(i + 1);
+    labels[i] = amount;
+    if (i < written.size() && written[i]) amount.setText(amounts[i]);
+}
+
 void journey::showrew() {
-    for (size_t i = 0; i < obs.size() && i < jrews.size(); ++i) {
-        show(obs[i], jrews[i] >= 1);
-        if (jrews[i] >= 1 && i < showrews.size() && showrews[i]) showrews[i]->setText(std::to_string(jrews[i]));
-    }
+    for (size_t i = 0; i < jrews.size(); ++i) current.set(i, jrews[i] >= 1, jrews[i]);
 }
 
 void journey::giverew() {
     if (joruneystarted != 1) return;
     show(rew);
     if (finishjourz) finishjourz->play();
-    for (size_t i = 0; i < obs2.size() && i < jrews.size(); ++i) {
-        show(obs2[i], jrews[i] >= 1);
-        if (jrews[i] >= 1 && i < showrews2.size() && showrews2[i]) showrews2[i]->setText(std::to_string(jrews[i]));
-    }
+    for (size_t i = 0; i < jrews.size(); ++i) payout.set(i, jrews[i] >= 1, jrews[i]);
     database::group together(data.get());   // the payout and the emptied slots
     joruneystarted = 0;
     save("joruneystarted", joruneystarted);
@@ -275,7 +284,7 @@ void journey::giverew() {
             save(kPays[i].key, *c);
         }
     }
-    for (size_t i = 0; i < showrews2.size() && i < jrews.size(); ++i) {
+    for (size_t i = 0; i < jrews.size(); ++i) {
         if (jrews[i] < 1) continue;
         jrews[i] = 0;
         save("jrews" + std::to_string(i), 0);

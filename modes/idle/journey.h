@@ -46,12 +46,21 @@ public:
     ObjRef speedupob, speedupenergy;
     ObjRef startob;
     ObjRef rews;                          // the current-rewards button
-    std::vector<Ref<Label>> showrews;     // the current-rewards list, one label per slot
-    std::vector<ObjRef> obs;              // and its cells
+    // A list of the slots, a cell with its amount each, made when first shown or looked
+    // into: the cells shown and the amounts written before are kept for it.
+    struct slotcells {
+        LateShows cells;
+        std::vector<std::string> amounts = std::vector<std::string>(kSlots);
+        std::vector<char> written = std::vector<char>(kSlots, 0);
+        std::vector<Ref<Label>> labels;   // by the list's builder only
+        // Cell i shown or hidden; a shown one says `amount`.
+        void set(size_t i, bool on, int amount);
+        void made(size_t i, Object& cell, Label& amount);
+    };
+    slotcells current;                    // the current-rewards list
     Ref<Label> shownum;
     ObjRef rew;                           // the end-of-journey result panel
-    std::vector<Ref<Label>> showrews2;
-    std::vector<ObjRef> obs2;
+    slotcells payout;                     // its list
     Ref<Label> showres;                   // battle energy
     ObjRef stand, temps;                  // the walking model's parent and the model
     Ref<Animation> ani;                   // the floating-reward template

@@ -153,6 +153,8 @@ TEST_F(Lair, RewardsGoByTheWaveAndTheDropByItsBand) {
         {11, 7, 330, 1100, 23, true},   // a full clear draws from the highest band
         {11, 0, 330, 1100, 16, false},
     };
+    // The reward panel's rows wait for the first drop shown.
+    EXPECT_TRUE(p(0).w->find(K + "rewmenu/rows")->childrenWaiting());
     room(1);
     start();
     endbattle(0);

@@ -68,6 +68,19 @@ TEST_F(Tutorial, NewPlayerSeesTheCharacterChoiceWithTheFirstHero) {
     EXPECT_EQ(heroc().savchar, 10);
 }
 
+// The first screens' contents wait until each is shown: a player past them never makes them.
+TEST_F(Tutorial, TheFirstScreensAreMadeAsTheyAreShown) {
+    for (const char* screen : {"charchoice", "nameob"})
+        EXPECT_TRUE(w.find(path(screen))->childrenWaiting()) << screen;
+    loadin(0);
+    EXPECT_FALSE(w.find(path("charchoice"))->childrenWaiting());
+    EXPECT_TRUE(w.find(path("nameob"))->childrenWaiting());
+    tap("charchoice/ok");
+    EXPECT_TRUE(w.shown(path("nameob")));
+    EXPECT_EQ(heroc().input->characterLimit, w.comp<InputField>(path("nameob/input")).characterLimit);
+    EXPECT_GT(heroc().input->characterLimit, 0);
+}
+
 TEST_F(Tutorial, ChoosingAHeroShowsItsSkillsNameAndStats) {
     loadin(0);
     tap("charchoice/choice3");

@@ -258,5 +258,24 @@ TEST(Milestone, ReloadInPhaseTwoShowsSavedClaimableSteps) {
     EXPECT_TRUE(w.on(row(4) + "/claimed"));
 }
 
+// The second phase's rows wait for it in the first: the texts and marks set at the load are
+// what they show once looked into, in the load's language.
+TEST(Milestone, PhaseTwoRowsMadeLateShowTheLoad) {
+    TrackerWorld w;
+    w.comp<data1>("local").into[7] = 3;
+    Json rec = base();
+    rec["milescl6"] = 2;   // a mark the first phase does not clear
+    ASSERT_TRUE(w.loadrecord(rec));
+    EXPECT_TRUE(w.find(kRows + "ob2")->childrenWaiting());
+    EXPECT_EQ(w.label(kRows + "ob2/title"), "Dönüm Noktaları");
+    EXPECT_EQ(w.label(row(6) + "/claimed/text"), ml(w).gettext(7));
+    EXPECT_EQ(w.label(row(9) + "/claim/text"), ml(w).gettext(6));
+    EXPECT_EQ(w.label(row(12) + "/text"), ml(w).gettext(5));
+    EXPECT_EQ(w.label(row(5) + "/text"), ml(w).phase2cleared[0]);
+    EXPECT_TRUE(w.on(row(6) + "/claimed"));
+    EXPECT_FALSE(w.on(row(6) + "/claim"));
+    EXPECT_FALSE(w.on(row(7) + "/claimed"));
+}
+
 }  // namespace
 }  // namespace gm

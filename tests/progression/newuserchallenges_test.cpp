@@ -86,6 +86,30 @@ TEST(NewUserChain, StateStepsAreTestedByGo2Only) {
     EXPECT_FLOAT_EQ(w.comp<Image>("mainob/newuserchallenges/panel/fill").fill(), 1.0f / 40);
 }
 
+// The markers wait for the strip; redraws meanwhile (an idle win, a claim) are what they
+// show once made, and a redraw after a state change that did not redraw is not.
+TEST(NewUserChain, MarkersMadeLateShowTheLastRedraw) {
+    TrackerWorld w;
+    ASSERT_TRUE(w.loadrecord(at(3, 1)));
+    newuserchallenges& n = nu(w);
+    const Object& markers = *w.find("mainob/newuserchallenges/panel/strip/markers");
+    EXPECT_TRUE(markers.childrenWaiting());
+    n.getreward();                         // step 3 paid, redrawn at step 4, unmet
+    n.challengehook(4);                    // met, but marks only the dots
+    EXPECT_TRUE(markers.childrenWaiting());
+    EXPECT_TRUE(dots(w));
+    EXPECT_EQ(w.label(kMarkers + "7/label"), "Reach idle stage 40");
+    EXPECT_FALSE(markers.childrenWaiting());
+    EXPECT_EQ(n.sm().size(), static_cast<size_t>(newuserchallenges::kSteps));
+    for (int i : {0, 3}) EXPECT_TRUE(w.on(kMarkers + std::to_string(i) + "/done")) << i;
+    EXPECT_FALSE(w.on(kMarkers + "4/done"));
+    EXPECT_FALSE(w.on(kMarkers + "4/claim")) << "the hook did not redraw";
+    EXPECT_EQ(w.comp<Image>(kMarkers + "4").sprite, n.claimed);
+    n.go2();
+    EXPECT_TRUE(w.on(kMarkers + "4/claim"));
+    EXPECT_EQ(w.comp<Image>(kMarkers + "4").sprite, n.claim);
+}
+
 TEST(NewUserChain, EachStateSourceMeetsAtItsValue) {
     struct c {
         int step;

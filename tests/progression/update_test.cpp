@@ -76,6 +76,21 @@ TEST_F(UpdateCalendar, ANewDayOffersTheNextDayAndAClaimPaysAndSaves) {
     EXPECT_EQ(stored("updatesign"), 2);
 }
 
+// The calendar waits for its panel: a claim and the load's marks set before are what it shows
+// once looked into.
+TEST_F(UpdateCalendar, TheCalendarMadeLateShowsWhatWasSet) {
+    store({{"updatecl", 1}, {"updatesign", 2}});
+    loadon(7);
+    EXPECT_TRUE(w->find(kCal.substr(0, kCal.size() - 1))->childrenWaiting());
+    cal().open();
+    cal().claimf();
+    EXPECT_EQ(stored("updatesign"), 3);
+    EXPECT_TRUE(w->find(kCal.substr(0, kCal.size() - 1))->childrenWaiting());
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(locked(i)) << i;
+    EXPECT_FALSE(locked(3));
+    EXPECT_TRUE(closed());
+}
+
 TEST_F(UpdateCalendar, TheFifteenDaysPayInOrderAndTheCalendarEnds) {
     store({{"vip", 15}});
     loadon(7);

@@ -333,6 +333,23 @@ TEST(Purchaser, DeclinedAndCancelledPayments) {
     EXPECT_EQ(w.stored("opgold"), 0);
 }
 
+// The recharge page is made when first shown; a message meanwhile
+// goes to the page shown, and once made the recharge page's own panel takes its messages.
+TEST(Purchaser, HiddenPagesAreMadeWhenFirstShown) {
+    Shop w;
+    ASSERT_TRUE(w.loadwith({}));
+    EXPECT_TRUE(w.find("mainob/shop/screen/recharge")->childrenWaiting());
+    w.buy(F::bundle, 2, Kind::Fail);
+    EXPECT_EQ(w.error("shop/screen/packs"), "Purchase failed");
+    EXPECT_TRUE(w.find("mainob/shop/screen/recharge")->childrenWaiting());
+    w.tap("mainob/shop/enter");
+    w.tap("mainob/shop/screen/tab5");
+    EXPECT_EQ(w.comp<Label>("mainob/shop/screen/recharge/gems1/title").text(), "15 Gold Bars");
+    EXPECT_EQ(w.comp<Label>("mainob/shop/screen/recharge/gems1/price").text(), "US$ 0.99");
+    w.buy([&] { w.tap("mainob/shop/screen/recharge/gems2"); }, Kind::Fail);
+    EXPECT_EQ(w.error("shop/screen/recharge"), "Purchase failed");
+}
+
 TEST(Purchaser, OrdersThatCannotBeDeliveredWaitForTheNextStart) {
     struct Case {
         const char* name;

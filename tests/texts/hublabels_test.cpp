@@ -90,6 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PanelTexts, TheHubAfterTurkishAndBackIsTheEnglishStart) {
     TrackerWorld w;
     ASSERT_TRUE(w.loadrecord(Json::object()));
+    // The new-player strip's markers and the update calendar wait for their panels: made now,
+    // their labels are the list's too.
+    for (const char* rows : {"mainob/newuserchallenges/panel/strip/markers", "mainob/update/beginner/calendar"})
+        w.find(rows)->children();
     settle(w);
     const std::map<size_t, std::string> english = hubtexts(w);
     ASSERT_GT(english.size(), 270u) << "the hub's list is bound";

@@ -228,6 +228,27 @@ TEST(Journey, TheCurrentRewardsListShowsTheSlotsHolding) {
     EXPECT_EQ(w.label(kPanel + "rewards/shownum"), "2");
 }
 
+// The slot cells wait for their lists; what the lists were told before is what they show.
+TEST(Journey, SlotCellsMadeLateShowWhatWasSetBefore) {
+    ModeWorld w;
+    ASSERT_TRUE(w.loadmodes({{"joruneystarted", 1}, {"daysmax", 3}, {"jtimeleft", 40}, {"jrews3", 4}, {"jrews12", 1}}));
+    journey& j = w.jr();
+    const Object& current = *w.find(kPanel + "current/slots");
+    EXPECT_TRUE(current.childrenWaiting());
+    EXPECT_TRUE(w.find(kPanel + "rew/slots")->childrenWaiting());
+    j.showrew();   // told while its list is hidden
+    j.jrews[3] = 9;
+    EXPECT_TRUE(current.childrenWaiting());
+    EXPECT_EQ(w.label(kPanel + "current/slots/slot3/amount"), "4");
+    EXPECT_TRUE(w.find(kPanel + "current/slots/slot12")->activeSelf());
+    EXPECT_FALSE(w.find(kPanel + "current/slots/slot0")->activeSelf());
+    EXPECT_EQ(w.label(kPanel + "current/slots/slot12/amount"), "1");
+    EXPECT_EQ(w.label(kPanel + "current/slots/slot0/amount"), "");
+    j.showrew();   // and once made
+    EXPECT_EQ(w.label(kPanel + "current/slots/slot3/amount"), "9");
+    EXPECT_TRUE(w.find(kPanel + "rew/slots")->childrenWaiting());
+}
+
 TEST(Journey, IdleTimeAdvancesItButChestHoursDoNot) {
     ModeWorld w;
     ASSERT_TRUE(w.loadmodes({{"joruneystarted", 1}, {"daysmax", 3}, {"jtimeleft", 72}, {"idlez1", 1}}));

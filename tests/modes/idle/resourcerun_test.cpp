@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "modes/idle/dungeon.h"
 #include "modeworld.h"
 
 namespace gm {
@@ -305,6 +306,33 @@ TEST(ResourceRun, ChanceLabelSuffixesByVipPoints) {
     EXPECT_EQ(w.label("mainob/dungeon/panel/dungeon2/battle/text"), "BATTLE 4/4");
     EXPECT_EQ(w.label("mainob/mines/panel/battle/text"), "BATTLE 0 / 3");
     EXPECT_EQ(w.label("mainob/darkrift/panel/battle/text"), "BATTLE 1/1");
+}
+
+// The dungeon rows wait for the panel; the chances and the level's locks set before are what
+// they show once made, and a later change reaches them.
+TEST(ResourceRun, DungeonRowsMadeLateShowWhatWasSet) {
+    ModeWorld w;
+    ASSERT_TRUE(w.loadmodes({{"dungchances", 0}, {"vip", 100}}));
+    dungeon& d = w.dg();
+    const Object& row3 = *w.find("mainob/dungeon/panel/dungeon3");
+    w.engine.advanceFrames(1);
+    d.open();   // level 120: dungeons 2 to 5 open
+    EXPECT_TRUE(row3.childrenWaiting());
+    const std::string row = "mainob/dungeon/panel/dungeon";
+    EXPECT_EQ(w.label(row + "3/battle/text"), "BATTLE 0/4");
+    EXPECT_FALSE(w.find(row + "3/battle")->activeSelf());
+    EXPECT_TRUE(w.find(row + "3/energy")->activeSelf());
+    EXPECT_FALSE(w.find(row + "3/locked")->activeSelf());
+    EXPECT_TRUE(w.find(row + "3/open")->activeSelf());
+    EXPECT_TRUE(w.find(row + "6/locked")->activeSelf());
+    EXPECT_FALSE(w.find(row + "6/open")->activeSelf());
+    EXPECT_TRUE(w.find(row + "9/locked")->activeSelf());
+    EXPECT_EQ(w.label(row + "9/locked"), "Unlocks at level 240");
+    d.dungchances = 2;
+    d.refresh();
+    EXPECT_EQ(w.label(row + "3/battle/text"), "BATTLE 2/4");
+    EXPECT_TRUE(w.find(row + "3/battle")->activeSelf());
+    EXPECT_FALSE(w.find(row + "3/energy")->activeSelf());
 }
 
 TEST(ResourceRun, TheDarkRiftLabelKeepsItsTextAtNoChance) {
