@@ -3,6 +3,8 @@
 #   GM_WERROR=ON      warnings are errors
 #   GM_SANITIZE=ON    AddressSanitizer and UndefinedBehaviorSanitizer
 #   GM_BUILD_DIR=DIR  build folder (default build-test, build-asan with the sanitizers)
+#   GM_TEST_JOBS=N    test processes at once (default one and a half per core, one per core
+#                     with the sanitizers)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -17,4 +19,11 @@ scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g
   -DGM_SANITIZE="$sanitize"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$dir" -j"$(nproc)" --output-on-failure --no-tests=error
+# Many tests spend part of their time waiting for a server or PostgreSQL: half as many
+# again as there are cores keeps the cores busy meanwhile. The sanitizers' processes are
+# large, one per core.
+cores=$(nproc)
+jobs=$((cores + cores / 2))
+[ "$sanitize" = ON ] && jobs=$cores
+jobs=${GM_TEST_JOBS:-$jobs}
+ctest --test-dir "$dir" -j"$jobs" --output-on-failure --no-tests=error
