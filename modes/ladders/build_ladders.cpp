@@ -448,12 +448,19 @@ void buildascension(ascentower& a, database& db, const StartScene& start, const 
     ScrollView& sv = view.add<ScrollView>();
     sv.content = view;
     a.sr = sv;
-    for (int i = 0; i <= ascentower::kFloors; ++i) {
-        Object& m = view.addChild("floor" + std::to_string(i));
-        m.add<empty>();
-        a.sms.emplace_back(m);
-    }
-    for (int i = 1; i <= ascentower::kFloors; ++i) a.clearedob.emplace_back(hidden(view, "cleared" + std::to_string(i)));
+    // The floors are made when the tower is first shown or looked into.
+    a.sms.list = view;
+    a.clearedob.list = view;
+    view.deferChildren([self](Object& v) {
+        if (!self) return;
+        for (int i = 0; i <= ascentower::kFloors; ++i) {
+            Object& m = v.addChild("floor" + std::to_string(i));
+            m.add<empty>();
+            self->sms.made.emplace_back(m);
+        }
+        for (int i = 1; i <= ascentower::kFloors; ++i)
+            self->clearedob.made.emplace_back(hidden(v, "cleared" + std::to_string(i)));
+    });
     const ObjRef pr(panel);
     raidshow& pick = pickdialog(panel, db, start, pr, ObjRef());
     a.raidshow = pick;
