@@ -588,19 +588,25 @@ void buildduels(duels& d, database& db, const StartScene& start, exploremenu& ex
     d.n = showz.add<AudioSource>();
     d.sumaud = panel.add<AudioSource>();
     label(showz, "title", "Choose the next hero");
-    for (int i = 0; i < 9; ++i) {
-        Object& r = hidden(showz, "row" + std::to_string(i));
-        raidsmsm& row = r.add<raidsmsm>();
-        row.index = i;
-        row.duels = d;
-        row.heropic = r.addChild("pic").add<Image>();
-        row.bg = r.add<Image>();
-        row.showlvl = label(r, "showlvl");
-        row.showaeaken = label(r, "showaeaken");
-        d.used.emplace_back(hidden(r, "used"));
-        r.add<Button>(tapto(Ref<raidsmsm>(row), [](raidsmsm& x) { x.send(); }));
-        d.sm.emplace_back(row);
-    }
+    // The pick rows are made when the pick panel is first shown or looked into.
+    d.sm.list = showz;
+    d.used.list = showz;
+    showz.deferChildren([self](Object& z) {
+        if (!self) return;
+        for (int i = 0; i < 9; ++i) {
+            Object& r = hidden(z, "row" + std::to_string(i));
+            raidsmsm& row = r.add<raidsmsm>();
+            row.index = i;
+            row.duels = *self;
+            row.heropic = r.addChild("pic").add<Image>();
+            row.bg = r.add<Image>();
+            row.showlvl = label(r, "showlvl");
+            row.showaeaken = label(r, "showaeaken");
+            self->used.made.emplace_back(hidden(r, "used"));
+            r.add<Button>(tapto(Ref<raidsmsm>(row), [](raidsmsm& x) { x.send(); }));
+            self->sm.made.emplace_back(row);
+        }
+    });
     Object& result = panel.addChild("result");
     d.rew1 = ladder::makestrip(result, "rew1");
     d.rew2 = ladder::makestrip(result, "rew2");
