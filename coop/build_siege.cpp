@@ -96,8 +96,15 @@ void buildSiege(Object& mainob, const StartScene& start, database& db, siege& sg
     }
 
     Object& season = seasonpanel(o, sg, "Siege season rewards", {"rank", "quartz", "score"});
+    // The payout's tiles are made when it is first shown or looked into.
     Object& tiles = season.addChild("rewzah");
-    for (int i = 0; i < 6; ++i) sg.rewzah.push_back(rewardtile(tiles, std::to_string(i)));
+    sg.rewzah.list = tiles;
+    tiles.deferChildren([sr](Object& t) {
+        for (int i = 0; i < 6; ++i) {
+            const seasonboard::tile tile = rewardtile(t, std::to_string(i));
+            if (sr) sr->rewzah.made.push_back(tile);
+        }
+    });
     closeseason(season, sg);
 }
 

@@ -219,13 +219,14 @@ void siege::paid(const Snapshot& own, const Snapshot& b) {
                 break;
             }
     }
+    const std::vector<tile>& tiles = rewzah();
     {
         // The whole payout is stored together or not at all.
         database::group together(data.get());
         for (size_t k = 0; k < draws.size(); ++k) {
-            if (k < rewzah.size()) {
-                show(rewzah[k].object, totals[k] > 0);
-                if (rewzah[k].label) rewzah[k].label->setText(amount(totals[k]));
+            if (k < tiles.size()) {
+                show(tiles[k].object, totals[k] > 0);
+                if (tiles[k].label) tiles[k].label->setText(amount(totals[k]));
             }
             if (totals[k] <= 0) continue;
             if (int* c = walletcounter(*inv, draws[k].gives)) {

@@ -47,7 +47,7 @@ public:
     std::vector<Ref<Image>> pics;     // the offered boosts by button
     std::vector<Ref<Label>> showbuffs;
     std::vector<std::string> buffpics;   // a picture per boost kind
-    std::vector<tile> rewzah;         // the season payout's six totals
+    ListRows<tile> rewzah;            // the season payout's six totals
 
     // The screen's set-up, the first time it is shown after a load.
     void opened();

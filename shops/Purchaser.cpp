@@ -280,8 +280,8 @@ void Purchaser::grant(const offer& o) {
     if (audo) audo->play();
     if (o.kind == offer::family::pack) {
         const size_t i = static_cast<size_t>(o.counter);
-        if (o.list == 1 && pack[i] >= kLimit1 && i < packs.size()) show(packs[i], false);
-        if (o.list == 2 && pack2[i] >= kLimit2 && i < packs2.size()) show(packs2[i], false);
+        if (o.list == 1 && pack[i] >= kLimit1) packs.set(i, false);
+        if (o.list == 2 && pack2[i] >= kLimit2) packs2.set(i, false);
     } else if (o.kind == offer::family::tier && updtpackint >= tierlimit(o.number) + 1) {
         const size_t upto = o.number == kTiers - 1 ? 5 : 4;
         for (size_t i = 0; i < upto && i < buyz.size(); ++i) show(buyz[i], false);
@@ -296,9 +296,9 @@ void Purchaser::grant(const offer& o) {
 void Purchaser::rdy() {
     reference = engine().db();
     for (size_t i = 0; i < pack.size() && i < packs.size(); ++i)
-        if (pack[i] > kLimit1 - 1) show(packs[i], false);
+        if (pack[i] > kLimit1 - 1) packs.set(i, false);
     for (size_t i = 0; i < pack2.size() && i < packs2.size(); ++i)
-        if (pack2[i] > kLimit2 - 1) show(packs2[i], false);
+        if (pack2[i] > kLimit2 - 1) packs2.set(i, false);
 
     switch (firsts) {
     case 0:

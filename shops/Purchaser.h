@@ -58,7 +58,9 @@ public:
     std::string xox;                      // product id of the offer being delivered
     std::vector<float> pack = std::vector<float>(13, 0);    // player keys pack0..pack12
     std::vector<float> pack2 = std::vector<float>(5, 0);    // player keys pack20..pack24
-    std::vector<ObjRef> packs, packs2;    // buy controls, hidden when sold out
+    // Buy controls, hidden when sold out; those of the level bands are made when their
+    // holders are first shown or looked into.
+    LateShows packs, packs2;
     Ref<AudioSource> audo;                // the purchase sound
     Ref<gm::inventory> inv;
     ObjRef bandupe;                       // the waiting overlay

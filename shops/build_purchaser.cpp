@@ -107,24 +107,31 @@ void buildPurchaser(Purchaser& p, const StartScene& start, database& data) {
         p.claim = claim;
         p.claimed = claimed;
 
-        p.packs.assign(p.pack.size(), nullptr);
-        p.packs2.assign(p.pack2.size(), nullptr);
+        p.packs.reset(p.pack.size(), true);
+        p.packs2.reset(p.pack2.size(), true);
         const DataReader shelf = cfg.at("shelf");
         const std::vector<int> band = bandoffers(cfg.at("bandoffers"), shelf);
         for (size_t i = 0; i < shelf.size(); ++i) {
             const int n = shelf.at(i).integer();
             const Purchaser::offer* o = p.offerof(Purchaser::offer::family::pack, n);
             if (!o) shelf.at(i).fail("no pack " + std::to_string(n));
+            auto make = [ref, n, title = o->title, limit = txt(o->list == 1 ? "thrice" : "twice"),
+                         price = store.price(o->product), list = o->list, counter = static_cast<size_t>(o->counter)](Object& holder) {
+                Object& row = holder.addChild("pack" + std::to_string(n));
+                row.add<Button>(tapto(ref, [n](Purchaser& x) { x.buypack(n); }));
+                label(row, "title", title);
+                label(row, "limit", limit);
+                label(row, "price", price);
+                if (ref) (list == 1 ? ref->packs : ref->packs2).made(counter, row);
+            };
             // A band's offer sits in a holder of its own: the level gates show the holder,
-            // the sold-out mark hides the row.
+            // the sold-out mark hides the row. The holder's row is made when it is first
+            // shown or looked into.
             const auto b = std::find(band.begin(), band.end(), n);
-            Object& holder = b == band.end() ? packs : hidden(packs, "offer" + std::to_string(b - band.begin()));
-            Object& row = holder.addChild("pack" + std::to_string(n));
-            row.add<Button>(tapto(ref, [n](Purchaser& x) { x.buypack(n); }));
-            label(row, "title", o->title);
-            label(row, "limit", txt(o->list == 1 ? "thrice" : "twice"));
-            label(row, "price", store.price(o->product));
-            (o->list == 1 ? p.packs : p.packs2)[static_cast<size_t>(o->counter)] = row;
+            if (b == band.end())
+                make(packs);
+            else
+                hidden(packs, "offer" + std::to_string(b - band.begin())).deferChildren(make);
         }
 
         Object& code = packs.addChild("code");

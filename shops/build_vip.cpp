@@ -56,19 +56,28 @@ void buildVip(vip& v, database& data, inventory& inv, Purchaser& purch, herochoi
     v.showcrowns = label(screen, "showcrowns");
     v.showcrowns->object().add<Image>("icon-vip");
 
-    void (vip::*const packs[])() = {&vip::pack1, &vip::pack2, &vip::pack3, &vip::pack4, &vip::pack5,
-                                    &vip::pack6, &vip::pack7, &vip::pack8, &vip::pack9, &vip::pack10};
-    for (int k = 1; k <= vip::kPacks; ++k) {
-        // A level's texts (bound from the panel's text list) and its claim, as one block.
-        Object& level = screen.addChild("level" + std::to_string(k));
-        for (const char* part : {"title", "benefits", "required"}) label(level, part);
-        Object& c = hidden(level, "claim");
-        label(c, "text", "Claim");
-        c.add<Button>(tapto(ref, [op = packs[k - 1]](vip& x) { (x.*op)(); }));
-        v.claims.emplace_back(c);
-        v.claimed.emplace_back(hidden(level, "claimed"));
-    }
+    // The levels are made when the screen is first shown or looked into, in their places
+    // before the claim sound; the claim controls and marks shown meanwhile are kept for them.
+    v.claims.reset(vip::kPacks);
+    v.claimed.reset(vip::kPacks);
+    const int first = static_cast<int>(screen.madeChildren().size());
     v.claimaud = screen.addChild("claimaud").add<AudioSource>();
+    screen.deferChildren([ref, first](Object& s) {
+        if (!ref) return;
+        void (vip::*const packs[])() = {&vip::pack1, &vip::pack2, &vip::pack3, &vip::pack4, &vip::pack5,
+                                        &vip::pack6, &vip::pack7, &vip::pack8, &vip::pack9, &vip::pack10};
+        for (int k = 1; k <= vip::kPacks; ++k) {
+            // A level's texts (bound from the panel's text list) and its claim, as one block.
+            Object& level = s.addChild("level" + std::to_string(k));
+            level.setSiblingIndex(first + k - 1);
+            for (const char* part : {"title", "benefits", "required"}) label(level, part);
+            Object& c = level.addChild("claim");
+            ref->claims.made(static_cast<size_t>(k - 1), c);
+            label(c, "text", "Claim");
+            c.add<Button>(tapto(ref, [op = packs[k - 1]](vip& x) { (x.*op)(); }));
+            ref->claimed.made(static_cast<size_t>(k - 1), level.addChild("claimed"));
+        }
+    });
 }
 
 }  // namespace gm

@@ -32,8 +32,8 @@ void vip::open() {
     for (int i = 0; i < kPacks; ++i) {
         const size_t at = static_cast<size_t>(i);
         const bool reached = at < reqs.size() && points() >= reqs[at];
-        if (at < claims.size()) show(claims[at], i == vippacks && reached);
-        if (at < claimed.size()) show(claimed[at], i < vippacks);
+        claims.set(at, i == vippacks && reached);
+        claimed.set(at, i < vippacks);
     }
     if (showcrowns) showcrowns->setText(std::to_string(points()));
 }

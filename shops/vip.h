@@ -26,8 +26,9 @@ public:
     Ref<gm::inventory> inv;
     Ref<database> data;
     Hearing heard;                         // its notice-board subscriptions
-    std::vector<ObjRef> claims;     // claim controls of packs 1..10
-    std::vector<ObjRef> claimed;    // claimed marks of packs 1..10
+    // The levels are made when the screen is first shown or looked into.
+    LateShows claims;               // claim controls of packs 1..10
+    LateShows claimed;              // claimed marks of packs 1..10
     std::vector<int> reqs;          // VIP points of packs 1..10; made on first use, never stored
     Ref<Purchaser> purch;
     Ref<herochoice> heroc;

@@ -242,7 +242,8 @@ void ascentower::updt() {
     indexer = 0;
     // The player's figure stands on the marker of the best floor.
     const size_t at = static_cast<size_t>(std::clamp(asctower, 0, kFloors));
-    Object* marker = at < sms.size() ? sms[at].get() : nullptr;
+    const std::vector<ObjRef>& markers = sms();
+    Object* marker = at < markers.size() ? markers[at].get() : nullptr;
     if (!tempob && marker && bm && heroc) {
         if (const hero* t = bm->gettemplate(heroc->profilepic); t && t->anis.size() > 2 && t->anis[2]) {
             Object& o = scene().instantiate(*t->anis[2], marker);
@@ -255,7 +256,8 @@ void ascentower::updt() {
         if (tempob->parent() != marker) tempob->setParent(*marker);
         tempob->position = {0, 2, 0};
     }
-    for (size_t i = 0; i < clearedob.size() && static_cast<int>(i) < asctower; ++i) show(clearedob[i]);
+    const std::vector<ObjRef>& cleared = clearedob();
+    for (size_t i = 0; i < cleared.size() && static_cast<int>(i) < asctower; ++i) show(cleared[i]);
     if (sr) sr->position = static_cast<float>(asctower) / kFloors;
 }
 

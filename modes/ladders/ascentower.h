@@ -54,8 +54,8 @@ public:
     };
     std::vector<reward> rewards;                   // entry n - 1
 
-    std::vector<ObjRef> sms;          // floor markers, 51
-    std::vector<ObjRef> clearedob;    // cleared marks by floor - 1
+    ListRows<ObjRef> sms;             // floor markers, 51, made with the tower
+    ListRows<ObjRef> clearedob;       // cleared marks by floor - 1, made with the tower
     ObjRef tempob;                    // the player's figure
     Ref<ScrollView> sr;
     std::vector<Ref<Image>> heropics, bgs;

@@ -448,12 +448,19 @@ void buildascension(ascentower& a, database& db, const StartScene& start, const 
     ScrollView& sv = view.add<ScrollView>();
     sv.content = view;
     a.sr = sv;
-    for (int i = 0; i <= ascentower::kFloors; ++i) {
-        Object& m = view.addChild("floor" + std::to_string(i));
-        m.add<empty>();
-        a.sms.emplace_back(m);
-    }
-    for (int i = 1; i <= ascentower::kFloors; ++i) a.clearedob.emplace_back(hidden(view, "cleared" + std::to_string(i)));
+    // The floors are made when the tower is first shown or looked into.
+    a.sms.list = view;
+    a.clearedob.list = view;
+    view.deferChildren([self](Object& v) {
+        if (!self) return;
+        for (int i = 0; i <= ascentower::kFloors; ++i) {
+            Object& m = v.addChild("floor" + std::to_string(i));
+            m.add<empty>();
+            self->sms.made.emplace_back(m);
+        }
+        for (int i = 1; i <= ascentower::kFloors; ++i)
+            self->clearedob.made.emplace_back(hidden(v, "cleared" + std::to_string(i)));
+    });
     const ObjRef pr(panel);
     raidshow& pick = pickdialog(panel, db, start, pr, ObjRef());
     a.raidshow = pick;
@@ -581,19 +588,25 @@ void buildduels(duels& d, database& db, const StartScene& start, exploremenu& ex
     d.n = showz.add<AudioSource>();
     d.sumaud = panel.add<AudioSource>();
     label(showz, "title", "Choose the next hero");
-    for (int i = 0; i < 9; ++i) {
-        Object& r = hidden(showz, "row" + std::to_string(i));
-        raidsmsm& row = r.add<raidsmsm>();
-        row.index = i;
-        row.duels = d;
-        row.heropic = r.addChild("pic").add<Image>();
-        row.bg = r.add<Image>();
-        row.showlvl = label(r, "showlvl");
-        row.showaeaken = label(r, "showaeaken");
-        d.used.emplace_back(hidden(r, "used"));
-        r.add<Button>(tapto(Ref<raidsmsm>(row), [](raidsmsm& x) { x.send(); }));
-        d.sm.emplace_back(row);
-    }
+    // The pick rows are made when the pick panel is first shown or looked into.
+    d.sm.list = showz;
+    d.used.list = showz;
+    showz.deferChildren([self](Object& z) {
+        if (!self) return;
+        for (int i = 0; i < 9; ++i) {
+            Object& r = hidden(z, "row" + std::to_string(i));
+            raidsmsm& row = r.add<raidsmsm>();
+            row.index = i;
+            row.duels = *self;
+            row.heropic = r.addChild("pic").add<Image>();
+            row.bg = r.add<Image>();
+            row.showlvl = label(r, "showlvl");
+            row.showaeaken = label(r, "showaeaken");
+            self->used.made.emplace_back(hidden(r, "used"));
+            r.add<Button>(tapto(Ref<raidsmsm>(row), [](raidsmsm& x) { x.send(); }));
+            self->sm.made.emplace_back(row);
+        }
+    });
     Object& result = panel.addChild("result");
     d.rew1 = ladder::makestrip(result, "rew1");
     d.rew2 = ladder::makestrip(result, "rew2");

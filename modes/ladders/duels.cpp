@@ -111,8 +111,10 @@ void duels::checker() {
     if (n) n->play();
     show(showz);
     if (aniz) aniz->play();
-    for (size_t i = 0; i < 9 && i < sm.size(); ++i) {
-        raidsmsm* row = sm[i].get();
+    const std::vector<Ref<raidsmsm>>& rows = sm();
+    const std::vector<ObjRef>& marks = used();
+    for (size_t i = 0; i < 9 && i < rows.size(); ++i) {
+        raidsmsm* row = rows[i].get();
         if (!row) continue;
         const int slot = lineup && i < lineup->lineupindex.size() ? lineup->lineupindex[i] : -1;
         if (slot < 0 || !heroinv) {
@@ -128,7 +130,7 @@ void duels::checker() {
             if (row->showlvl && p.showlvl) row->showlvl->setText(p.showlvl->text());
             if (row->showaeaken && p.showaeaken) row->showaeaken->setText(p.showaeaken->text());
         }
-        if (i < used.size()) show(used[i], lnz[i] == 1);
+        if (i < marks.size()) show(marks[i], lnz[i] == 1);
     }
 }
 

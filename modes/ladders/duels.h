@@ -35,8 +35,8 @@ public:
     Ref<Label> showstage, showrew1, showrew2;
     ObjRef battleob, cleared;
     std::vector<ObjRef> stand, temps;       // the panel's three stands and their models
-    std::vector<Ref<raidsmsm>> sm;          // pick rows by lineup position
-    std::vector<ObjRef> used;               // each row's used marker
+    ListRows<Ref<raidsmsm>> sm;             // pick rows by lineup position, made with the pick panel
+    ListRows<ObjRef> used;                  // each row's used marker
     ObjRef showz;                           // the pick panel
     Ref<Animation> aniz;
     Ref<AudioSource> n, sumaud;

@@ -231,6 +231,22 @@ TEST_F(Siege, TheSeasonChangePaysTheEndedSiegeSeasonAfterTheWorldBoss) {
     EXPECT_EQ(draws, 14);
     EXPECT_TRUE(on("season"));
     EXPECT_EQ(w.get(w.user("quartz")).toInt(), 10000);
+    // The tiles were made with the payout and hold its totals.
+    int shown = 0;
+    for (int k = 0; k < 6; ++k) {
+        const std::string tile = "season/rewzah/" + std::to_string(k);
+        if (!on(tile)) continue;
+        ++shown;
+        EXPECT_NE(label(tile + "/amount"), "") << k;
+    }
+    EXPECT_GT(shown, 0);
+}
+
+// The payout's tiles wait for it until a season is paid.
+TEST_F(Siege, TheSeasonTilesWaitForThePayout) {
+    load();
+    EXPECT_TRUE(w.find(S + "season/rewzah")->childrenWaiting());
+    EXPECT_FALSE(on("season"));
 }
 
 }  // namespace

@@ -124,14 +124,30 @@ INSTANTIATE_TEST_SUITE_P(
                  {"vip"}}),
     [](const auto& p) { return p.param.name; });
 
+// The level bands' packs wait for their holders: sold out at the load, each shows so once made.
+TEST(Purchaser, BandPacksMadeLateShowTheSoldOutLoaded) {
+    Shop w;
+    Json sold = Json::object();
+    for (int i = 0; i <= 12; ++i) sold["pack" + std::to_string(i)] = 3;
+    for (int i = 20; i <= 24; ++i) sold["pack" + std::to_string(i)] = 2;
+    ASSERT_TRUE(w.loadwith(sold));
+    for (int b = 0; b < 6; ++b) {
+        Object& holder = *w.find("mainob/shop/screen/packs/offer" + std::to_string(b));
+        // Bands 2 and 4 hold labels other rows of the shop's list copy: made with the scene.
+        EXPECT_EQ(holder.childrenWaiting(), b != 2 && b != 4) << b;
+        ASSERT_EQ(holder.childCount(), 1u) << b;
+        EXPECT_FALSE(holder.children().front()->activeSelf()) << b;
+    }
+}
+
 TEST(Purchaser, FirstListPackAtTwoSellsOnceMoreThenHides) {
     Shop w;
     ASSERT_TRUE(w.loadwith({{"pack0", 2}, {"pack20", 2}}));
-    EXPECT_TRUE(w.p().packs[0]->activeSelf());
-    EXPECT_FALSE(w.p().packs2[0]->activeSelf()) << "the second list stops at 2";
+    EXPECT_TRUE(w.p().packs.at(0));
+    EXPECT_FALSE(w.p().packs2.at(0)) << "the second list stops at 2";
     w.buy(F::pack, 1);
     EXPECT_EQ(w.stored("pack0"), 3);
-    EXPECT_FALSE(w.p().packs[0]->activeSelf());
+    EXPECT_FALSE(w.p().packs.at(0));
     // Neither control starts a purchase any more: the store is not asked.
     w.store().queue({Kind::Pay, {}});
     w.p().buypack(1);

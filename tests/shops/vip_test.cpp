@@ -190,5 +190,32 @@ TEST(VipStart, LoadedPointsUnlockTheirPicturesButNoFrame) {
     EXPECT_TRUE(w.shown(V + "notobf"));
 }
 
+// The levels wait for the screen: what an open set before they were made is what they show.
+TEST(VipStart, LevelsMadeLateShowTheClaimAndMarksSetBefore) {
+    HubWorld w;
+    w.pasttutorial();
+    w.atlevel(40);
+    ASSERT_TRUE(w.load());
+    w.engine.advanceFrames(1);
+    Object& screen = *w.find("mainob/vip/screen");
+    EXPECT_TRUE(screen.childrenWaiting());
+    auto& v = w.comp<vip>("mainob/vip");
+    v.vippacks = 2;
+    w.comp<Purchaser>("mainob/Purchaser").vip = 400;
+    w.comp<herochoice>("mainob/herochoice").updtvip();
+    v.open();
+    EXPECT_TRUE(screen.childrenWaiting());
+    auto on = [&](int k, const char* part) {
+        return w.find(S + "level" + std::to_string(k) + "/" + part)->activeSelf();
+    };
+    for (int k = 1; k <= 10; ++k) {
+        EXPECT_EQ(on(k, "claim"), k == 3) << k;
+        EXPECT_EQ(on(k, "claimed"), k < 3) << k;
+    }
+    // In their places: after the close control and the crowns, before the claim sound.
+    EXPECT_EQ(screen.child("level1")->siblingIndex(), 2);
+    EXPECT_EQ(screen.children().back()->name(), "claimaud");
+}
+
 }  // namespace
 }  // namespace gm

@@ -57,6 +57,18 @@ TEST(Ascension, ARunPaysTheFloorsAboveTheBestAndStoresIt) {
     }
 }
 
+// The floors wait for the tower: made when the mode opens, the best floor's marks on them.
+TEST(Ascension, TheFloorsMadeLateShowTheFloorsCleared) {
+    LadderWorld w;
+    ASSERT_TRUE(w.loadmodes({{"asctower", 5}}));
+    Object& tower = *w.find("mainob/ascentower/panel/tower");
+    EXPECT_TRUE(tower.childrenWaiting());
+    w.openmode("ascension");
+    EXPECT_FALSE(tower.childrenWaiting());
+    ASSERT_EQ(tower.childCount(), 101u);
+    for (int f = 1; f <= 50; ++f) EXPECT_EQ(w.on("mainob/ascentower/panel/tower/cleared" + std::to_string(f)), f <= 5) << f;
+}
+
 TEST(Ascension, FloorThirtySevenAddsVipPoints) {
     LadderWorld w;
     ASSERT_TRUE(w.loadmodes({{"asctower", 36}, {"vip", 10}}));

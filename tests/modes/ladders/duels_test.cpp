@@ -137,6 +137,25 @@ TEST(Duels, TheStandingHeroWeakensAtEachNewDuelAndTheEnemyAtEachNewPick) {
     }
 }
 
+// The pick rows wait for the pick panel: made as a battle opens it, with the lineup's heroes.
+TEST(Duels, ThePickRowsAreMadeWithThePickPanel) {
+    LadderWorld w;
+    ASSERT_TRUE(w.loadmodes({{"duelsstage", 1}}));
+    w.openmode("duels");
+    Object& picks = *w.find("mainob/duels/panel/showz");
+    EXPECT_TRUE(picks.childrenWaiting());
+    w.touch("mainob/duels/panel/battle");
+    EXPECT_FALSE(picks.childrenWaiting());
+    ASSERT_EQ(picks.childCount(), 10u);
+    EXPECT_EQ(picks.children().front()->name(), "title");
+    const std::vector<int>& slots = w.du().lineup->lineupindex;
+    for (size_t i = 0; i < 9; ++i) {
+        const Object& row = *picks.child("row" + std::to_string(i));
+        EXPECT_EQ(row.activeSelf(), i < slots.size() && slots[i] >= 0) << i;
+        EXPECT_FALSE(row.child("used")->activeSelf()) << i;
+    }
+}
+
 TEST(Duels, ThreeLineupHeroesLoseTheStageWhenTheThirdFalls) {
     LadderWorld w;
     ASSERT_TRUE(w.loadmodes({{"duelsstage", 30}}));
