@@ -208,6 +208,8 @@ struct CountCase {
     std::string line;
     int level = 120;                 // the account's level
 };
+// Named by its case: gtest would otherwise print every byte of it at each start.
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
 
 class HubCounts : public HubPlay, public ::testing::WithParamInterface<CountCase> {};
 

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "battle/dispatch.h"
+#include "platform/json_read.h"
 #include "testpaths.h"
 
 #include <gtest/gtest.h>
@@ -188,8 +191,11 @@ void PrintTo(const scriptedkind& k, std::ostream* os) { *os << k.kind << " " << 
 std::vector<scriptedkind> scriptedkinds() {
     std::vector<std::string> names;
     for (const char* file : {"heroes.json", "monsters.json"}) {
+        // Read at every start of the test program, to name the cases.
         std::ifstream in(test::dataDir() + "/" + file);
-        const nlohmann::json j = nlohmann::json::parse(in, nullptr, true, true);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::optional<nlohmann::json> quick = readJsonQuickly(text);
+        const nlohmann::json j = quick ? std::move(*quick) : nlohmann::json::parse(text, nullptr, true, true);
         for (const auto& e : j.begin().value()) names.push_back(e.at("name").get<std::string>());
     }
     const std::vector<std::string_view> scripted = scriptednames();

@@ -27,6 +27,8 @@ struct SelfRow {
     const char* words;
     bool anyform = false;
 };
+// Named by its case: gtest would otherwise print every byte of it at each start.
+void PrintTo(const SelfRow& r, std::ostream* os) { *os << r.name; }
 
 class StartSelfRows : public StartTriggers, public ::testing::WithParamInterface<SelfRow> {};
 
@@ -242,6 +244,8 @@ struct SkillzRow {
     std::function<void(const hero&)> check;
     const char* words = nullptr;
 };
+// Named by its case: gtest would otherwise print every byte of it at each start.
+void PrintTo(const SkillzRow& r, std::ostream* os) { *os << r.what; }
 
 class Skillz : public StartTriggers, public ::testing::WithParamInterface<SkillzRow> {};
 

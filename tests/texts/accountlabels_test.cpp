@@ -93,6 +93,8 @@ struct Shown {
     const char* en;
     const char* tr;
 };
+// Named by its case: gtest would otherwise print every byte of it at each start.
+void PrintTo(const Shown& s, std::ostream* os) { *os << s.name; }
 
 class FollowsLanguage : public testing::TestWithParam<Shown> {};
 

@@ -27,6 +27,8 @@ struct Mode {
     std::function<void(ModeWorld&)> lose;
     std::function<bool(ModeWorld&)> autoon;
 };
+// Named by its case: gtest would otherwise print every byte of it at each start.
+void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
 
 const std::vector<Mode>& modes() {
     static const std::vector<Mode> m = {
