@@ -700,6 +700,8 @@ struct BadLayout {
     const char* json;
     const char* message;
 };
+// Named by its case: gtest would otherwise print every byte of it at each start.
+void PrintTo(const BadLayout& b, std::ostream* os) { *os << b.name; }
 
 class WindowLayoutBad : public ::testing::TestWithParam<BadLayout> {};
 

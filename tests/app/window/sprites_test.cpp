@@ -119,6 +119,8 @@ struct BadBook {
     std::string json;
     std::string error;
 };
+// Named by its case: gtest would otherwise print every byte of it at each start.
+void PrintTo(const BadBook& b, std::ostream* os) { *os << b.name; }
 
 class SpriteBookErrors : public ::testing::TestWithParam<BadBook> {};
 
