@@ -122,11 +122,7 @@ GM_SDL(img, SDL_Surface*, IMG_Load, (const char* file), (file))
 GM_SDL(img, SDL_Surface*, IMG_LoadSizedSVG_RW, (SDL_RWops * src, int width, int height), (src, width, height))
 
 // Screenshots (app/window/pngfile.cpp).
-#define GM_PNG(ret, name, params, args)                                                         \
-    extern "C" ret name params {                                                                \
-        static auto* const real = gm::ondemand::resolve<decltype(name)>(png(), #name, kWhat); \
-        return real args;                                                                       \
-    }
+#define GM_PNG(ret, name, params, args) GM_SDL(png, ret, name, params, args)
 GM_PNG(png_structp, png_create_write_struct,
        (png_const_charp ver, png_voidp error_ptr, png_error_ptr error_fn, png_error_ptr warn_fn),
        (ver, error_ptr, error_fn, warn_fn))
