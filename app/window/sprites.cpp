@@ -1,12 +1,14 @@
 #include "app/window/sprites.h"
 
 #include <SDL_image.h>
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -221,33 +223,45 @@ std::shared_ptr<const IconSet> IconSet::shared() {
 }
 
 std::shared_ptr<const IconSet> IconSet::read(const std::filesystem::path& iconsJson) {
-    std::ifstream in(iconsJson);
+    std::ifstream in(iconsJson, std::ios::binary);
     if (!in) throw std::runtime_error(iconsJson.string() + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("icons") || !j["icons"].is_object())
-        throw std::runtime_error(iconsJson.string() + ": not an icon set");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Several megabytes read by every window: parsed in place, without a document of
+    // nlohmann's, which took half of a short window run.
+    rapidjson::Document j;
+    j.ParseInsitu(text.data());
+    const auto member = [](const rapidjson::Value& o, const char* k) -> const rapidjson::Value* {
+        auto it = o.FindMember(k);
+        return it == o.MemberEnd() ? nullptr : &it->value;
+    };
+    const rapidjson::Value* icons = j.HasParseError() || !j.IsObject() ? nullptr : member(j, "icons");
+    if (!icons || !icons->IsObject()) throw std::runtime_error(iconsJson.string() + ": not an icon set");
     auto set = std::make_shared<IconSet>();
-    auto dim = [&](const nlohmann::json& o, const char* k, float dflt) {
-        return o.contains(k) && o[k].is_number() ? o[k].get<float>() : dflt;
+    auto dim = [&](const rapidjson::Value& o, const char* k, float dflt) {
+        const rapidjson::Value* v = member(o, k);
+        return v && v->IsNumber() ? static_cast<float>(v->GetDouble()) : dflt;
     };
     const float w = dim(j, "width", 16), h = dim(j, "height", 16);
-    for (auto& [name, v] : j["icons"].items()) {
-        if (!v.is_object() || !v.contains("body") || !v["body"].is_string()) continue;
+    const float left = dim(j, "left", 0), top = dim(j, "top", 0);
+    set->icons_.reserve(icons->MemberCount());
+    for (auto& [name, v] : icons->GetObject()) {
+        const rapidjson::Value* body = v.IsObject() ? member(v, "body") : nullptr;
+        if (!body || !body->IsString()) continue;
         Icon icon;
-        icon.body = v["body"].get<std::string>();
-        icon.left = dim(v, "left", dim(j, "left", 0));
-        icon.top = dim(v, "top", dim(j, "top", 0));
+        icon.body.assign(body->GetString(), body->GetStringLength());
+        icon.left = dim(v, "left", left);
+        icon.top = dim(v, "top", top);
         icon.width = dim(v, "width", w);
         icon.height = dim(v, "height", h);
-        set->icons_.emplace(name, std::move(icon));
+        set->icons_.emplace(std::string(name.GetString(), name.GetStringLength()), std::move(icon));
     }
-    if (j.contains("aliases") && j["aliases"].is_object())
-        for (auto& [name, v] : j["aliases"].items())
-            if (v.is_object() && v.contains("parent") && v["parent"].is_string())
-                if (auto it = set->icons_.find(v["parent"].get<std::string>()); it != set->icons_.end())
-                    set->icons_.emplace(name, Icon(it->second));
+    if (const rapidjson::Value* aliases = member(j, "aliases"); aliases && aliases->IsObject())
+        for (auto& [name, v] : aliases->GetObject()) {
+            const rapidjson::Value* parent = v.IsObject() ? member(v, "parent") : nullptr;
+            if (!parent || !parent->IsString()) continue;
+            if (auto it = set->icons_.find(std::string(parent->GetString(), parent->GetStringLength())); it != set->icons_.end())
+                set->icons_.emplace(std::string(name.GetString(), name.GetStringLength()), Icon(it->second));
+        }
     return set;
 }
 
