@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -225,7 +224,12 @@ std::shared_ptr<const IconSet> IconSet::shared() {
 std::shared_ptr<const IconSet> IconSet::read(const std::filesystem::path& iconsJson) {
     std::ifstream in(iconsJson, std::ios::binary);
     if (!in) throw std::runtime_error(iconsJson.string() + ": cannot be read");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    in.seekg(0, std::ios::end);
+    text.resize(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size())))
+        throw std::runtime_error(iconsJson.string() + ": cannot be read");
     // Several megabytes read by every window: parsed in place, without a document of
     // nlohmann's, which took half of a short window run.
     rapidjson::Document j;
