@@ -1,13 +1,15 @@
 // A world larger than a process: the start-up time and resident memory of gravenmoor-server
 // over a store of 10 k and of 5 M leaves (SQLite, and PostgreSQL), and of `gravenmoor-db
 // get` of one node; and acknowledged writes per second of one and of four server
-// processes over one durable PostgreSQL, each client writing its own player's node.
+// processes over one durable PostgreSQL, each client writing its own player's node, with
+// the CPU time their PostgreSQL writer connections spend a write.
 // GM_BENCH_BIN names another folder of the two programs; GM_BENCH_BEFORE one more, such as
 // an older build, whose start-up figures are reported beside (before_*).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,7 +17,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -219,6 +223,39 @@ BENCHMARK(BM_StartWithLeaves)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// CPU time (user and system) of a process so far, in microseconds; 0 once it has gone.
+double cpuMicros(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t end = text.rfind(')');   // the command name may hold spaces
+    if (end == std::string::npos) return 0;
+    std::istringstream rest(text.substr(end + 2));
+    std::string field;
+    double utime = 0, stime = 0;
+    // Fields 3 to 13, then utime and stime.
+    for (int i = 3; i <= 13; ++i) rest >> field;
+    rest >> utime >> stime;
+    return (utime + stime) * 1e6 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The processes of the server processes' PostgreSQL writer connections to database `url`.
+std::vector<int> writerPids(const std::string& url) {
+    std::string err;
+    std::vector<int> pids;
+    auto c = PgConn::connect(url, "gm_bench", &err);
+    if (!c) return pids;
+    PgResult r = c->exec("SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND "
+                         "application_name = 'gravenmoor-server writer'");
+    for (int i = 0; r.ok() && i < r.rows(); ++i) pids.push_back(static_cast<int>(r.integer(i, 0)));
+    return pids;
+}
+
+double cpuMicros(const std::vector<int>& pids) {
+    double sum = 0;
+    for (int p : pids) sum += cpuMicros(p);
+    return sum;
+}
+
 // Acknowledged writes per second of `range(0)` server processes over one durable
 // PostgreSQL, 64 clients (GM_BENCH_CLIENTS another number) spread over them, each writing its own player's node of the game's
 // layout, 8 in flight (GM_BENCH_IN_FLIGHT another number), 60,000 writes an iteration
@@ -288,11 +325,19 @@ void BM_ProcessesOverOnePostgres(benchmark::State& state) {
         for (int c = 0; c < kClients; ++c)
             for (int k = 0; k < kInFlight; ++k) issue(c);
         raw.start();
+        // The writers connect at their first commits.
+        while (acked.load() < kClients * kInFlight) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        const std::vector<int> writers = writerPids(url);
+        const double cpuFrom = cpuMicros(writers);
         for (auto _ : state) {
             const int64_t from = acked.load();
             while (acked.load() < from + kWrites) std::this_thread::sleep_for(std::chrono::microseconds(50));
             counted += acked.load() - from;
         }
+        // What PostgreSQL spends on a write is what bounds the figure once the servers keep
+        // their writer connections busy: it shows whether a change made the commits cheaper.
+        if (static_cast<int>(writers.size()) == procs && counted > 0)
+            state.counters["pg_writer_cpu_us_per_write"] = (cpuMicros(writers) - cpuFrom) / static_cast<double>(counted);
         raw.stop();
     } else {
         state.SkipWithError(error.empty() ? "a server did not start" : error.c_str());
