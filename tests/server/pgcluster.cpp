@@ -122,6 +122,15 @@ bool awaitReady(const std::string& data, int changes, double seconds) {
     return ready;
 }
 
+// The test clusters take neither Kerberos nor TLS: the client's look for credentials and
+// its offer of TLS cost each connection for nothing. Set before any thread starts; the
+// servers the tests start inherit it.
+[[maybe_unused]] const bool plainConnections = [] {
+    setenv("PGGSSENCMODE", "disable", 0);
+    setenv("PGSSLMODE", "disable", 0);
+    return true;
+}();
+
 std::unique_ptr<PgCluster>& theCluster() {
     static std::unique_ptr<PgCluster> c;
     return c;
