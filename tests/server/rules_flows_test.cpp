@@ -311,16 +311,19 @@ protected:
     // them (the flows poll what the server holds), dialled again if the server dropped it.
     Json asOperator(Json request) {
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (!op) {
-                op = std::make_unique<test::WsClient>(server->port());
-                op->hello();
-                std::string key;
-                std::getline(std::ifstream(dir / "operator.key"), key);
-                op->ask({{"id", ++opAsked}, {"op", "operator"}, {"key", key}});
+            try {
+                if (!op) {
+                    op = std::make_unique<test::WsClient>(server->port());
+                    op->hello();
+                    std::string key;
+                    std::getline(std::ifstream(dir / "operator.key"), key);
+                    op->ask({{"id", ++opAsked}, {"op", "operator"}, {"key", key}});
+                }
+                request["id"] = ++opAsked;
+                Json r = op->ask(request);
+                if (r.contains("re")) return r;
+            } catch (const boost::system::system_error&) {   // the connection broke
             }
-            request["id"] = ++opAsked;
-            Json r = op->ask(request);
-            if (r.contains("re")) return r;
             op.reset();
         }
         return Json{{"error", "no answer"}};
