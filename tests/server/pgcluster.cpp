@@ -168,7 +168,7 @@ void stopPostmaster(const std::string& dir, const std::string& pgCtl) {
 std::string aheadDir(const std::string& dir) { return dir + "/ahead"; }
 std::string makerPidFile(const std::string& dir) { return dir + "/maker.pid"; }
 // Databases with the store's tables kept made ahead: a run's first entries take several at once.
-constexpr int kAhead = 12;
+constexpr int kAhead = 6;
 
 // The cluster a run file describes, stopped and removed with the file (its maker first, so
 // that nothing writes in the folder while it goes).
