@@ -1,10 +1,10 @@
 #include "server/accounts_pool.h"
 
+#include <algorithm>
+
 namespace gm {
 
-HashPool::HashPool(int threads, size_t bound) : bound_(bound) {
-    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
-}
+HashPool::HashPool(int threads, size_t bound) : bound_(bound), most_(static_cast<size_t>(std::max(threads, 0))) {}
 
 HashPool::~HashPool() {
     {
@@ -21,6 +21,7 @@ bool HashPool::post(bool first, std::function<void()> job) {
         auto& q = first ? first_ : rest_;
         if (stop_ || q.size() >= bound_) return false;
         q.push_back(std::move(job));
+        if (first_.size() + rest_.size() > idle_ && threads_.size() < most_) threads_.emplace_back([this] { work(); });
     }
     ready_.notify_one();
     return true;
@@ -31,7 +32,9 @@ void HashPool::work() {
         std::function<void()> job;
         {
             std::unique_lock lock(m_);
+            ++idle_;
             ready_.wait(lock, [this] { return stop_ || !first_.empty() || !rest_.empty(); });
+            --idle_;
             if (stop_) return;
             auto& q = first_.empty() ? rest_ : first_;
             job = std::move(q.front());

@@ -2,6 +2,7 @@
 // Password hashing on a few threads of its own, from two bounded queues: the requests of a
 // device or session that the account knows go first, so that a flood of sign-ins from
 // elsewhere delays a returning player's by little and never refuses it for a full queue.
+// The threads start as sign-ins come: a server that nobody signs in to starts none.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -28,6 +29,8 @@ private:
     std::condition_variable ready_;
     std::deque<std::function<void()>> first_, rest_;
     size_t bound_;
+    size_t most_;    // threads at most: each is started when a job finds none idle
+    size_t idle_ = 0;
     bool stop_ = false;
     std::vector<std::thread> threads_;
 };

@@ -892,14 +892,19 @@ bool since(PgConn& c, const PgHeads& after, const std::vector<int>& only, int li
     // orders that moved on are looked up in the log.
     PgResult r;
     if (only.empty()) {
-        std::vector<std::string> all;
-        all.reserve(kPgOrderRows);
-        for (size_t u = 0; u < static_cast<size_t>(kPgOrderRows); ++u) all.push_back(from(u));
-        r = c.execPrepared("SELECT o.ord, o.rev, l.rev, l.writes, l.parts, l.wide, l.span FROM gm_orders o LEFT JOIN LATERAL "
+        // Only the orders this process is past 0 in travel: most of them never moved.
+        std::vector<std::string> ords, afters;
+        for (size_t u = 0; u < after.size() && u < static_cast<size_t>(kPgOrderRows); ++u)
+            if (after[u] > 0) {
+                ords.push_back(std::to_string(u));
+                afters.push_back(std::to_string(after[u]));
+            }
+        r = c.execPrepared("SELECT o.ord, o.rev, l.rev, l.writes, l.parts, l.wide, l.span FROM gm_orders o LEFT JOIN "
+                           "unnest($1::int[], $2::bigint[]) AS a(ord, after) ON a.ord = o.ord LEFT JOIN LATERAL "
                            "(SELECT rev, writes, parts, wide, span FROM gm_revisions WHERE ord = o.ord AND rev > "
-                           "($1::bigint[])[o.ord + 1] ORDER BY rev LIMIT $2) l ON true "
-                           "WHERE o.rev > ($1::bigint[])[o.ord + 1] ORDER BY o.ord, l.rev",
-                           {textArray(all), std::to_string(limit)});
+                           "coalesce(a.after, 0) ORDER BY rev LIMIT $3) l ON true "
+                           "WHERE o.rev > 0 AND o.rev > coalesce(a.after, 0) ORDER BY o.ord, l.rev",
+                           {textArray(ords), textArray(afters), std::to_string(limit)});
     } else {
         std::vector<std::string> ords, afters;
         for (int o : only) {

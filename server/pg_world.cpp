@@ -126,6 +126,63 @@ struct PgWorld::Impl {
     std::condition_variable cv;
     std::deque<Item> queue;
     std::deque<Read> reads;
+    // Fenced reads learn the heads on the listener's connection while it is up, so that a
+    // process reading only what it listens to needs no connection for them; while it is
+    // down they go to the ordered reads' connection, as before it.
+    std::deque<Read> fences;
+    bool listening = false;
+    // The fences still waiting for the listener go to the ordered reads' thread instead.
+    void fencesToQuerier() {
+        {
+            std::lock_guard lk(mu);
+            listening = false;
+            while (!fences.empty()) {
+                reads.push_front(std::move(fences.back()));
+                fences.pop_back();
+            }
+        }
+        cv.notify_all();
+    }
+    // Answers the fenced reads waiting for the listener with the heads of their orders,
+    // read on `c`; false (the reads handed on) when that failed.
+    bool serveFences(PgConn& c) {
+        std::deque<Read> now;
+        {
+            std::lock_guard lk(mu);
+            now.swap(fences);
+        }
+        if (now.empty()) return true;
+        std::set<int> ords;
+        bool every = false;
+        std::vector<std::vector<int>> each;
+        for (const auto& rd : now) {
+            each.push_back(pgstore::ordersRead(rd.path));
+            every = every || each.back().size() >= static_cast<size_t>(kPgOrderRows);
+            ords.insert(each.back().begin(), each.back().end());
+        }
+        const std::vector<int> only(ords.begin(), ords.end());
+        PgHeads heads;
+        std::string why;
+        if (!pgstore::heads(c, heads, &why, every ? nullptr : &only)) {
+            {
+                std::lock_guard lk(mu);
+                while (!now.empty()) {
+                    reads.push_front(std::move(now.back()));
+                    now.pop_back();
+                }
+            }
+            cv.notify_all();
+            return false;
+        }
+        for (size_t i = 0; i < now.size(); ++i) {
+            std::vector<PgPart> need;
+            for (int o : each[i]) need.push_back(PgPart{o, heads[static_cast<size_t>(o)]});
+            toOwner([fn = std::move(now[i].fenced), need = std::move(need)](PgWorld& w) mutable {
+                w.impl_->fence(w, std::move(need), std::move(fn));
+            });
+        }
+        return true;
+    }
     bool stop = false;
     std::unique_ptr<std::atomic<int64_t>[]> appliedNow{new std::atomic<int64_t>[kPgOrderRows]};
     // Orders this tree may hold something of (set once held, never cleared), and whether it
@@ -409,6 +466,7 @@ struct PgWorld::Impl {
         auto last = std::chrono::steady_clock::now();
         while (!stopping()) {
             if (!c) {
+                fencesToQuerier();
                 if (!(c = dial("gravenmoor-server listener", retry))) return;
                 std::string why;
                 if (!c->run("LISTEN gravenmoor_changes", {}, &why) || !c->run("LISTEN gravenmoor_sessions", {}, &why)) {
@@ -417,7 +475,14 @@ struct PgWorld::Impl {
                     continue;
                 }
                 log("listening for changes again; catching up");
-                if (!fetch(*c, cursor, {})) c.reset();
+                if (!fetch(*c, cursor, {})) {
+                    c.reset();
+                    continue;
+                }
+                {
+                    std::lock_guard lk(mu);
+                    listening = true;
+                }
                 last = std::chrono::steady_clock::now();
                 continue;
             }
@@ -428,6 +493,12 @@ struct PgWorld::Impl {
                 eventfd_read(nudge, &n);
             }
             if (!PQconsumeInput(c->raw())) {
+                log("lost the PostgreSQL listener connection: " + c->error());
+                c.reset();
+                continue;
+            }
+            // Before the notifications: those that came meanwhile are read with the rest.
+            if (!serveFences(*c) && !c->alive()) {
                 log("lost the PostgreSQL listener connection: " + c->error());
                 c.reset();
                 continue;
@@ -919,6 +990,7 @@ std::shared_ptr<PgWorld> PgWorld::open(const std::string& conninfo, Loop& loop, 
     impl->nudge = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     impl->writer = std::thread([i = impl.get()] { i->writerMain(); });
     impl->querier = std::thread([i = impl.get()] { i->querierMain(); });
+    impl->listening = true;
     impl->reader = std::thread([i = impl.get(), heads] { i->readerMain(heads); });
     return w;
 }
@@ -955,14 +1027,19 @@ bool PgWorld::settled(const PgHeads& heads) const {
 
 void PgWorld::fresh(const std::vector<std::string>& path, std::function<void()> fn) {
     ++open_;
+    bool listening;
     {
         std::lock_guard lk(impl_->mu);
         Read rd;
         rd.path = path;
         rd.fenced = std::move(fn);
-        impl_->reads.push_back(std::move(rd));
+        listening = impl_->listening;
+        (listening ? impl_->fences : impl_->reads).push_back(std::move(rd));
     }
-    impl_->cv.notify_all();
+    if (listening)
+        impl_->nudgeReader();
+    else
+        impl_->cv.notify_all();
 }
 
 void PgWorld::submit(PgChange change, Done done) {

@@ -7,10 +7,11 @@
 // which plain reads and listeners are served; a node not held is read from PostgreSQL on
 // first use, in a snapshot whose revisions the process applies first, so that it joins
 // the held ones at the same revision. One-time ordered reads are answered by PostgreSQL's
-// sort rows on a thread of their own. A reader thread LISTENs for the revisions other
-// processes commit, and catches up from the revision log whenever it may have missed some
-// (a reconnect, a gap, or once a second), reading the held subtrees again when the log no
-// longer reaches back far enough.
+// sort rows on a thread of their own; a plain read first learns PostgreSQL's last
+// revisions of its orders, on the listener's connection while that is up. A reader
+// thread LISTENs for the revisions other processes commit, and catches up from the
+// revision log whenever it may have missed some (a reconnect, a gap, or once a second),
+// reading the held subtrees again when the log no longer reaches back far enough.
 //
 // Owner thread: the one that runs `loop` and receives what `post` hands over; every
 // member function but the constructor's helpers runs there.

@@ -12,6 +12,11 @@ TEST(PgSharedCluster, DISABLED_Start) {
     ASSERT_TRUE(PgCluster::startShared(&why)) << why;
 }
 
+TEST(PgSharedCluster, DISABLED_MakeAhead) {
+    std::string why;
+    ASSERT_TRUE(PgCluster::makeAhead(&why)) << why;
+}
+
 TEST(PgSharedCluster, DISABLED_Stop) {
     std::string why;
     ASSERT_TRUE(PgCluster::stopShared(&why)) << why;

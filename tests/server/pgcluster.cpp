@@ -122,6 +122,15 @@ bool awaitReady(const std::string& data, int changes, double seconds) {
     return ready;
 }
 
+// The test clusters take neither Kerberos nor TLS: the client's look for credentials and
+// its offer of TLS cost each connection for nothing. Set before any thread starts; the
+// servers the tests start inherit it.
+[[maybe_unused]] const bool plainConnections = [] {
+    setenv("PGGSSENCMODE", "disable", 0);
+    setenv("PGSSLMODE", "disable", 0);
+    return true;
+}();
+
 std::unique_ptr<PgCluster>& theCluster() {
     static std::unique_ptr<PgCluster> c;
     return c;
@@ -155,12 +164,27 @@ void stopPostmaster(const std::string& dir, const std::string& pgCtl) {
     if (ended >= 0) close(ended);
 }
 
-// The cluster a run file describes, stopped and removed with the file.
+// Where the shared cluster's databases made ahead are named, one empty file each.
+std::string aheadDir(const std::string& dir) { return dir + "/ahead"; }
+std::string makerPidFile(const std::string& dir) { return dir + "/maker.pid"; }
+// Databases with the store's tables kept made ahead: a run's first entries take several at once.
+constexpr int kAhead = 6;
+
+// The cluster a run file describes, stopped and removed with the file (its maker first, so
+// that nothing writes in the folder while it goes).
 void stopRun(const std::string& file, const std::string& pgCtl) {
     uint16_t port = 0;
     std::string dir;
     std::error_code ec;
     if (readRunFile(file, port, dir)) {
+        // The maker named there, unless that process is gone and its id taken by another.
+        const pid_t maker = static_cast<pid_t>(std::atoi(slurp(makerPidFile(dir)).c_str()));
+        if (maker > 0 && slurp("/proc/" + std::to_string(maker) + "/cmdline").find("DISABLED_MakeAhead") != std::string::npos) {
+            const int ended = endOf(maker);
+            pollfd gone{ended, POLLIN, 0};
+            if (ended >= 0 && kill(maker, SIGTERM) == 0) poll(&gone, 1, 30'000);
+            if (ended >= 0) close(ended);
+        }
         stopPostmaster(dir, pgCtl);
         fs::remove_all(dir, ec);
     }
@@ -233,7 +257,98 @@ bool PgCluster::startShared(std::string* why) {
         return false;
     }
     c.owner_ = 0;   // it outlives this process
+    // Without its maker each test makes its own databases.
+    std::string ignored;
+    c.startMaker(run, &ignored);
     return true;
+}
+
+bool PgCluster::startMaker(const std::string& runFile, std::string* why) {
+    std::error_code ec;
+    if (!fs::create_directory(aheadDir(dir_), ec)) {
+        *why = "cannot make " + aheadDir(dir_);
+        return false;
+    }
+    // This program again, running the maker's entry; all it needs is made before the fork.
+    std::vector<std::string> args{"/proc/self/exe", "--gtest_filter=PgSharedCluster.DISABLED_MakeAhead",
+                                  "--gtest_also_run_disabled_tests", "--gtest_brief=1"};
+    std::vector<std::string> env{"GM_PG_MAKER=" + runFile};
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("GM_PG_MAKER=", 0) != 0) env.push_back(*e);
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const pid_t m = fork();
+    if (m == 0) {
+        // Off the runner's pipes, which it must not hold open.
+        setsid();
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        syscall(SYS_close_range, 3u, ~0u, 0u);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    if (m < 0) {
+        *why = "cannot start the maker of databases";
+        return false;
+    }
+    std::ofstream(makerPidFile(dir_)) << m << '\n';
+    return true;
+}
+
+bool PgCluster::makeAhead(std::string* why) {
+    const char* run = std::getenv("GM_PG_MAKER");
+    PgCluster c;
+    pid_t server = 0;
+    if (!run || !readRunFile(run, c.port_, c.dir_) || !postmaster(c.dir_ + "/data", server)) {
+        *why = "no shared cluster to make databases in";
+        return false;
+    }
+    c.bin_ = findBin();
+    c.shared_ = true;
+    const std::string ahead = aheadDir(c.dir_);
+    const int taken = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    const int ended = endOf(server);
+    if (taken < 0 || ended < 0 || inotify_add_watch(taken, ahead.c_str(), IN_DELETE) < 0) {
+        *why = "cannot watch " + ahead;
+        return false;
+    }
+    // Named by this process's id, as a test names its own: no name is made twice.
+    for (;;) {
+        int ready = 0;
+        std::error_code ec;
+        for (const auto& f : fs::directory_iterator(ahead, ec)) ready += f.path().filename().string()[0] == 't';
+        for (; ready < kAhead; ++ready) {
+            const std::string url = c.makeDatabase("gm_store");
+            if (url.empty()) return true;   // the cluster is going
+            const std::string name = url.substr(url.rfind('/') + 1);
+            std::ofstream(ahead + "/." + name).flush();
+            if (rename((ahead + "/." + name).c_str(), (ahead + "/" + name).c_str()) != 0) return true;
+        }
+        pollfd fds[2] = {{taken, POLLIN, 0}, {ended, POLLIN, 0}};
+        while (poll(fds, 2, -1) < 0 && errno == EINTR) {
+        }
+        if (fds[1].revents & POLLIN) return true;
+        char buf[4096];
+        while (read(taken, buf, sizeof buf) > 0) {
+        }
+    }
+}
+
+std::string PgCluster::takeMadeAhead() {
+    const std::string ahead = aheadDir(dir_);
+    std::error_code ec;
+    for (const auto& f : fs::directory_iterator(ahead, ec)) {
+        const std::string name = f.path().filename().string();
+        // Whoever removes the file has the database.
+        if (name[0] == 't' && unlink(f.path().c_str()) == 0)
+            return "postgresql://gm@127.0.0.1:" + std::to_string(port_) + "/" + name;
+    }
+    return {};
 }
 
 bool PgCluster::stopShared(std::string* why) {
@@ -479,6 +594,8 @@ std::string PgCluster::newDatabase() {
         ADD_FAILURE() << why;
         return {};
     }
+    if (shared_)
+        if (std::string url = takeMadeAhead(); !url.empty()) return url;
     return makeDatabase("gm_store");
 }
 

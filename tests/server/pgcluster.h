@@ -10,7 +10,10 @@
 // own starts it before them and another stops it after them (tests/CMakeLists.txt); they
 // find it in the folder GM_PG_SHARED names, by the process id of the runner that started
 // them all. Their databases stay until the cluster ends: a drop costs PostgreSQL a
-// checkpoint, and the cluster's folder goes as a whole. Run any other way, a process
+// checkpoint, and the cluster's folder goes as a whole. A process of its own, started
+// with the cluster, keeps a few databases with the store's tables made ahead, each
+// named by a file that a test takes by removing it: most test processes then open no
+// connection of their own to make databases, and wait for none. Run any other way, a process
 // starts its own. Either cluster ends with the process it was
 // started for (the test process, or the runner), also when that process crashes.
 //
@@ -36,6 +39,9 @@ public:
     // skipping is allowed), and stopped.
     static bool startShared(std::string* why);
     static bool stopShared(std::string* why);
+    // The shared cluster's maker of databases ahead (a process of its own, started by
+    // startShared): returns once the cluster has ended.
+    static bool makeAhead(std::string* why);
     ~PgCluster();
 
     // A new database holding the store's empty tables, or none: its postgresql:// URL.
@@ -57,6 +63,9 @@ private:
     // The database that newDatabase() copies: made once.
     bool storeTemplate(std::string* why);
     std::string makeDatabase(const std::string& from);
+    // A database made ahead in the shared cluster, taken for this process; empty when none is ready.
+    std::string takeMadeAhead();
+    bool startMaker(const std::string& runFile, std::string* why);
     std::string templateCluster(const std::string& base, std::string* why) const;
     std::string dir_, bin_, runAs_;
     unsigned ownerUid_ = 0, ownerGid_ = 0;   // the user PostgreSQL runs as, when not this one

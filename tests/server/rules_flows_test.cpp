@@ -261,6 +261,7 @@ protected:
             for (const auto& line : refusals) ADD_FAILURE() << line;
         }
         phones.clear();
+        op.reset();
         second.reset();
         server.reset();
         std::error_code ec;
@@ -306,23 +307,32 @@ protected:
         ASSERT_TRUE(until([&] { return r.has_value(); }));
         ASSERT_TRUE(r->completed()) << path << ": " << r->reason;
     }
-    // What the server holds, read past every rule.
-    Json stored(const std::string& path) {
-        test::WsClient op(server->port());
-        op.hello();
-        std::string key;
-        std::getline(std::ifstream(dir / "operator.key"), key);
-        op.ask({{"id", 1}, {"op", "operator"}, {"key", key}});
-        return op.ask({{"id", 2}, {"op", "get"}, {"path", path}}).value("value", Json());
+    // A request past every rule, as the operator tool makes it: on one connection kept for
+    // them (the flows poll what the server holds), dialled again if the server dropped it.
+    Json asOperator(Json request) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                if (!op) {
+                    op = std::make_unique<test::WsClient>(server->port());
+                    op->hello();
+                    std::string key;
+                    std::getline(std::ifstream(dir / "operator.key"), key);
+                    op->ask({{"id", ++opAsked}, {"op", "operator"}, {"key", key}});
+                }
+                request["id"] = ++opAsked;
+                Json r = op->ask(request);
+                if (r.contains("re")) return r;
+            } catch (const boost::system::system_error&) {   // the connection broke
+            }
+            op.reset();
+        }
+        return Json{{"error", "no answer"}};
     }
+    // What the server holds, read past every rule.
+    Json stored(const std::string& path) { return asOperator({{"op", "get"}, {"path", path}}).value("value", Json()); }
     // Stores `v` at `path` past every rule, as the operator tool does.
     void seed(const std::string& path, Json v) {
-        test::WsClient op(server->port());
-        op.hello();
-        std::string key;
-        std::getline(std::ifstream(dir / "operator.key"), key);
-        op.ask({{"id", 1}, {"op", "operator"}, {"key", key}});
-        const Json r = op.ask({{"id", 2}, {"op", "set"}, {"path", path}, {"value", std::move(v)}});
+        const Json r = asOperator({{"op", "set"}, {"path", path}, {"value", std::move(v)}});
         ASSERT_TRUE(r.value("ok", false)) << path << ": " << r.dump();
     }
     // Runs frames until the node at `path` satisfies `ok`.
@@ -358,6 +368,8 @@ protected:
     std::mutex logMutex;
     std::vector<std::string> refusals;
     std::unique_ptr<Server> server, second;
+    std::unique_ptr<test::WsClient> op;
+    int opAsked = 0;
     std::vector<std::unique_ptr<Phone>> phones;
 };
 
