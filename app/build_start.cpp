@@ -213,8 +213,8 @@ StartScene buildStart(Scene& scene) {
     sce.standmodel = [bm = st.bm](int kind) -> Object* {
         if (!bm || kind < 0 || kind >= static_cast<int>(bm->herotemplates.size())) return nullptr;
         const Ref<hero>& tmpl = bm->herotemplates[static_cast<size_t>(kind)];
-        if (!tmpl || tmpl->anis.size() < 2) return nullptr;
-        return tmpl->anis[1].get();
+        if (!tmpl || tmpl->anis().size() < 2) return nullptr;
+        return tmpl->anis()[1].get();
     };
     return st;
 }

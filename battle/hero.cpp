@@ -29,9 +29,9 @@ void hero::launch(int form, int lvl, int extrras) {
     if (skills) skills->voidzactivate();
     if (form <= 2) {
         const size_t look = form < 0 ? 0 : static_cast<size_t>(form);
-        if (look < anis.size() && anis[look]) {
-            show(anis[look]);
-            ani = anis[look]->get<Animator>();
+        if (look < anis().size() && anis()[look]) {
+            show(anis()[look]);
+            ani = anis()[look]->get<Animator>();
         }
     } else {
         if (bm && hitob) {
@@ -46,9 +46,9 @@ void hero::launch(int form, int lvl, int extrras) {
         dmg *= f;
         defence *= f;
         speed *= f;
-        if (anis.size() > 2 && anis[2]) {
-            show(anis[2]);
-            ani = anis[2]->get<Animator>();
+        if (anis().size() > 2 && anis()[2]) {
+            show(anis()[2]);
+            ani = anis()[2]->get<Animator>();
         }
     }
     health = maxhealth;

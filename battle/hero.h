@@ -22,7 +22,9 @@ public:
     float maxhealth = 0, dmg = 0, defence = 0, speed = 0;
     Ref<battlesys> bm;
     Ref<Animator> ani;                    // the look in use
-    std::vector<ObjRef> anis;             // display models by form: 0, 1, 2 and above
+    // Display models by form: 0, 1, 2 and above. A template's are made with its other pieces
+    // when it is first copied or looked into; reading them through here makes them first.
+    ListRows<ObjRef> anis;
     Ref<Image> showhealth, showskillbar;
     int extravalue = 0;                   // side: 0 the player's team, 1 the enemies
     int phase = 0;                        // -1: survives its next death at 1 health

@@ -116,15 +116,24 @@ std::shared_ptr<const std::vector<templatedata>> readMonsters(DataFiles& files, 
     return entries;
 }
 
-// The pieces every unit carries: bars, level text, status icons, anchors and its
+// The pieces every unit carries: its looks, bars, level text, status icons, anchors and its
 // passive and skill components. Copies of the template get their own. The child pieces are
 // made when the template is first copied or looked into: the readers of a template itself
-// read its stats, looks and components only.
-void addunitparts(Object& obj, hero& h) {
-    obj.deferChildren([](Object& o) {
+// read its stats and components only, and its looks through `anis`.
+void addunitparts(Object& obj, hero& h, std::shared_ptr<const std::vector<templatedata>> data, size_t at) {
+    h.anis.list = ObjRef(obj);
+    obj.deferChildren([data = std::move(data), at](Object& o) {
         hero* u = o.get<hero>();
         if (!u) return;
         hero& x = *u;
+        for (const std::string& model : (*data)[at].models) {
+            // Looks start hidden: set-up shows the one of the unit's form.
+            Object& look = o.addChild(model);
+            look.add<Animator>();
+            look.add<Renderer>();
+            look.setActive(false);
+            x.anis.made.emplace_back(look);
+        }
         Object& bars = o.addChild("healthpas");
         x.healthpas = bars;
         x.showhealth = bars.addChild("health").add<Image>();
@@ -156,7 +165,9 @@ void addunitparts(Object& obj, hero& h) {
 }
 
 // Templates are never shown themselves; units and figures are copies of them.
-Ref<hero> buildOne(Scene& scene, Object& parent, const templatedata& t) {
+Ref<hero> buildOne(Scene& scene, Object& parent, const std::shared_ptr<const std::vector<templatedata>>& data,
+                   size_t at) {
+    const templatedata& t = (*data)[at];
     Object& obj = scene.create(t.name, &parent);
     obj.setActive(false);
     hero& h = obj.add<hero>();
@@ -170,15 +181,7 @@ Ref<hero> buildOne(Scene& scene, Object& parent, const templatedata& t) {
     h.anticrit = t.anticrit;
     h.ctr = t.ctr;
     h.anticounter = t.anticounter;
-    for (const std::string& model : t.models) {
-        // Looks start hidden: set-up shows the one of the unit's form.
-        Object& look = obj.addChild(model);
-        look.add<Animator>();
-        look.add<Renderer>();
-        look.setActive(false);
-        h.anis.emplace_back(look);
-    }
-    addunitparts(obj, h);
+    addunitparts(obj, h, data, at);
     return Ref<hero>(h);
 }
 
@@ -188,13 +191,13 @@ std::vector<Ref<hero>> buildHeroTemplates(Scene& scene, Object& parent, DataFile
     const auto data = readTemplates(files);
     std::vector<Ref<hero>> out;
     out.reserve(data->size());
-    for (const templatedata& t : *data) out.push_back(buildOne(scene, parent, t));
+    for (size_t i = 0; i < data->size(); ++i) out.push_back(buildOne(scene, parent, data, i));
     return out;
 }
 
 void appendMonsterTemplates(Scene& scene, Object& parent, DataFiles& files, std::vector<Ref<hero>>& templates) {
     const auto data = readMonsters(files, templates);
-    for (const templatedata& t : *data) templates.push_back(buildOne(scene, parent, t));
+    for (size_t i = 0; i < data->size(); ++i) templates.push_back(buildOne(scene, parent, data, i));
 }
 
 }  // namespace gm

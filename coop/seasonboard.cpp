@@ -34,7 +34,7 @@ void seasonboard::showreward(size_t i, const std::string& label, size_t bg, size
 }
 
 void seasonboard::rankingz() {
-    if (ranking && ranking->sm.empty()) ranking->start();
+    if (ranking && ranking->sm.empty()) ranking->gather();
     if (counter > 0) {
         if (ranking) ranking->shows(saved);
         return;

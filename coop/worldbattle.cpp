@@ -81,8 +81,8 @@ void worldbattle::fillrow(size_t i, const Snapshot& m, bool own) {
             removetempo(i);
             const hero* tmpl = bm ? bm->herotemplate(indexes[i]) : nullptr;
             Object* stand = i < stands().size() ? stands()[i].get() : nullptr;
-            if (tmpl && stand && static_cast<size_t>(model) < tmpl->anis.size() && tmpl->anis[static_cast<size_t>(model)]) {
-                Object& look = self().scene().instantiate(*tmpl->anis[static_cast<size_t>(model)], stand);
+            if (tmpl && stand && static_cast<size_t>(model) < tmpl->anis().size() && tmpl->anis()[static_cast<size_t>(model)]) {
+                Object& look = self().scene().instantiate(*tmpl->anis()[static_cast<size_t>(model)], stand);
                 look.position = {};
                 look.scale = {look.scale.x / 4, look.scale.y / 4, look.scale.z / 4};
                 look.sortingOrder = static_cast<int>(i) + 6;

@@ -71,10 +71,11 @@ void copy::sendall(const std::vector<entry>& entries, DoneFn done) {
     });
 }
 
+// The mark follows the count of stalled writers, which only setstalled changes: nothing
+// else shows or hides it, so a frame need not set it again.
 void copy::update(float dt) {
     if (timer >= kArmed && timer <= kStalled) timer += dt;
     setstalled(timer >= kStalled);
-    showmark();
 }
 
 void copy::setstalled(bool on) {

@@ -55,8 +55,8 @@ const grade* gradeof(int kind) {
 ObjRef skillsdisc::model(int kind, Object* parent, float scale) const {
     if (!bm || kind < 0 || kind >= static_cast<int>(bm->herotemplates.size())) return {};
     const Ref<hero>& t = bm->herotemplates[static_cast<size_t>(kind)];
-    if (!t || t->anis.empty() || !t->anis[0]) return {};
-    Object& copy = scene().instantiate(*t->anis[0], parent);
+    if (!t || t->anis().empty() || !t->anis()[0]) return {};
+    Object& copy = scene().instantiate(*t->anis()[0], parent);
     copy.position = {};
     copy.scale = {copy.scale.x * scale, copy.scale.y * scale, copy.scale.z * scale};
     copy.setActive(true);

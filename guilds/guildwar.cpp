@@ -305,8 +305,8 @@ void guildwar::getneemyguilddata() {
                     if (m.hasChild("prof") && bm) {
                         const long long kind = m.child("prof").toInt();
                         const hero* tm = kind >= 0 && kind < battlesys::herokinds ? bm->gettemplate(static_cast<int>(kind)) : nullptr;
-                        if (tm && tm->anis.size() >= 3 && tm->anis[2]) {
-                            Object& model = scene().instantiate(*tm->anis[2], &row.object());
+                        if (tm && tm->anis().size() >= 3 && tm->anis()[2]) {
+                            Object& model = scene().instantiate(*tm->anis()[2], &row.object());
                             model.setActive(true);
                             model.scale = {model.scale.x * 0.045f, model.scale.y * 0.045f, model.scale.z * 0.045f};
                             model.position = {0, 2, 0};
@@ -389,10 +389,10 @@ void guildwar::stand(size_t at, long long kind, long long form) {
     if (at >= stands.size() || !stands[at]) return;
     stands[at]->setText(kindname(bm.get(), kind));
     const hero* t = bm && kind >= 0 && kind < battlesys::herokinds ? bm->gettemplate(static_cast<int>(kind)) : nullptr;
-    if (!t || t->anis.empty()) return;
-    const size_t look = std::min(static_cast<size_t>(std::clamp(form, 0LL, 2LL)), t->anis.size() - 1);
-    if (!t->anis[look]) return;
-    Object& model = scene().instantiate(*t->anis[look], &stands[at]->object());
+    if (!t || t->anis().empty()) return;
+    const size_t look = std::min(static_cast<size_t>(std::clamp(form, 0LL, 2LL)), t->anis().size() - 1);
+    if (!t->anis()[look]) return;
+    Object& model = scene().instantiate(*t->anis()[look], &stands[at]->object());
     model.setActive(true);
     model.scale = {model.scale.x * kStandScale, model.scale.y * kStandScale, model.scale.z * kStandScale};
     model.rotation.y += kStandTurn;

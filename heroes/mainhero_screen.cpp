@@ -106,8 +106,8 @@ void mainhero::showmodel() {
     if (!t) return;
     const int form = heroinv->heroesform[static_cast<size_t>(heroindex)];
     const size_t look = form <= 0 ? 0 : form == 1 ? 1 : 2;
-    if (look >= t->anis.size() || !t->anis[look]) return;
-    Object& m = scene().instantiate(*t->anis[look], stand.get());
+    if (look >= t->anis().size() || !t->anis()[look]) return;
+    Object& m = scene().instantiate(*t->anis()[look], stand.get());
     m.scale = {m.scale.x * 0.85f, m.scale.y * 0.85f, m.scale.z * 0.85f};
     m.position = {};
     m.setActive(true);

@@ -162,8 +162,8 @@ Object* xhero::figure(Object* at, float scale) {
     const size_t kind = static_cast<size_t>(firstkind + savedindex);
     if (kind >= bm->herotemplates.size() || !bm->herotemplates[kind]) return nullptr;
     const hero& tmpl = *bm->herotemplates[kind];
-    if (tmpl.anis.size() < 3 || !tmpl.anis[2]) return nullptr;
-    Object& fig = scene().instantiate(*tmpl.anis[2], at);
+    if (tmpl.anis().size() < 3 || !tmpl.anis()[2]) return nullptr;
+    Object& fig = scene().instantiate(*tmpl.anis()[2], at);
     fig.position = {};
     fig.scale = {fig.scale.x * scale, fig.scale.y * scale, fig.scale.z * scale};
     fig.setActive(true);

@@ -233,7 +233,10 @@ void Scene::registerComponent(Component* c) {
 
 // --- update list ---
 
-bool Scene::wantsFrames(const Component& c, bool live) { return live && c.registered_ && c.enabled && c.framed_; }
+// A component whose only frame work is its start leaves the frames once started.
+bool Scene::wantsFrames(const Component& c, bool live) {
+    return live && c.registered_ && c.enabled && c.framed_ && (c.updates_ || !c.started_);
+}
 
 static constexpr auto byOrder = [](const auto& l, uint64_t order) { return l.order < order; };
 
@@ -370,7 +373,7 @@ void Scene::destroyTree(Object& o) {
     // would cost a lookup per object when a scene is cleared.
     if (o.delayed_) engine_->loop().cancelAll(&o);
     for (auto& c : o.comps_) {
-        c->onDestroy();
+        if (c->destroys_) c->onDestroy();
         if (c->invoked_) engine_->loop().cancelAll(c.get());
         if (c->registered_) {
             c->registered_ = false;
@@ -546,6 +549,7 @@ void Scene::update(float dt) {
             if (!c->started_) {
                 c->started_ = true;
                 c->start();
+                if (!c->updates_ && c->listed_) unlist(*c);
             }
             if (c->listed_) c->update(dt);
         }

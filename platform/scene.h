@@ -68,7 +68,8 @@ public:
 
     Component() = default;
     // A copy is not attached until added.
-    Component(const Component& o) : enabled(this, o.enabled), framed_(o.framed_) {}
+    Component(const Component& o)
+        : enabled(this, o.enabled), framed_(o.framed_), updates_(o.updates_), destroys_(o.destroys_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
@@ -119,6 +120,8 @@ private:
     uint64_t order_ = 0;        // creation order in the scene
     bool registered_ = false;   // counted by the scene; false once destroyed
     bool framed_ = true;        // has a start or update of its own (true when unknown)
+    bool updates_ = true;       // has an update of its own: once started, one without stays out of frames
+    bool destroys_ = true;      // has an onDestroy of its own
     bool listed_ = false;       // in the scene's update list
     bool started_ = false;
     bool invoked_ = false;      // has had delayed calls: only then has the loop any to drop
@@ -136,6 +139,22 @@ constexpr bool takesFrames() {
                   })
         return !std::is_same_v<decltype(&T::start), void (Component::*)()> ||
                !std::is_same_v<decltype(&T::update), void (Component::*)(float)>;
+    else
+        return true;
+}
+// Whether T's update may do anything (as takesFrames, for update alone).
+template <class T>
+constexpr bool takesUpdates() {
+    if constexpr (requires { &T::update; })
+        return !std::is_same_v<decltype(&T::update), void (Component::*)(float)>;
+    else
+        return true;
+}
+// Whether T's onDestroy may do anything: a clear asks it of every component.
+template <class T>
+constexpr bool takesDestroy() {
+    if constexpr (requires { &T::onDestroy; })
+        return !std::is_same_v<decltype(&T::onDestroy), void (Component::*)()>;
     else
         return true;
 }
@@ -276,6 +295,8 @@ public:
     T& add(A&&... a) {
         auto c = std::make_unique<T>(std::forward<A>(a)...);
         c->framed_ = detail::takesFrames<T>();
+        c->updates_ = detail::takesUpdates<T>();
+        c->destroys_ = detail::takesDestroy<T>();
         T& ref = *c;
         attach(std::move(c));
         return ref;

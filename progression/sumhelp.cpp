@@ -78,8 +78,8 @@ void sumhelp::choose() {
     }
     if (tempob) scene().destroy(tempob.get());
     tempob = nullptr;
-    if (!t || transstate >= static_cast<int>(t->anis.size()) || !t->anis[static_cast<size_t>(transstate)]) return;
-    Object& copy = scene().instantiate(*t->anis[static_cast<size_t>(transstate)], stand.get());
+    if (!t || transstate >= static_cast<int>(t->anis().size()) || !t->anis()[static_cast<size_t>(transstate)]) return;
+    Object& copy = scene().instantiate(*t->anis()[static_cast<size_t>(transstate)], stand.get());
     copy.sortingOrder = kSortingOrder;
     copy.scale = {copy.scale.x * kModelScale, copy.scale.y * kModelScale, copy.scale.z * kModelScale};
     copy.position = {};

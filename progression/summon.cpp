@@ -286,8 +286,8 @@ void summon::present(const drawn& d) {
     deliver(d);
     const hero* t = bm ? bm->gettemplate(kind) : nullptr;
     if (t && showname) showname->setText(t->heroname);
-    if (t && !t->anis.empty() && t->anis[0]) {
-        Object& copy = scene().instantiate(*t->anis[0], heroparent.get());
+    if (t && !t->anis().empty() && t->anis()[0]) {
+        Object& copy = scene().instantiate(*t->anis()[0], heroparent.get());
         copy.position = {};
         copy.scale = {copy.scale.x * kModelScale, copy.scale.y * kModelScale, copy.scale.z * kModelScale};
         copy.setActive(true);

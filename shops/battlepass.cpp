@@ -72,22 +72,44 @@ void battlepass::notfi() {
     show(notifiy, bptokens >= need(tier) || (bptokens >= need(tier2) && boughtbp == 1));
 }
 
-void battlepass::scalelabels(int f) {
-    auto scale = [f](const ObjRef& parent, auto skip) {
-        if (!parent) return;
-        int b = 0;
-        for (Label* l : parent->getAllInChildren<Label>(true)) {
-            int n = 0;
-            const std::string& s = l->text();
-            const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-            const bool number = ec == std::errc() && end == s.data() + s.size();
-            if (number && !skip(b, n)) l->setText(std::to_string(n * f));
-            ++b;
-        }
+// The number labels under an amount holder, times `f`, but for the few the pass pays unscaled.
+void battlepass::scalein(const ObjRef& parent, int f) const {
+    if (!parent) return;
+    auto skip = [&](int b, int n) {
+        if (parent == parent5) return b == 9 || b == 18 || b == 34 || b == 42 || n == 10 || n == 1;
+        if (parent == parent6) return n == 15 || n == 5 || n == 1;
+        return b == 2 || b == 3 || b == 7;
     };
-    scale(parent5, [](int b, int n) { return b == 9 || b == 18 || b == 34 || b == 42 || n == 10 || n == 1; });
-    scale(parent6, [](int, int n) { return n == 15 || n == 5 || n == 1; });
-    scale(parent7, [](int b, int) { return b == 2 || b == 3 || b == 7; });
+    int b = 0;
+    for (Label* l : parent->getAllInChildren<Label>(true)) {
+        int n = 0;
+        const std::string& s = l->text();
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+        const bool number = ec == std::errc() && end == s.data() + s.size();
+        if (number && !skip(b, n)) l->setText(std::to_string(n * f));
+        ++b;
+    }
+}
+
+// Rows not made yet are scaled as they are made (rowsmade).
+void battlepass::scalelabels(int f) {
+    scale_ = f;
+    for (const ObjRef* p : {&parent5, &parent6, &parent7})
+        if (*p && !(*p)->childrenWaiting()) scalein(*p, f);
+}
+
+void battlepass::rowsmade(const Object& row) {
+    for (const ObjRef* p : {&parent5, &parent6, &parent7})
+        if (scale_ != 1 && p->get() == &row) scalein(*p, scale_);
+    if (!collected) return;
+    if (parent1.get() == &row) {
+        gather(parent1, showui1);
+        updtnormal();
+    }
+    if (parent2.get() == &row) {
+        gather(parent2, showui2);
+        updtsuper();
+    }
 }
 
 void battlepass::open() {
@@ -139,8 +161,9 @@ void battlepass::open() {
     }
     if (!collected) {
         collected = true;
-        gather(parent1, showui1);
-        gather(parent2, showui2);
+        // Rows not made yet are gathered as they are made (rowsmade).
+        if (parent1 && !parent1->childrenWaiting()) gather(parent1, showui1);
+        if (parent2 && !parent2->childrenWaiting()) gather(parent2, showui2);
         gather(parent3, showui3);
         show(buy1, boughtbp != 1);
         show(buy3, false);

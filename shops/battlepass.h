@@ -69,6 +69,9 @@ public:
     void updtsuper();
     // The panel's first showing: the rows scroll to the free row's next tier.
     void startrows();
+    // The tiles of row `row` (parent1 or parent2) were just made: they take the scale and
+    // the marks asked before.
+    void rowsmade(const Object& row);
 
     // Tokens a row holding `t` claimed tiers needs for its next one.
     static int need(int t) { return kPerTier * t + kPerTier; }
@@ -84,9 +87,11 @@ public:
 
 private:
     bool collected = false;   // tile lists gathered by the first open
+    int scale_ = 1;           // factor of the amount labels, for rows made later
     void drawrow(const std::vector<Ref<smallhero>>& tiles, int counter, const std::string& off, const std::string& on);
     void pay(const reward& r);
     void scalelabels(int f);
+    void scalein(const ObjRef& parent, int f) const;
     void save(const std::string& key, int value);
 };
 

@@ -116,6 +116,10 @@ void buildBattlepass(battlepass& bp, database& data, inventory& inv, Purchaser& 
     // The amounts stand on the tiles: the rows are their containers too.
     bp.parent5 = p1;
     bp.parent6 = p2;
+    for (Object* p : {&p1, &p2})
+        p->deferChildren([ref](Object& made) {
+            if (ref) ref->rowsmade(made);
+        });
     screen.add<firstshown>().then = [ref] {
         if (ref) ref->startrows();
     };

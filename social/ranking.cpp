@@ -16,7 +16,9 @@ void rankingsmall::sendas() {
 }
 
 void ranking::start() {
-    if (sm.empty()) gather();
+    if (!reference.valid()) reference = engine().db();
+    // Rows not made yet are listed when a board first needs them.
+    if (sm.empty() && !(rowlist && rowlist->childrenWaiting())) gather();
 }
 
 void ranking::update(float dt) {
@@ -71,6 +73,7 @@ void ranking::clearrow(rankingsmall& row) const {
 }
 
 void ranking::shows(const Snapshot& snapshot) {
+    if (sm.empty()) gather();
     if (heroc) {
         if (showname) showname->setPlayerText(heroc->playername);
         if (showprof) showprof->sprite = picture(heroc->profilepic);

@@ -56,12 +56,13 @@ public:
     void tower();
     // Draws a board read ordered by `value`, last 50, lowest value first.
     void shows(const Snapshot& snapshot);
+    // Lists the rows in `sm`, making them when they wait; the boards do so first.
+    void gather();
 
     void start() override;
     void update(float dt) override;
 
 private:
-    void gather();
     void board(const char* name, float& guard, Snapshot& cache);
     void clearrow(rankingsmall& row) const;
     std::string picture(int number) const;

@@ -130,8 +130,8 @@ void sarena::showmodel(smallarena& row, long long prof) {
     // The picture number doubles as a hero kind; one outside the kinds shows no model.
     if (!bm || prof < 0 || prof >= battlesys::herokinds) return;
     const hero* t = bm->gettemplate(static_cast<int>(prof));
-    if (!t || t->anis.size() < 3 || !t->anis[2]) return;
-    Object& model = scene().instantiate(*t->anis[2], &row.object());
+    if (!t || t->anis().size() < 3 || !t->anis()[2]) return;
+    Object& model = scene().instantiate(*t->anis()[2], &row.object());
     model.setActive(true);
     model.scale = {model.scale.x * 0.035f, model.scale.y * 0.035f, model.scale.z * 0.035f};
     model.position = {0, 2, 0};

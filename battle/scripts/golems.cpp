@@ -126,7 +126,7 @@ void golemz::del() {
 
 void golemz::swaplook(size_t from, size_t to) {
     if (!hero) return;
-    std::vector<ObjRef>& looks = hero->anis;
+    std::vector<ObjRef>& looks = hero->anis();
     if (to < looks.size() && looks[to]) {
         looks[to]->setActive(true);
         hero->ani = looks[to]->get<Animator>();

@@ -71,9 +71,9 @@ void hiring::start() {
         if (!t) continue;
         if (static_cast<size_t>(i) < shownames.size() && shownames[static_cast<size_t>(i)])
             shownames[static_cast<size_t>(i)]->setText(t->heroname);
-        if (static_cast<size_t>(i) >= parents.size() || !parents[static_cast<size_t>(i)] || t->anis.size() < 3 || !t->anis[2])
+        if (static_cast<size_t>(i) >= parents.size() || !parents[static_cast<size_t>(i)] || t->anis().size() < 3 || !t->anis()[2])
             continue;
-        Object& m = scene().instantiate(*t->anis[2], parents[static_cast<size_t>(i)].get());
+        Object& m = scene().instantiate(*t->anis()[2], parents[static_cast<size_t>(i)].get());
         m.position = {};
         m.setActive(true);
     }

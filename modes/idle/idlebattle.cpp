@@ -101,8 +101,8 @@ void idlebattle::updt() {
     Random& rnd = engine().random();
     for (size_t i = 0; i < stands.size() && i < 6; ++i) {
         const hero* t = bm->gettemplate(rnd.range(low, high));
-        if (!t || t->anis.size() < 2 || !t->anis[1] || !stands[i]) continue;
-        Object& fig = scene().instantiate(*t->anis[1], stands[i].get());
+        if (!t || t->anis().size() < 2 || !t->anis()[1] || !stands[i]) continue;
+        Object& fig = scene().instantiate(*t->anis()[1], stands[i].get());
         if (rnd.range(0, 2) == 1) fig.rotation = {};
         fig.scale = {0.85f, 0.85f, 0.85f};
         fig.position = {};

@@ -209,8 +209,8 @@ void journey::redraw() {
     if (!temps && stand && main && main->bm) {
         const length* l = lengthof(daysmax);
         const hero* tmpl = l ? main->bm->gettemplate(l->walker) : nullptr;
-        if (tmpl && tmpl->anis.size() > 2 && tmpl->anis[2]) {
-            Object& m = scene().instantiate(*tmpl->anis[2], stand.get());
+        if (tmpl && tmpl->anis().size() > 2 && tmpl->anis()[2]) {
+            Object& m = scene().instantiate(*tmpl->anis()[2], stand.get());
             m.position = {};
             m.scale = {m.scale.x * 0.4f, m.scale.y * 0.4f, m.scale.z * 0.4f};
             m.setActive(true);

@@ -245,8 +245,8 @@ void ascentower::updt() {
     const std::vector<ObjRef>& markers = sms();
     Object* marker = at < markers.size() ? markers[at].get() : nullptr;
     if (!tempob && marker && bm && heroc) {
-        if (const hero* t = bm->gettemplate(heroc->profilepic); t && t->anis.size() > 2 && t->anis[2]) {
-            Object& o = scene().instantiate(*t->anis[2], marker);
+        if (const hero* t = bm->gettemplate(heroc->profilepic); t && t->anis().size() > 2 && t->anis()[2]) {
+            Object& o = scene().instantiate(*t->anis()[2], marker);
             o.scale = {0.035f, 0.035f, 0.035f};
             o.setActive(true);
             tempob = o;

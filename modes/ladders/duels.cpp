@@ -84,8 +84,8 @@ void duels::updt() {
         temps[j] = ObjRef();
         const int k = p - static_cast<int>(j) < 0 ? 0 : p - static_cast<int>(j);
         const hero* tmpl = bm ? bm->gettemplate(k) : nullptr;
-        if (!tmpl || j >= stand.size() || !stand[j] || tmpl->anis.size() < 3 || !tmpl->anis[2]) continue;
-        Object& o = scene().instantiate(*tmpl->anis[2], stand[j].get());
+        if (!tmpl || j >= stand.size() || !stand[j] || tmpl->anis().size() < 3 || !tmpl->anis()[2]) continue;
+        Object& o = scene().instantiate(*tmpl->anis()[2], stand[j].get());
         o.position = {};
         o.scale = resourcerun::scaled(o.scale, 0.5f);
         o.setActive(true);

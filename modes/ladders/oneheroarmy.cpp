@@ -111,8 +111,8 @@ void oneheroarmy::model(size_t standat, int kind, int form, bool turned) {
     const hero* t = bm ? bm->gettemplate(kind) : nullptr;
     if (!t || standat >= stands.size() || !stands[standat]) return;
     const size_t m = static_cast<size_t>(std::clamp(form, 0, 2));
-    if (m >= t->anis.size() || !t->anis[m]) return;
-    Object& o = scene().instantiate(*t->anis[m], stands[standat].get());
+    if (m >= t->anis().size() || !t->anis()[m]) return;
+    Object& o = scene().instantiate(*t->anis()[m], stands[standat].get());
     o.position = {};
     o.scale = resourcerun::scaled(o.scale, 0.5f);
     if (turned) o.rotation.y += 180;

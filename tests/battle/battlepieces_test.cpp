@@ -151,7 +151,7 @@ TEST_F(BattleHub, FadeOutStepsDownTheOpacity) {
     o.setActive(true);
     hero& mesh = *o.get<hero>();
     mesh.deathtype = true;
-    Renderer& skin = mesh.anis[0]->addChild("mesh").add<Renderer>();
+    Renderer& skin = mesh.anis()[0]->addChild("mesh").add<Renderer>();
     skin.skinned = true;
     skin.materials.assign(2, Color{});
     mesh.bm = *bm;
@@ -161,7 +161,7 @@ TEST_F(BattleHub, FadeOutStepsDownTheOpacity) {
     mesh.value = 100;
     mesh.d1();
     EXPECT_FLOAT_EQ(skin.materials[1].a, 100 / 255.0f);
-    EXPECT_EQ(mesh.anis[0]->get<Renderer>()->color.a, 1);
+    EXPECT_EQ(mesh.anis()[0]->get<Renderer>()->color.a, 1);
 }
 
 }  // namespace

@@ -181,9 +181,9 @@ TEST_F(BattleHub, SetUpByForm) {
     EXPECT_FLOAT_EQ(e.health, 110);
     EXPECT_FLOAT_EQ(e.speed, 22);
     EXPECT_EQ(e.showlevel->text(), "40");
-    EXPECT_TRUE(e.anis[2]->activeSelf());
-    EXPECT_FALSE(e.anis[0]->activeSelf());
-    EXPECT_EQ(e.ani.get(), e.anis[2]->get<Animator>());
+    EXPECT_TRUE(e.anis()[2]->activeSelf());
+    EXPECT_FALSE(e.anis()[0]->activeSelf());
+    EXPECT_EQ(e.ani.get(), e.anis()[2]->get<Animator>());
     EXPECT_EQ(e.passive->form, 3);
     EXPECT_EQ(e.sortcontrol->rotation, Vec3{});   // enemies are not turned
     ASSERT_EQ(e.hitob->childCount(), 1u);
@@ -210,8 +210,8 @@ TEST_F(BattleHub, SetUpByForm) {
 
     // Form 1: its own look and no factor.
     hero& f1 = enemy(8, 20, 1);
-    EXPECT_TRUE(f1.anis[1]->activeSelf());
-    EXPECT_FALSE(f1.anis[2]->activeSelf());
+    EXPECT_TRUE(f1.anis()[1]->activeSelf());
+    EXPECT_FALSE(f1.anis()[2]->activeSelf());
     EXPECT_FLOAT_EQ(f1.speed, 20);
     EXPECT_EQ(f1.hitob->childCount(), 0u);
 }

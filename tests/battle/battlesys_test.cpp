@@ -75,7 +75,7 @@ TEST_F(BattleSwitches, OneTemplatePerHeroKindThenTheMonsters) {
     for (auto& t : bm->herotemplates) {
         ASSERT_TRUE(t);
         EXPECT_FALSE(t->heroname.empty());
-        EXPECT_EQ(t->anis.size(), 3u);
+        EXPECT_EQ(t->anis().size(), 3u);
     }
     EXPECT_EQ(bm->templateid("Light Fairy"), 0);
     EXPECT_EQ(bm->templateid("Sledge of Mercy"), 54);

@@ -36,10 +36,10 @@ TEST_F(BattleHub, TemplatesCarryTheScriptTheirNameSelects) {
     EXPECT_NE(kind("Berserker").object().get<berserk>(), nullptr);
     EXPECT_NE(kind("Fairy King").object().get<fairyking>(), nullptr);
     EXPECT_NE(kind("Darkness Knight").object().get<darknessknight>(), nullptr);
-    // Its effects and sounds, made with the template's pieces when it is first looked into,
-    // and for shared scripts the kind's variant.
+    // Its effects and sounds, made with the template's pieces when it is first looked into
+    // (a lineup's figures read its looks at the load), and for shared scripts the kind's variant.
     const kingarthur& ka = *arthur.object().get<kingarthur>();
-    EXPECT_FALSE(ka.par);
+    EXPECT_EQ(static_cast<bool>(ka.par), !arthur.object().childrenWaiting());
     ASSERT_NE(arthur.object().child("par"), nullptr);
     EXPECT_NE(ka.par->get<Particles>(), nullptr);
     EXPECT_NE(ka.skillpar->get<Particles>(), nullptr);

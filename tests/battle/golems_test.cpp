@@ -153,7 +153,7 @@ protected:
         return bm->turntimer;
     }
 
-    bool look(size_t i) const { return me->anis[i]->activeSelf(); }
+    bool look(size_t i) const { return me->anis()[i]->activeSelf(); }
 };
 
 TEST_F(UltimateGolem, FiveActionsInEachForm) {
@@ -182,7 +182,7 @@ TEST_F(UltimateGolem, FiveActionsInEachForm) {
     EXPECT_FLOAT_EQ(100000 - a->health, 750);
     EXPECT_FALSE(look(0));
     EXPECT_TRUE(look(1));
-    EXPECT_EQ(me->ani.get(), me->anis[1]->get<Animator>());
+    EXPECT_EQ(me->ani.get(), me->anis()[1]->get<Animator>());
     w.engine.advanceSeconds(0.2);
 
     // Form 1: every living foe stripped, then hit for 1 x attack.
@@ -224,7 +224,7 @@ TEST_F(UltimateGolem, FiveActionsInEachForm) {
     EXPECT_TRUE(shown("+50% Attack and defense"));
     EXPECT_TRUE(look(0));
     EXPECT_FALSE(look(2));
-    EXPECT_EQ(me->ani.get(), me->anis[0]->get<Animator>());
+    EXPECT_EQ(me->ani.get(), me->anis()[0]->get<Animator>());
 
     // A second cycle compounds the gains.
     for (int i = 0; i < 15; ++i) act();

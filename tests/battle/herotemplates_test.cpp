@@ -49,15 +49,33 @@ TEST_F(HeroTemplates, OneHiddenTemplatePerKindWithThreeHiddenLooks) {
         const hero& h = *templates[k];
         EXPECT_EQ(&h.object(), parent->childAt(k)) << k;
         EXPECT_FALSE(h.object().activeSelf()) << h.heroname;
-        ASSERT_EQ(h.anis.size(), 3u) << h.heroname;
+        ASSERT_EQ(h.anis().size(), 3u) << h.heroname;
         for (size_t f = 0; f < 3; ++f) {
-            ASSERT_TRUE(h.anis[f]) << h.heroname;
-            EXPECT_EQ(h.anis[f]->parent(), &h.object()) << h.heroname;
-            EXPECT_NE(h.anis[f]->get<Animator>(), nullptr) << h.heroname;
-            EXPECT_FALSE(h.anis[f]->activeSelf()) << h.heroname;
+            ASSERT_TRUE(h.anis()[f]) << h.heroname;
+            EXPECT_EQ(h.anis()[f]->parent(), &h.object()) << h.heroname;
+            EXPECT_NE(h.anis()[f]->get<Animator>(), nullptr) << h.heroname;
+            EXPECT_FALSE(h.anis()[f]->activeSelf()) << h.heroname;
         }
         // The catalogue and the hero screen copy the first animated object: the form-0 look.
-        EXPECT_EQ(&h.object().getInChildren<Animator>()->object(), h.anis[0].get()) << h.heroname;
+        EXPECT_EQ(&h.object().getInChildren<Animator>()->object(), h.anis()[0].get()) << h.heroname;
+    }
+}
+
+// A template holds only its own components until its looks or children are asked for; asking
+// makes that template's pieces alone, its looks first. A copy's looks are its own.
+TEST_F(HeroTemplates, ATemplatesLooksAreMadeWithItsPiecesWhenFirstRead) {
+    for (const Ref<hero>& t : templates) ASSERT_TRUE(t->object().childrenWaiting()) << t->heroname;
+    const hero& h = *templates[10];
+    ASSERT_EQ(h.anis().size(), 3u);
+    EXPECT_FALSE(h.object().childrenWaiting());
+    for (size_t f = 0; f < 3; ++f) EXPECT_EQ(h.object().madeChildren()[f].get(), h.anis()[f].get()) << f;
+    EXPECT_TRUE(templates[11]->object().childrenWaiting());
+    Object& copy = engine.scene().instantiate(templates[12]->object());
+    const hero& c = *copy.get<hero>();
+    ASSERT_EQ(c.anis().size(), 3u);
+    for (size_t f = 0; f < 3; ++f) {
+        EXPECT_EQ(c.anis()[f]->parent(), &copy) << f;
+        EXPECT_EQ(c.anis()[f]->name(), templates[12]->anis()[f]->name()) << f;
     }
 }
 
@@ -174,7 +192,7 @@ TEST_F(HeroTemplates, EveryScriptedNameHasATemplateAfterTheHeroes) {
         ASSERT_TRUE(t);
         EXPECT_TRUE(names.insert(t->heroname).second) << t->heroname;
         EXPECT_FALSE(t->object().activeSelf()) << t->heroname;
-        EXPECT_EQ(t->anis.size(), 3u) << t->heroname;
+        EXPECT_EQ(t->anis().size(), 3u) << t->heroname;
     }
     // A unit whose name no template has could never be spawned to act.
     for (std::string_view n : scriptednames()) EXPECT_TRUE(names.count(std::string(n))) << n;

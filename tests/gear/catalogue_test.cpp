@@ -103,7 +103,7 @@ TEST_F(Catalogue, ShowsTheKindsNameStatsSkillsAndOneModel) {
     // The model of the kind shown replaces the one before.
     ASSERT_EQ(stand().childCount(), 1u);
     const Object& m = *stand().childAt(0);
-    const Object& look = *t.anis[0];
+    const Object& look = *t.anis()[0];
     EXPECT_EQ(m.name(), look.name());
     EXPECT_TRUE(m.activeSelf());
     EXPECT_EQ(m.sortingOrder, 12);
@@ -150,7 +150,7 @@ TEST_F(Catalogue, ATicketRevealAddsTheChosenHeroOnceAtItsTime) {
     EXPECT_EQ(w.comp<Image>("mainob/skillsdisc/firs/tier").sprite, "grade-A");
     EXPECT_EQ(label("mainob/skillsdisc/firs/showname"), tmpl(17).heroname);
     Object& revealed = *w.find("mainob/skillsdisc/firs/heroparent")->childAt(0);
-    EXPECT_FLOAT_EQ(revealed.scale.x, tmpl(17).anis[0]->scale.x * 0.4f);
+    EXPECT_FLOAT_EQ(revealed.scale.x, tmpl(17).anis()[0]->scale.x * 0.4f);
     Animator& anis = w.comp<Animator>("mainob/skillsdisc/firs/anis");
     EXPECT_EQ(anis.state(), "sum");
     EXPECT_FLOAT_EQ(anis.speed, 0.5f);

@@ -214,7 +214,7 @@ TEST_F(GuildWar, ThePreBattleStandsHoldEachHeroModelByFormSmallAndTurned) {
         int at;
         std::string name, model;   // "" for an empty stand
     };
-    const std::string form2 = p(0).w->comp<battlesys>("battle").gettemplate(30)->anis[2]->name();
+    const std::string form2 = p(0).w->comp<battlesys>("battle").gettemplate(30)->anis()[2]->name();
     const Stand want[] = {{0, "Light Fairy", "light_fairy_form2"}, {4, p(0).w->comp<battlesys>("battle").gettemplate(30)->heroname, form2},
                           {11, "Dark Fairy", "dark_fairy_form1"}, {17, "Fire Kitsune", "fire_kitsune_form0"},
                           {1, "", ""}, {9, "", ""}};

@@ -152,7 +152,7 @@ TEST_F(HeroScreen, ModelIsACopyOfTheFormsLookScaledUnderTheStand) {
     const struct {
         int slot;
         const char* look;
-    } cases[] = {{1, "athena_form1"}, {2, templ(20).anis[2]->name().c_str()}, {0, "leah_form0"}};
+    } cases[] = {{1, "athena_form1"}, {2, templ(20).anis()[2]->name().c_str()}, {0, "leah_form0"}};
     for (const auto& c : cases) {
         m().choosehero(c.slot);
         w.engine.advanceFrames(1);
@@ -165,8 +165,8 @@ TEST_F(HeroScreen, ModelIsACopyOfTheFormsLookScaledUnderTheStand) {
         EXPECT_NE(model->get<Animator>(), nullptr);
     }
     // The template itself stays hidden and unscaled.
-    EXPECT_FALSE(templ(12).anis[0]->activeSelf());
-    EXPECT_FLOAT_EQ(templ(12).anis[0]->scale.x, 1.0f);
+    EXPECT_FALSE(templ(12).anis()[0]->activeSelf());
+    EXPECT_FLOAT_EQ(templ(12).anis()[0]->scale.x, 1.0f);
 }
 
 TEST_F(HeroScreen, FirstSelectionPassesOverKindZeroAndMarksTheCell) {

@@ -36,7 +36,7 @@ TEST_F(LevelUp, ATapLevelsOnceAndSavesLevelAndGold) {
     EXPECT_EQ(label("showres/0"), "760");
     EXPECT_EQ(w.comp<Label>("mainob/heroinv/heroparent/cell0/showlvl").text(), "Lv. 61");
     EXPECT_EQ(w.comp<AudioSource>(at("lvlupaud")).plays(), 1);
-    EXPECT_EQ(w.comp<Animator>(at("dfs/stand/" + templ(20).anis[0]->name())).state(), "attack");
+    EXPECT_EQ(w.comp<Animator>(at("dfs/stand/" + templ(20).anis()[0]->name())).state(), "attack");
 }
 
 TEST_F(LevelUp, FromFortyNineToFiftyTheUpstarButtonTakesOver) {

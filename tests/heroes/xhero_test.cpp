@@ -147,7 +147,7 @@ TEST_F(Forge, PhasesRunAtTheirTimesAndTheHeroArrivesAt25s) {
     EXPECT_EQ(aud2.plays(), aud20 + 8);
     ASSERT_EQ(figures("anip/stand2"), 1u);
     Object* result = w.find(S + "anip/stand2")->childAt(0);
-    EXPECT_EQ(result->name(), w.comp<battlesys>("battle").herotemplates[43]->anis[2]->name());
+    EXPECT_EQ(result->name(), w.comp<battlesys>("battle").herotemplates[43]->anis()[2]->name());
     EXPECT_FLOAT_EQ(result->scale.x, 0.34f);
     EXPECT_TRUE(result->activeSelf());
 
@@ -335,14 +335,14 @@ TEST_F(Forge, KindChoiceWrapsAndShowsTheFigure) {
         EXPECT_EQ(stand->childCount(), 1u);
         return stand->childAt(0);
     };
-    EXPECT_EQ(figure()->name(), bm.herotemplates[40]->anis[2]->name());
+    EXPECT_EQ(figure()->name(), bm.herotemplates[40]->anis()[2]->name());
     tap(S + "back");
     EXPECT_EQ(x().savedindex, 14);
-    EXPECT_EQ(figure()->name(), bm.herotemplates[54]->anis[2]->name());
+    EXPECT_EQ(figure()->name(), bm.herotemplates[54]->anis()[2]->name());
     tap(S + "next");
     EXPECT_EQ(x().savedindex, 0);
     Object* f = figure();
-    EXPECT_EQ(f->name(), bm.herotemplates[40]->anis[2]->name());
+    EXPECT_EQ(f->name(), bm.herotemplates[40]->anis()[2]->name());
     EXPECT_EQ(f->sortingOrder, 12);
     EXPECT_FLOAT_EQ(f->scale.x, 0.8f);
     EXPECT_TRUE(f->activeSelf());

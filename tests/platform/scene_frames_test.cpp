@@ -341,6 +341,44 @@ TEST_F(SceneFramesTest, FrameWorkDeclaredAnywhereStillRuns) {
     EXPECT_EQ(copy.get<startsOnly>()->starts, 1);
 }
 
+// One with a start only leaves the frames once started: nothing it goes through afterwards
+// starts it again, and a copy of it starts once of its own.
+TEST_F(SceneFramesTest, AStartOnlyComponentStartsOnceWhateverHappensToItAfter) {
+    struct opener : Comp<opener> {
+        std::vector<int>* log = nullptr;
+        int id = 0;
+        void start() override { log->push_back(id); }
+    };
+    auto opens = [&](Object& o, int id) -> opener& {
+        auto& c = o.add<opener>();
+        c.log = &log;
+        c.id = id;
+        return c;
+    };
+    Object& a = scene.create("a");
+    Object& b = scene.create("b");
+    Object& shelf = scene.create("shelf");
+    shelf.setActive(false);
+    at(a, 1);
+    opener& first = opens(a, 2);
+    at(b, 3);
+    opens(b, 4);
+    EXPECT_EQ(frame(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(frame(), (std::vector<int>{1, 3}));
+    first.enabled = false;
+    first.enabled = true;
+    a.setActive(false);
+    a.setActive(true);
+    b.setParent(shelf);
+    b.setParent(scene.root());
+    EXPECT_EQ(frame(), (std::vector<int>{1, 3}));
+    Object& copy = scene.instantiate(a);
+    copy.get<opener>()->id = 5;
+    EXPECT_EQ(frame(), (std::vector<int>{1, 3, 1, 5}));
+    EXPECT_EQ(frame(), (std::vector<int>{1, 3, 1}));
+    EXPECT_EQ(scene.componentCount(), 6u);
+}
+
 TEST_F(SceneFramesTest, TheRootsComponentsLeaveTheFramesWhenTheSceneIsCleared) {
     ticker& r = at(scene.root(), 1);
     at(scene.create("a"), 2);

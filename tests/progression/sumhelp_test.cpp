@@ -62,9 +62,9 @@ TEST_F(SummonHelp, OpensOnTheFirstDKindInFormZero) {
     EXPECT_EQ(w.comp<Image>(P + "icon2").sprite, main.skills2[0]);
     ASSERT_EQ(stand().childCount(), 1u);
     Object* model = stand().childAt(0);
-    EXPECT_EQ(model->name(), t.anis[0]->name());
+    EXPECT_EQ(model->name(), t.anis()[0]->name());
     EXPECT_EQ(model->sortingOrder, 12);
-    EXPECT_FLOAT_EQ(model->scale.x, t.anis[0]->scale.x * 0.6f);
+    EXPECT_FLOAT_EQ(model->scale.x, t.anis()[0]->scale.x * 0.6f);
     EXPECT_TRUE(model->activeSelf());
 }
 
@@ -96,14 +96,14 @@ TEST_F(SummonHelp, FormsCycleAndSurviveAGroupChange) {
         models.push_back(stand().childAt(0)->name());
     }
     EXPECT_EQ(labels, (std::vector<std::string>{"Transcend-2", "Transcend-3", "Transcend-1"}));
-    EXPECT_EQ(models, (std::vector<std::string>{tmpl(0).anis[1]->name(), tmpl(0).anis[2]->name(),
-                                                tmpl(0).anis[0]->name()}));
+    EXPECT_EQ(models, (std::vector<std::string>{tmpl(0).anis()[1]->name(), tmpl(0).anis()[2]->name(),
+                                                tmpl(0).anis()[0]->name()}));
     tap(P + "nextt");
     tap(P + "multi15");
     EXPECT_EQ(help().transstate, 1);
     EXPECT_EQ(help().savedindex, 15);
     ASSERT_EQ(stand().childCount(), 1u);
-    EXPECT_EQ(stand().childAt(0)->name(), tmpl(15).anis[1]->name());
+    EXPECT_EQ(stand().childAt(0)->name(), tmpl(15).anis()[1]->name());
 
     // A group that is no grade's first kind changes nothing.
     help().multi(17);

@@ -186,16 +186,32 @@ TEST_F(Pass, LevelAtFirstOpenFixesMultiplierTicketAndLabels) {
     }
 }
 
-// Opened before its rows were ever shown or looked into, the pass still shows its ticket on them.
-TEST_F(Pass, TheTicketKindReachesRowsLookedAtAfterTheOpen) {
-    w.put(w.user(), record());
+// Opened before its rows were ever shown or looked into, the pass still shows its ticket, its
+// level's amounts and its claimed and next tiers on them.
+TEST_F(Pass, RowsLookedAtAfterTheOpenShowItsTicketAmountsAndTiers) {
+    w.put(w.user(), record({{"bptokens", 3000}, {"bptier", 3}, {"bptier2", 1}, {"boughtbp", 1}}));
     ASSERT_TRUE(w.load());
     heroc().level = 150;
+    for (const char* row : {"free/parent1", "premium/parent2"})
+        ASSERT_TRUE(w.engine.scene().find(S + row)->childrenWaiting()) << row;
     bp().open();
     const std::string ticket = w.comp<Image>(S + "title").sprite;
     EXPECT_NE(ticket, "ticketa");
     for (const char* row : {"free/parent1", "premium/parent2"})
         EXPECT_EQ(w.comp<Image>(S + row + "/tile49/amount").sprite, ticket) << row;
+    auto amount = [&](const char* row, int i) {
+        return w.comp<Label>(S + row + "/tile" + std::to_string(i) + "/amount").text();
+    };
+    EXPECT_EQ(amount("free/parent1", 0), "1500");
+    EXPECT_EQ(amount("free/parent1", 3), "10");
+    EXPECT_EQ(amount("premium/parent2", 2), "62500");
+    EXPECT_EQ(amount("premium/parent2", 6), "15");
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(tile(1, i).cancelo->activeSelf(), i < 3) << i;
+        EXPECT_EQ(tile(1, i).heroob->activeSelf(), i == 3) << i;
+        EXPECT_EQ(tile(2, i).cancelo->activeSelf(), i < 1) << i;
+        EXPECT_EQ(tile(2, i).heroob->activeSelf(), i == 1) << i;
+    }
 }
 
 TEST_F(Pass, TierPurchaseCostsGoldBarsAndPaysDiamondsAboveTheCap) {

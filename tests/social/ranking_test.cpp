@@ -50,6 +50,20 @@ protected:
     herochoice& heroc = w.comp<herochoice>("mainob/herochoice");
 };
 
+// The board's rows wait through the load and its frames; the first drawing lists them all,
+// whoever asks for it.
+TEST_F(Boards, TheRowsWaitUntilTheFirstDrawingListsThemAll) {
+    w.engine.advanceFrames(2);
+    ASSERT_TRUE(w.engine.scene().find(kPanel + "/rows")->childrenWaiting());
+    EXPECT_TRUE(rk.sm.empty());
+    heroc.playername = "Me";
+    rk.shows(Snapshot());
+    ASSERT_EQ(rk.sm.size(), static_cast<size_t>(ranking::kRows));
+    EXPECT_EQ(&rk.sm.front()->object(), w.engine.scene().find(kPanel + "/rows/row1"));
+    EXPECT_EQ(&rk.sm.back()->object(), w.engine.scene().find(kPanel + "/rows/row50"));
+    EXPECT_EQ(own("showname"), "Me");
+}
+
 TEST_F(Boards, FewEntriesShowHighestFirstAndTheRestEmpty) {
     entry("level", "a", {{"value", 10}, {"name", "Ann"}, {"prof", 1}});
     entry("level", "b", {{"value", 30}, {"name", "Bob"}, {"prof", 2}});

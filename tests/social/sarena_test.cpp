@@ -44,7 +44,7 @@ TEST_F(ArenaLadder, TheFirstPlayerOnAnEmptyLadderTakesPlaceOne) {
     // Its small hero model: the third display model of hero kind 3.
     const Object* model = b.find("mainob/sarena/screen/rows/row1")->childAt(2);
     ASSERT_NE(model, nullptr);
-    EXPECT_EQ(model->name(), pb.bm().herotemplates[3]->anis[2]->name());
+    EXPECT_EQ(model->name(), pb.bm().herotemplates[3]->anis()[2]->name());
     EXPECT_FLOAT_EQ(model->scale.x, 0.035f);
 }
 

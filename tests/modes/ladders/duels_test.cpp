@@ -48,7 +48,7 @@ TEST(Duels, StageBlocksSetTheDuelsAndTheirEnemies) {
         for (size_t j = 0; j < 3; ++j) {
             const Object* model = w.du().temps[j].get();
             ASSERT_NE(model, nullptr) << why;
-            EXPECT_EQ(model->name(), w.tmpl(c.models[j]).anis[2]->name()) << why << " stand " << j;
+            EXPECT_EQ(model->name(), w.tmpl(c.models[j]).anis()[2]->name()) << why << " stand " << j;
         }
         EXPECT_EQ(duels::countof(c.stage), c.count) << why;
         w.touch("mainob/duels/panel/battle");
