@@ -14,8 +14,11 @@ sanitize=${GM_SANITIZE:-OFF}
 default_dir=build-test
 [ "$sanitize" = ON ] && default_dir=build-asan
 dir=${GM_BUILD_DIR:-$default_dir}
-# Assertions and debug information stay; -O1 runs the suite several times faster than -O0.
-scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" -DGM_WERROR="$werror" \
+# Assertions and debug information stay. -O2 runs the suite's processes about a tenth faster
+# than -O1 for a build a few hundredths longer; the sanitizers' build keeps -O1.
+opt=-O2
+[ "$sanitize" = ON ] && opt=-O1
+scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=$opt -g" -DGM_WERROR="$werror" \
   -DGM_SANITIZE="$sanitize"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
