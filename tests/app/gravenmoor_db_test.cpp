@@ -2,6 +2,7 @@
 #include "testpaths.h"
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +52,31 @@ protected:
         return argv;
     }
 
+    static void redirect(const fs::path& in, const fs::path& out, const fs::path& err) {
+        const int i = open(in.c_str(), O_RDONLY);
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(i, 0);
+        dup2(o, 1);
+        dup2(e, 2);
+    }
+
+    static pid_t spawn(const std::vector<std::string>& argv, const fs::path& in, const fs::path& out,
+                       const fs::path& err) {
+        std::vector<char*> a;
+        for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+        a.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = -1;
+        const int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        return rc == 0 ? pid : -1;
+    }
+
     static void exec(const std::vector<std::string>& argv) {
         std::vector<char*> a;
         for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
@@ -65,20 +91,21 @@ protected:
         const fs::path in = dir / "in", out = dir / "out", err = dir / "err";
         std::ofstream(in, std::ios::binary) << input;
         if (argv.empty()) argv = command(args);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int i = open(in.c_str(), O_RDONLY);
-            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(i, 0);
-            dup2(o, 1);
-            dup2(e, 2);
-            if (smallStack) {
+        pid_t pid = -1;
+        if (smallStack) {
+            pid = fork();
+            if (pid == 0) {
+                redirect(in, out, err);
                 const rlimit lim{1 << 20, 1 << 20};
                 setrlimit(RLIMIT_STACK, &lim);
+                exec(argv);
             }
-            exec(argv);
+        } else {
+            // Spawned rather than forked: a copy of this large process for each of the
+            // hundred runs cost more than the runs.
+            pid = spawn(argv, in, out, err);
         }
+        if (pid < 0) return {-1, "", "cannot start " + argv[0]};
         int status = 0;
         waitpid(pid, &status, 0);
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
