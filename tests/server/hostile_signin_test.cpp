@@ -120,7 +120,7 @@ void signInQueue(Harness& h) {
     h.server.reset();
     h.opts.auth.minimalCost = false;   // hashes that take a while, as real ones do
     h.opts.auth.opsLimit = 2;
-    h.opts.auth.memLimit = size_t(32) << 20;
+    h.opts.auth.memLimit = size_t(8) << 20;   // one thread hashes far slower than the flood arrives
     h.opts.signIn.threads = 1;
     h.opts.signIn.queue = 2;
     ASSERT_EQ(h.start(), "");

@@ -252,7 +252,10 @@ void readerThatNeverReads() {
     const std::string dropped = "closed: the peer does not read its answers";
     int after = -1;   // lines written since the drop
     for (int i = 0; i < 40 && after < 3; ++i) {
-        json a = writer.ask(set(10 + i, "chat/line", std::string(900'000, static_cast<char>('a' + i % 26))));
+        // The message written out whole: the test's own encoding of 900 KB is not what is measured.
+        writer.sendText(R"({"id": )" + std::to_string(10 + i) + R"(, "op": "set", "path": "chat/line", "value": ")" +
+                        std::string(900'000, static_cast<char>('a' + i % 26)) + "\"}");
+        json a = writer.answerTo(10 + i);
         ASSERT_EQ(a["ok"], true) << a.dump();
         if (after >= 0 || w.log().find(dropped) != std::string::npos) ++after;
     }
