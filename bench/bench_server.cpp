@@ -58,6 +58,22 @@ std::string pgDatabase(std::string* why) {
     return c ? c->newDatabase() : std::string();
 }
 
+// The writes a commit of the server's writer held, from the revision log of `url` (the last
+// few thousand revisions of each order that it keeps): 8 when each client's writes in flight
+// go in one commit. 0 when it cannot be read.
+double writesPerCommit(const std::string& url) {
+    PGconn* c = PQconnectdb(url.c_str());
+    double n = 0;
+    if (PQstatus(c) == CONNECTION_OK) {
+        PGresult* r = PQexec(c, "SELECT sum(span)::float8 / count(*) FROM gm_revisions WHERE origin IS NOT NULL");
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0))
+            n = atof(PQgetvalue(r, 0, 0));
+        PQclear(r);
+    }
+    PQfinish(c);
+    return n;
+}
+
 // Game instances on one backend, each with its own loop, driven by this thread.
 struct Backend {
     Scratch dir;
@@ -168,6 +184,7 @@ void BM_AckedWrites(benchmark::State& state) {
     stop = true;
     for (auto& d : drivers) d.join();
     state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(counted), benchmark::Counter::kIsRate);
+    if (store == 2) state.counters["writes_per_commit"] = writesPerCommit(url);
     state.SetLabel(std::string(storeLabel(store)) + ", " + std::to_string(n) + " clients, " + std::to_string(threads) +
                    (threads == 1 ? " driving thread" : " driving threads"));
 }
@@ -224,6 +241,7 @@ void BM_AckedWritesRaw(benchmark::State& state) {
     }
     raw.stop();
     state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(counted), benchmark::Counter::kIsRate);
+    if (store == 2) state.counters["writes_per_commit"] = writesPerCommit(url);
     state.SetLabel(std::string(storeLabel(store)) + ", " + std::to_string(n) + " raw connections");
 }
 BENCHMARK(BM_AckedWritesRaw)
