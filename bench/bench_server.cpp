@@ -30,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "pg_cpu.h"
 #include "platform/db_embedded.h"
 #include "platform/db_remote.h"
 #include "platform/loop.h"
@@ -57,6 +58,43 @@ std::string pgDatabase(std::string* why) {
     test::PgCluster* c = test::PgCluster::get(why, true);
     return c ? c->newDatabase() : std::string();
 }
+
+// The writes a commit of the server's writer held, from the revision log of `url` (the last
+// few thousand revisions of each order that it keeps): 8 when each client's writes in flight
+// go in one commit. 0 when it cannot be read.
+double writesPerCommit(const std::string& url) {
+    PGconn* c = PQconnectdb(url.c_str());
+    double n = 0;
+    if (PQstatus(c) == CONNECTION_OK) {
+        PGresult* r = PQexec(c, "SELECT sum(span)::float8 / count(*) FROM gm_revisions WHERE origin IS NOT NULL");
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0))
+            n = atof(PQgetvalue(r, 0, 0));
+        PQclear(r);
+    }
+    PQfinish(c);
+    return n;
+}
+
+// With PostgreSQL (`url` set): the CPU time its backend of the server's writer connection
+// spends a write acknowledged, from the first write's answer (the writer connects at its
+// first commit).
+struct WriterCpu {
+    WriterCpu(const std::string& url, const std::atomic<int64_t>& acked) {
+        if (url.empty()) return;
+        while (acked.load() == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        pids = writerPids(url);
+        from = cpuMicros(pids);
+        ackedFrom = acked.load();
+    }
+    void report(benchmark::State& state, const std::atomic<int64_t>& acked) const {
+        const int64_t n = acked.load() - ackedFrom;
+        if (pids.empty() || n <= 0) return;
+        state.counters["pg_writer_cpu_us_per_write"] = (cpuMicros(pids) - from) / static_cast<double>(n);
+    }
+    std::vector<int> pids;
+    double from = 0;
+    int64_t ackedFrom = 0;
+};
 
 // Game instances on one backend, each with its own loop, driven by this thread.
 struct Backend {
@@ -159,15 +197,18 @@ void BM_AckedWrites(benchmark::State& state) {
             }
         });
     }
+    WriterCpu cpu(url, acked);
     int64_t counted = 0;
     for (auto _ : state) {
         const int64_t from = acked.load();
         while (acked.load() < from + 1000) std::this_thread::sleep_for(std::chrono::microseconds(50));
         counted += acked.load() - from;
     }
+    cpu.report(state, acked);
     stop = true;
     for (auto& d : drivers) d.join();
     state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(counted), benchmark::Counter::kIsRate);
+    if (store == 2) state.counters["writes_per_commit"] = writesPerCommit(url);
     state.SetLabel(std::string(storeLabel(store)) + ", " + std::to_string(n) + " clients, " + std::to_string(threads) +
                    (threads == 1 ? " driving thread" : " driving threads"));
 }
@@ -216,14 +257,17 @@ void BM_AckedWritesRaw(benchmark::State& state) {
     for (int c = 0; c < n; ++c)
         for (int k = 0; k < 8; ++k) issue(c);
     raw.start();
+    WriterCpu cpu(url, acked);
     int64_t counted = 0;
     for (auto _ : state) {
         const int64_t from = acked.load();
         while (acked.load() < from + 1000) std::this_thread::sleep_for(std::chrono::microseconds(50));
         counted += acked.load() - from;
     }
+    cpu.report(state, acked);
     raw.stop();
     state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(counted), benchmark::Counter::kIsRate);
+    if (store == 2) state.counters["writes_per_commit"] = writesPerCommit(url);
     state.SetLabel(std::string(storeLabel(store)) + ", " + std::to_string(n) + " raw connections");
 }
 BENCHMARK(BM_AckedWritesRaw)
@@ -303,6 +347,7 @@ void BM_PlainWrites(benchmark::State& state) {
             return a + "}";
         };
         int64_t tx = 0;
+        const double cpuFrom = cpuMicros(PQbackendPID(c));
         for (auto _ : state) {
             const int64_t target = rows + 1000;
             while (rows < target) {
@@ -331,6 +376,8 @@ void BM_PlainWrites(benchmark::State& state) {
                 PQclear(done);
             }
         }
+        // Beside the servers' pg_writer_cpu_us_per_write.
+        if (rows > 0) state.counters["pg_cpu_us_per_write"] = (cpuMicros(PQbackendPID(c)) - cpuFrom) / static_cast<double>(rows);
         PQfinish(c);
     }
     state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "platform/db_tree.h"
@@ -92,6 +93,49 @@ bool partsFrom(const std::string& text, std::vector<PgPart>& out) {
         at = end + 1;
     }
     return true;
+}
+
+// The deletion of the rows that a commit's writes replace, after `head` (the upsert, named
+// `up`, when there are leaves), with only the lookups it has: each one's set-up is paid at
+// every run, rows or none. The rows named (`gone`), the subtrees under nodes replaced (`lo`
+// to `hi`), and those under leaves written that the upsert inserted rather than updated
+// (`leafLo` to `leafHi` under `leafAt`); `keep` the array of the paths written, which stay.
+// Every row and range is looked up by the key's index (OFFSET 0 keeps the planner from
+// joining them into a scan of the whole table, which it would pick for a long list), and
+// the rows then taken by their place. The arrays go on the end of `params`. The text lives
+// as long as the program, so a connection prepares each form once.
+const char* removedSql(const char* head, const std::vector<std::string>& gone, const std::vector<std::string>& lo,
+                       const std::vector<std::string>& hi, const std::vector<std::string>& leafLo,
+                       const std::vector<std::string>& leafHi, const std::vector<std::string>& leafAt, const char* keep,
+                       std::vector<std::string>& params) {
+    auto arg = [&](const std::vector<std::string>& a, const char* type) {
+        params.push_back(textArray(a));
+        return "$" + std::to_string(params.size()) + "::" + type;
+    };
+    auto range = [](const char* from) {
+        return std::string(" CROSS JOIN LATERAL (SELECT ctid FROM gm_leaves WHERE path > ") + from +
+               ".lo COLLATE \"C\" AND path < " + from + ".hi COLLATE \"C\" OFFSET 0) l";
+    };
+    std::string arms;
+    auto arm = [&](const std::string& text) { arms += (arms.empty() ? "" : " UNION ALL ") + text; };
+    if (!gone.empty())
+        arm("SELECT l.ctid FROM unnest(" + arg(gone, "text[]") +
+            ") AS d(p) CROSS JOIN LATERAL (SELECT ctid FROM gm_leaves WHERE path = d.p OFFSET 0) l");
+    if (!lo.empty()) {
+        const std::string l = arg(lo, "text[]"), h = arg(hi, "text[]");
+        arm("SELECT l.ctid FROM unnest(" + l + ", " + h + ") AS d(lo, hi)" + range("d"));
+    }
+    if (!leafLo.empty()) {
+        const std::string l = arg(leafLo, "text[]"), h = arg(leafHi, "text[]"), at = arg(leafAt, "text[]");
+        arm("SELECT l.ctid FROM unnest(" + l + ", " + h + ", " + at + ") AS d(lo, hi, at) JOIN up ON up.path = d.at AND "
+            "up.fresh" + range("d"));
+    }
+    std::string sql = std::string(head) + "DELETE FROM gm_leaves WHERE ctid = ANY(ARRAY(" + arms + "))";
+    if (keep) sql += std::string(" AND path NOT IN (SELECT w FROM unnest(") + keep + "::text[]) AS w)";
+    static std::mutex mu;
+    static std::set<std::string> texts;
+    std::lock_guard lk(mu);
+    return texts.insert(std::move(sql)).first->c_str();
 }
 
 // The rows that a transaction's writes change, gathered so that each kind of statement goes
@@ -191,26 +235,16 @@ public:
             ords.push_back(v.ord);
             taken.insert(v.ord);
         }
+        // With leaves to write, the upsert runs first in the same statement as the deletion
+        // and tells which leaves are new (xmax 0: inserted); the deletion sees the rows as
+        // they stood before it and leaves alone those it writes.
         const bool removes = !gone.empty() || !lo.empty() || !leafLo.empty();
-        // The rows deleted: every row and range is looked up by the key's index (OFFSET 0
-        // keeps the planner from joining them into a scan of the whole table, which it would
-        // pick for a long list), and the rows then taken by their place. With leaves to
-        // write, the upsert runs first in the same statement and tells which leaves are new
-        // (xmax 0: inserted); the deletion sees the rows as they stood before it and leaves
-        // alone those it writes.
-#define GM_REMOVED(G, L, H, LL, LH, LA, P)                                                                   \
-    "DELETE FROM gm_leaves WHERE ctid = ANY(ARRAY(SELECT l.ctid FROM unnest(" G "::text[]) AS d(p) "              \
-    "CROSS JOIN LATERAL (SELECT ctid FROM gm_leaves WHERE path = d.p OFFSET 0) l UNION ALL "                     \
-    "SELECT l.ctid FROM unnest(" L "::text[], " H "::text[]) AS d(lo, hi) CROSS JOIN LATERAL (SELECT "           \
-    "ctid FROM gm_leaves WHERE path > d.lo COLLATE \"C\" AND path < d.hi COLLATE \"C\" OFFSET 0) l UNION ALL "     \
-    "SELECT l.ctid FROM unnest(" LL "::text[], " LH "::text[], " LA "::text[]) AS d(lo, hi, at) JOIN up ON "       \
-    "up.path = d.at AND up.fresh CROSS JOIN LATERAL (SELECT ctid FROM gm_leaves WHERE path > d.lo COLLATE \"C\" " \
-    "AND path < d.hi COLLATE \"C\" OFFSET 0) l)) AND path NOT IN (SELECT w FROM unnest(" P "::text[]) AS w)"
         if (leaves_.empty()) {
-            if (removes)
-                q.push_back({"WITH up AS (SELECT ''::text AS path, false AS fresh WHERE false) "
-                             GM_REMOVED("$1", "$2", "$3", "$4", "$5", "$6", "$7"),
-                             {textArray(gone), textArray(lo), textArray(hi), "{}", "{}", "{}", "{}"}});
+            if (removes) {
+                std::vector<std::string> params;
+                const char* sql = removedSql("", gone, lo, hi, {}, {}, {}, nullptr, params);
+                q.push_back({sql, std::move(params)});
+            }
         } else if (relative_) {
             static const char* upsert =
                 "WITH b AS (SELECT ord, rev FROM gm_orders WHERE ord = ANY($5::int[])) "
@@ -222,14 +256,13 @@ public:
             if (!removes) {
                 q.push_back({upsert, std::move(params)});
             } else {
-                for (auto* a : {&gone, &lo, &hi, &leafLo, &leafHi, &leafAt}) params.push_back(textArray(*a));
-                q.push_back({"WITH b AS (SELECT ord, rev FROM gm_orders WHERE ord = ANY($5::int[])), up AS ("
-                             "INSERT INTO gm_leaves(path, value, rev) SELECT t.p, t.v, b.rev + t.k FROM "
-                             "unnest($1::text[], $2::text[], $3::int[], $4::bigint[]) AS t(p, v, o, k) JOIN b ON b.ord = t.o "
-                             "ON CONFLICT (path) DO UPDATE SET value = excluded.value, rev = excluded.rev "
-                             "RETURNING path, xmax = 0 AS fresh) "
-                             GM_REMOVED("$6", "$7", "$8", "$9", "$10", "$11", "$1"),
-                             std::move(params)});
+                const char* sql = removedSql("WITH b AS (SELECT ord, rev FROM gm_orders WHERE ord = ANY($5::int[])), up AS ("
+                                             "INSERT INTO gm_leaves(path, value, rev) SELECT t.p, t.v, b.rev + t.k FROM "
+                                             "unnest($1::text[], $2::text[], $3::int[], $4::bigint[]) AS t(p, v, o, k) "
+                                             "JOIN b ON b.ord = t.o ON CONFLICT (path) DO UPDATE SET value = excluded.value, "
+                                             "rev = excluded.rev RETURNING path, xmax = 0 AS fresh) ",
+                                             gone, lo, hi, leafLo, leafHi, leafAt, "$1", params);
+                q.push_back({sql, std::move(params)});
             }
         } else {
             std::vector<std::string> params{textArray(paths), textArray(values), textArray(revs)};
@@ -239,16 +272,14 @@ public:
                              "ON CONFLICT (path) DO UPDATE SET value = excluded.value, rev = excluded.rev",
                              std::move(params)});
             } else {
-                for (auto* a : {&gone, &lo, &hi, &leafLo, &leafHi, &leafAt}) params.push_back(textArray(*a));
-                q.push_back({"WITH up AS (INSERT INTO gm_leaves(path, value, rev) SELECT * FROM "
-                             "unnest($1::text[], $2::text[], $3::bigint[]) "
-                             "ON CONFLICT (path) DO UPDATE SET value = excluded.value, rev = excluded.rev "
-                             "RETURNING path, xmax = 0 AS fresh) "
-                             GM_REMOVED("$4", "$5", "$6", "$7", "$8", "$9", "$1"),
-                             std::move(params)});
+                const char* sql = removedSql("WITH up AS (INSERT INTO gm_leaves(path, value, rev) SELECT * FROM "
+                                             "unnest($1::text[], $2::text[], $3::bigint[]) "
+                                             "ON CONFLICT (path) DO UPDATE SET value = excluded.value, rev = excluded.rev "
+                                             "RETURNING path, xmax = 0 AS fresh) ",
+                                             gone, lo, hi, leafLo, leafHi, leafAt, "$1", params);
+                q.push_back({sql, std::move(params)});
             }
         }
-#undef GM_REMOVED
         if (!logRevs_.empty())
             q.push_back({"INSERT INTO gm_revisions(ord, rev, origin, seq, writes, parts, wide) SELECT o, r, $3::text, s, w, "
                          "p, x FROM unnest($1::int[], $2::bigint[], $4::bigint[], $5::text[], $6::text[], $7::bigint[]) "

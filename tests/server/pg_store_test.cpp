@@ -474,8 +474,9 @@ TEST_F(PgStoreTest, ResentChangesAlreadyInTheLogAreNotAppliedAgain) {
 }
 
 // Many writes in one transaction end as they would one by one: each case is a run of
-// writes, committed together, that must leave the tree (and no stray row) that the same
-// writes applied in order leave in memory, and a log that replays to the same tree.
+// writes, committed together (and, where it may go so, sent ahead together), that must
+// leave the tree (and no stray row) that the same writes applied in order leave in memory,
+// and a log that replays to the same tree.
 struct BatchCase {
     const char* name;
     std::vector<std::pair<std::string, Json>> writes;
@@ -483,11 +484,20 @@ struct BatchCase {
 
 void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
 
-class PgStoreBatchTest : public PgStoreTest, public ::testing::WithParamInterface<BatchCase> {};
+class PgStoreBatchTest : public PgStoreTest, public ::testing::WithParamInterface<BatchCase> {
+protected:
+    void check(bool ahead);
+};
 
-TEST_P(PgStoreBatchTest, EndsAsTheSameWritesOneByOne) {
+TEST_P(PgStoreBatchTest, EndsAsTheSameWritesOneByOne) { check(false); }
+TEST_P(PgStoreBatchTest, SentAheadEndsAsTheSameWritesOneByOne) { check(true); }
+
+void PgStoreBatchTest::check(bool ahead) {
     auto seed = write("", Json{{"p", {{"a", {{"x", 1}, {"y", 2}}}, {"b", "leaf"}, {"a-z", 3}}}});
-    ASSERT_TRUE(commit({&seed}));
+    pgsort::Registry sorts;
+    std::vector<PgChange*> first{&seed};
+    std::string why;
+    ASSERT_TRUE(pgstore::commit(*c, "me", first, false, &why, &sorts)) << why;
     DbTree expected;
     expected.write({}, seed.writes[0].value);
     std::vector<PgChange> changes;
@@ -501,12 +511,21 @@ TEST_P(PgStoreBatchTest, EndsAsTheSameWritesOneByOne) {
     }
     std::vector<PgChange*> all;
     for (auto& ch : changes) all.push_back(&ch);
-    ASSERT_TRUE(commit(all));
+    if (!ahead) {
+        ASSERT_TRUE(commit(all));
+    } else {
+        // Only plain writes under one subtree's order go ahead: a write above them does not.
+        if (!pgstore::canSendAhead(all, sorts)) GTEST_SKIP() << "writes above the subtrees are not sent ahead";
+        PgPrunes prunes;
+        PgAhead sent;
+        std::string told;
+        ASSERT_TRUE(pgstore::sendAhead(*c, "me", all, sorts, nullptr, prunes, sent, &why)) << why;
+        ASSERT_TRUE(pgstore::receiveAhead(*c, "me", sent, prunes, &told, &why)) << why;
+    }
     const Json want = DbTree::toJson(expected.find({}));
     EXPECT_EQ(at(""), want);
     DbTree loaded;
     PgHeads heads;
-    std::string why;
     ASSERT_TRUE(pgstore::load(*c, loaded, heads, &why)) << why;
     EXPECT_EQ(DbTree::toJson(loaded.find({})), want) << "rows left over or missing";
     std::function<int64_t(const Json&)> leaves = [&](const Json& v) -> int64_t {
@@ -531,6 +550,8 @@ INSTANTIATE_TEST_SUITE_P(
         BatchCase{"NodeWrittenAgainWithOneOfItsLeaves", {{"p/a", Json{{"x", 4}}}}},
         BatchCase{"LeafBecomesANodeAndBack", {{"p/b/c", 1}, {"p/b/d", 2}, {"p/b", "flat"}}},
         BatchCase{"NodeRemovedThenPartlyWrittenAgain", {{"p/a", nullptr}, {"p/a/y", 5}, {"p/a-z", nullptr}}},
+        BatchCase{"OnlyRemovals", {{"p/a", nullptr}, {"p/b", nullptr}}},
+        BatchCase{"NewLeafWhereNothingStoodAndUnderANewNode", {{"p/n/m", 1}, {"p/o", 2}, {"p/n/m/k", 3}}},
         BatchCase{"ChildWrittenThenParentReplaced", {{"p/a/x", 9}, {"p/a", Json{{"q", 1}}}, {"p/a/q/r", 2}}},
         BatchCase{"WholeTreeReplacedMidway", {{"p/a/x", 7}, {"", Json{{"n", {{"m", 1}}}}}, {"n/k", 2}, {"p/z", 4}}},
         BatchCase{"QuotesBackslashesAndCommasInKeysAndValues",
