@@ -349,6 +349,7 @@ private:
     bool scoped_ = false;                 // blocks only under blockscope_
     bool covering_ = false;               // blocks only what is drawn below it
     bool delayed_ = false;                // a delayed destroy was asked: the loop holds a call
+    bool tended_ = false;                 // a component wants its onDestroy or has had delayed calls
     std::weak_ptr<Object> blockscope_;
     Object* parent_ = nullptr;
     Children children_;
