@@ -94,7 +94,7 @@ std::string Object::path() const {
     std::string out(n, '/');
     for (const Object* o = this; o && (o == this || o->parent_); o = o->parent_) {
         n -= o->name_.size();
-        out.replace(n, o->name_.size(), o->name_);
+        std::copy(o->name_.begin(), o->name_.end(), out.begin() + static_cast<std::ptrdiff_t>(n));
         if (n > 0) --n;
     }
     return out;
@@ -497,6 +497,7 @@ const Object* Scene::coveredBy(const Object& o) const {
         fresh = covers();
     }
     const std::vector<Cover>& all = coverPasses_ > 0 ? covers_ : fresh;
+    if (all.empty()) return nullptr;   // no blocker shown: the control's place is moot
     const std::vector<int> own = drawKey(o);
     // A screen between a blocker and the control hides the blocker: a dialog left beneath
     // the battle screen holds neither the battle's controls nor those drawn over it.

@@ -204,6 +204,9 @@ template <class T, class C>
 T* componentAs(C* c) {
     thread_local TypeAnswers converts;
     const std::type_info* type = &typeid(*c);
+    // The very type needs no search of the hierarchy (the same address: the same type).
+    if constexpr (std::is_base_of_v<C, T>)
+        if (type == &typeid(T)) return static_cast<T*>(c);
     int known = converts.find(type);
     if (known < 0) {
         known = dynamic_cast<T*>(c) != nullptr;
