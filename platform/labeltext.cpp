@@ -39,20 +39,37 @@ size_t tagLength(std::string_view s) {
     return std::find(kTags.begin(), kTags.end(), name) != kTags.end() ? close + 1 : 0;
 }
 
+// Printable ASCII, most of any text, is neither a control nor the start of a sequence.
+static bool plainByte(char b) { return b >= 0x20 && b < 0x7f; }
+
 bool hasControls(std::string_view s) {
-    for (size_t i = 0; i < s.size();)
+    for (size_t i = 0; i < s.size();) {
+        if (plainByte(s[i])) {
+            ++i;
+            continue;
+        }
         if (control(next(s, i))) return true;
+    }
     return false;
 }
 
 std::string withoutControls(std::string_view s, bool keepNewlines) {
     std::string out;
     out.reserve(s.size());
+    size_t kept = 0;   // start of the bytes kept since the last dropped character
     for (size_t i = 0; i < s.size();) {
+        if (plainByte(s[i])) {
+            ++i;
+            continue;
+        }
         const size_t from = i;
         const UChar32 c = next(s, i);
-        if (!control(c) || (keepNewlines && c == '\n')) out.append(s.substr(from, i - from));
+        if (control(c) && !(keepNewlines && c == '\n')) {
+            out.append(s.substr(kept, from - kept));
+            kept = i;
+        }
     }
+    out.append(s.substr(kept));
     return out;
 }
 

@@ -18,12 +18,12 @@ bool Component::activeAndEnabled() const { return alive() && enabled && obj_->ac
 
 void Component::invoke(std::string name, double delay, Fn fn) {
     if (!alive()) return;
-    invoked_ = true;
+    invoked_ = obj_->tended_ = true;
     loop().schedule(this, std::move(name), delay, std::move(fn));
 }
 void Component::invokeRepeating(std::string name, double first, double period, Fn fn) {
     if (!alive()) return;
-    invoked_ = true;
+    invoked_ = obj_->tended_ = true;
     loop().schedule(this, std::move(name), first, std::move(fn), period);
 }
 void Component::cancelInvoke(std::string_view name) {
@@ -88,8 +88,16 @@ Object* Object::find(std::string_view path) const {
 }
 
 std::string Object::path() const {
-    if (!parent_ || !parent_->parent_) return name_;
-    return parent_->path() + "/" + name_;
+    // Sized first and written once: the screen reader asks for the path of every control.
+    size_t n = name_.size();
+    for (const Object* o = parent_; o && o->parent_; o = o->parent_) n += o->name_.size() + 1;
+    std::string out(n, '/');
+    for (const Object* o = this; o && (o == this || o->parent_); o = o->parent_) {
+        n -= o->name_.size();
+        std::copy(o->name_.begin(), o->name_.end(), out.begin() + static_cast<std::ptrdiff_t>(n));
+        if (n > 0) --n;
+    }
+    return out;
 }
 
 void Object::setActive(bool on) {
@@ -173,6 +181,7 @@ void Object::setCovering(bool on) {
 void Object::attach(std::unique_ptr<Component> c) {
     c->obj_ = this;
     c->started_ = false;
+    tended_ = tended_ || c->destroys_;
     Component* raw = c.get();
     comps_.push_back(std::move(c));
     scene_->registerComponent(raw);
@@ -254,7 +263,8 @@ void Scene::relist(Component& c) {
 void Scene::unlist(Component& c) {
     c.listed_ = false;
     auto it = std::lower_bound(active_.begin(), active_.end(), c.order_, byOrder);
-    assert(it != active_.end() && it->comp == &c);
+    // A component that outlived a clear still reads as listed; the list it was in is gone.
+    if (it == active_.end() || it->comp != &c) return;
     it->comp = nullptr;
     holes_ = true;
 }
@@ -372,6 +382,12 @@ void Scene::destroyTree(Object& o) {
     // Most objects and components never had a delayed call: asking the loop for each
     // would cost a lookup per object when a scene is cleared.
     if (o.delayed_) engine_->loop().cancelAll(&o);
+    // A clear drops the update list and the count whole: only the components that want a
+    // call need a look, and most objects hold none.
+    if (clearing_ && !o.tended_) {
+        for (auto& ch : o.children_) destroyTree(*ch);
+        return;
+    }
     for (auto& c : o.comps_) {
         if (c->destroys_) c->onDestroy();
         if (c->invoked_) engine_->loop().cancelAll(c.get());
@@ -481,6 +497,7 @@ const Object* Scene::coveredBy(const Object& o) const {
         fresh = covers();
     }
     const std::vector<Cover>& all = coverPasses_ > 0 ? covers_ : fresh;
+    if (all.empty()) return nullptr;   // no blocker shown: the control's place is moot
     const std::vector<int> own = drawKey(o);
     // A screen between a blocker and the control hides the blocker: a dialog left beneath
     // the battle screen holds neither the battle's controls nor those drawn over it.

@@ -204,6 +204,9 @@ template <class T, class C>
 T* componentAs(C* c) {
     thread_local TypeAnswers converts;
     const std::type_info* type = &typeid(*c);
+    // The very type needs no search of the hierarchy (the same address: the same type).
+    if constexpr (std::is_base_of_v<C, T>)
+        if (type == &typeid(T)) return static_cast<T*>(c);
     int known = converts.find(type);
     if (known < 0) {
         known = dynamic_cast<T*>(c) != nullptr;
@@ -349,6 +352,7 @@ private:
     bool scoped_ = false;                 // blocks only under blockscope_
     bool covering_ = false;               // blocks only what is drawn below it
     bool delayed_ = false;                // a delayed destroy was asked: the loop holds a call
+    bool tended_ = false;                 // a component wants its onDestroy or has had delayed calls
     std::weak_ptr<Object> blockscope_;
     Object* parent_ = nullptr;
     Children children_;

@@ -122,27 +122,12 @@ Object* resolve(Scene& scene, Object* panel, const textbinding::label& l, bool c
     return labelat(rooted ? &scene.root() : panel, path, create && l.add, waiting, rest);
 }
 
-// The labels of a list that others of its rows copy, by number: bound at once, so that the
-// copies read them whether or not their rows were made.
-std::vector<char> copied(const textlist* list) {
-    std::vector<char> out;
-    if (list)
-        for (const textrow& r : list->rows)
-            for (const textpart& p : r.parts)
-                if (p.what == textpart::kind::label && p.number >= 0) {
-                    const size_t n = static_cast<size_t>(p.number);
-                    if (out.size() <= n) out.resize(n + 1);
-                    out[n] = 1;
-                }
-    return out;
-}
-
 // What resolve() finds, through the prefixes the binding's labels looked up before (`seen`,
 // by node): a prefix found once stays the first child of its name, as children are only
 // added after it while the scene is bound. A prefix not found is looked up again.
 Object* resolveseen(Scene& scene, Object* panel, const textbinding::label& l, bool wait, std::vector<Object*>& seen,
                     Object*& waiting, std::string_view& rest) {
-    const bool rooted = !l.path.empty() && l.path[0] == '/';
+    const bool rooted = l.rooted;
     const std::string_view path = rooted ? std::string_view(l.path).substr(1) : std::string_view(l.path);
     Object* const base = rooted ? &scene.root() : panel;
     Object* cur = base;
@@ -201,6 +186,7 @@ static void numbersteps(textbinding& b) {
     std::map<std::string, size_t, std::less<>> nodes;
     for (textbinding::label& l : b.labels) {
         const bool rooted = !l.path.empty() && l.path[0] == '/';
+        l.rooted = rooted;
         const std::string_view path = rooted ? std::string_view(l.path).substr(1) : std::string_view(l.path);
         std::string prefix = rooted ? "/" : "";
         l.plain = !path.empty() && path.front() != '/' && path.back() != '/' && path.find("//") == std::string_view::npos;
@@ -265,7 +251,10 @@ void bindtexts(Scene& scene, translation& t, const Ref<ygettconstant>& yget) {
         if (!labels || !panel) continue;   // a panel not built (yet)
         if (!b.panel.empty()) t.parent[static_cast<size_t>(std::stoi(b.list) - 1)] = panel;
         const textlist* list = t.table->list(b.list);
-        const std::vector<char> copies = copied(list);
+        // The labels other rows copy are bound at once, so that the copies read them
+        // whether or not their rows were made.
+        static const std::vector<char> none;
+        const std::vector<char>& copies = list ? list->copied : none;
         std::vector<Object*> seen(b.nodes);
         for (const textbinding::label& l : b.labels) {
             // A label in rows not made yet is bound as they are made (bindwaiting): binding it

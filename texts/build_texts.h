@@ -31,6 +31,7 @@ struct textbinding {
         bool add = false;
         std::vector<step> steps;
         bool plain = false;           // no empty names in the path
+        bool rooted = false;          // the path starts with "/"
     };
     std::vector<label> labels;
     size_t nodes = 0;                 // prefixes of the labels' paths

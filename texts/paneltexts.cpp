@@ -181,6 +181,13 @@ std::shared_ptr<const paneltexts> paneltexts::load(DataFiles& files) {
             for (size_t r = 0; r < l.rows.size(); ++r)
                 if (l.rows[r].label >= 0 && l.rows[r].label < l.labels)
                     l.rowsof[static_cast<size_t>(l.rows[r].label)].push_back(r);
+            for (const textrow& r : l.rows)
+                for (const textpart& part : r.parts)
+                    if (part.what == textpart::kind::label && part.number >= 0) {
+                        const size_t n = static_cast<size_t>(part.number);
+                        if (l.copied.size() <= n) l.copied.resize(n + 1);
+                        l.copied[n] = 1;
+                    }
             t->lists.push_back(std::move(l));
         }
     }

@@ -35,6 +35,7 @@ struct textlist {
     int everylanguage = 0;          // rows of the every-language phase
     std::vector<textrow> rows;      // in fill order
     std::vector<std::vector<size_t>> rowsof;   // by label inside the capacity: its rows' indexes
+    std::vector<char> copied;       // by label: 1 where a row copies it
 
     // The rows that write `label`, in fill order (none outside the capacity).
     const std::vector<size_t>& rowsoflabel(int label) const;
