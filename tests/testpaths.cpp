@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "platform/engine.h"
 
@@ -11,6 +13,19 @@ namespace gm::test {
 
 std::string binDir() { return GM_BIN_DIR; }
 std::string dataDir() { return shippedSceneData().string(); }
+
+std::string scratchDir() {
+    struct Own {
+        std::filesystem::path dir =
+            std::filesystem::path(GM_BIN_DIR) / "test-data" / ("p" + std::to_string(getpid()));
+        ~Own() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    };
+    static const Own own;
+    return own.dir.string();
+}
 
 namespace {
 

@@ -6,5 +6,8 @@ namespace gm::test {
 
 std::string binDir();
 std::string dataDir();
+// A scratch folder of this process's own under the build folder, removed when it exits:
+// runs of the suite side by side on one build never share a file.
+std::string scratchDir();
 
 }  // namespace gm::test

@@ -488,7 +488,7 @@ TEST(BattleData, MalformedModeTableNamesFileAndEntry) {
     int i = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path d = fs::path(test::binDir()) / "test-data" / "battle-bad" / std::to_string(i++);
+        const fs::path d = fs::path(test::scratchDir()) / "battle-bad" / std::to_string(i++);
         fs::create_directories(d);
         for (const char* f : {"heroes.json", "monsters.json"})
             fs::copy_file(src / f, d / f, fs::copy_options::overwrite_existing);
@@ -496,7 +496,7 @@ TEST(BattleData, MalformedModeTableNamesFileAndEntry) {
         c.breakIt(j);
         std::ofstream(d / "battle.json") << j.dump();
         EngineOptions o;
-        o.dataDir = fs::path(test::binDir()) / "test-data" / "battle-bad-engine";
+        o.dataDir = fs::path(test::scratchDir()) / "battle-bad-engine";
         o.sceneData = d;
         Engine engine(o);
         try {

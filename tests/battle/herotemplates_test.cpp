@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 EngineOptions options(const char* name) {
     EngineOptions opts;
-    opts.dataDir = fs::path(test::binDir()) / "test-data" / name;
+    opts.dataDir = fs::path(test::scratchDir()) / name;
     return opts;
 }
 
@@ -158,7 +158,7 @@ TEST(HeroTemplatesFile, MalformedFilesNameTheEntryAndBuildNothing) {
     };
     int i = 0;
     for (const Case& c : cases) {
-        const fs::path d = fs::path(test::binDir()) / "test-data" / "herotemplates-bad" / std::to_string(i++);
+        const fs::path d = fs::path(test::scratchDir()) / "herotemplates-bad" / std::to_string(i++);
         fs::create_directories(d);
         nlohmann::json j = validFile();
         c.breakIt(j);
@@ -222,7 +222,7 @@ TEST(MonsterTemplatesFile, MalformedOrClashingEntriesAreRefused) {
     };
     int i = 0;
     for (const Case& c : cases) {
-        const fs::path d = fs::path(test::binDir()) / "test-data" / "monsters-bad" / std::to_string(i++);
+        const fs::path d = fs::path(test::scratchDir()) / "monsters-bad" / std::to_string(i++);
         fs::create_directories(d);
         std::ofstream(d / "heroes.json") << validFile().dump();
         nlohmann::json j = {{"monsters", nlohmann::json::array()}};

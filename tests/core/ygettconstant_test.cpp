@@ -26,7 +26,7 @@ protected:
     }
     static EngineOptions options() {
         EngineOptions opts;
-        opts.dataDir = fs::path(test::binDir()) / "test-data" / "ygettconstant";
+        opts.dataDir = fs::path(test::scratchDir()) / "ygettconstant";
         return opts;
     }
     std::string in(int language, int n) {
@@ -139,7 +139,7 @@ TEST(TextTableFile, MalformedFilesNameTheFileAndEntry) {
         {R"({"texts": {"5": {"tr": null}}})", "texts.5.tr: expected a text"},
         {R"({"texts": {"5": {"en": "x"})", "malformed JSON"},
     };
-    const fs::path dir = fs::path(test::binDir()) / "test-data" / "ygettconstant-bad";
+    const fs::path dir = fs::path(test::scratchDir()) / "ygettconstant-bad";
     int i = 0;
     for (const Case& c : cases) {
         const fs::path d = dir / std::to_string(i++);

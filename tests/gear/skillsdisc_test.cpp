@@ -32,7 +32,7 @@ protected:
     }
     static EngineOptions options() {
         EngineOptions opts;
-        opts.dataDir = fs::path(test::binDir()) / "test-data" / "skillsdisc";
+        opts.dataDir = fs::path(test::scratchDir()) / "skillsdisc";
         return opts;
     }
     std::string skill(int language, int kind, int n) {
@@ -134,7 +134,7 @@ TEST(SkillTextsFile, MalformedFilesNameTheFileAndEntry) {
     };
     int i = 0;
     for (const Case& c : cases) {
-        const fs::path d = fs::path(test::binDir()) / "test-data" / "skillsdisc-bad" / std::to_string(i++);
+        const fs::path d = fs::path(test::scratchDir()) / "skillsdisc-bad" / std::to_string(i++);
         fs::create_directories(d);
         nlohmann::json j = validFile();
         c.breakIt(j);

@@ -32,7 +32,7 @@ void check(const std::string& file, const std::vector<breakage>& cases, Read rea
     std::ifstream(fs::path(test::dataDir()) / file) >> shipped;
     int i = 0;
     for (const breakage& c : cases) {
-        const fs::path d = fs::path(test::binDir()) / "test-data" / (file + "-bad") / std::to_string(i++);
+        const fs::path d = fs::path(test::scratchDir()) / (file + "-bad") / std::to_string(i++);
         fs::create_directories(d);
         nlohmann::json j = shipped;
         c.breakit(j);

@@ -556,7 +556,7 @@ TEST(SummonFile, MalformedTablesNameTheFileAndEntry) {
     DataFiles shipped(test::dataDir());
     int i = 0;
     for (const Case& c : cases) {
-        const fs::path d = fs::path(test::binDir()) / "test-data" / "summon-bad" / std::to_string(i++);
+        const fs::path d = fs::path(test::scratchDir()) / "summon-bad" / std::to_string(i++);
         fs::create_directories(d);
         nlohmann::json j = shipped.load(summon::kFile);
         c.breakIt(j);
