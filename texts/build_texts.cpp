@@ -117,9 +117,8 @@ Object* labelat(Object* base, std::string_view path, bool add, Object** waiting,
 // whose labels sit in screens beside its panel). A label marked "+" is added when `create`.
 Object* resolve(Scene& scene, Object* panel, const textbinding::label& l, bool create, Object** waiting = nullptr,
                 std::string_view* rest = nullptr) {
-    const bool rooted = !l.path.empty() && l.path[0] == '/';
-    const std::string_view path = rooted ? std::string_view(l.path).substr(1) : std::string_view(l.path);
-    return labelat(rooted ? &scene.root() : panel, path, create && l.add, waiting, rest);
+    const std::string_view path = l.rooted ? std::string_view(l.path).substr(1) : std::string_view(l.path);
+    return labelat(l.rooted ? &scene.root() : panel, path, create && l.add, waiting, rest);
 }
 
 // What resolve() finds, through the prefixes the binding's labels looked up before (`seen`,

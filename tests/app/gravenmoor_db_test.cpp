@@ -52,6 +52,13 @@ protected:
         return argv;
     }
 
+    static std::vector<char*> cargs(const std::vector<std::string>& argv) {
+        std::vector<char*> a;
+        for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+        a.push_back(nullptr);
+        return a;
+    }
+
     static void redirect(const fs::path& in, const fs::path& out, const fs::path& err) {
         const int i = open(in.c_str(), O_RDONLY);
         const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -63,9 +70,7 @@ protected:
 
     static pid_t spawn(const std::vector<std::string>& argv, const fs::path& in, const fs::path& out,
                        const fs::path& err) {
-        std::vector<char*> a;
-        for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-        a.push_back(nullptr);
+        std::vector<char*> a = cargs(argv);
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
@@ -78,9 +83,7 @@ protected:
     }
 
     static void exec(const std::vector<std::string>& argv) {
-        std::vector<char*> a;
-        for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-        a.push_back(nullptr);
+        std::vector<char*> a = cargs(argv);
         execv(a[0], a.data());
         _exit(127);
     }
