@@ -42,17 +42,28 @@ void Console::step() {
 // A script runs in virtual time; on a server the other players and the server do not, so
 // each frame gives their answers up to its own length of real time to arrive.
 void Console::frame(int64_t us) {
-    changed();
     if (engine_.loop().hasThreadSources()) engine_.loop().waitForThreadPosts(static_cast<double>(us) / 1e6);
     engine_.frameMicros(us);
-    // Pages shown in this frame go on top in the order they came.
-    if (pages_) pages_->update(engine_.scene());
+    // Pages shown in this frame go on top in the order they came. What they are follows
+    // from the scene alone: while nothing shown changed, a look finds what the last did.
+    if (pages_ && pagesAt_ != Scene::shownRevision()) {
+        pagesAt_ = Scene::shownRevision();
+        pages_->update(engine_.scene());
+    }
 }
 
 bool Console::stopped() const { return quit_ || engine_.device().quitRequested(); }
 
 const Screen& Console::screen() {
-    if (!screen_) screen_ = readScreen(engine_.scene(), captions_, pages_);
+    const uint64_t at = Scene::shownRevision();
+    const int language = captions_ && captions_->language ? captions_->language() : -1;
+    if (!screen_ || screen_->units || at != screenAt_ || language != screenLanguage_) {
+        // Taken before: making a shown object's deferred children while reading counts as a
+        // change, and the next look reads again.
+        screen_ = readScreen(engine_.scene(), captions_, pages_);
+        screenAt_ = at;
+        screenLanguage_ = language;
+    }
     return *screen_;
 }
 
@@ -257,7 +268,6 @@ int Console::runInteractive(int fd, bool tty, Engine::FramePacer pacer) {
         dirty = false;
     };
     auto perFrame = [&] {
-        changed();   // the game ran a frame since
         while (!eof) {
             pollfd p{fd, POLLIN, 0};
             if (poll(&p, 1, 0) <= 0) break;

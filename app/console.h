@@ -33,7 +33,10 @@ public:
     void setCaptions(const Captions* captions) { captions_ = captions; }
     void setFrontend(ScriptFrontend* f) { frontend_ = f; }
     // The pages and dialogs over the panels (kept by the caller): what they cover waits.
-    void setPages(PageStack* pages) { pages_ = pages; }
+    void setPages(PageStack* pages) {
+        pages_ = pages;
+        pagesAt_ = 0;
+    }
     // On a server: whether requests still wait for their answers. A script ends once they
     // have come (up to kWaitSeconds), so that its last writes are not lost with the game.
     void setUnanswered(std::function<bool()> f) { unanswered_ = std::move(f); }
@@ -62,8 +65,8 @@ private:
     void frame(int64_t us);
     bool stopped() const;
     void printScreen(const Screen& s);
-    // The screen as it is now: read once until a frame runs or a control is used, as
-    // nothing else changes it.
+    // The screen as it is now: read again only once something it reads may have changed
+    // (Scene::shownRevision, the captions' language), or a control was used.
     const Screen& screen();
     void changed() { screen_.reset(); }
 
@@ -75,6 +78,9 @@ private:
     std::optional<std::string> expecting_;   // keyboard `expect` waiting for its text
     std::string shown_;                // the screen text last printed
     std::optional<Screen> screen_;     // see screen()
+    uint64_t screenAt_ = 0;            // the shown revision screen_ was read at
+    int screenLanguage_ = -1;          // and the captions' language
+    uint64_t pagesAt_ = 0;             // the shown revision the pages were last looked at
     const Captions* captions_ = nullptr;
     ScriptFrontend* frontend_ = nullptr;
     PageStack* pages_ = nullptr;

@@ -177,6 +177,7 @@ struct Reader {
         }
         for (int side = 0; side < 2; ++side) {
             if (sides[side].empty()) continue;
+            screen.units = true;
             const std::string heading = captions ? captions->side(side) : side == 0 ? "Your team" : "Enemies";
             body += "  " + heading + "\n";
             screen.labels.push_back(heading);

@@ -30,6 +30,9 @@ struct Screen {
     std::vector<Control> controls;        // in screen order
     // Visible text of every shown label and captioned picture, and each control's caption.
     std::vector<std::string> labels;
+    // It shows battle units, whose names and sides are plain members: read anew each time,
+    // even when the scene's shown revision did not move.
+    bool units = false;
     const Control* numbered(int n) const;
     bool showsText(std::string_view needle) const;   // some label contains it
 };

@@ -37,6 +37,7 @@ bool Component::isInvoking(std::string_view name) const { return obj_ && loop().
 Component::Switch& Component::Switch::operator=(bool on) {
     if (on_ == on) return *this;
     on_ = on;
+    detail::noteShown();
     if (owner_->obj_) owner_->obj_->scene().relist(*owner_);
     return *this;
 }
@@ -103,6 +104,7 @@ std::string Object::path() const {
 void Object::setActive(bool on) {
     if (on == active_) return;
     active_ = on;
+    detail::noteShown();
     if (!destroyed_ && (!parent_ || parent_->activeInHierarchy())) scene_->relistTree(*this, on);
 }
 
@@ -119,6 +121,7 @@ void Object::setParent(Object& p) {
     }
     parent_ = &p;
     p.children_.push_back(std::move(self));
+    detail::noteShown();
     if (activeInHierarchy() != was) scene_->relistTree(*this, !was);
 }
 
@@ -137,6 +140,7 @@ void Object::setSiblingIndex(int i) {
     sib.erase(std::find(sib.begin(), sib.end(), self));
     i = std::clamp(i, 0, static_cast<int>(sib.size()));
     sib.insert(sib.begin() + i, std::move(self));
+    detail::noteShown();
 }
 
 Object& Object::addChild(std::string name) { return scene_->create(std::move(name), this); }
@@ -162,6 +166,7 @@ void Object::growNow() const {
 }
 
 void Object::setBlocking(bool on, Object* scope) {
+    detail::noteShown();
     blocking_ = on;
     scoped_ = on && scope;
     blockscope_ = scoped_ ? scope->weak_from_this() : std::weak_ptr<Object>();
@@ -174,6 +179,7 @@ void Object::setBlocking(bool on, Object* scope) {
 }
 
 void Object::setCovering(bool on) {
+    detail::noteShown();
     covering_ = on;
     setBlocking(on);
 }
@@ -184,6 +190,7 @@ void Object::attach(std::unique_ptr<Component> c) {
     tended_ = tended_ || c->destroys_;
     Component* raw = c.get();
     comps_.push_back(std::move(c));
+    detail::noteShown();
     scene_->registerComponent(raw);
 }
 
@@ -230,6 +237,7 @@ Object& Scene::create(std::string name, Object* parent) {
     p->grow();
     made.parent_ = p;
     p->children_.push_back(std::move(o));
+    detail::noteShown();
     return made;
 }
 
@@ -378,6 +386,7 @@ Object& Scene::instantiate(const Object& tmpl, Object* parent) {
 void Scene::destroyTree(Object& o) {
     if (o.destroyed_) return;
     o.destroyed_ = true;
+    detail::noteShown();
     o.grower_.reset();
     // Most objects and components never had a delayed call: asking the loop for each
     // would cost a lookup per object when a scene is cleared.
@@ -431,6 +440,7 @@ void Scene::destroy(Object* o, double delay) {
 void Scene::clear() {
     if (clearing_) return;
     clearing_ = true;
+    detail::noteShown();
     while (!root_->children_.empty()) destroy(root_->children_.back().get());
     // The root survives; its own components drop out of the frames with everything else.
     for (auto& c : root_->comps_) {

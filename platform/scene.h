@@ -48,6 +48,48 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
+namespace detail {
+// Counts changes of what a screen reader reads, in the scenes of this thread (a scene
+// belongs to the thread that runs it): objects made, destroyed, moved, renamed, shown or
+// hidden, components added or switched, and the shown values of widgets. Each such state
+// goes through one setter (or is a ShownValue) that bumps it, so that a reader that finds
+// the count where it left it may reuse what it read.
+inline thread_local uint64_t shownChanges = 1;
+inline void noteShown() { ++shownChanges; }
+}  // namespace detail
+
+// A plain member that a screen shows (a panel's sorting order, a picture's sprite): it reads
+// as its value, and assigning another value counts as a change of the screen.
+template <class T>
+class ShownValue {
+public:
+    ShownValue() = default;
+    explicit ShownValue(T v) : v_(std::move(v)) {}
+    ShownValue(const ShownValue&) = default;
+    ShownValue& operator=(const ShownValue& o) { return *this = o.v_; }
+    template <class U>
+        requires(!std::is_same_v<std::remove_cvref_t<U>, ShownValue> && std::is_assignable_v<T&, U &&>)
+    ShownValue& operator=(U&& v) {
+        if (v_ == v) return *this;
+        v_ = std::forward<U>(v);
+        detail::noteShown();
+        return *this;
+    }
+    operator const T&() const { return v_; }
+    const T& get() const { return v_; }
+    bool empty() const
+        requires requires(const T& t) { t.empty(); }
+    {
+        return v_.empty();
+    }
+    template <class U>
+    friend bool operator==(const ShownValue& a, const U& b) { return a.v_ == b; }
+    friend bool operator==(const ShownValue& a, const ShownValue& b) { return a.v_ == b.v_; }
+
+private:
+    T v_{};
+};
+
 class Component {
 public:
     // The enabled flag. Setting it takes the component into or out of the scene's list of
@@ -240,7 +282,10 @@ public:
     Object& operator=(const Object&) = delete;
 
     const std::string& name() const { return name_; }
-    void setName(std::string n) { name_ = std::move(n); }
+    void setName(std::string n) {
+        name_ = std::move(n);
+        detail::noteShown();
+    }
     Scene& scene() const { return *scene_; }
 
     bool activeSelf() const { return active_; }
@@ -277,10 +322,10 @@ public:
 
     Vec3 position, rotation, scale{1, 1, 1};
     Rect rect;
-    int sortingOrder = 0;
+    ShownValue<int> sortingOrder{0};
     // Drawn as a panel of its own at its sortingOrder instead of with its top-level panel:
     // a piece of the hub that shows over a screen drawn above the hub.
-    bool overrideSorting = false;
+    ShownValue<bool> overrideSorting{false};
 
     // A blocking panel (a modal or wait panel, a blocker): while it is shown, the controls
     // outside it cannot be used: every control of the scene, or with `scope` only those
@@ -569,6 +614,11 @@ public:
     void untrackHeld(class Button* b);
 
     size_t componentCount() const { return liveCount_; }
+
+    // Changes only when something a screen reader reads may have changed since it was last
+    // taken (see detail::shownChanges): a reader finding it unchanged may reuse its reading.
+    // Counts for every scene of the thread, so a change elsewhere reads as one here too.
+    static uint64_t shownRevision() { return detail::shownChanges; }
 
     // Told of an object whose deferred children were just made, once the outermost making is
     // over (children a row makes of its own come with it): for what brought the children

@@ -43,6 +43,7 @@ size_t utf8Length(const std::string& s) {
 }
 
 void Label::setPlayerText(std::string t) {
+    if (!player_ || t != text_) detail::noteShown();
     literal_ = literalRich(t);
     text_ = std::move(t);
     player_ = true;
@@ -51,7 +52,9 @@ void Label::setPlayerText(std::string t) {
 
 void InputField::setText(std::string t) {
     if (characterLimit > 0) t.resize(cutPoint(t, static_cast<size_t>(characterLimit)));
+    if (t == text_) return;
     text_ = std::move(t);
+    detail::noteShown();
 }
 
 std::string InputField::shown() const { return password ? std::string(utf8Length(text_), '*') : text_; }

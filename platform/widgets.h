@@ -16,6 +16,7 @@ public:
     const std::string& text() const { return text_; }
     // The game's own text: the front ends read its tags.
     void setText(std::string t) {
+        if (player_ || t != text_) detail::noteShown();
         text_ = std::move(t);
         player_ = false;
         literal_.clear();
@@ -27,6 +28,7 @@ public:
     bool playerText() const { return player_; }
     // Takes over another label's text, as game or player text as that label holds it.
     void copyText(const Label& o) {
+        if (player_ != o.player_ || text_ != o.text_) detail::noteShown();
         text_ = o.text_;
         player_ = o.player_;
         literal_ = o.literal_;
@@ -54,11 +56,16 @@ class Image : public Comp<Image> {
 public:
     Image() = default;
     explicit Image(std::string s) : sprite(std::move(s)) {}
-    std::string sprite;    // sprite name; lists of sprites are scene data
+    ShownValue<std::string> sprite;   // sprite name; lists of sprites are scene data
     Color color;
     float fill() const { return fill_; }
     // Clamped to 0..1; NaN (say health/maxhealth with maxhealth 0) reads as 0.
-    void setFill(float f) { fill_ = f > 0 ? (f < 1 ? f : 1) : 0; }
+    void setFill(float f) {
+        const float to = f > 0 ? (f < 1 ? f : 1) : 0;
+        if (to == fill_) return;
+        fill_ = to;
+        detail::noteShown();
+    }
 
 private:
     float fill_ = 1;
@@ -68,7 +75,7 @@ class Button : public Comp<Button> {
 public:
     Button() = default;
     explicit Button(Fn click) { onClick.push_back(std::move(click)); }
-    bool interactable = true;
+    ShownValue<bool> interactable{true};
     std::vector<Fn> onClick;     // a tap: press then release over the control
     std::vector<Fn> onPress;     // pointer down
     // Pointer up; also delivered when the control is hidden, disabled, covered or destroyed mid-hold
@@ -95,7 +102,7 @@ public:
     // Cut to the character limit at a whole character, never inside a tag.
     void setText(std::string t);
     int characterLimit = 0;             // 0: no limit
-    bool password = false;              // shown masked
+    ShownValue<bool> password{false};  // shown masked
     std::string shown() const;          // what the screen shows
     std::vector<Fn> onEndEdit;
     // The player can type into it: shown, enabled, not covered by a blocking panel.
