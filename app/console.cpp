@@ -57,7 +57,7 @@ bool Console::stopped() const { return quit_ || engine_.device().quitRequested()
 const Screen& Console::screen() {
     const uint64_t at = Scene::shownRevision();
     const int language = captions_ && captions_->language ? captions_->language() : -1;
-    if (!screen_ || screen_->units || at != screenAt_ || language != screenLanguage_) {
+    if (!screen_ || at != screenAt_ || language != screenLanguage_ || !screen_->unitsAsRead()) {
         // Taken before: making a shown object's deferred children while reading counts as a
         // change, and the next look reads again.
         screen_ = readScreen(engine_.scene(), captions_, pages_);

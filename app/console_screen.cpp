@@ -177,11 +177,11 @@ struct Reader {
         }
         for (int side = 0; side < 2; ++side) {
             if (sides[side].empty()) continue;
-            screen.units = true;
             const std::string heading = captions ? captions->side(side) : side == 0 ? "Your team" : "Enemies";
             body += "  " + heading + "\n";
             screen.labels.push_back(heading);
             for (const hero* h : sides[side]) {
+                screen.units.emplace_back(*h);
                 const Label* lv = h->showlevel.get();
                 const std::string level = lv ? visibleText(lv->text()) : std::string();
                 const std::string health = bar(h->showhealth.get()), skill = bar(h->showskillbar.get());
@@ -227,6 +227,18 @@ std::string visibleText(std::string_view text) {
         out += rich[i++];
     }
     return out;
+}
+
+Screen::Unit::Unit(const hero& h)
+    : unit(&h),
+      name(h.heroname),
+      side(h.extravalue),
+      level(h.showlevel.get()),
+      health(h.showhealth.get()),
+      skill(h.showskillbar.get()) {}
+
+bool Screen::unitsAsRead() const {
+    return std::all_of(units.begin(), units.end(), [](const Unit& u) { return Unit(*u.unit) == u; });
 }
 
 const Control* Screen::numbered(int n) const {

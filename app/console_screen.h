@@ -15,6 +15,8 @@
 
 namespace gm {
 
+class hero;
+
 struct Control {
     int number = 0;                 // 0: shown but cannot be used
     Object* object = nullptr;
@@ -30,9 +32,22 @@ struct Screen {
     std::vector<Control> controls;        // in screen order
     // Visible text of every shown label and captioned picture, and each control's caption.
     std::vector<std::string> labels;
-    // It shows battle units, whose names and sides are plain members: read anew each time,
-    // even when the scene's shown revision did not move.
-    bool units = false;
+    // The battle units it shows, as read: their names, sides and the widgets they show are
+    // plain members, which the scene's shown revision does not follow.
+    struct Unit {
+        const hero* unit = nullptr;
+        std::string name;
+        int side = 0;
+        const Label* level = nullptr;
+        const Image* health = nullptr;
+        const Image* skill = nullptr;
+        explicit Unit(const hero& h);
+        bool operator==(const Unit&) const = default;
+    };
+    std::vector<Unit> units;
+    // Whether the units read still stand as read; only while nothing else changed (the
+    // units are still there).
+    bool unitsAsRead() const;
     const Control* numbered(int n) const;
     bool showsText(std::string_view needle) const;   // some label contains it
 };

@@ -53,6 +53,7 @@ void buildShown(Scene& s) {
     h.heroname = "Ana";
     h.showhealth = unit.addChild("health").add<Image>();
     h.showskillbar = unit.addChild("skill").add<Image>();
+    unit.addChild("level").add<Label>("7");
     s.create("side").add<Label>("Side");
     s.create("clock").add<ScrollView>();   // something to schedule on
 }
@@ -92,6 +93,7 @@ TEST(ConsoleScript, AWaitPrintsEveryKindOfChangeToWhatIsShown) {
         {"battle units shown", [&](Scene& s) { at(s, "game/army")->setActive(true); }},
         {"a unit's side", [&](Scene& s) { at(s, "game/army/unit")->get<hero>()->extravalue = 1; }},
         {"a unit's name", [&](Scene& s) { at(s, "game/army/unit")->get<hero>()->heroname = "Cai"; }},
+        {"a unit's level", [&](Scene& s) { at(s, "game/army/unit")->get<hero>()->showlevel = at(s, "game/army/unit/level")->get<Label>(); }},
         {"a unit's health bar", [&](Scene& s) { at(s, "game/army/unit/health")->get<Image>()->setFill(0.5f); }},
     };
     TestWorldOptions o;
