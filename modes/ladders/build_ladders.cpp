@@ -246,12 +246,16 @@ void buildtraining(training& tr, database& db, const StartScene& start, const Da
     Object& panel = hidden(tr.object(), "panel");
     bind(253, label(panel, "title"));
     bind(255, label(panel, "text"));
+    // The stage pictures are made when the panel is first shown or they are read.
     Object& mons = panel.addChild("mons");
-    for (int i = 0; i <= training::kStages; ++i) {
-        Object& m = hidden(mons, "mon" + std::to_string(i));
-        m.add<Image>("training-stage" + std::to_string(i));
-        tr.mons.emplace_back(m);
-    }
+    tr.mons = {ObjRef(mons), {}};
+    mons.deferChildren([self](Object& mons) {
+        for (int i = 0; i <= training::kStages; ++i) {
+            Object& m = hidden(mons, "mon" + std::to_string(i));
+            m.add<Image>("training-stage" + std::to_string(i));
+            self->mons.made.emplace_back(m);
+        }
+    });
     tr.showstage = label(panel, "showstage");
     Object& reward = panel.addChild("reward");
     bind(254, label(reward, "title"));
