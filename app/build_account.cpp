@@ -368,14 +368,24 @@ void buildguide(guide& g, Object& bar, const profiledata& pd) {
     // Heading and help above the rows; the hub's label table writes them.
     label(panel, "title");
     label(panel, "help");
+    // Each row's marks, and the extra objects, are made when the panel is first shown or
+    // looked into; the level checks show and hide them meanwhile.
+    const Ref<guide> ref(g);
+    g.lockas.reset(guide::kSteps, true);
+    g.unlockas.reset(guide::kSteps, false);
     for (int k = 0; k < guide::kSteps; ++k) {
-        Object& row = panel.addChild("step" + std::to_string(k));
         const std::string lv = pd.text("step") + std::to_string(guide::kStepLevels[static_cast<size_t>(k)]);
-        g.lockas.emplace_back(row.addChild("locked").add<Label>(lv + pd.text("steplocked")).object());
-        g.unlockas.emplace_back(hidden(row, "unlocked").add<Label>(lv + pd.text("stepopen")).object());
+        panel.addChild("step" + std::to_string(k))
+            .deferChildren([ref, k, locked = lv + pd.text("steplocked"), open = lv + pd.text("stepopen")](Object& row) {
+                const size_t at = static_cast<size_t>(k);
+                ref->lockas.made(at, row.addChild("locked").add<Label>(locked).object());
+                ref->unlockas.made(at, row.addChild("unlocked").add<Label>(open).object());
+            });
     }
-    Object& extras = panel.addChild("extender");
-    for (int i = 0; i < 8; ++i) g.extender.emplace_back(hidden(extras, std::to_string(i)));
+    g.extender.reset(8, false);
+    panel.addChild("extender").deferChildren([ref](Object& extras) {
+        for (size_t i = 0; i < 8; ++i) ref->extender.made(i, extras.addChild(std::to_string(i)));
+    });
     closer(panel, pd.text("close"));
     ObjRef panelref(panel);
     Object& open = bar.addChild("guide");
