@@ -315,10 +315,8 @@ void buildtutorial(Object& hc, herochoice& heroc, const profiledata& pd, const S
     for (int p = 0; p < kPages; ++p) {
         Object& page = tut.addChild("page" + std::to_string(p));
         page.setActive(p == 0);
-        for (int l = 0; l < kPageLines[p]; ++l) label(page, "line" + std::to_string(l));
         pages.emplace_back(page);
     }
-    for (int c = 0; c < 3; ++c) label(*pages.back(), "closing" + std::to_string(c));
     ObjRef tutref(tut);
     Object& finish = hidden(tut, "finish");
     label(finish, "text");
@@ -327,14 +325,27 @@ void buildtutorial(Object& hc, herochoice& heroc, const profiledata& pd, const S
         show(tutref, false);
     });
     const ObjRef finishref(finish);
-    for (int p = 0; p + 1 < kPages; ++p) {
-        const ObjRef from = pages[static_cast<size_t>(p)], to = pages[static_cast<size_t>(p + 1)];
-        const bool last = p + 2 == kPages;
-        button(*from, "next", {}, [from, to, finishref, last] {
-            show(from, false);
-            show(to);
-            if (last) show(finishref);
-        }).addChild("text").add<Label>();
+    // The middle pages' lines and controls are made when each is first shown or looked into;
+    // the first shows first, and the texts bind the last page's closing lines at once.
+    for (int p = 0; p < kPages; ++p) {
+        const bool last = p + 1 == kPages;
+        const ObjRef from = pages[static_cast<size_t>(p)], to = last ? ObjRef() : pages[static_cast<size_t>(p + 1)];
+        const auto make = [lines = kPageLines[p], last, almost = p + 2 == kPages, from, to, finishref](Object& page) {
+            for (int l = 0; l < lines; ++l) label(page, "line" + std::to_string(l));
+            if (last) {
+                for (int c = 0; c < 3; ++c) label(page, "closing" + std::to_string(c));
+                return;
+            }
+            button(page, "next", {}, [from, to, finishref, almost] {
+                show(from, false);
+                show(to);
+                if (almost) show(finishref);
+            }).addChild("text").add<Label>();
+        };
+        if (p == 0 || last)
+            make(*from);
+        else
+            from->deferChildren(make);
     }
     heroc.rew = hc.addChild("rew").add<Animation>();
 
@@ -368,14 +379,24 @@ void buildguide(guide& g, Object& bar, const profiledata& pd) {
     // Heading and help above the rows; the hub's label table writes them.
     label(panel, "title");
     label(panel, "help");
+    // Each row's marks, and the extra objects, are made when the panel is first shown or
+    // looked into; the level checks show and hide them meanwhile.
+    const Ref<guide> ref(g);
+    g.lockas.reset(guide::kSteps, true);
+    g.unlockas.reset(guide::kSteps, false);
     for (int k = 0; k < guide::kSteps; ++k) {
-        Object& row = panel.addChild("step" + std::to_string(k));
         const std::string lv = pd.text("step") + std::to_string(guide::kStepLevels[static_cast<size_t>(k)]);
-        g.lockas.emplace_back(row.addChild("locked").add<Label>(lv + pd.text("steplocked")).object());
-        g.unlockas.emplace_back(hidden(row, "unlocked").add<Label>(lv + pd.text("stepopen")).object());
+        panel.addChild("step" + std::to_string(k))
+            .deferChildren([ref, k, locked = lv + pd.text("steplocked"), open = lv + pd.text("stepopen")](Object& row) {
+                const size_t at = static_cast<size_t>(k);
+                ref->lockas.made(at, row.addChild("locked").add<Label>(locked).object());
+                ref->unlockas.made(at, row.addChild("unlocked").add<Label>(open).object());
+            });
     }
-    Object& extras = panel.addChild("extender");
-    for (int i = 0; i < 8; ++i) g.extender.emplace_back(hidden(extras, std::to_string(i)));
+    g.extender.reset(8, false);
+    panel.addChild("extender").deferChildren([ref](Object& extras) {
+        for (size_t i = 0; i < 8; ++i) ref->extender.made(i, extras.addChild(std::to_string(i)));
+    });
     closer(panel, pd.text("close"));
     ObjRef panelref(panel);
     Object& open = bar.addChild("guide");

@@ -17,6 +17,10 @@ void showall(const std::vector<ObjRef>& v, bool on) {
     for (const ObjRef& o : v) show(o, on);
 }
 
+void showall(LateShows& v, bool on) {
+    for (size_t i = 0; i < v.size(); ++i) v.set(i, on);
+}
+
 }  // namespace
 
 float guide::level() const { return heroc ? heroc->level : 0; }
@@ -61,12 +65,12 @@ void guide::guidecheck() {
     const float lv = level();
     for (int k = 0; k < kSteps; ++k) {
         if (lv < kStepLevels[static_cast<size_t>(k)]) continue;
-        const ObjRef* row = at(unlockas, k);
-        if (row && shown(*row)) continue;
+        const size_t row = static_cast<size_t>(k);
+        if (unlockas.at(row)) continue;
         show(notfi);
-        if (const ObjRef* o = at(lockas, k)) show(*o, false);
-        if (row) show(*row);
-        if (const ObjRef* o = at(extender, kStepExtras[static_cast<size_t>(k)])) show(*o);
+        lockas.set(row, false);
+        unlockas.set(row, true);
+        if (const int extra = kStepExtras[row]; extra >= 0) extender.set(static_cast<size_t>(extra), true);
     }
     // What was already reached when the hub started raises no notice.
     if (!first) {

@@ -27,8 +27,8 @@ public:
 
     std::vector<int> lvls;                     // gate levels, built at hub start
     std::vector<ObjRef> locks, unlocks;        // per gate; an entry may be empty
-    std::vector<ObjRef> lockas, unlockas;      // per guide step
-    std::vector<ObjRef> extender;              // 8 extra objects of the guide steps
+    LateShows lockas, unlockas;                // per guide step
+    LateShows extender;                        // 8 extra objects of the guide steps
     ObjRef notfi;                              // the new-unlock notice dot
     bool first = false;                        // the first check after hub start has run
     std::vector<ObjRef> lvl50unlocks, lvl80unlocks, lvl100unlocks, lvl120unlocks, lvl150unlocks,

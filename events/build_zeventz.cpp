@@ -122,59 +122,73 @@ void buildZeventz(zeventz& z, database& db, power& pw, ranking& board, const Ref
     z.showidle = label(main, "showidle");
     void (zeventz::*const top50[])() = {&zeventz::rnaking0, &zeventz::rnaking, &zeventz::rnaking2};
     for (size_t r = 0; r < zeventz::kRaces; ++r) {
+        // Each race's part is made when the page is first shown or its rows are read; its
+        // goods named in the language of the build, as they were when made with it.
         Object& race = main.addChild(kRaces[r]);
-        label(race, "title", titles[r]);
-        Object& rows = race.addChild("rows");
-        std::vector<Ref<raidsmall>>& list = r == 0 ? z.sm0 : r == 1 ? z.sm : z.sm2;
-        list.clear();
-        for (int i = 0; i < 5; ++i) list.emplace_back(buildraidsmall(rows, "row" + std::to_string(i), kEmpty));
-        Object& top = race.addChild("top50");
-        label(top, "text", "Top 50: " + tabs[r]);
-        top.add<Button>(tapto(ref, [op = top50[r]](zeventz& x) { (x.*op)(); }));
-        // The reward table is read only on the race page: made when first shown or looked
-        // into, its goods named in the language of the build, as they were when made with it.
+        ListRows<Ref<raidsmall>>& list = r == 0 ? z.sm0 : r == 1 ? z.sm : z.sm2;
+        list = {ObjRef(race), {}};
         const racerewards& table = z.rewards[r];
         std::array<std::string, 7> names;
         for (size_t slot = 0; slot < 7; ++slot) names[slot] = goodsname(table.slots[slot], yget.get());
-        race.addChild("bands").deferChildren([table, names, bands](Object& bandlist) {
-            for (size_t b = 0; b < kBands; ++b) {
-                std::string goods;
-                for (size_t slot = 0; slot < 7; ++slot)
-                    if (table.rows[b][slot] > 0 && (slot < 6 || b < 5))
-                        goods += (goods.empty() ? "" : ", ") + names[slot] + " x" + std::to_string(table.rows[b][slot]);
-                // The band's name is a label of its own: the interface language relabels it.
-                Object& band = bandlist.addChild("band" + std::to_string(b));
-                label(band, "rank", bands[b]);
-                label(band, "goods", goods);
-            }
+        race.deferChildren([ref, r, title = titles[r], tab = tabs[r], op = top50[r], table, names, bands](Object& race) {
+            label(race, "title", title);
+            Object& rows = race.addChild("rows");
+            ListRows<Ref<raidsmall>>& list = r == 0 ? ref->sm0 : r == 1 ? ref->sm : ref->sm2;
+            for (int i = 0; i < 5; ++i) list.made.emplace_back(buildraidsmall(rows, "row" + std::to_string(i), kEmpty));
+            Object& top = race.addChild("top50");
+            label(top, "text", "Top 50: " + tab);
+            top.add<Button>(tapto(ref, [op](zeventz& x) { (x.*op)(); }));
+            race.addChild("bands").deferChildren([table, names, bands](Object& bandlist) {
+                for (size_t b = 0; b < kBands; ++b) {
+                    std::string goods;
+                    for (size_t slot = 0; slot < 7; ++slot)
+                        if (table.rows[b][slot] > 0 && (slot < 6 || b < 5))
+                            goods += (goods.empty() ? "" : ", ") + names[slot] + " x" + std::to_string(table.rows[b][slot]);
+                    // The band's name is a label of its own: the interface language relabels it.
+                    Object& band = bandlist.addChild("band" + std::to_string(b));
+                    label(band, "rank", bands[b]);
+                    label(band, "goods", goods);
+                }
+            });
         });
     }
 
+    // A pop-up's rank and amounts are made when it is first shown (zeventz::showpopup) or
+    // looked into, in their places between its title and its close control, which the
+    // texts bind at once.
     const char* names[] = {"rew", "rew1", "rew2"};
     for (size_t r = 0; r < zeventz::kRaces; ++r) {
         Object& pop = hidden(root, names[r]);
         pop.setBlocking(true);
         pop.add<Animation>().clips["default"] = 1;
+        (r == 0 ? z.rew : r == 1 ? z.rew1 : z.rew2) = pop.get<Animation>();
         label(pop, "title", popups[r]);
-        Ref<Label> rank = label(pop, "showrank");
-        std::vector<Ref<Label>>& amounts = r == 0 ? z.showrews : r == 1 ? z.showrews1 : z.showrews2;
-        amounts.clear();
-        Object& list = pop.addChild("amounts");
-        for (size_t slot = 0; slot < 6; ++slot) {
-            Object& row = list.addChild(std::to_string(slot));
-            label(row, "name", goodsname(z.rewards[r].slots[slot], yget.get()));
-            amounts.push_back(label(row, "value"));
-        }
-        Object& extra = hidden(pop, "extra");
-        extra.add<gm::empty>();
-        label(extra, "name", goodsname(z.rewards[r].slots[6], yget.get()));
-        amounts.push_back(label(extra, "value"));
         const ObjRef popref(pop);
         Object& shut = pop.addChild("close");
         label(shut, "text", "Close");
         shut.add<Button>([popref] { show(popref, false); });
-        (r == 0 ? z.rew : r == 1 ? z.rew1 : z.rew2) = pop.get<Animation>();
-        (r == 0 ? z.showrank : r == 1 ? z.showrank1 : z.showrank2) = rank;
+        std::array<std::string, 7> goods;
+        for (size_t slot = 0; slot < 7; ++slot) goods[slot] = goodsname(z.rewards[r].slots[slot], yget.get());
+        pop.deferChildren([ref, r, goods](Object& pop) {
+            zeventz& z = *ref;
+            Ref<Label> rank = label(pop, "showrank");
+            std::vector<Ref<Label>>& amounts = r == 0 ? z.showrews : r == 1 ? z.showrews1 : z.showrews2;
+            amounts.clear();
+            Object& list = pop.addChild("amounts");
+            for (size_t slot = 0; slot < 6; ++slot) {
+                Object& row = list.addChild(std::to_string(slot));
+                label(row, "name", goods[slot]);
+                amounts.push_back(label(row, "value"));
+            }
+            Object& extra = hidden(pop, "extra");
+            extra.add<gm::empty>();
+            label(extra, "name", goods[6]);
+            amounts.push_back(label(extra, "value"));
+            rank->object().setSiblingIndex(1);
+            list.setSiblingIndex(2);
+            extra.setSiblingIndex(3);
+            (r == 0 ? z.showrank : r == 1 ? z.showrank1 : z.showrank2) = rank;
+        });
     }
 }
 

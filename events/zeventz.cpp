@@ -56,7 +56,7 @@ DbRef zeventz::races() const {
     return root.child("serverXs").child(inv ? inv->servername : std::string()).child("race");
 }
 
-std::vector<Ref<raidsmall>>& zeventz::rows(race r) { return r == level ? sm0 : r == powerrace ? sm : sm2; }
+std::vector<Ref<raidsmall>>& zeventz::rows(race r) { return (r == level ? sm0 : r == powerrace ? sm : sm2)(); }
 
 std::string zeventz::rowtext(race r) const {
     if (!yget) return {};
@@ -351,6 +351,7 @@ void zeventz::pay(const payout& p) {
 
 void zeventz::showpopup(race r, int rank, const std::array<int, 7>& amounts) {
     const Ref<Animation>& anim = r == level ? rew : r == powerrace ? rew1 : rew2;
+    if (anim) anim->object().children();   // its labels are made on first need
     const Ref<Label>& ranklabel = r == level ? showrank : r == powerrace ? showrank1 : showrank2;
     const std::vector<Ref<Label>>& labels = r == level ? showrews : r == powerrace ? showrews1 : showrews2;
     if (ranklabel) ranklabel->setText(rank == kOutside ? std::string("Rank 50+") : "Rank " + std::to_string(rank));

@@ -48,12 +48,13 @@ public:
     std::optional<DbRef> reference;
     Ref<Label> showpower, showlevel, showidle;
     Ref<gm::power> power;
-    std::vector<Ref<raidsmall>> sm0, sm, sm2;   // top 5 of the level, power and idle race
+    ListRows<Ref<raidsmall>> sm0, sm, sm2;   // top 5 of the level, power and idle race
     std::string empty;                     // the picture of an empty row
     Ref<herochoice> heroc;
     Ref<Label> showtimeleft;
     ObjRef main;                           // the page's content while the races run
     Ref<Animation> rew, rew1, rew2;        // reward pop-ups of the level, power and idle race
+    // Of the pop-ups, set as they are made.
     std::vector<Ref<Label>> showrews, showrews1, showrews2;
     Ref<Label> showrank, showrank1, showrank2;
     float counter = 0, counter1 = 0, counter2 = 0;   // power, level, idle

@@ -1,6 +1,7 @@
 #include "heroes/build_herotools.h"
 
 #include <string>
+#include <vector>
 
 #include "core/build_helpers.h"
 #include "core/build_start.h"
@@ -33,6 +34,22 @@ std::vector<Ref<Label>> labels(Object& parent, const std::string& name, std::ini
     return out;
 }
 
+// The same, made when the group is first shown or its labels are read (`rows` of `main`).
+void latelabels(Object& parent, const std::string& name, std::vector<const char*> keys, const Ref<mainhero>& main,
+                ListRows<Ref<Label>> mainhero::*rows) {
+    Object& group = parent.addChild(name);
+    ((*main).*rows) = {ObjRef(group), {}};
+    group.deferChildren([main, rows, keys = std::move(keys)](Object& group) {
+        if (!main) return;
+        int i = 0;
+        for (const char* key : keys) {
+            Object& counter = group.addChild(std::to_string(i++));
+            ((*main).*rows).made.emplace_back(counter.add<Label>());
+            counter.add<Image>(std::string("icon-") + key);
+        }
+    });
+}
+
 }  // namespace
 
 void buildHerotools(mainhero& main, const StartScene& start, database& data, inventory& inv, heroinv& roster,
@@ -58,8 +75,9 @@ void buildHerotools(mainhero& main, const StartScene& start, database& data, inv
     const ObjRef resetref(reset);
     label(reset, "title");
     label(reset, "text");
-    main.showreset = labels(reset, "showreset", {"gold", "upstar", "upform", "ores", "bookhp", "bookattk",
-                                                   "bookdef", "bookspd", "magma", "awakenbooks"});
+    latelabels(reset, "showreset",
+               {"gold", "upstar", "upform", "ores", "bookhp", "bookattk", "bookdef", "bookspd", "magma", "awakenbooks"},
+               ref, &mainhero::showreset);
     // Reset works on the selected hero, so its opener sits on the hero screen.
     Object* screen = root.child("heroob");
     Object& openreset = (screen ? *screen : root).addChild("openreset");
@@ -83,8 +101,10 @@ void buildHerotools(mainhero& main, const StartScene& start, database& data, inv
     const ObjRef breakref(brk);
     label(brk, "title");
     label(brk, "text");
-    main.showbreak = labels(brk, "showbreak", {"gold", "upstar", "upform", "awakenbooks", "ores", "bookhp",
-                                                "bookattk", "bookdef", "bookspd", "magma", "lava", "darkingot"});
+    latelabels(brk, "showbreak",
+               {"gold", "upstar", "upform", "awakenbooks", "ores", "bookhp", "bookattk", "bookdef", "bookspd", "magma",
+                "lava", "darkingot"},
+               ref, &mainhero::showbreak);
     Object& openbreak = root.addChild("openbreak");
     openbreak.add<Label>("Break");
     openbreak.add<Button>(tapto(ref, [breakref](mainhero& m) {

@@ -1,6 +1,7 @@
 #include "heroes/build_xhero.h"
 
 #include <string>
+#include <vector>
 
 #include "core/build_helpers.h"
 #include "core/build_start.h"
@@ -58,13 +59,20 @@ void buildXhero(xhero& forge, const StartScene& start, database& data, inventory
                                            &xhero::sacrifice7, &xhero::sacrifice8};
     // Each counter sits beside the icon of what its sacrifice pays.
     const char* pays[] = {"ores", "itembooks", "awakenbooks", "upstar", "magma", "darkingot", "gold", "upform"};
-    for (int i = 0; i < 8; ++i) {
-        Object& counter = counters.addChild(std::to_string(i));
-        forge.showres.emplace_back(counter.add<Label>());
-        counter.add<Image>(std::string("icon-") + pays[i]);
-        forge.pars.emplace_back(effects.addChild(std::to_string(i)).add<Particles>());
-        control(screen, "sacrifice" + std::to_string(i + 1), sacrifices[i]);
-    }
+    for (int i = 0; i < 8; ++i) control(screen, "sacrifice" + std::to_string(i + 1), sacrifices[i]);
+    // The counters and the effects are made when the screen is first shown or they are read.
+    forge.showres = {ObjRef(counters), {}};
+    counters.deferChildren([ref, pays = std::vector<std::string>(std::begin(pays), std::end(pays))](Object& counters) {
+        for (size_t i = 0; i < pays.size(); ++i) {
+            Object& counter = counters.addChild(std::to_string(i));
+            ref->showres.made.emplace_back(counter.add<Label>());
+            counter.add<Image>("icon-" + pays[i]);
+        }
+    });
+    forge.pars = {ObjRef(effects), {}};
+    effects.deferChildren([ref](Object& effects) {
+        for (int i = 0; i < 8; ++i) ref->pars.made.emplace_back(effects.addChild(std::to_string(i)).add<Particles>());
+    });
     forge.aud = screen.addChild("aud").add<AudioSource>();
     forge.aud2 = screen.addChild("aud2").add<AudioSource>();
     Image& fill = screen.addChild("barfill").add<Image>();

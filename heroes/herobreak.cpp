@@ -90,7 +90,7 @@ void mainhero::calcs() {
     const herorefund& r = t.refund;
     const int amounts[] = {r.gold,    r.upstar,  r.upform,  r.awakenbooks, r.ores,   r.bookhp,
                            r.bookattk, r.bookdef, r.bookspd, r.magma,      t.lava, t.darkingot};
-    for (size_t i = 0; i < std::size(amounts); ++i) label(showbreak, i, amounts[i]);
+    for (size_t i = 0; i < std::size(amounts); ++i) label(showbreak(), i, amounts[i]);
 }
 
 void mainhero::breakheroes() {

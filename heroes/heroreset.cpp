@@ -59,7 +59,7 @@ void mainhero::calcreset() {
     const herorefund r = getrefund(*heroinv, heroindex);
     const int amounts[] = {r.gold,   r.upstar,   r.upform,  r.ores,  r.bookhp,
                            r.bookattk, r.bookdef, r.bookspd, r.magma, r.awakenbooks};
-    for (size_t i = 0; i < std::size(amounts); ++i) label(showreset, i, amounts[i]);
+    for (size_t i = 0; i < std::size(amounts); ++i) label(showreset(), i, amounts[i]);
 }
 
 void mainhero::resethero() {

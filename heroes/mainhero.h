@@ -90,8 +90,8 @@ public:
     // The item, rune, artifact and transcend-skill panels: shown with the screen while the
     // roster holds a hero.
     std::vector<ObjRef> gear;
-    std::vector<Ref<Label>> showreset;    // reset preview, 10 amounts
-    std::vector<Ref<Label>> showbreak;    // break preview, 12 amounts
+    ListRows<Ref<Label>> showreset;       // reset preview, 10 amounts
+    ListRows<Ref<Label>> showbreak;       // break preview, 12 amounts
     Ref<AudioSource> resetaud, breakaud;
     DbRef reference;                      // the database root, taken on first use
     Ref<Label> showcount;                 // "<heroes>/50"

@@ -80,10 +80,11 @@ int xhero::shownamount(int k) const {
 
 void xhero::drawcounter(int k) {
     const size_t i = static_cast<size_t>(k - 1);
-    if (!inv || i >= showres.size() || !showres[i]) return;
+    const std::vector<Ref<Label>>& counters = showres();
+    if (!inv || i >= counters.size() || !counters[i]) return;
     const int n = shownamount(k);
-    showres[i]->setText(std::to_string(n));
-    showres[i]->color = n < costof(k).amount ? red : white;
+    counters[i]->setText(std::to_string(n));
+    counters[i]->color = n < costof(k).amount ? red : white;
 }
 
 void xhero::refuse(const std::string& text) { showmessage(error, text); }
@@ -103,7 +104,7 @@ void xhero::sacrifice(int k) {
         for (int* b : books) *b -= c.amount;
     if (aud) aud->play();
     const size_t e = static_cast<size_t>(k - 1);
-    Particles* effect = e < pars.size() ? pars[e].get() : nullptr;
+    Particles* effect = e < pars().size() ? pars()[e].get() : nullptr;
     if (effect && effect->isPlaying()) effect->stop();
     drawcounter(k);
     xbar += 2;
@@ -181,7 +182,7 @@ void xhero::summon() {
     if (heroinv && heroinv->getcount() >= heroinv::slots) return refuse(yget ? yget->gettext(1071) : std::string());
     show(ban);
     xbar -= 4;
-    if (!pars.empty() && pars[0]) pars[0]->play();
+    if (!pars().empty() && pars()[0]) pars()[0]->play();
     if (aud) aud->play();
     if (showbar) showbar->setText(building(4));
     using step = void (xhero::*)();
@@ -199,7 +200,7 @@ void xhero::phase(int n) {
     xbar -= p.drain;
     if (showbar) showbar->setText(building(p.percent));
     for (int e : p.effects)
-        if (static_cast<size_t>(e) < pars.size() && pars[static_cast<size_t>(e)]) pars[static_cast<size_t>(e)]->play();
+        if (static_cast<size_t>(e) < pars().size() && pars()[static_cast<size_t>(e)]) pars()[static_cast<size_t>(e)]->play();
     if (aud) aud->play();
     // The second half of the forge plays the sound through the second source as well.
     if (n >= 8 && aud2) aud2->play();

@@ -25,8 +25,8 @@ public:
     int xbar = 0;             // 0..100, stored under the player key "xbar"
     int savedindex = 0;       // the X kind on view: firstkind + savedindex
 
-    std::vector<Ref<Label>> showres;       // counter label of each sacrifice
-    std::vector<Ref<Particles>> pars;      // effect of each sacrifice
+    ListRows<Ref<Label>> showres;          // counter label of each sacrifice
+    ListRows<Ref<Particles>> pars;         // effect of each sacrifice
     Ref<AudioSource> aud, aud2;
     Ref<Image> barfill;
     Ref<Label> showbar;

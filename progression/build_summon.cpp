@@ -32,27 +32,32 @@ void buildHelp(Object& screen, const StartScene& start, database& db, const std:
         help.skill = db.inventory->skilld;
     }
     // The fixed texts (the odds of each book, the stat names) come from the panel labels.
+    // The title, which another label copies, is made now; the rest when the panel is first
+    // shown or looked into.
     label(panel, "title");
-    Object& rates = panel.addChild("rates");
-    for (const char* n : {"common", "rare", "premium", "sun"}) label(rates, n);
-    help.showstats.push_back(label(panel, "name"));
-    for (const char* n : {"health", "attack", "defence", "speed"}) {
-        label(panel, std::string(n) + "title");
-        help.showstats.push_back(label(panel, n));
-    }
-    for (const char* n : {"skill1", "skill2", "skill3"}) help.showstats.push_back(label(panel, n));
-    for (int i = 1; i <= 3; ++i) help.skillsicons.emplace_back(panel.addChild("icon" + std::to_string(i)).add<Image>());
-    help.stand = panel.addChild("stand");
-    help.showtlvl = label(panel, "showtlvl");
-    auto button = [&panel](const std::string& name, Fn fn) { panel.addChild(name).add<Button>(std::move(fn)); };
-    button("next", tapto(ref, [](sumhelp& h) { h.next(); }));
-    button("back", tapto(ref, [](sumhelp& h) { h.back(); }));
-    button("nextt", tapto(ref, [](sumhelp& h) { h.nextt(); }));
-    // One control per grade group: D, C, B, A, S, SS, SSS, U, then the X heroes.
-    for (int m = 0; m <= sumhelp::kFirstX; m += 5)
-        button("multi" + std::to_string(m), tapto(ref, [m](sumhelp& h) { h.multi(m); }));
     const ObjRef panelref(panel);
-    button("close", [panelref] { show(panelref, false); });
+    panel.deferChildren([ref, panelref](Object& panel) {
+        sumhelp& help = *ref;
+        Object& rates = panel.addChild("rates");
+        for (const char* n : {"common", "rare", "premium", "sun"}) label(rates, n);
+        help.showstats.push_back(label(panel, "name"));
+        for (const char* n : {"health", "attack", "defence", "speed"}) {
+            label(panel, std::string(n) + "title");
+            help.showstats.push_back(label(panel, n));
+        }
+        for (const char* n : {"skill1", "skill2", "skill3"}) help.showstats.push_back(label(panel, n));
+        for (int i = 1; i <= 3; ++i) help.skillsicons.emplace_back(panel.addChild("icon" + std::to_string(i)).add<Image>());
+        help.stand = panel.addChild("stand");
+        help.showtlvl = label(panel, "showtlvl");
+        auto button = [&panel](const std::string& name, Fn fn) { panel.addChild(name).add<Button>(std::move(fn)); };
+        button("next", tapto(ref, [](sumhelp& h) { h.next(); }));
+        button("back", tapto(ref, [](sumhelp& h) { h.back(); }));
+        button("nextt", tapto(ref, [](sumhelp& h) { h.nextt(); }));
+        // One control per grade group: D, C, B, A, S, SS, SSS, U, then the X heroes.
+        for (int m = 0; m <= sumhelp::kFirstX; m += 5)
+            button("multi" + std::to_string(m), tapto(ref, [m](sumhelp& h) { h.multi(m); }));
+        button("close", [panelref] { show(panelref, false); });
+    });
     label(control("help", [ref, panelref] {
               show(panelref);
               if (ref) ref->choose();

@@ -76,25 +76,29 @@ void buildMedalshop(Object& screen, Object& enter, medalshop& m, database& data,
         show(pageref);
         x.open();
     }));
-    m.showmedals = label(page, "showmedals");
-    m.showmedals->object().add<Image>("icon-medals");   // what the count counts
-    void (medalshop::*const ops[])() = {&medalshop::buy1, &medalshop::buy2, &medalshop::buy3,
-                                        &medalshop::buy4, &medalshop::buy5, &medalshop::buy6};
+    m.page = pageref;
     m.buy.clear();
     m.boughts.clear();
-    for (int k = 1; k <= medalshop::kItems; ++k) {
-        Object& row = page.addChild("item" + std::to_string(k));
-        Object& b = row.addChild("buy");
-        b.add<Button>(tapto(ref, [op = ops[k - 1]](medalshop& x) { (x.*op)(); }));
-        m.buy.emplace_back(b);
-        m.boughts.emplace_back(hidden(row, "bought"));
-        label(row, "price", std::to_string(m.items[static_cast<size_t>(k - 1)].price));
-    }
-    m.buyaud = page.addChild("buyaud").add<AudioSource>();
-    m.error = messagepanel(page);
-    Object& close = page.addChild("close");
-    label(close, "text", "Close");
-    close.add<Button>([pageref] { show(pageref, false); });
+    page.deferChildren([ref, pageref](Object& page) {
+        medalshop& m = *ref;
+        m.showmedals = label(page, "showmedals");
+        m.showmedals->object().add<Image>("icon-medals");   // what the count counts
+        void (medalshop::*const ops[])() = {&medalshop::buy1, &medalshop::buy2, &medalshop::buy3,
+                                            &medalshop::buy4, &medalshop::buy5, &medalshop::buy6};
+        for (int k = 1; k <= medalshop::kItems; ++k) {
+            Object& row = page.addChild("item" + std::to_string(k));
+            Object& b = row.addChild("buy");
+            b.add<Button>(tapto(ref, [op = ops[k - 1]](medalshop& x) { (x.*op)(); }));
+            m.buy.emplace_back(b);
+            m.boughts.emplace_back(hidden(row, "bought"));
+            label(row, "price", std::to_string(m.items[static_cast<size_t>(k - 1)].price));
+        }
+        m.buyaud = page.addChild("buyaud").add<AudioSource>();
+        m.error = messagepanel(page);
+        Object& close = page.addChild("close");
+        label(close, "text", "Close");
+        close.add<Button>([pageref] { show(pageref, false); });
+    });
 
     if (auto* b = enter.get<Button>()) b->onClick.push_back(tapto(ref, [](medalshop& x) { x.checkz(); }));
 }

@@ -1,7 +1,8 @@
 #include "shops/build_purchaser.h"
 
-#include <memory>
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,9 @@ void buildPurchaser(Purchaser& p, const StartScene& start, database& data) {
 
         p.packs.reset(p.pack.size(), true);
         p.packs2.reset(p.pack2.size(), true);
+        // The rows outside the bands are made when the page is first shown or looked into,
+        // each in its place on the shelf, after the first-purchase row.
+        std::vector<std::pair<size_t, std::function<void(Object&)>>> rows;
         const DataReader shelf = cfg.at("shelf");
         const std::vector<int> band = bandoffers(cfg.at("bandoffers"), shelf);
         for (size_t i = 0; i < shelf.size(); ++i) {
@@ -129,7 +133,7 @@ void buildPurchaser(Purchaser& p, const StartScene& start, database& data) {
             // shown or looked into.
             const auto b = std::find(band.begin(), band.end(), n);
             if (b == band.end())
-                make(packs);
+                rows.push_back({i + 1, make});
             else
                 hidden(packs, "offer" + std::to_string(b - band.begin())).deferChildren(make);
         }
@@ -147,6 +151,12 @@ void buildPurchaser(Purchaser& p, const StartScene& start, database& data) {
         p.contentetner = enter;
         p.activecode = active;
         p.errors.emplace_back(messagepanel(packs));
+        packs.deferChildren([rows = std::move(rows)](Object& page) {
+            for (const auto& [at, make] : rows) {
+                make(page);
+                page.madeChildren().back()->setSiblingIndex(static_cast<int>(at));
+            }
+        });
 
         // The recharge page is made when first shown or looked into; its message panel
         // takes its place among the pages' as it is made.

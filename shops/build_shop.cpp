@@ -1,5 +1,6 @@
 #include "shops/build_shop.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -35,12 +36,21 @@ constexpr const char* kFile = "shops.json";
 
 // The pages' item rows, their labels bound in the translation.
 struct rows {
-    translation* trans;
-    const Ref<ygettconstant>& yget;
-    void face(Object& o, const trade& t, const itemlabels& l) {
-        buildface(o, {t.gives, t.amount, t.pays, t.price}, l, trans, yget.get());
+    Ref<translation> trans;
+    Ref<ygettconstant> yget;
+    void face(Object& o, const trade& t, const itemlabels& l) const {
+        buildface(o, {t.gives, t.amount, t.pays, t.price}, l, trans.get(), yget.get());
     }
 };
+
+// A page's rows made when it is first shown or looked into, unless one holds a label other
+// rows copy.
+void pagerows(Object& page, bool now, std::function<void(Object&)> make) {
+    if (now)
+        make(page);
+    else
+        page.deferChildren(std::move(make));
+}
 
 // A held control: press starts the hold, release ends it, a tap buys once.
 template <class T>
@@ -50,11 +60,7 @@ void holdbutton(Object& o, const Ref<T>& ref, int index, void (T::*tapop)()) {
     b.onRelease.push_back(tapto(ref, [](T& x) { x.closelvlup(); }));
 }
 
-void buildexchange(Object& page, exshop& ex, database& data, inventory& inv, const shopfile& file, rows& rw) {
-    ex.exchanges = file.exchanges;
-    ex.ticketz = file.exchangetickets;
-    ex.inv = inv;
-    ex.data = data;
+void exchangerows(Object& page, exshop& ex, const shopfile& file, const rows& rw) {
     const Ref<exshop> ref(ex);
     void (exshop::*const held[])() = {&exshop::buylava1,     &exshop::buylava2,     &exshop::buylava3,
                                       &exshop::buygoldup,    &exshop::buyupgold,    &exshop::buytbookgold,
@@ -79,12 +85,17 @@ void buildexchange(Object& page, exshop& ex, database& data, inventory& inv, con
     ex.error = messagepanel(page);
 }
 
-void buildtickets(Object& page, ushop& u, database& data, inventory& inv, const Ref<ygettconstant>& yget,
-                  const shopfile& file, rows& rw) {
-    u.ticketz = file.tickets;
-    u.inv = inv;
-    u.data = data;
-    u.yget = yget;
+void buildexchange(Object& page, exshop& ex, database& data, inventory& inv,
+                   const std::shared_ptr<const shopfile>& file, const rows& rw) {
+    ex.exchanges = file->exchanges;
+    ex.ticketz = file->exchangetickets;
+    ex.inv = inv;
+    ex.data = data;
+    pagerows(page, file->exchangenow,
+             [ref = Ref<exshop>(ex), file, rw](Object& o) { exchangerows(o, *ref, *file, rw); });
+}
+
+void ticketrows(Object& page, ushop& u, const shopfile& file, const rows& rw) {
     const Ref<ushop> ref(u);
     void (ushop::*const ops[])() = {&ushop::buyticket1, &ushop::buyticket2, &ushop::buyticket3, &ushop::buyticket4};
     for (int i = 0; i < 4; ++i) {
@@ -96,6 +107,16 @@ void buildtickets(Object& page, ushop& u, database& data, inventory& inv, const 
     u.showlava = label(page, "showlava");
     u.buyaud = page.addChild("buyaud").add<AudioSource>();
     u.error = messagepanel(page);
+}
+
+void buildtickets(Object& page, ushop& u, database& data, inventory& inv, const Ref<ygettconstant>& yget,
+                  const std::shared_ptr<const shopfile>& file, const rows& rw) {
+    u.ticketz = file->tickets;
+    u.inv = inv;
+    u.data = data;
+    u.yget = yget;
+    pagerows(page, file->ticketsnow,
+             [ref = Ref<ushop>(u), file, rw](Object& o) { ticketrows(o, *ref, *file, rw); });
 }
 
 }  // namespace
@@ -117,7 +138,7 @@ shop& buildShop(Object& mainob, database& data, inventory& inv, sshop& s, const 
     Object& screen = hidden(root, "screen");
     const ObjRef screenref(screen);
     Object& items = screen.addChild("items");
-    rows rw{trans, yget};
+    const rows rw{Ref<translation>(trans), yget};
     // The offers are made when the page is first shown or looked into, but for those holding
     // labels other rows copy; all labels were checked with the file, so a wrong file still
     // stops the start.
@@ -145,12 +166,12 @@ shop& buildShop(Object& mainob, database& data, inventory& inv, sshop& s, const 
 
     Object& exchange = hidden(screen, "exchange");
     auto& ex = exchange.add<exshop>();
-    buildexchange(exchange, ex, data, inv, *file, rw);
+    buildexchange(exchange, ex, data, inv, file, rw);
     Object& spage = hidden(screen, "sshop");
     buildSshop(spage, s, data, inv, yget, *file, trans);
     Object& tickets = hidden(screen, "tickets");
     auto& u = tickets.add<ushop>();
-    buildtickets(tickets, u, data, inv, yget, *file, rw);
+    buildtickets(tickets, u, data, inv, yget, file, rw);
     sh.exshop = ex;
     sh.ushop = u;
     sh.shops = {ObjRef(exchange), ObjRef(spage), ObjRef(tickets)};

@@ -27,6 +27,7 @@ void medalshop::checkz() {
 }
 
 void medalshop::open() {
+    if (page) page->children();
     if (showmedals && inv) showmedals->setText(std::to_string(inv->medals));
     for (size_t i = 0; i < buy.size() && i < mshops.size(); ++i) {
         show(buy[i], mshops[i] == 0);
@@ -35,6 +36,7 @@ void medalshop::open() {
 }
 
 void medalshop::sell(int k) {
+    if (page) page->children();
     const size_t i = static_cast<size_t>(k - 1);
     if (k < 1 || i >= items.size() || i >= mshops.size() || !inv) return;
     const mitem& it = items[i];

@@ -31,6 +31,9 @@ public:
     static constexpr int kItems = 6;
     static constexpr int kTopLevel = 300;
 
+    // The page, whose content (buyaud to showmedals) is made when it is first shown or
+    // looked into.
+    ObjRef page;
     Ref<AudioSource> buyaud;
     Ref<gm::inventory> inv;
     Ref<database> data;

@@ -58,6 +58,7 @@ shopfile read(const DataReader& cfg, const textlist* list) {
         f.exchangelabels.push_back(control && exchanges.at(p).has("labels")
                                        ? std::optional<itemlabels>(labels(exchanges.at(p), f.exchanges[p].gives))
                                        : std::nullopt);
+        if (const auto& l = f.exchangelabels.back()) f.exchangenow = f.exchangenow || holdscopied(*l, copied);
     }
 
     const DataReader items = cfg.at("sshop").at("items");
@@ -69,7 +70,10 @@ shopfile read(const DataReader& cfg, const textlist* list) {
 
     const DataReader tickets = cfg.at("ushop").at("tickets");
     f.tickets = readtrades(tickets);
-    for (size_t at = 0; at < 4 && at < f.tickets.size(); ++at) f.ticketlabels.push_back(labels(tickets.at(at), f.tickets[at].gives));
+    for (size_t at = 0; at < 4 && at < f.tickets.size(); ++at) {
+        f.ticketlabels.push_back(labels(tickets.at(at), f.tickets[at].gives));
+        f.ticketsnow = f.ticketsnow || holdscopied(f.ticketlabels.back(), copied);
+    }
     return f;
 }
 

@@ -22,11 +22,13 @@ struct shopfile {
     std::vector<trade> exchanges, exchangetickets;
     // By place in `exchanges`: the row's labels, for a row with labels and a control.
     std::vector<std::optional<itemlabels>> exchangelabels;
+    bool exchangenow = false;            // a row holds a label other rows copy: made with the scene
     std::vector<sitem> sitems;           // the S-shop
     std::vector<itemlabels> slabels;
     std::vector<char> snow;
     std::vector<trade> tickets;          // the hero tickets page
     std::vector<itemlabels> ticketlabels;   // of its controls' trades
+    bool ticketsnow = false;
 };
 
 // `cfg` the file's top; `list` the shop's label list, null when there is none to check

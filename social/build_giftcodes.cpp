@@ -45,16 +45,20 @@ void buildGiftcodes(Object& mainob, const StartScene& start, database& db) {
     Animation& ani = reward.add<Animation>();
     ani.clips["default"] = 1.5f;
     gc.showrew = ani;
-    for (int i = 0; i < giftcodes::kRows; ++i) {
-        Object& cell = hidden(reward, "row" + std::to_string(i));
-        smallhero& row = cell.add<smallhero>();
-        row.index = i;
-        row.showlevel = label(cell, "showlevel");
-        Object& icon = cell.addChild("heroob");
-        icon.add<Image>();
-        row.heroob = icon;
-        gc.obs.emplace_back(row);
-    }
+    // The reward rows are made when the reward is first shown or its rows are read.
+    gc.obs = {ObjRef(reward), {}};
+    reward.deferChildren([ref](Object& reward) {
+        for (int i = 0; i < giftcodes::kRows; ++i) {
+            Object& cell = hidden(reward, "row" + std::to_string(i));
+            smallhero& row = cell.add<smallhero>();
+            row.index = i;
+            row.showlevel = label(cell, "showlevel");
+            Object& icon = cell.addChild("heroob");
+            icon.add<Image>();
+            row.heroob = icon;
+            ref->obs.made.emplace_back(row);
+        }
+    });
     gc.cl = screen.addChild("cl").add<AudioSource>();
 }
 

@@ -116,17 +116,25 @@ void buildReferral(referral& rf, const StartScene& start, database& db) {
     rf.fillz = owner.addChild("fillz").add<Image>();
     label(owner, "progresstext");
     rf.showporg = label(owner, "showporg");
-    for (int j = 0; j < referral::kMilestones; ++j) {
-        Object& row = owner.addChild("sm" + std::to_string(j));
-        row.add<Image>(rf.claimed);
-        hidden(row, "ready");
-        hidden(row, "done");
-        rf.sm.emplace_back(row);
-    }
     control(owner, "claimz", [ref] {
         if (ref) ref->cliamrewza();
     });
     rf.cl = owner.addChild("cl").add<AudioSource>();
+    // The milestone rows are made when the page is first shown or they are read, in their
+    // places after the progress.
+    rf.sm = {ow, {}};
+    owner.deferChildren([ref, look = rf.claimed](Object& owner) {
+        const Object* after = owner.child("showporg");
+        const int at = after ? after->siblingIndex() + 1 : static_cast<int>(owner.madeChildren().size());
+        for (int j = 0; j < referral::kMilestones; ++j) {
+            Object& row = owner.addChild("sm" + std::to_string(j));
+            row.add<Image>(look);
+            hidden(row, "ready");
+            hidden(row, "done");
+            row.setSiblingIndex(at + j);
+            ref->sm.made.emplace_back(row);
+        }
+    });
 
     label(fr, "title");
     Object& joined = hidden(fr, "choosen");

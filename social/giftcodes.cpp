@@ -95,10 +95,11 @@ void giftcodes::claim(const std::string& code, const Snapshot& rewards) {
     // The grants are stored together.
     database::group together(data.get());
     if (showrew) showrew->play();
+    const std::vector<Ref<smallhero>>& rows = obs();
     int i = 0;
     for (const Snapshot& entry : rewards.children()) {
         const long long amount = entry.toInt();
-        const Ref<smallhero> row = i < static_cast<int>(obs.size()) ? obs[i] : Ref<smallhero>();
+        const Ref<smallhero> row = i < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(i)] : Ref<smallhero>();
         if (row) {
             row->object().setActive(true);
             if (row->showlevel) row->showlevel->setText(std::to_string(amount));
@@ -117,8 +118,8 @@ void giftcodes::claim(const std::string& code, const Snapshot& rewards) {
         ++i;
     }
     together.close();
-    for (int k = i; k < static_cast<int>(obs.size()); ++k)
-        if (obs[k]) obs[k]->object().setActive(false);
+    for (size_t k = static_cast<size_t>(i); k < rows.size(); ++k)
+        if (rows[k]) rows[k]->object().setActive(false);
     done();
 }
 

@@ -27,7 +27,7 @@ public:
     Ref<InputField> input;          // the code as typed
     ObjRef shows;                   // the message panel
     Ref<Animation> showrew;         // the reward panel's animation
-    std::vector<Ref<smallhero>> obs;  // reward rows: showlevel the amount, heroob the icon
+    ListRows<Ref<smallhero>> obs;     // reward rows: showlevel the amount, heroob the icon
     Ref<AudioSource> cl;            // the claim sound
     ObjRef ban;                     // the wait panel
     DbRef reference;                // the database root

@@ -206,8 +206,9 @@ void referral::checker(int i) {
     if (fillz) fillz->setFill(static_cast<float>(s) / kTopStage);
     if (showporg) showporg->setText(std::to_string(s));
     savedindex = i;
-    for (int j = 0; j < static_cast<int>(sm.size()); ++j) {
-        Object* row = sm[static_cast<size_t>(j)].get();
+    const std::vector<ObjRef>& rows = sm();
+    for (int j = 0; j < static_cast<int>(rows.size()); ++j) {
+        Object* row = rows[static_cast<size_t>(j)].get();
         if (!row) continue;
         const bool ready = j == k && s >= 100 * (k + 1);
         if (auto* look = row->get<Image>()) look->sprite = ready ? claim : claimed;

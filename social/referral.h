@@ -47,7 +47,7 @@ public:
     std::vector<ObjRef> obs;                 // friend panels
     std::vector<Ref<Label>> obnames;         // their name labels
     std::vector<Ref<Image>> showipic;        // their pictures
-    std::vector<ObjRef> sm;                  // milestone rows: an Image (the look), "ready", "done"
+    ListRows<ObjRef> sm;                     // milestone rows: an Image (the look), "ready", "done"
     Ref<Image> fillz;
     Ref<Label> showonwcode, showchoosen, showporg;
     std::string claim, claimed;              // milestone looks

@@ -186,13 +186,18 @@ void buildtower(tower& t, database& db, const StartScene& start, const DataReade
     const Ref<tower> self(t);
     Object& panel = hidden(t.object(), "panel");
     bind(0, label(panel, "title", "TOWER"));
+    // The figure rows are made when the panel is first shown or they are read.
     Object& figures = panel.addChild("figures");
-    Object& row1 = figures.addChild("row1");
-    Object& row2 = figures.addChild("row2");
-    for (int i = 0; i < 10; ++i) {
-        t.eneza.emplace_back(hidden(row1, "figure" + std::to_string(i)));
-        t.eneza2.emplace_back(hidden(row2, "figure" + std::to_string(i)));
-    }
+    t.eneza = {ObjRef(figures), {}};
+    t.eneza2 = {ObjRef(figures), {}};
+    figures.deferChildren([self](Object& figures) {
+        Object& row1 = figures.addChild("row1");
+        Object& row2 = figures.addChild("row2");
+        for (int i = 0; i < 10; ++i) {
+            self->eneza.made.emplace_back(hidden(row1, "figure" + std::to_string(i)));
+            self->eneza2.made.emplace_back(hidden(row2, "figure" + std::to_string(i)));
+        }
+    });
     t.showstage = label(panel, "showstage");
     Object& reward = panel.addChild("reward");
     bind(1, label(reward, "title", "Reward"));
@@ -241,12 +246,16 @@ void buildtraining(training& tr, database& db, const StartScene& start, const Da
     Object& panel = hidden(tr.object(), "panel");
     bind(253, label(panel, "title"));
     bind(255, label(panel, "text"));
+    // The stage pictures are made when the panel is first shown or they are read.
     Object& mons = panel.addChild("mons");
-    for (int i = 0; i <= training::kStages; ++i) {
-        Object& m = hidden(mons, "mon" + std::to_string(i));
-        m.add<Image>("training-stage" + std::to_string(i));
-        tr.mons.emplace_back(m);
-    }
+    tr.mons = {ObjRef(mons), {}};
+    mons.deferChildren([self](Object& mons) {
+        for (int i = 0; i <= training::kStages; ++i) {
+            Object& m = hidden(mons, "mon" + std::to_string(i));
+            m.add<Image>("training-stage" + std::to_string(i));
+            self->mons.made.emplace_back(m);
+        }
+    });
     tr.showstage = label(panel, "showstage");
     Object& reward = panel.addChild("reward");
     bind(254, label(reward, "title"));

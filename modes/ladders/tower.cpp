@@ -54,17 +54,19 @@ void tower::open() {
 }
 
 void tower::updt() {
-    for (size_t i = 0; i < eneza.size(); ++i) {
-        show(eneza[i], false);
-        if (i < eneza2.size()) show(eneza2[i], false);
+    const std::vector<ObjRef>& row1 = eneza();
+    const std::vector<ObjRef>& row2 = eneza2();
+    for (size_t i = 0; i < row1.size(); ++i) {
+        show(row1[i], false);
+        if (i < row2.size()) show(row2[i], false);
     }
     const int from = stage <= 200 ? 0 : 5;
     auto one = [&](const std::vector<ObjRef>& row) {
         const size_t i = static_cast<size_t>(engine().random().range(from, from + 5));
         if (i < row.size()) show(row[i]);
     };
-    one(eneza2);
-    one(eneza);
+    one(row2);
+    one(row1);
     const bool done = stage > kTop;
     if (showstage) showstage->setText(done ? ladder::text(yget.get(), 1023) : ladder::text(yget.get(), 1024) + std::to_string(stage));
     show(battleob, !done);

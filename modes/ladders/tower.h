@@ -35,7 +35,7 @@ public:
     DbRef reference;
 
     std::vector<Ref<hero>> enemies;          // guardian templates 0..4
-    std::vector<ObjRef> eneza, eneza2;       // the panel's figure rows
+    ListRows<ObjRef> eneza, eneza2;          // the panel's figure rows
     Ref<Label> showstage;
     ObjRef battleob, cleared;
     Ref<Image> showrew, showrew2;

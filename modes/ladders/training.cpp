@@ -30,7 +30,8 @@ training::item training::itemof(int s) {
 void training::open() {
     if (!opened_) {
         opened_ = true;
-        if (trainindex >= 0 && trainindex < static_cast<int>(mons.size())) show(mons[static_cast<size_t>(trainindex)]);
+        const std::vector<ObjRef>& pics = mons();
+        if (trainindex >= 0 && trainindex < static_cast<int>(pics.size())) show(pics[static_cast<size_t>(trainindex)]);
     }
     draw();
 }
@@ -94,13 +95,14 @@ void training::win() {
             ladder::draw(rew2, inv.get(), it.frame, it.counter, std::to_string(it.amount));
             ladder::pay(inv.get(), data.get(), it.counter, it.amount);
         }
-        if (t >= 0 && t < static_cast<int>(mons.size())) show(mons[static_cast<size_t>(t)], false);
+        const std::vector<ObjRef>& pics = mons();
+        if (t >= 0 && t < static_cast<int>(pics.size())) show(pics[static_cast<size_t>(t)], false);
         trainindex = s;
         if (heroc) {
             heroc->exp += static_cast<float>(500 * s);
             if (data) data->sendnormaldata("exp", heroc->exp);
         }
-        if (s < static_cast<int>(mons.size())) show(mons[static_cast<size_t>(s)]);
+        if (s < static_cast<int>(pics.size())) show(pics[static_cast<size_t>(s)]);
         if (data) data->sendnormaldata("trainindex", trainindex);
     }
     draw();

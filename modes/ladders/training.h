@@ -27,7 +27,7 @@ public:
     int trainindex = 0;   // stages won, 0..25
 
     std::vector<Ref<hero>> boars;       // templates 0..4
-    std::vector<ObjRef> mons;           // the stage pictures, 26
+    ListRows<ObjRef> mons;              // the stage pictures, 26
     Ref<Label> showstage;
     Ref<Image> showrew;
     Ref<Label> showrew2;

@@ -89,7 +89,11 @@ TEST(Guide, ALevelUpToThirtyOpensItsGatesAndRaisesTheNotice) {
     gw.heroc().checklvlup2();
     EXPECT_EQ(gw.heroc().level, 30);
     for (int k : {9, 14, 19}) EXPECT_TRUE(gw.gateopen(k)) << k;
+    // The level guide's marks wait for the panel; made now, they show the level-up.
+    for (const char* part : {"step4", "step5", "extender"})
+        EXPECT_TRUE(gw.w.find(std::string("mainob/guide/panel/") + part)->childrenWaiting()) << part;
     EXPECT_TRUE(gw.stepopen(4));
+    EXPECT_FALSE(gw.stepopen(5));
     EXPECT_TRUE(gw.w.find("mainob/guide/panel/extender/0")->activeSelf());
     EXPECT_FALSE(gw.w.find("mainob/guide/panel/extender/1")->activeSelf());
     EXPECT_TRUE(gw.notice());

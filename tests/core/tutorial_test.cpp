@@ -213,8 +213,13 @@ TEST(TutorialEnd, PaysTheStartingRewardsStampsTheDayAndUploadsTheTutorialHero) {
     EXPECT_FALSE(w.get(w.player("hero/1")).exists());
     w.sets.clear();
     auto& inv = w.comp<inventory>("mainob/inventory");
+    // The guide's middle pages wait for their turn, and are made with their lines and control.
+    const std::string tut = std::string(kHc) + "/tut/";
+    for (const char* page : {"page1", "page2"}) EXPECT_TRUE(w.find(tut + page)->childrenWaiting()) << page;
     for (const char* c : {"page0/next", "page1/next", "page2/next", "finish"})
-        w.tap(std::string(kHc) + "/tut/" + c);
+        w.tap(tut + c);
+    EXPECT_EQ(w.find(tut + "page1")->childCount(), 15u) << "14 lines and the control";
+    EXPECT_EQ(w.find(tut + "page2")->madeChildren().back()->name(), "next");
     auto& heroc = w.comp<herochoice>(kHc);
     EXPECT_EQ(heroc.tutorailstate, 3);
     EXPECT_TRUE(w.comp<Animation>(std::string(kHc) + "/rew").isPlaying());

@@ -41,6 +41,13 @@ TEST_F(RaceRewards, RankOneInTheLevelRacePaysItsRowAndTheExtraSlot) {
     const size_t at = w.sets.size();
     start();
     w.engine.advanceFrames(6);
+    // A pop-up's rank and amounts are made as it shows, in their places between its title
+    // and its close control; the others wait.
+    EXPECT_FALSE(w.find(pop("rew", ""))->childrenWaiting());
+    for (const char* other : {"rew1", "rew2"}) EXPECT_TRUE(w.find(pop(other, ""))->childrenWaiting()) << other;
+    std::vector<std::string> parts;
+    for (const auto& c : w.find(pop("rew", ""))->children()) parts.push_back(c->name());
+    EXPECT_EQ(parts, (std::vector<std::string>{"title", "showrank", "amounts", "extra", "close"}));
     EXPECT_TRUE(on(pop("rew", "")));
     EXPECT_EQ(label(pop("rew", "showrank")), "Rank 1");
     EXPECT_EQ(amounts("rew"), (std::vector<std::string>{"50", "15000", "10", "25", "50", "10", "5"}));

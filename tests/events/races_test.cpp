@@ -51,6 +51,9 @@ TEST_F(Races, TheEndDateDecidesWhetherTheRacesRunAndWhatTheLabelSays) {
         ASSERT_TRUE(hub.load());
         hub.engine.advanceFrames(3);
         EXPECT_EQ(hub.find("mainob/zeventz/screen/main")->activeSelf(), c.runs);
+        // Each race's part waits for the page, or for the top five the running races read.
+        for (const char* race : {"level", "power", "idle"})
+            EXPECT_EQ(hub.find(std::string("mainob/zeventz/screen/main/") + race)->childrenWaiting(), !c.runs) << race;
         const Label& left = hub.comp<Label>("mainob/zeventz/screen/main/showtimeleft");
         EXPECT_EQ(left.text(), c.label);
         if (!c.label.empty()) {

@@ -99,7 +99,12 @@ TEST_F(HeroTools, ResetPaysWhatThePreviewShowsAndReturnsTheHeroToLevelOne) {
     inv().diamonds = 500;
     inv().gold = 7;
     w.find(M + "heroob")->setActive(true);
+    // Both previews wait for their dialogs; the reset's is made as it opens, with the amounts.
+    for (const char* preview : {"reset/showreset", "breakob/showbreak"})
+        EXPECT_TRUE(w.find(M + preview)->childrenWaiting()) << preview;
     tap(M + "heroob/openreset");
+    EXPECT_FALSE(w.find(M + "reset/showreset")->childrenWaiting());
+    EXPECT_EQ(w.find(M + "reset/showreset")->childCount(), 10u);
     const char* order[] = {"gold", "upstar", "upform", "ores", "bookhp", "bookattk", "bookdef", "bookspd", "magma",
                            "awakenbooks"};
     std::map<std::string, int> preview;

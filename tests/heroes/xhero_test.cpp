@@ -62,7 +62,7 @@ protected:
     std::string stored(const std::string& key) { return w.get(w.user(key)).text(); }
     std::vector<int> effectplays() {
         std::vector<int> out;
-        for (auto& p : x().pars) out.push_back(p->plays());
+        for (auto& p : x().pars()) out.push_back(p->plays());
         return out;
     }
     // The objects under a stand, hidden ones included.
@@ -70,6 +70,21 @@ protected:
 
     HubWorld w;
 };
+
+// The counters and effects wait for the forge's screen, and are made with what it draws.
+TEST(ForgeParts, WaitForTheScreenAndShowTheWalletAtTheOpening) {
+    HubWorld w;
+    w.pasttutorial();
+    w.atlevel(150);
+    ASSERT_TRUE(w.load());
+    w.engine.advanceFrames(1);
+    for (const char* part : {"showres", "pars"}) EXPECT_TRUE(w.find(S + part)->childrenWaiting()) << part;
+    w.comp<inventory>("mainob/inventory").ores = 7;
+    w.tap("mainob/xhero/enter");
+    for (const char* part : {"showres", "pars"}) EXPECT_EQ(w.find(S + part)->childCount(), 8u) << part;
+    EXPECT_EQ(w.comp<Label>(S + "showres/0").text(), "7");
+    EXPECT_EQ(w.comp<Label>(S + "showres/0").color, red);
+}
 
 TEST_F(Forge, PhasesRunAtTheirTimesAndTheHeroArrivesAt25s) {
     struct Step {
@@ -215,7 +230,7 @@ TEST_F(Forge, SacrificesCostTheirAmountAndFillTheBarByTwo) {
         SCOPED_TRACE(c.key);
         const std::string button = S + "sacrifice" + std::to_string(c.k);
         const std::string count = S + "showres/" + std::to_string(c.k - 1);
-        Particles& effect = *x().pars[c.k - 1];
+        Particles& effect = *x().pars()[c.k - 1];
         x().xbar = 10;
 
         c.counter(inv()) = c.amount - 1;

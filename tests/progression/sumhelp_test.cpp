@@ -11,6 +11,7 @@
 #include "gear/skillsdisc.h"
 #include "heroes/mainhero.h"
 #include "platform/widgets.h"
+#include "texts/translation.h"
 
 namespace gm {
 namespace {
@@ -114,6 +115,37 @@ TEST_F(SummonHelp, FormsCycleAndSurviveAGroupChange) {
     w.comp<data1>("local").into[7] = 3;
     tap(P + "nextt");
     EXPECT_EQ(label("showtlvl"), "Aşkınlık-3");
+}
+
+}  // namespace
+}  // namespace gm
+
+namespace gm {
+namespace {
+
+// The panel past its title waits for its first showing, which writes it in the language
+// chosen meanwhile, its copy of the title below the rest.
+TEST(SummonHelpPanel, IsMadeAtItsFirstShowingInTheLanguageSetMeanwhile) {
+    HubWorld w;
+    w.put(w.user("tutorailstate"), 3);
+    ASSERT_TRUE(w.load());
+    w.engine.advanceSeconds(1.1);
+    Object& panel = *w.find("mainob/summon/screen/sumhelp");
+    EXPECT_TRUE(panel.childrenWaiting());
+    w.comp<translation>("texts").changelang(3);
+    w.engine.advanceFrames(1);
+    w.tap("mainob/summon/enter");
+    w.engine.advanceFrames(1);
+    EXPECT_TRUE(panel.childrenWaiting()) << "the summon screen alone";
+    w.tap("mainob/summon/screen/help");
+    w.engine.advanceFrames(1);
+    EXPECT_FALSE(panel.childrenWaiting());
+    EXPECT_EQ(w.comp<Label>(P + "rates/common").text(),
+              "Ortak kitap: %80 D-Kahraman, %20 C-Kahraman<br>10 Çağırma, en az 1 C-Kahraman garanti eder.");
+    EXPECT_EQ(w.comp<Label>(P + "extra/rates").text(), "ORANLAR");
+    EXPECT_EQ(panel.madeChildren().front()->name(), "title");
+    EXPECT_EQ(panel.madeChildren().back()->name(), "extra");
+    EXPECT_EQ(w.comp<Label>(P + "name").text(), w.comp<battlesys>("battle").herotemplates[0]->heroname);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "../progression/trackerworld.h"
 #include "app/main_scene.h"
+#include "gear/inventory.h"
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/widgets.h"
@@ -94,6 +95,38 @@ TEST(ShopLabels, ItemRowsFollowTheLanguageAndABackSwitchShowsTheEnglishStart) {
     t.changelang(0);
     w.engine.advanceFrames(1);
     EXPECT_EQ(shoptexts(w), english);
+}
+
+// The exchange and ticket pages are made when first shown: a switch of language meanwhile
+// is what they show, their added info line included, and the exchange reads the wallet
+// as it is at the opening.
+TEST(ShopLabels, PagesMadeWhenShownFollowTheLanguageSetMeanwhile) {
+    TrackerWorld w;
+    ASSERT_TRUE(w.loadrecord(Json::object()));
+    settle(w);
+    struct Page {
+        const char* page;
+        const char* tab;
+    };
+    const Page pages[] = {{"exchange", "tab1"}, {"tickets", "tab3"}};
+    for (const Page& p : pages) EXPECT_TRUE(w.find(S + p.page)->childrenWaiting()) << p.page;
+    w.comp<translation>("texts").changelang(3);
+    w.engine.advanceFrames(1);
+    w.comp<inventory>("mainob/inventory").book1 = 6;
+    w.tap("mainob/shop/enter");
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.page);
+        EXPECT_TRUE(w.find(S + p.page)->childrenWaiting()) << "the items page shows first";
+        w.tap(S + p.tab);
+        w.engine.advanceFrames(1);
+        EXPECT_FALSE(w.find(S + p.page)->childrenWaiting());
+        for (const Shown& s : kShown) {
+            if (std::string(s.path).rfind(std::string(p.page) + "/", 0) == 0) {
+                EXPECT_EQ(w.label(S + s.path), s.turkish) << s.path;
+            }
+        }
+    }
+    EXPECT_EQ(w.label(S + "exchange/showres/0"), "6");
 }
 
 // The item rows, the pages' info lines and the holder take every row of the list.

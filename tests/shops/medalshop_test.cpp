@@ -114,6 +114,25 @@ TEST_F(Medalshop, EachItemChargesItsPriceAndWritesItsKeysInOrder) {
     EXPECT_EQ(stored("void/voidzowned24"), "1");
 }
 
+// The page waits for its first showing; a sale by the operation meanwhile makes it, with
+// the sold mark and the purse as the sale left them.
+TEST_F(Medalshop, ThePageWaitsAndASaleMeanwhileLeavesItsMarks) {
+    start(sshopdone());
+    heroc().level = 300;
+    EXPECT_TRUE(w.find(M + "page")->childrenWaiting());
+    tap("mainob/shop/enter");
+    EXPECT_TRUE(w.find(M + "page")->childrenWaiting()) << "the shop panel alone";
+    inv().medals = 15000;
+    m().buy1();
+    EXPECT_FALSE(w.find(M + "page")->childrenWaiting());
+    EXPECT_EQ(inv().medals, 0);
+    tap(M + "enter");
+    EXPECT_FALSE(w.shown(row(1) + "buy"));
+    EXPECT_TRUE(w.shown(row(1) + "bought"));
+    EXPECT_TRUE(w.shown(row(2) + "buy"));
+    EXPECT_EQ(w.comp<Label>(G + "showmedals").text(), "0");
+}
+
 TEST_F(Medalshop, RefusalsChangeNothing) {
     auto keys = sshopdone();
     keys.emplace_back("mshops3", 1);

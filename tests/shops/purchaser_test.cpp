@@ -131,6 +131,8 @@ TEST(Purchaser, BandPacksMadeLateShowTheSoldOutLoaded) {
     for (int i = 0; i <= 12; ++i) sold["pack" + std::to_string(i)] = 3;
     for (int i = 20; i <= 24; ++i) sold["pack" + std::to_string(i)] = 2;
     ASSERT_TRUE(w.loadwith(sold));
+    Object& page = *w.find("mainob/shop/screen/packs");
+    EXPECT_TRUE(page.childrenWaiting()) << "the rows outside the bands wait for the page";
     for (int b = 0; b < 6; ++b) {
         Object& holder = *w.find("mainob/shop/screen/packs/offer" + std::to_string(b));
         // Bands 2 and 4 hold labels other rows of the shop's list copy: made with the scene.
@@ -138,6 +140,17 @@ TEST(Purchaser, BandPacksMadeLateShowTheSoldOutLoaded) {
         ASSERT_EQ(holder.childCount(), 1u) << b;
         EXPECT_FALSE(holder.children().front()->activeSelf()) << b;
     }
+    // Made now, each in its place on the shelf, sold out as loaded.
+    std::vector<std::string> names;
+    for (const auto& c : page.children()) {
+        names.push_back(c->name());
+        if (c->name().rfind("pack", 0) == 0) {
+            EXPECT_FALSE(c->activeSelf()) << c->name();
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"first", "offer2", "offer3", "offer4", "offer0", "offer1", "pack11",
+                                                "pack12", "pack10", "pack7", "pack8", "pack9", "pack1", "pack2",
+                                                "pack3", "pack4", "pack5", "pack6", "offer5", "code", "error"}));
 }
 
 TEST(Purchaser, FirstListPackAtTwoSellsOnceMoreThenHides) {

@@ -115,6 +115,24 @@ TEST_F(GiftCodes, AClaimPaysEachAcceptedEntryInKeyOrderOnce) {
     EXPECT_TRUE(other.get("giftcodes/servers/server4/uid1/GIFT").exists());
 }
 
+// The reward rows wait for the screen; made as it opens, they come before the reward's title.
+TEST(GiftCodeRows, WaitForTheScreenAndComeBeforeTheRewardTitle) {
+    HubWorld w;
+    w.pasttutorial();
+    w.atlevel(30);
+    ASSERT_TRUE(w.load());
+    w.engine.advanceSeconds(1.1);
+    Object& reward = *w.find(kScreen + "/showrew");
+    EXPECT_TRUE(reward.childrenWaiting());
+    w.tap("mainob/giftcodes/open");
+    w.engine.advanceFrames(2);
+    EXPECT_FALSE(reward.childrenWaiting());
+    std::vector<std::string> names;
+    for (const auto& c : reward.children()) names.push_back(c->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"row0", "row1", "row2", "row3", "row4", "title"}));
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(w.shown(kScreen + "/showrew/row" + std::to_string(i))) << i;
+}
+
 TEST_F(GiftCodes, KeysOutsideTheTableTakeARowAndPayNothing) {
     w.put("giftcodes/codes/OLD", Json{{"guildstone", 300}, {"medals", 7}, {"ancrunes", 2}});
     w.sets.clear();

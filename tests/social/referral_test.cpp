@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "../core/hubworld.h"
 #include "core/herochoice.h"
@@ -218,6 +219,27 @@ TEST_F(Referral, MilestonesMarkFromTheNextHundredButClaimFromTheirOwn) {
     w.engine.advanceFrames(5);
     EXPECT_EQ(w.get(w.user("diamonds")).toInt(), 8100);
     EXPECT_EQ(w.get(w.user("refrews0")).toInt(), 4);
+}
+
+// The milestone rows wait for the owner view; marks set while it is hidden make them, in
+// their places after the progress, with the marks set.
+TEST_F(Referral, MilestoneRowsWaitForTheOwnerViewAndTakeTheMarksSetMeanwhile) {
+    EXPECT_TRUE(w.find(kOwner)->childrenWaiting());
+    rf.datas = {350, 0, 0};
+    rf.refrews = {3, 0, 0};
+    rf.checker(0);
+    EXPECT_FALSE(w.shown(kOwner));
+    EXPECT_FALSE(w.find(kOwner)->childrenWaiting());
+    std::vector<std::string> names;
+    for (const auto& c : w.find(kOwner)->madeChildren()) names.push_back(c->name());
+    const auto at = std::find(names.begin(), names.end(), "showporg");
+    ASSERT_NE(at, names.end());
+    std::vector<std::string> want;
+    for (int j = 0; j < referral::kMilestones; ++j) want.push_back("sm" + std::to_string(j));
+    want.insert(want.end(), {"claimz", "cl"});
+    EXPECT_EQ(std::vector<std::string>(at + 1, names.end()), want);
+    for (int j = 0; j < referral::kMilestones; ++j)
+        EXPECT_EQ(w.find(kOwner + "/sm" + std::to_string(j) + "/done")->activeSelf(), j < 3) << j;
 }
 
 TEST_F(Referral, VipMilestonesAndClaimsPastTheLast) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ladderworld.h"
 #include "texts/translation.h"
@@ -93,6 +94,42 @@ TEST(LadderPanels, TrialRowsMadeAfterASwitchShowItsTexts) {
     w.comp<translation>("texts").changelang(0);
     w.engine.advanceFrames(2);
     EXPECT_EQ(w.label("mainob/trial/panel/rows/trial10/title"), "TRIAL 10");
+}
+
+// The tower's figures and the training's stage pictures are made when their panel is first
+// shown: each shows the stage reached meanwhile.
+TEST(LadderPanels, PicturesWaitForThePanelAndShowTheStageReachedMeanwhile) {
+    struct Case {
+        const char* what;
+        std::string rows;                        // the deferred parent
+        std::function<void(LadderWorld&)> open;
+        std::vector<std::string> shown;          // below `rows`, shown after the opening
+    };
+    const Case cases[] = {
+        {"tower", "mainob/tower/panel/figures", [](LadderWorld& w) { w.openmode("tower"); }, {"row1", "row2"}},
+        {"training", "mainob/training/panel/mons",
+         [](LadderWorld& w) {
+             w.tr().trainindex = 6;
+             w.tap("mainob/update/bigboss");
+             w.touch("mainob/update/beginner/trainingtab");
+         },
+         {"mon6"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LadderWorld w;
+        ASSERT_TRUE(w.loadmodes());
+        w.engine.advanceSeconds(1.1);
+        EXPECT_TRUE(w.find(c.rows)->childrenWaiting());
+        c.open(w);
+        EXPECT_FALSE(w.find(c.rows)->childrenWaiting());
+        for (const std::string& part : c.shown) {
+            const Object& o = *w.find(c.rows + "/" + part);
+            int on = o.activeSelf() ? 1 : 0;
+            for (const auto& f : o.children()) on += f->activeSelf() ? 1 : 0;
+            EXPECT_EQ(on, 1 + (o.childCount() > 0 ? 1 : 0)) << part << ": itself and one figure";
+        }
+    }
 }
 
 }  // namespace
