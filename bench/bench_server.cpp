@@ -38,6 +38,7 @@
 #include "server/pgcluster.h"
 #include "raw_clients.h"
 #include "server/server.h"
+#include "switches.h"
 
 namespace gm {
 namespace {
@@ -199,12 +200,18 @@ void BM_AckedWrites(benchmark::State& state) {
     }
     WriterCpu cpu(url, acked);
     int64_t counted = 0;
+    const double switchesFrom = otherThreadSwitches();
+    const int64_t switchAcked = acked.load();
     for (auto _ : state) {
         const int64_t from = acked.load();
         while (acked.load() < from + 1000) std::this_thread::sleep_for(std::chrono::microseconds(50));
         counted += acked.load() - from;
     }
     cpu.report(state, acked);
+    // Of the server's threads and the clients' together, in this process.
+    if (acked.load() > switchAcked)
+        state.counters["switches_per_write"] =
+            (otherThreadSwitches() - switchesFrom) / static_cast<double>(acked.load() - switchAcked);
     stop = true;
     for (auto& d : drivers) d.join();
     state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(counted), benchmark::Counter::kIsRate);
@@ -259,12 +266,18 @@ void BM_AckedWritesRaw(benchmark::State& state) {
     raw.start();
     WriterCpu cpu(url, acked);
     int64_t counted = 0;
+    const double switchesFrom = otherThreadSwitches();
+    const int64_t switchAcked = acked.load();
     for (auto _ : state) {
         const int64_t from = acked.load();
         while (acked.load() < from + 1000) std::this_thread::sleep_for(std::chrono::microseconds(50));
         counted += acked.load() - from;
     }
     cpu.report(state, acked);
+    // Of the server's threads and the clients' together, in this process.
+    if (acked.load() > switchAcked)
+        state.counters["switches_per_write"] =
+            (otherThreadSwitches() - switchesFrom) / static_cast<double>(acked.load() - switchAcked);
     raw.stop();
     state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(counted), benchmark::Counter::kIsRate);
     if (store == 2) state.counters["writes_per_commit"] = writesPerCommit(url);

@@ -914,6 +914,51 @@ bool receiveAhead(PgConn& c, const std::string& origin, PgAhead& sent, PgPrunes&
     return true;
 }
 
+std::string joinAnnouncements(const std::string& earlier, const std::string& later) {
+    if (earlier.empty()) return later;
+    if (later.empty()) return earlier;
+    const size_t at = earlier.find(' ');
+    const std::string origin = earlier.substr(0, at);
+    const std::string every = origin + " *";
+    if (at == std::string::npos || later.compare(0, at + 1, origin + ' ') != 0) return every;
+    auto entries = [](const std::string& t) {
+        std::vector<std::string> e;
+        for (size_t from = t.find(' '); from != std::string::npos;) {
+            const size_t end = t.find(' ', from + 1);
+            e.push_back(t.substr(from + 1, end == std::string::npos ? std::string::npos : end - from - 1));
+            from = end;
+        }
+        return e;
+    };
+    std::vector<std::string> joined = entries(earlier);
+    if (std::find(joined.begin(), joined.end(), "*") != joined.end()) return every;
+    std::map<std::string, size_t> lastOf;   // order: its last entry in `joined`
+    for (size_t i = 0; i < joined.size(); ++i) lastOf[joined[i].substr(0, joined[i].find(':'))] = i;
+    std::set<std::string> ords;
+    for (const auto& e : joined) ords.insert(e.substr(0, e.find(':')));
+    for (const auto& e : entries(later)) {
+        if (e == "*") return every;
+        const std::string o = e.substr(0, e.find(':'));
+        ords.insert(o);
+        // "O:B:C" after "O:C:A" (revisions A+1..C then C+1..B of O alone) is "O:B:A".
+        const size_t c1 = e.find(':'), c2 = e.find(':', c1 + 1);
+        if (auto it = lastOf.find(o); it != lastOf.end() && c2 != std::string::npos) {
+            std::string& prev = joined[it->second];
+            const size_t p1 = prev.find(':'), p2 = prev.find(':', p1 + 1);
+            if (p2 != std::string::npos && prev.substr(p1 + 1, p2 - p1 - 1) == e.substr(c2 + 1)) {
+                prev = o + ':' + e.substr(c1 + 1, c2 - c1 - 1) + prev.substr(p2);
+                continue;
+            }
+        }
+        lastOf[o] = joined.size();
+        joined.push_back(e);
+    }
+    std::string told = origin;
+    for (const auto& e : joined) told += ' ' + e;
+    if (ords.size() > kNamedOrders || told.size() > kNamedBytes) return every;
+    return told;
+}
+
 bool since(PgConn& c, const PgHeads& after, const std::vector<int>& only, int limit, std::vector<PgRevision>& out,
            std::vector<int>& gaps, PgHeads& heads, std::string* error) {
     gaps.clear();

@@ -143,6 +143,9 @@ bool sendAhead(PgConn& c, const std::string& origin, std::vector<PgChange*> chan
 // connection alive, nothing of it stored) or unknown (the connection broke).
 bool receiveAhead(PgConn& c, const std::string& origin, PgAhead& sent, PgPrunes& prunes, std::string* announce,
                   std::string* error);
+// The notification of two commits of one origin, `later` committed after `earlier`, in
+// one: an order's revisions that follow on are named as one range.
+std::string joinAnnouncements(const std::string& earlier, const std::string& later);
 // The revisions of each order after `after` (indexed by order), oldest first, at most
 // `limit` an order, of the orders in `only` (none: all); `heads` gets the heads of the
 // orders read, `gaps` the orders whose log no longer reaches back to after + 1.

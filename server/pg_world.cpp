@@ -112,18 +112,24 @@ struct PgWorld::Impl {
     std::vector<Item> held;   // submitted, not handed to the writer yet
 
     void handOver() {
+        bool polls;
         {
             std::lock_guard lk(mu);
             for (auto& it : held) queue.push_back(std::move(it));
+            ++handOvers;
+            polls = writerPolls;
         }
         held.clear();
-        cv.notify_all();
-        wakeWriter();
+        wakeWriter(polls);
     }
 
     // Shared with the threads.
     std::mutex mu;
-    std::condition_variable cv;
+    std::condition_variable cv;   // the ordered reads' thread, and pauses before a redial
+    // The writer's own: a hand-over of writes wakes the writer alone, not the reads' thread.
+    std::condition_variable writerCv;
+    bool writerPolls = false;   // under `mu`: the writer waits on its connection, not on writerCv
+    uint64_t handOvers = 0;     // under `mu`: hand-overs so far
     std::deque<Item> queue;
     std::deque<Read> reads;
     // Fenced reads learn the heads on the listener's connection while it is up, so that a
@@ -196,8 +202,11 @@ struct PgWorld::Impl {
     std::unique_ptr<PgConn> cacheConn;   // the owner thread's: nodes not held
     std::thread writer, reader, querier;
     int wake = -1;   // eventfd: more to store, for a writer waiting on its connection too
-    void wakeWriter() {
-        if (wake >= 0) eventfd_write(wake, 1);
+    // One wake-up, where the writer waits (`polls`, read under `mu`): its condition variable
+    // or its connection's poll.
+    void wakeWriter(bool polls) {
+        if (!polls) writerCv.notify_one();
+        else if (wake >= 0) eventfd_write(wake, 1);
     }
     // eventfd: the listener has more to do than its connection tells (logs to read, or stop),
     // so that it neither sleeps out its poll nor holds up the world's end.
@@ -323,7 +332,13 @@ struct PgWorld::Impl {
         std::deque<Out> out;
         PgPrunes prunes;
         std::function<bool()> redo;
+        std::string unsent;   // the announcement of a commit in, waiting for the next one's
+        auto announce = [&](const std::string& told) {
+            unsent.clear();
+            if (c) c->sendAside("SELECT pg_notify($1, $2)", {kPgChannel, told});
+        };
         size_t answered = 0;   // changes of the batch answered last, and those waiting then
+        uint64_t seen = 0;     // handOvers when the queue was last looked at
         // The outcome of the oldest batch out. One that is not in goes again in turn, with
         // every batch sent after it (which fail with it), so that none overtakes another.
         auto receive = [&]() {
@@ -336,7 +351,10 @@ struct PgWorld::Impl {
                 // The answers first: the announcement is for the other processes.
                 toOwner([batch = std::move(out.front().batch)](PgWorld& w) mutable { w.impl_->committed(w, batch); });
                 out.pop_front();
-                if (!told.empty()) c->sendAside("SELECT pg_notify($1, $2)", {kPgChannel, told});
+                // With another commit out, this one is announced with it: one notification
+                // (a transaction here, a wake-up of every listening process) for two.
+                if (!told.empty() && unsent.empty() && !out.empty()) unsent = std::move(told);
+                else if (!told.empty() || !unsent.empty()) announce(pgstore::joinAnnouncements(unsent, told));
                 return true;
             }
             if (!c->alive()) {
@@ -359,18 +377,20 @@ struct PgWorld::Impl {
             }
             for (auto& o : again)
                 if (!storeInTurn(c, o.batch, retry, resent)) return false;
+            if (!unsent.empty()) announce(unsent);
             return true;
         };
         for (;;) {
             std::vector<Item> batch;
             {
                 std::unique_lock lk(mu);
-                if (out.empty()) cv.wait(lk, [&] { return stop || !queue.empty(); });
+                if (out.empty()) writerCv.wait(lk, [&] { return stop || !queue.empty(); });
                 // The clients just answered are likely sending their next writes now: a moment's
                 // wait for them saves a commit of their own.
                 if (out.empty() && queue.size() < answered)
-                    cv.wait_for(lk, kLinger, [&] { return stop || queue.size() >= answered; });
+                    writerCv.wait_for(lk, kLinger, [&] { return stop || queue.size() >= answered; });
                 answered = 0;
+                seen = handOvers;
                 if (stop) return;
                 // A small batch waits for the one out rather than pay for a commit of its own;
                 // one about as large goes at once, so that PostgreSQL never waits for it.
@@ -411,8 +431,19 @@ struct PgWorld::Impl {
                 if (!receive()) return;
                 continue;
             }
+            // Writes handed over while it polls ring the eventfd; those before it are seen here.
+            const bool room = out.size() < kAhead;
+            if (room) {
+                std::lock_guard lk(mu);
+                if (handOvers != seen || stop) continue;
+                writerPolls = true;
+            }
             pollfd p[2] = {{PQsocket(c->raw()), POLLIN, 0}, {wake, POLLIN, 0}};
-            poll(p, out.size() < kAhead ? 2 : 1, 100);
+            poll(p, room ? 2 : 1, 100);
+            if (room) {
+                std::lock_guard lk(mu);
+                writerPolls = false;
+            }
             if (p[1].revents & POLLIN) {
                 eventfd_t n;
                 eventfd_read(wake, &n);
@@ -1002,7 +1033,8 @@ PgWorld::~PgWorld() {
         impl_->stop = true;
     }
     impl_->cv.notify_all();
-    impl_->wakeWriter();
+    impl_->writerCv.notify_all();
+    if (impl_->wake >= 0) eventfd_write(impl_->wake, 1);
     impl_->nudgeReader();
     if (impl_->writer.joinable()) impl_->writer.join();
     if (impl_->reader.joinable()) impl_->reader.join();

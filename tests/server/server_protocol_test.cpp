@@ -185,6 +185,36 @@ TEST_F(ServerProtocol, ABurstOfMessagesInOneWriteIsAnsweredInOrder) {
     }
 }
 
+// Events a listener does not read for a while fill the server's socket: the first are
+// written whole at once, one is cut short there and the rest wait behind it. Once it
+// reads, every one arrives whole and in the order of the writes.
+TEST_F(ServerProtocol, EventsThatFillTheSocketArriveWholeAndInOrder) {
+    WsClient listener(server->port(), nullptr, 4096);
+    listener.hello();
+    signUp(listener, "slow@x.io");
+    ASSERT_EQ(listener.ask({{"id", 1}, {"op", "listen"}, {"listener", 1}, {"path", "open/big"}})["ok"], true);
+    WsClient writer(server->port());
+    writer.hello();
+    signUp(writer, "writer@x.io");
+    constexpr int kWrites = 700;   // some 5.6 MB of events: more than the socket takes, less than may wait
+    auto value = [](int i) { return std::to_string(i) + std::string(8000, 'v'); };
+    // One at a time: each event goes out on its own, as soon as its write is stored. Each
+    // write in one piece of the socket, not waiting behind the one before (Nagle).
+    for (int i = 0; i < kWrites; ++i) {
+        writer.sendTogether({{{"id", 10 + i}, {"op", "set"}, {"path", "open/big"}, {"value", value(i)}}});
+        auto m = writer.read();
+        ASSERT_TRUE(m && (*m)["re"] == 10 + i && (*m)["ok"] == true) << i;
+    }
+    // Read with room, as a reader that has caught up.
+    listener.receiveBuffer(1 << 20);
+    ASSERT_TRUE(listener.read()) << "the first event";
+    for (int i = 0; i < kWrites; ++i) {
+        auto m = listener.read();
+        ASSERT_TRUE(m) << "event " << i;
+        ASSERT_EQ((*m)["value"], value(i)) << "event " << i;
+    }
+}
+
 // A peer that sends a burst of writes and ends its stream at once still has every one
 // stored: the end of the stream does not overtake what was read before it.
 TEST_F(ServerProtocol, WritesSentJustBeforeHangingUpAreAllApplied) {

@@ -16,18 +16,25 @@ namespace gm::test {
 class WsClient {
 public:
     // `from`: the loopback address to connect from (127.0.0.0/8), as another machine would.
-    explicit WsClient(uint16_t port, const char* from = nullptr) : ws_(ioc_) {
+    // `receiveBuffer`: the socket's receive buffer in bytes (0: the system's), small for a
+    // peer whose unread answers soon fill the server's socket.
+    explicit WsClient(uint16_t port, const char* from = nullptr, int receiveBuffer = 0) : ws_(ioc_) {
         boost::asio::ip::tcp::endpoint ep(boost::asio::ip::make_address("127.0.0.1"), port);
-        if (from) {
+        if (from || receiveBuffer > 0) {
             auto& sock = boost::beast::get_lowest_layer(ws_).socket();
             sock.open(boost::asio::ip::tcp::v4());
-            sock.bind({boost::asio::ip::make_address(from), 0});
+            if (receiveBuffer > 0) sock.set_option(boost::asio::socket_base::receive_buffer_size(receiveBuffer));
+            if (from) sock.bind({boost::asio::ip::make_address(from), 0});
             sock.connect(ep);
         } else {
             boost::beast::get_lowest_layer(ws_).connect(ep);
         }
         ws_.handshake("127.0.0.1:" + std::to_string(port), "/");
         ws_.read_message_max(uint64_t(64) << 20);
+    }
+    // The socket's receive buffer from now on, in bytes.
+    void receiveBuffer(int bytes) {
+        boost::beast::get_lowest_layer(ws_).socket().set_option(boost::asio::socket_base::receive_buffer_size(bytes));
     }
     void sendText(const std::string& text) {
         ws_.text(true);
