@@ -24,17 +24,24 @@ const std::string* at(const std::vector<std::string>& list, int i) {
     return i >= 0 && i < static_cast<int>(list.size()) ? &list[static_cast<size_t>(i)] : nullptr;
 }
 
+// show() with one look-up of the handle, for the per-frame passes.
+void put(const ObjRef& o, bool on = true) {
+    if (Object* p = o.get()) p->setActive(on);
+}
+
 }  // namespace
 
 // --- turn loop ---
 
+// Run every frame: each handle is looked up once.
 void battlesys::convert(const std::vector<Ref<hero>>& side, bool skipslimes) {
-    for (const Ref<hero>& u : side) {
-        if (!gm::living(u)) continue;
+    for (const Ref<hero>& ref : side) {
+        hero* u = ref.get();
+        if (!u || !u->living()) continue;
         if (skipslimes && u->heroname.ends_with("Slime")) continue;
         while (u->skillbar >= 100) {
             u->skillbar -= 100;
-            if (u->showskillbar) u->showskillbar->setFill(u->skillbar / 100);
+            if (Image* bar = u->showskillbar.get()) bar->setFill(u->skillbar / 100);
             ++u->skilltimes;
         }
     }
@@ -42,28 +49,30 @@ void battlesys::convert(const std::vector<Ref<hero>>& side, bool skipslimes) {
 
 void battlesys::portraits() {
     for (size_t i = 0; i < heroes.size() && i < rhero.size(); ++i) {
-        if (!rhero[i]) continue;
-        heromini& m = *rhero[i];
-        const Ref<hero>& u = heroes[i];
-        if (gm::living(u)) {
+        heromini* mp = rhero[i].get();
+        if (!mp) continue;
+        heromini& m = *mp;
+        const hero* u = heroes[i].get();
+        if (u && u->living()) {
             // Texts are written only when their value changes; by bits, so -0 and NaN too.
             const uint32_t bar = std::bit_cast<uint32_t>(u->skillbar);
-            if (m.showmorale && (!m.moraleshown || m.morale != bar)) {
-                m.showmorale->setText(general(u->skillbar));
+            if (Label* morale = m.showmorale.get(); morale && (!m.moraleshown || m.morale != bar)) {
+                morale->setText(general(u->skillbar));
                 m.morale = bar;
                 m.moraleshown = true;
             }
-            show(m.breakhnadler, u->skilltimes >= 1);
-            if (u->skilltimes >= 1 && m.showlvl && m.lvlshown != u->skilltimes) {
-                m.showlvl->setText(std::to_string(u->skilltimes));
-                m.lvlshown = u->skilltimes;
-            }
-            show(m.choosenone, u->skillbar >= 100);
+            put(m.breakhnadler, u->skilltimes >= 1);
+            if (u->skilltimes >= 1 && m.lvlshown != u->skilltimes)
+                if (Label* lvl = m.showlvl.get()) {
+                    lvl->setText(std::to_string(u->skilltimes));
+                    m.lvlshown = u->skilltimes;
+                }
+            put(m.choosenone, u->skillbar >= 100);
         } else {
-            show(m.breakhnadler, false);
-            show(m.choosenone, false);
-            show(m.showmorparent, false);
-            show(m.breakoob);
+            put(m.breakhnadler, false);
+            put(m.choosenone, false);
+            put(m.showmorparent, false);
+            put(m.breakoob);
         }
     }
 }

@@ -161,8 +161,8 @@ void hero::d1() {
 
 void hero::update(float dt) {
     if (stunimmunity > 0 && stun > 0) stun = 0;
-    if (health > 0 && showskillbar && showskillbar->fill() < skillbar / 100)
-        showskillbar->setFill(showskillbar->fill() + 0.5f * dt);
+    if (!(health > 0)) return;
+    if (Image* bar = showskillbar.get(); bar && bar->fill() < skillbar / 100) bar->setFill(bar->fill() + 0.5f * dt);
 }
 
 }  // namespace gm

@@ -1,6 +1,7 @@
 #include "core/herochoice.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 
 #include "core/checko.h"
@@ -96,14 +97,29 @@ void herochoice::start() {
     drawexp();
 }
 
+namespace {
+
+// Run every frame: a count already shown as it stands is left alone, without building its
+// text.
+void showcount(const Ref<Label>& ref, int n) {
+    Label* l = ref.get();
+    if (!l) return;
+    char buf[16];
+    const auto r = std::to_chars(buf, buf + sizeof buf, n);
+    const std::string_view now(buf, static_cast<size_t>(r.ptr - buf));
+    if (!l->playerText() && l->text() == now) return;
+    l->setText(std::string(now));
+}
+
+}  // namespace
+
 void herochoice::update(float) {
     const wallet* held = money();
     if (!held) return;
     const wallet& w = *held;
-    if (showbooks) showbooks->setText(std::to_string(w.book1 + w.book2 + w.book3));
-    if (showchests)
-        showchests->setText(std::to_string(w.bdiamonds + w.ticketa + w.tickets + w.ticketss + w.ticketsss +
-                                           w.idlez1 + w.idlez2 + w.idlez3));
+    showcount(showbooks, w.book1 + w.book2 + w.book3);
+    showcount(showchests,
+              w.bdiamonds + w.ticketa + w.tickets + w.ticketss + w.ticketsss + w.idlez1 + w.idlez2 + w.idlez3);
 }
 
 void herochoice::writedeviceid() {
