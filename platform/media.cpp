@@ -30,14 +30,17 @@ void Animation::update(float dt) {
     if (t_ >= clipLength(current_)) playing_ = false;
 }
 
+// Stopped ones wait out of the frames for the next play: a battle screen holds dozens.
 void Particles::update(float dt) {
-    if (!playing_ || loop) return;
+    if (!playing_) return rest(true);
+    if (loop) return;
     t_ += dt * simulationSpeed;
     if (t_ >= duration) playing_ = false;
 }
 
 void AudioSource::update(float) {
-    if (!playing_ || paused_ || loop || clipLength <= 0) return;
+    if (!playing_ || paused_) return rest(true);
+    if (loop || clipLength <= 0) return;
     // Sound plays on in real time while the time scale freezes the game.
     t_ += Component::loop().unscaledDeltaTime() * pitch;
     if (t_ >= clipLength) playing_ = false;

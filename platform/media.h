@@ -60,6 +60,7 @@ public:
         playing_ = true;
         t_ = 0;
         ++plays_;
+        rest(false);
     }
     void stop() { playing_ = false; }
     bool isPlaying() const { return playing_; }
@@ -83,12 +84,16 @@ public:
         paused_ = false;
         t_ = 0;
         ++plays_;
+        rest(false);
     }
     void stop() { playing_ = paused_ = false; }
     void pause() {
         if (playing_) paused_ = true;
     }
-    void resume() { paused_ = false; }
+    void resume() {
+        paused_ = false;
+        rest(false);
+    }
     bool isPlaying() const { return playing_ && !paused_; }
     bool paused() const { return paused_; }
     int plays() const { return plays_; }

@@ -42,6 +42,12 @@ Component::Switch& Component::Switch::operator=(bool on) {
     return *this;
 }
 
+void Component::rest(bool on) {
+    if (resting_ == on) return;
+    resting_ = on;
+    if (obj_) obj_->scene().relist(*this);
+}
+
 std::weak_ptr<Object> Component::weakObject() const {
     return obj_ ? obj_->weak_from_this() : std::weak_ptr<Object>();
 }
@@ -252,7 +258,7 @@ void Scene::registerComponent(Component* c) {
 
 // A component whose only frame work is its start leaves the frames once started.
 bool Scene::wantsFrames(const Component& c, bool live) {
-    return live && c.registered_ && c.enabled && c.framed_ && (c.updates_ || !c.started_);
+    return live && c.registered_ && c.enabled && c.framed_ && !c.resting_ && (c.updates_ || !c.started_);
 }
 
 static constexpr auto byOrder = [](const auto& l, uint64_t order) { return l.order < order; };

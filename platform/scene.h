@@ -153,6 +153,12 @@ public:
     // Copy of this component for a copied object; null when the type cannot be copied.
     virtual std::unique_ptr<Component> clone() const = 0;
 
+protected:
+    // A component whose update has nothing to do until something calls it again (a sound
+    // that is not playing) leaves the frames meanwhile; `false` brings it back, in its
+    // place in creation order. It must only rest while its update would do nothing.
+    void rest(bool on);
+
 private:
     friend class Object;
     friend class Scene;
@@ -165,6 +171,7 @@ private:
     bool updates_ = true;       // has an update of its own: once started, one without stays out of frames
     bool destroys_ = true;      // has an onDestroy of its own
     bool listed_ = false;       // in the scene's update list
+    bool resting_ = false;      // out of the frames until rest(false)
     bool started_ = false;
     bool invoked_ = false;      // has had delayed calls: only then has the loop any to drop
     mutable uint32_t invokeHint_ = UINT32_MAX;   // where the loop keeps this one's calls

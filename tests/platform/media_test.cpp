@@ -64,6 +64,14 @@ TEST_F(MediaTest, ParticlesRunAtTheirSimulationSpeed) {
     engine.advanceSeconds(0.2);
     EXPECT_FALSE(p.isPlaying());
     EXPECT_EQ(p.plays(), 1);
+    // Stopped, it waits out of the frames; played again, it runs and ends as the first time.
+    engine.advanceSeconds(3);
+    p.play();
+    engine.advanceSeconds(1.9);
+    EXPECT_TRUE(p.isPlaying());
+    engine.advanceSeconds(0.2);
+    EXPECT_FALSE(p.isPlaying());
+    EXPECT_EQ(p.plays(), 2);
 }
 
 TEST_F(MediaTest, AudioPausesResumesAndPlaysOnWhileTheGameIsFrozen) {
@@ -84,9 +92,12 @@ TEST_F(MediaTest, AudioPausesResumesAndPlaysOnWhileTheGameIsFrozen) {
     s.play();
     engine.advanceSeconds(1.9);
     EXPECT_TRUE(s.isPlaying());
+    engine.advanceSeconds(0.2);
+    EXPECT_FALSE(s.isPlaying());
+    s.play();
     s.stop();
     EXPECT_FALSE(s.isPlaying());
-    EXPECT_EQ(s.plays(), 2);
+    EXPECT_EQ(s.plays(), 3);
 }
 
 TEST(Mixer, ParametersAreDecibelsByName) {
