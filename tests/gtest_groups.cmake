@@ -11,10 +11,13 @@
 # cluster, started by an entry before them and stopped by one after them (a CTest fixture);
 # they find it through GM_PG_SHARED. Disabled cases get no entry.
 # SUITES names suites that need other than the defaults, as "suite:cases:cost" separated by
-# commas: cases per group (1: each case its own entry, named after it) and the seconds a
-# group takes, so that CTest starts costly ones first until it has timed them itself. An
-# empty field keeps the default. (PROCESSORS is not set: CTest would start such an entry
-# only once that many slots are free at once, after the cheap ones, and end late.)
+# commas: cases per group (1: each case its own entry, named after it) and about the seconds a
+# group takes. Suites with seconds get entries of their own, written first in the order
+# SUITES lists them (the slowest first): a run without CTest's timings of earlier runs
+# starts entries in the written order. The seconds are not the entries' COST: CTest weighs
+# a COST as much as all earlier runs' timings together, so a stale one would fix the order
+# for good. (PROCESSORS is not set: CTest would start such an entry only once that many
+# slots are free at once, after the cheap ones, and end late.)
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND "${TEST_EXE}" --gtest_list_tests
                 OUTPUT_VARIABLE listing RESULT_VARIABLE status ERROR_VARIABLE errors)
@@ -57,6 +60,7 @@ file(WRITE "${SUITES_OUT}.new" "${suite_lines}\n")
 file(RENAME "${SUITES_OUT}.new" "${SUITES_OUT}")
 string(REPLACE "," ";" lists "${LISTS}")
 string(REPLACE "," ";" special "${SUITES}")
+set(costly)
 foreach(entry IN LISTS special)
   string(REPLACE ":" ";" fields "${entry}")
   list(LENGTH fields n)
@@ -88,6 +92,9 @@ foreach(entry IN LISTS special)
   endif()
   list(GET fields 1 "group_${name}")
   list(GET fields 2 "cost_${name}")
+  if(NOT "${cost_${name}}" STREQUAL "")
+    list(APPEND costly "${name}")
+  endif()
 endforeach()
 
 set(script "")
@@ -123,9 +130,14 @@ endmacro()
 set(pack_name "")
 set(pack_filter "")
 set(pack_count 0)
+set(packs "")
 macro(flush_pack)
   if(pack_count GREATER 0)
+    set(before "${script}")
+    set(script "")
     entry("${pack_name}" "${pack_filter}" "TIMEOUT ${TIMEOUT}")
+    string(APPEND packs "${script}")
+    set(script "${before}")
   endif()
   set(pack_name "")
   set(pack_filter "")
@@ -161,8 +173,14 @@ foreach(suite IN LISTS suites)
 endforeach()
 flush_pack()
 
+set(alone ${costly})
 foreach(suite IN LISTS suites)
-  if(suite IN_LIST grouped)
+  if(NOT suite IN_LIST grouped AND NOT suite IN_LIST costly)
+    list(APPEND alone "${suite}")
+  endif()
+endforeach()
+foreach(suite IN LISTS alone)
+  if(NOT suite IN_LIST suites)
     continue()
   endif()
   list(LENGTH "cases_${suite}" count)
@@ -171,9 +189,6 @@ foreach(suite IN LISTS suites)
     set(per "${group_${suite}}")
   endif()
   set(props "TIMEOUT ${TIMEOUT}")
-  if(NOT "${cost_${suite}}" STREQUAL "")
-    string(APPEND props " COST ${cost_${suite}}")
-  endif()
   if(NOT "${pg_props}" STREQUAL "" AND suite MATCHES "${PG}")
     string(APPEND props " ${pg_props}")
   endif()
@@ -202,4 +217,4 @@ foreach(suite IN LISTS suites)
     endif()
   endforeach()
 endforeach()
-file(WRITE "${OUT}" "${script}")
+file(WRITE "${OUT}" "${script}${packs}")
