@@ -1,4 +1,5 @@
-// libFuzzer target: the server's message parser and access-rules checker on any bytes.
+// libFuzzer target: the server's message parser and access-rules checker on any bytes, and
+// the quick JSON reader against the careful one.
 // The first byte picks what the rest is: a client message (then checked against the
 // shipped rules as a signed-in player would be), a server message as the client reads
 // it, or a rules file.
@@ -8,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/json_read.h"
+#include "platform/json_text.h"
 #include "platform/wire.h"
 #include "server/rules.h"
 
@@ -31,6 +34,11 @@ const gm::Rules& shippedRules() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    // The quick reader of messages reads a text as the careful one does, or leaves it.
+    if (auto quick = gm::readJsonStrictlyQuickly(text, 8)) {
+        gm::Json careful;
+        if (gm::readJsonTextCarefully(text, 8, careful) || quick->dump() != careful.dump()) abort();
+    }
     const gm::Caller who{"uidAnn", false};
     switch (data[0] % 3) {
         case 0: {

@@ -1,5 +1,7 @@
 #include "platform/json_read.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -20,6 +22,10 @@ struct Builder {
     std::vector<Json*> open;     // the objects and arrays being filled
     std::string key;
     bool odd = false;            // a text that nlohmann refuses: it says why
+    // Text from outside: deeper levels and whole numbers past 64 bits are the careful
+    // reader's to refuse, or to read and report.
+    size_t maxDepth = SIZE_MAX;
+    bool narrow = false;
 
     bool put(Json&& v) {
         if (open.empty()) {
@@ -32,6 +38,7 @@ struct Builder {
         return true;
     }
     bool begin(Json&& v) {
+        if (open.size() >= maxDepth) return !(odd = true);
         if (open.empty()) {
             root = std::move(v);
             open.push_back(&root);
@@ -67,7 +74,29 @@ struct Builder {
     bool Int64(int64_t i) { return put(Json(static_cast<Json::number_integer_t>(i))); }
     bool Uint64(uint64_t u) { return put(Json(static_cast<Json::number_unsigned_t>(u))); }
     bool Double(double d) { return put(Json(d)); }
-    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
+    // Numbers come as their text (rapidjson's own exact conversion misreads some, such as
+    // 40e44): whole ones as nlohmann reads them, the rest correctly rounded, as strtod does.
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+        const char* end = s + n;
+        if (std::find_if(s, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
+            if (*s == '-') {
+                int64_t i = 0;
+                if (auto r = std::from_chars(s, end, i); r.ec == std::errc() && r.ptr == end)
+                    return put(Json(static_cast<Json::number_integer_t>(i)));
+            } else {
+                uint64_t u = 0;
+                if (auto r = std::from_chars(s, end, u); r.ec == std::errc() && r.ptr == end) {
+                    if (narrow && u > static_cast<uint64_t>(INT64_MAX)) return !(odd = true);
+                    return put(Json(static_cast<Json::number_unsigned_t>(u)));
+                }
+            }
+            // Past 64 bits: nlohmann reads it as floating; text from outside is refused.
+            if (narrow) return !(odd = true);
+        }
+        double d = 0;
+        if (auto r = std::from_chars(s, end, d); r.ec != std::errc() || r.ptr != end) return !(odd = true);
+        return put(Json(d));
+    }
     bool String(const char* s, rapidjson::SizeType n, bool) {
         if (surrogate(s, n)) return !(odd = true);
         return put(Json(std::string(s, n)));
@@ -123,21 +152,35 @@ bool plainUtf8(std::string_view text) {
     return true;
 }
 
+template <unsigned kFlags>
+std::optional<Json> readWith(std::string_view text, Builder& b) {
+    // nlohmann's parser skips a byte-order mark; this one leaves it to it.
+    if (text.starts_with("\xEF\xBB\xBF") || !plainUtf8(text)) return std::nullopt;
+    // Texts are unescaped in place, in a copy ending in a NUL as the stream needs (one
+    // inside the text was refused above).
+    std::string copy(text);
+    rapidjson::InsituStringStream in(copy.data());
+    rapidjson::Reader reader;
+    if (reader.Parse<kFlags | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag |
+                     rapidjson::kParseInsituFlag>(in, b)
+            .IsError() ||
+        b.odd)
+        return std::nullopt;
+    return std::move(b.root);
+}
+
 }  // namespace
 
 std::optional<Json> readJsonQuickly(const std::string& text) {
-    // nlohmann's parser skips a byte-order mark; this one leaves it to it.
-    if (text.starts_with("\xEF\xBB\xBF") || !plainUtf8(text)) return std::nullopt;
-    constexpr unsigned kFlags = rapidjson::kParseCommentsFlag | rapidjson::kParseFullPrecisionFlag |
-                                rapidjson::kParseIterativeFlag | rapidjson::kParseInsituFlag;
     Builder b;
-    // Texts are unescaped in place, in a copy ending in a NUL as the stream needs (one
-    // inside the text was refused above).
-    std::string copy = text;
-    rapidjson::InsituStringStream in(copy.data());
-    rapidjson::Reader reader;
-    if (reader.Parse<kFlags>(in, b).IsError() || b.odd) return std::nullopt;
-    return std::move(b.root);
+    return readWith<rapidjson::kParseCommentsFlag>(text, b);
+}
+
+std::optional<Json> readJsonStrictlyQuickly(std::string_view text, size_t maxDepth) {
+    Builder b;
+    b.maxDepth = maxDepth;
+    b.narrow = true;
+    return readWith<rapidjson::kParseNoFlags>(text, b);
 }
 
 }  // namespace gm

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/json_read.h"
+
 namespace gm {
 
 namespace {
@@ -98,6 +100,16 @@ private:
 }  // namespace
 
 std::optional<std::string> readJsonText(std::string_view text, size_t maxDepth, nlohmann::json& out, bool* wide) {
+    // Most texts are plain: read at once, and carefully only when the quick reader leaves one.
+    if (auto quick = readJsonStrictlyQuickly(text, maxDepth)) {
+        out = std::move(*quick);
+        return std::nullopt;
+    }
+    return readJsonTextCarefully(text, maxDepth, out, wide);
+}
+
+std::optional<std::string> readJsonTextCarefully(std::string_view text, size_t maxDepth, nlohmann::json& out,
+                                                 bool* wide) {
     Reader read(maxDepth, wide != nullptr);
     if (!nlohmann::json::sax_parse(text, &read)) return read.error.empty() ? "not JSON" : read.error;
     out = std::move(read.root);

@@ -18,5 +18,9 @@ namespace gm {
 // checked and read (such numbers as floating), `*wide` is set and its error returned.
 std::optional<std::string> readJsonText(std::string_view text, size_t maxDepth, nlohmann::json& out,
                                         bool* wide = nullptr);
+// The same with nlohmann's reader alone, which readJsonText leaves only the texts that the
+// quick reader does not read plainly (for checks that both read alike).
+std::optional<std::string> readJsonTextCarefully(std::string_view text, size_t maxDepth, nlohmann::json& out,
+                                                 bool* wide = nullptr);
 
 }  // namespace gm

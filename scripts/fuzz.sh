@@ -10,9 +10,12 @@ dir=build-fuzz
 mkdir -p "$dir/corpus"
 command -v clang++ >/dev/null || { echo "fuzz: clang++ is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 srcs=(fuzz/fuzz_protocol.cpp platform/wire.cpp platform/db.cpp platform/db_local.cpp platform/json_text.cpp server/rules.cpp server/rules_expr.cpp server/rules_file.cpp)
-if [ ! -x "$dir/fuzz_protocol" ] || [ -n "$(find "${srcs[@]}" platform/*.h server/*.h -newer "$dir/fuzz_protocol" 2>/dev/null)" ]; then
-  clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I. \
-    -DGM_RULES_FILE="\"$root/data/rules.json\"" "${srcs[@]}" -o "$dir/fuzz_protocol"
+flags=(-std=c++20 -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=undefined -I.)
+if [ ! -x "$dir/fuzz_protocol" ] || [ -n "$(find "${srcs[@]}" platform/json_read.cpp scripts/fuzz.sh platform/*.h server/*.h -newer "$dir/fuzz_protocol" 2>/dev/null)" ]; then
+  # rapidjson 1.1 adds to a null pointer at the first push onto its stack, which clang's
+  # pointer check reports: that file goes without it.
+  clang++ "${flags[@]}" -fsanitize=fuzzer-no-link -fno-sanitize=pointer-overflow -c platform/json_read.cpp -o "$dir/json_read.o"
+  clang++ "${flags[@]}" -fsanitize=fuzzer -DGM_RULES_FILE="\"$root/data/rules.json\"" "${srcs[@]}" "$dir/json_read.o" -o "$dir/fuzz_protocol"
 fi
 # A few seeds: one of each kind of input.
 printf '\0{"id":1,"op":"update","writes":[{"path":"serverXs/s1/users/uidAnn/gold","value":{"a":[1,2]}}]}' >"$dir/corpus/seed-update"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/json_read.h"
+#include "platform/json_text.h"
 
 namespace gm {
 namespace {
@@ -17,7 +18,7 @@ TEST(JsonRead, MakesWhatNlohmannMakes) {
         "// a comment\n{\"a\": /* inside */ 2} // after\n",
         R"({"k": 1, "k": 2, "o": {"x": 1}, "o": [3]})",   // a key twice: the last value
         R"([0, -0, 1, -1, 4294967296, -4294967296, 18446744073709551615, 9223372036854775807,
-            -9223372036854775808, 18446744073709551616, 1.5, -2.25e3, 1e2, 0.1, 5e-324])",
+            -9223372036854775808, 18446744073709551616, 1.5, -2.25e3, 1e2, 0.1, 5e-324, 40e44, 1E-7])",
         R"(["\u00e7\u011f", "\ud83d\ude00", "tab\there", "quote \" and \\ and \/", "\u0000nul"])",
         "\"\xC3\xA7ok g\xC3\xBCzel\"",
         "  42  ",
@@ -63,6 +64,53 @@ TEST(JsonRead, LeavesTheRestToNlohmann) {
         EXPECT_FALSE(readJsonQuickly(c.text)) << c.text;
         if (c.reads) EXPECT_EQ(slow(c.text), nlohmann::json({{"a", 1}})) << c.text;
         else EXPECT_THROW(slow(c.text), nlohmann::json::exception) << c.text;
+    }
+}
+
+// Text from outside: what the quick reader reads is what the careful one reads; what it
+// leaves (comments, levels too deep, whole numbers past 64 bits) the careful one refuses or
+// reports as before.
+TEST(JsonRead, StrictTextReadsAsTheCarefulReaderReadsIt) {
+    struct Case {
+        std::string text;
+        size_t depth;
+        bool quick;   // read at once
+    };
+    const Case cases[] = {
+        {R"({"id":1,"op":"update","writes":[{"path":"a/b","value":{"x":[1,2.5,"t"]}}]})", 8, true},
+        {R"([0, -0, 9223372036854775807, -9223372036854775808, 1.5, 1e2, 9.2e18])", 8, true},
+        {R"([[1]])", 2, true},
+        {R"([[1]])", 1, false},
+        {R"({"a": {"b": {}}})", 2, false},
+        {"42", 0, true},
+        {"[]", 0, false},
+        {R"([9223372036854775808])", 8, false},
+        {R"([-9223372036854775809])", 8, false},
+        {R"([18446744073709551616])", 8, false},
+        {R"([1e19, 40e44, 0.1e-5, 123456789012345678901234567890.5])", 8, true},
+        {"// c\n{\"a\": 1}", 8, false},
+        {R"({"a": 1} x)", 8, false},
+        {std::string("{\"a\": 1}\0[", 10), 8, false},
+    };
+    for (const Case& c : cases) {
+        const auto quick = readJsonStrictlyQuickly(c.text, c.depth);
+        EXPECT_EQ(bool(quick), c.quick) << c.text;
+        bool flag = false;
+        for (bool* wide : {static_cast<bool*>(nullptr), &flag}) {
+            nlohmann::json fast, careful;
+            const auto e1 = readJsonText(c.text, c.depth, fast, wide);
+            const bool wide1 = wide && *wide;
+            if (wide) *wide = false;
+            const auto e2 = readJsonTextCarefully(c.text, c.depth, careful, wide);
+            EXPECT_EQ(e1, e2) << c.text;
+            EXPECT_EQ(wide1, wide && *wide) << c.text;
+            if (!e1 || wide1) {
+                EXPECT_EQ(fast.dump(), careful.dump()) << c.text;
+            }
+            if (quick && !e1) {
+                EXPECT_EQ(quick->dump(), careful.dump()) << c.text;
+            }
+        }
     }
 }
 
