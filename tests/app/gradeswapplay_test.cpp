@@ -26,7 +26,7 @@ protected:
         }
         give["users/" + uid + "/diamonds"] = 1200;
         std::string out;
-        EXPECT_EQ(tool("update serverXs/server1 '" + give.dump() + "'", out), 0) << out;
+        EXPECT_EQ(tool({"update", "serverXs/server1", give.dump()}, out), 0) << out;
         return uid;
     }
 };
@@ -56,16 +56,16 @@ TEST_P(GradeSwapPlay, EqualGradesSwapForGemsAndUnequalOnesAreRefused) {
     std::string out;
     EXPECT_EQ(GetParam() ? windowScript("swap", play, out) : script("swap", play, out), 0) << out;
 
-    const std::string hero = "playerdata/" + uid + "/hero/";
+    const nlohmann::json hero = stored("playerdata/" + uid + "/hero");
     // The kinds changed places; levels and gear stayed with the slots.
-    EXPECT_EQ(stored(hero + "2/heroesindex"), 40);
-    EXPECT_EQ(stored(hero + "3/heroesindex"), 35);
-    EXPECT_EQ(stored(hero + "2/heroeslvl"), 30);
-    EXPECT_EQ(stored(hero + "2/eq1"), 2);
-    EXPECT_EQ(stored(hero + "3/eq1"), 3);
+    EXPECT_EQ(within(hero, "2/heroesindex"), 40);
+    EXPECT_EQ(within(hero, "3/heroesindex"), 35);
+    EXPECT_EQ(within(hero, "2/heroeslvl"), 30);
+    EXPECT_EQ(within(hero, "2/eq1"), 2);
+    EXPECT_EQ(within(hero, "3/eq1"), 3);
     // The refused swap wrote nothing and cost nothing.
-    EXPECT_EQ(stored(hero + "4/heroesindex"), 25);
-    EXPECT_EQ(stored(hero + "5/heroesindex"), 30);
+    EXPECT_EQ(within(hero, "4/heroesindex"), 25);
+    EXPECT_EQ(within(hero, "5/heroesindex"), 30);
     EXPECT_EQ(stored("users/" + uid + "/diamonds"), 700);
 }
 

@@ -33,7 +33,7 @@ protected:
         give["users/" + uid + "/xbar"] = 100;
         give["playerdata/" + uid + "/forshow/level"] = 150;
         std::string out;
-        EXPECT_EQ(tool("update serverXs/server1 '" + give.dump() + "'", out), 0) << out;
+        EXPECT_EQ(tool({"update", "serverXs/server1", give.dump()}, out), 0) << out;
         return uid;
     }
     // Stored heroes by kind range: all of them, and the X heroes among them.
@@ -80,8 +80,9 @@ TEST_P(SummonPlay, AHeroForgedDuringTheRevealTakesNoSlotOfTheSummon) {
     count(uid, all, x);
     EXPECT_EQ(all, c.after);
     EXPECT_EQ(x, c.forged ? 1 : 0);
-    EXPECT_EQ(stored("users/" + uid + "/xbar"), c.forged ? 0 : 100);
-    EXPECT_EQ(stored("users/" + uid + "/book1"), 11);
+    const nlohmann::json user = stored("users/" + uid);
+    EXPECT_EQ(within(user, "xbar"), c.forged ? 0 : 100);
+    EXPECT_EQ(within(user, "book1"), 11);
 
     // Back in, every hero is there.
     EXPECT_EQ(script("again", backIn() + "expect \"" + shown + "\"\nquit\n", out), 0) << out;
