@@ -111,8 +111,9 @@ struct reader {
             for (size_t i = 0; i < at.size(); ++i) {
                 if (all) l.rows.push_back({P::all, at[i], parts(e.at("all"), i)});
                 if (both) {
-                    l.rows.push_back({P::en, at[i], parts(e.at("both"), i)});
-                    l.rows.push_back({P::tr, at[i], parts(e.at("both"), i)});
+                    std::vector<textpart> same = parts(e.at("both"), i);
+                    l.rows.push_back({P::en, at[i], same});
+                    l.rows.push_back({P::tr, at[i], std::move(same)});
                 }
                 if (en) {
                     l.rows.push_back({P::en, at[i], parts(e.at("en"), i)});
