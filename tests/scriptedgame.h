@@ -41,10 +41,12 @@ protected:
         argv.insert(argv.end(), args.begin(), args.end());
         return runProgram({argv, {}, dir / "tool.out"}, out);
     }
-    // The stored value at `path` below the game's server, as the operator reads it.
-    nlohmann::json stored(const std::string& path) {
+    // The stored value at `path` below the game's server (all of it for an empty path), as
+    // the operator reads it.
+    nlohmann::json stored(const std::string& path = "") {
         std::string out;
-        EXPECT_EQ(tool({"get", "serverXs/server1/" + path}, out), 0) << out;
+        EXPECT_EQ(tool({"get", path.empty() ? std::string("serverXs/server1") : "serverXs/server1/" + path}, out), 0)
+            << out;
         return nlohmann::json::parse(out, nullptr, false);
     }
     // The value at `path` ("a/b") inside `stored`, null when it is not there, as the tool

@@ -54,12 +54,13 @@ TEST_F(RosterPlay, TwoMarkedHeroesBreakForTheirLavaAndGold) {
                      out),
               0)
         << out;
-    const nlohmann::json heroes = stored("playerdata/" + uid + "/hero"), after = stored("users/" + uid);
-    EXPECT_EQ(text(heroes, "5"), "null") << out;
-    EXPECT_EQ(text(heroes, "6"), "null");
-    EXPECT_EQ(text(after, "gold"), std::to_string(gold + 720));
-    EXPECT_EQ(text(after, "lava"), std::to_string((lava == "null" ? 0 : std::stoi(lava)) + 20));
-    EXPECT_EQ(text(heroes, "0/heroesindex"), "10");   // King Arthur stays
+    const nlohmann::json all = stored();
+    const std::string heroes = "playerdata/" + uid + "/hero/", after = "users/" + uid + "/";
+    EXPECT_EQ(text(all, heroes + "5"), "null") << out;
+    EXPECT_EQ(text(all, heroes + "6"), "null");
+    EXPECT_EQ(text(all, after + "gold"), std::to_string(gold + 720));
+    EXPECT_EQ(text(all, after + "lava"), std::to_string((lava == "null" ? 0 : std::stoi(lava)) + 20));
+    EXPECT_EQ(text(all, heroes + "0/heroesindex"), "10");   // King Arthur stays
 }
 
 // The screen a `screen` line printed: the first one of the run, or the last.
