@@ -3,17 +3,17 @@
 // player and an operator start them.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "programrun.h"
 #include "testpaths.h"
 
 namespace gm::test {
@@ -29,26 +29,37 @@ protected:
 
     // Runs the script `text` in the terminal with seed 3; returns the exit status.
     int script(const std::string& name, const std::string& text, std::string& out) {
-        std::ofstream(dir / (name + ".txt")) << text;
-        return run(binDir() + "/gravenmoor --data " + (dir / "app").string() + " --seed 3 --terminal --script " +
-                       (dir / (name + ".txt")).string(),
-                   dir / (name + ".out"), out);
+        return game(name, text, "--terminal", {}, out);
     }
     // The same in the game window, drawn off the screen.
     int windowScript(const std::string& name, const std::string& text, std::string& out) {
-        std::ofstream(dir / (name + ".txt")) << text;
-        return run("SDL_VIDEODRIVER=offscreen " + binDir() + "/gravenmoor --data " + (dir / "app").string() +
-                       " --seed 3 --window --script " + (dir / (name + ".txt")).string(),
-                   dir / (name + ".out"), out);
+        return game(name, text, "--window", {"SDL_VIDEODRIVER=offscreen"}, out);
     }
-    int tool(const std::string& args, std::string& out) {
-        return run(binDir() + "/gravenmoor-db --data " + (dir / "app").string() + " " + args, dir / "tool.out", out);
+    // The operator tool with `args`, each passed as it is.
+    int tool(const std::vector<std::string>& args, std::string& out) {
+        std::vector<std::string> argv{binDir() + "/gravenmoor-db", "--data", (dir / "app").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return runProgram({argv, {}, dir / "tool.out"}, out);
     }
-    // The stored value at `path` below the game's server, as the operator reads it.
-    nlohmann::json stored(const std::string& path) {
+    // The stored value at `path` below the game's server (all of it for an empty path), as
+    // the operator reads it.
+    nlohmann::json stored(const std::string& path = "") {
         std::string out;
-        EXPECT_EQ(tool("get serverXs/server1/" + path, out), 0) << out;
+        EXPECT_EQ(tool({"get", path.empty() ? std::string("serverXs/server1") : "serverXs/server1/" + path}, out), 0)
+            << out;
         return nlohmann::json::parse(out, nullptr, false);
+    }
+    // The value at `path` ("a/b") inside `stored`, null when it is not there, as the tool
+    // reads a missing path.
+    static nlohmann::json within(const nlohmann::json& stored, const std::string& path) {
+        const nlohmann::json* at = &stored;
+        for (size_t from = 0; at && from <= path.size();) {
+            const size_t to = std::min(path.find('/', from), path.size());
+            const std::string key = path.substr(from, to - from);
+            at = at->is_object() && at->contains(key) ? &(*at)[key] : nullptr;
+            from = to + 1;
+        }
+        return at ? *at : nlohmann::json();
     }
 
     // A new player past the first screens and the tutorial guide, with `hero` (or the first
@@ -80,7 +91,7 @@ protected:
                          out),
                   0)
             << out;
-        EXPECT_EQ(tool("query serverXs/server1/users", out), 0) << out;
+        EXPECT_EQ(tool({"query", "serverXs/server1/users"}, out), 0) << out;
         const std::string uid = out.substr(0, out.find('\t'));
         EXPECT_FALSE(uid.empty()) << out;
         if (!uid.empty() && !::testing::Test::HasFailure()) {
@@ -118,12 +129,14 @@ private:
         return m;
     }
 
-    static int run(const std::string& cmd, const std::filesystem::path& outfile, std::string& out) {
-        const int rc = std::system((cmd + " >" + outfile.string() + " 2>&1").c_str());
-        std::stringstream text;
-        text << std::ifstream(outfile).rdbuf();
-        out = text.str();
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    int game(const std::string& name, const std::string& text, const char* where, std::vector<std::string> env,
+             std::string& out) {
+        std::ofstream(dir / (name + ".txt")) << text;
+        return runProgram({{binDir() + "/gravenmoor", "--data", (dir / "app").string(), "--seed", "3", where, "--script",
+                            (dir / (name + ".txt")).string()},
+                           std::move(env),
+                           dir / (name + ".out")},
+                          out);
     }
 };
 

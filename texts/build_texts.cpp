@@ -1,9 +1,12 @@
 #include "texts/build_texts.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/ygettconstant.h"
 #include "platform/datafiles.h"
@@ -180,21 +183,40 @@ std::vector<Ref<Label>>* labelsof(translation& t, const std::string& list) {
 
 }  // namespace
 
-// The names of each label's path, each prefix numbered once in its binding.
+namespace {
+
+// A prefix of a label's path: the prefix it extends (or the panel, or the root) and its last name.
+struct prefixkey {
+    size_t parent;
+    std::string_view name;
+    bool operator==(const prefixkey&) const = default;
+};
+struct prefixhash {
+    size_t operator()(const prefixkey& k) const {
+        return std::hash<std::string_view>()(k.name) ^ (k.parent * 0x9E3779B97F4A7C15ull);
+    }
+};
+
+}  // namespace
+
+// The names of each label's path, each prefix numbered once in its binding, in the order
+// they first come. A prefix is known by the one it extends and its last name: long paths
+// share long prefixes, which cost much to compare as texts.
 static void numbersteps(textbinding& b) {
-    std::map<std::string, size_t, std::less<>> nodes;
+    constexpr size_t kPanel = SIZE_MAX, kRoot = SIZE_MAX - 1;
+    std::unordered_map<prefixkey, size_t, prefixhash> nodes;
     for (textbinding::label& l : b.labels) {
         const bool rooted = !l.path.empty() && l.path[0] == '/';
         l.rooted = rooted;
         const std::string_view path = rooted ? std::string_view(l.path).substr(1) : std::string_view(l.path);
-        std::string prefix = rooted ? "/" : "";
+        size_t parent = rooted ? kRoot : kPanel;
         l.plain = !path.empty() && path.front() != '/' && path.back() != '/' && path.find("//") == std::string_view::npos;
         for (size_t from = 0; from <= path.size();) {
             const size_t slash = std::min(path.find('/', from), path.size());
             if (slash > from) {
-                prefix.append(path.substr(from, slash - from)).push_back('/');
-                const auto [it, fresh] = nodes.try_emplace(prefix, nodes.size());
+                const auto [it, fresh] = nodes.try_emplace({parent, path.substr(from, slash - from)}, nodes.size());
                 l.steps.push_back({from, slash - from, it->second});
+                parent = it->second;
             }
             from = slash + 1;
         }

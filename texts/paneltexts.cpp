@@ -111,8 +111,9 @@ struct reader {
             for (size_t i = 0; i < at.size(); ++i) {
                 if (all) l.rows.push_back({P::all, at[i], parts(e.at("all"), i)});
                 if (both) {
-                    l.rows.push_back({P::en, at[i], parts(e.at("both"), i)});
-                    l.rows.push_back({P::tr, at[i], parts(e.at("both"), i)});
+                    std::vector<textpart> same = parts(e.at("both"), i);
+                    l.rows.push_back({P::en, at[i], same});
+                    l.rows.push_back({P::tr, at[i], std::move(same)});
                 }
                 if (en) {
                     l.rows.push_back({P::en, at[i], parts(e.at("en"), i)});
@@ -121,6 +122,39 @@ struct reader {
             }
         }
     }
+};
+
+// A set of labels: a flag for each inside the list's capacity, a tree for the few outside.
+class labelset {
+public:
+    explicit labelset(int capacity) : inside_(static_cast<size_t>(std::max(capacity, 0))) {}
+    void insert(int label) {
+        if (label >= 0 && static_cast<size_t>(label) < inside_.size()) {
+            count_ += !inside_[static_cast<size_t>(label)];
+            inside_[static_cast<size_t>(label)] = 1;
+        } else {
+            count_ += outside_.insert(label).second;
+        }
+    }
+    bool count(int label) const {
+        if (label >= 0 && static_cast<size_t>(label) < inside_.size()) return inside_[static_cast<size_t>(label)];
+        return outside_.count(label) > 0;
+    }
+    size_t size() const { return count_; }
+    // Each label in increasing order.
+    template <class F>
+    void each(F f) const {
+        auto above = outside_.begin();
+        for (; above != outside_.end() && *above < 0; ++above) f(*above);
+        for (size_t i = 0; i < inside_.size(); ++i)
+            if (inside_[i]) f(static_cast<int>(i));
+        for (; above != outside_.end(); ++above) f(*above);
+    }
+
+private:
+    std::vector<char> inside_;
+    std::set<int> outside_;
+    size_t count_ = 0;
 };
 
 std::string where(const textlist& l, int label) {
@@ -207,7 +241,7 @@ std::vector<std::string> paneltexts::problems() const {
     using P = textrow::phase;
     std::vector<std::string> out;
     for (const textlist& l : lists) {
-        std::set<int> written, en, tr, all;
+        labelset written(l.labels), en(l.labels), tr(l.labels), all(l.labels);
         int allrows = 0;
         for (const textrow& r : l.rows) {
             if (r.label < 0 || r.label >= l.labels)
@@ -231,7 +265,7 @@ std::vector<std::string> paneltexts::problems() const {
                           std::to_string(l.everylanguage) + " expected");
         // Each language's fill: the every-language rows, then its own.
         for (P lang : {P::en, P::tr}) {
-            std::set<int> done;
+            labelset done(l.labels);
             auto run = [&](P phase) {
                 for (const textrow& r : l.rows) {
                     if (r.when != phase) continue;
@@ -245,10 +279,12 @@ std::vector<std::string> paneltexts::problems() const {
             run(P::all);
             run(lang);
         }
-        for (int label : en)
+        en.each([&](int label) {
             if (!tr.count(label)) out.push_back(where(l, label) + "has an English row but no Turkish one");
-        for (int label : tr)
+        });
+        tr.each([&](int label) {
             if (!en.count(label)) out.push_back(where(l, label) + "has a Turkish row but no English one");
+        });
     }
     return out;
 }

@@ -1,4 +1,5 @@
 #include "app/console.h"
+#include "programrun.h"
 #include "testpaths.h"
 
 #include <gtest/gtest.h>
@@ -426,15 +427,11 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
     int run(const std::string& scriptText) {
         std::ofstream(dir / "script.txt") << scriptText;
-        const std::string cmd = std::string(test::binDir()) + "/gravenmoor --data " + (dir / "app").string() +
-                                " --seed 3 --script " + (dir / "script.txt").string() + " >" +
-                                (dir / "out.txt").string() + " 2>&1";
-        const int rc = std::system(cmd.c_str());
-        std::ifstream in(dir / "out.txt");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        output = ss.str();
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        return test::runProgram({{test::binDir() + "/gravenmoor", "--data", (dir / "app").string(), "--seed", "3",
+                                  "--script", (dir / "script.txt").string()},
+                                 {},
+                                 dir / "out.txt"},
+                                output);
     }
     fs::path dir;
     std::string output;
@@ -455,13 +452,13 @@ TEST_F(ConsoleProgram, AFolderOrAMissingFileIsNoScript) {
     fs::create_directories(dir / "folder");
     for (const Case& c : {Case{"folder", dir / "folder", "is a folder, not a file"},
                           Case{"missing", dir / "nothing.txt", "cannot read the script"}}) {
-        const std::string cmd = std::string(test::binDir()) + "/gravenmoor --data " + (dir / "app").string() +
-                                " --script " + c.script.string() + " >" + (dir / "out.txt").string() + " 2>&1";
-        const int rc = std::system(cmd.c_str());
-        std::stringstream ss;
-        ss << std::ifstream(dir / "out.txt").rdbuf();
-        EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 2) << c.name << ": " << ss.str();
-        EXPECT_NE(ss.str().find(c.error), std::string::npos) << c.name << ": " << ss.str();
+        std::string out;
+        const int rc = test::runProgram(
+            {{test::binDir() + "/gravenmoor", "--data", (dir / "app").string(), "--script", c.script.string()}, {},
+             dir / "out.txt"},
+            out);
+        EXPECT_EQ(rc, 2) << c.name << ": " << out;
+        EXPECT_NE(out.find(c.error), std::string::npos) << c.name << ": " << out;
         EXPECT_FALSE(fs::exists(dir / "app")) << c.name << ": the game started";
     }
 }

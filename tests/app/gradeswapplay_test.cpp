@@ -26,7 +26,7 @@ protected:
         }
         give["users/" + uid + "/diamonds"] = 1200;
         std::string out;
-        EXPECT_EQ(tool("update serverXs/server1 '" + give.dump() + "'", out), 0) << out;
+        EXPECT_EQ(tool({"update", "serverXs/server1", give.dump()}, out), 0) << out;
         return uid;
     }
 };
@@ -56,17 +56,18 @@ TEST_P(GradeSwapPlay, EqualGradesSwapForGemsAndUnequalOnesAreRefused) {
     std::string out;
     EXPECT_EQ(GetParam() ? windowScript("swap", play, out) : script("swap", play, out), 0) << out;
 
+    const nlohmann::json all = stored();
     const std::string hero = "playerdata/" + uid + "/hero/";
     // The kinds changed places; levels and gear stayed with the slots.
-    EXPECT_EQ(stored(hero + "2/heroesindex"), 40);
-    EXPECT_EQ(stored(hero + "3/heroesindex"), 35);
-    EXPECT_EQ(stored(hero + "2/heroeslvl"), 30);
-    EXPECT_EQ(stored(hero + "2/eq1"), 2);
-    EXPECT_EQ(stored(hero + "3/eq1"), 3);
+    EXPECT_EQ(within(all, hero + "2/heroesindex"), 40);
+    EXPECT_EQ(within(all, hero + "3/heroesindex"), 35);
+    EXPECT_EQ(within(all, hero + "2/heroeslvl"), 30);
+    EXPECT_EQ(within(all, hero + "2/eq1"), 2);
+    EXPECT_EQ(within(all, hero + "3/eq1"), 3);
     // The refused swap wrote nothing and cost nothing.
-    EXPECT_EQ(stored(hero + "4/heroesindex"), 25);
-    EXPECT_EQ(stored(hero + "5/heroesindex"), 30);
-    EXPECT_EQ(stored("users/" + uid + "/diamonds"), 700);
+    EXPECT_EQ(within(all, hero + "4/heroesindex"), 25);
+    EXPECT_EQ(within(all, hero + "5/heroesindex"), 30);
+    EXPECT_EQ(within(all, "users/" + uid + "/diamonds"), 700);
 }
 
 INSTANTIATE_TEST_SUITE_P(, GradeSwapPlay, ::testing::Values(false, true),

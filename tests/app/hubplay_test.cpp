@@ -19,7 +19,7 @@ protected:
         const std::string uid = newPlayer();
         ASSERT_FALSE(uid.empty());
         const nlohmann::json raise = {{"users/" + uid + "/stage", 10}, {"playerdata/" + uid + "/forshow/level", level}};
-        ASSERT_EQ(tool("update serverXs/server1 '" + raise.dump() + "'", out), 0) << out;
+        ASSERT_EQ(tool({"update", "serverXs/server1", raise.dump()}, out), 0) << out;
     }
 
 };

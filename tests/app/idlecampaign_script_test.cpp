@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "programrun.h"
 #include "testpaths.h"
 
 namespace gm {
@@ -29,14 +30,11 @@ protected:
     // Runs the game on the folder's data with a script; the exit status, the output in `out`.
     int run(const std::string& name, const std::string& script) {
         std::ofstream(dir / (name + ".txt")) << script;
-        const std::string cmd = std::string(test::binDir()) + "/gravenmoor --data " + (dir / "app").string() +
-                                " --seed 3 --script " + (dir / (name + ".txt")).string() + " >" +
-                                (dir / (name + ".out")).string() + " 2>&1";
-        const int rc = std::system(cmd.c_str());
-        std::stringstream text;
-        text << std::ifstream(dir / (name + ".out")).rdbuf();
-        out = text.str();
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        return test::runProgram({{test::binDir() + "/gravenmoor", "--data", (dir / "app").string(), "--seed", "3",
+                                  "--script", (dir / (name + ".txt")).string()},
+                                 {},
+                                 dir / (name + ".out")},
+                                out);
     }
     // The account level the hub's profile bar shows last.
     int level() const {

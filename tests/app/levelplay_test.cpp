@@ -1,11 +1,7 @@
 // What the account level opens, played in the terminal: the packs of a level band in the
 // shop and the update notice (bought through the store), the hub's gated features, and the
 // mode panels' shortcuts into the lineup editor and back.
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,12 +23,13 @@ protected:
     void atLevel(int level) {
         const nlohmann::json raise = {{"playerdata/" + uid + "/forshow/level", level}, {"users/" + uid + "/vv", 0}};
         std::string out;
-        ASSERT_EQ(tool("update serverXs/server1 '" + raise.dump() + "'", out), 0) << out;
+        ASSERT_EQ(tool({"update", "serverXs/server1", raise.dump()}, out), 0) << out;
     }
-    int stored(const std::string& key) {
-        std::string out;
-        EXPECT_EQ(tool("get serverXs/server1/users/" + uid + "/" + key, out), 0) << out;
-        const nlohmann::json v = nlohmann::json::parse(out, nullptr, false);
+    // The account's record, read with one run of the tool.
+    nlohmann::json account() { return stored("users/" + uid); }
+    // A counter in it, 0 when it has none.
+    static int counter(const nlohmann::json& account, const std::string& key) {
+        const nlohmann::json v = within(account, key);
         return v.is_number() ? v.get<int>() : 0;
     }
     // The store's orders: product id and whether it was finished.
@@ -43,19 +40,6 @@ protected:
         if (j.is_object() && j.contains("orders"))
             for (const auto& o : j["orders"]) out.emplace_back(o.value("productid", ""), o.value("finished", false));
         return out;
-    }
-
-    // Runs `text` through the window, drawn offscreen; returns the exit status.
-    int windowScript(const std::string& name, const std::string& text, std::string& out) {
-        std::ofstream(dir / (name + ".txt")) << text;
-        const std::string cmd = "SDL_VIDEODRIVER=offscreen " + test::binDir() + "/gravenmoor --data " + (dir / "app").string() +
-                                " --seed 3 --window --script " + (dir / (name + ".txt")).string() + " >" +
-                                (dir / (name + ".out")).string() + " 2>&1";
-        const int rc = std::system(cmd.c_str());
-        std::stringstream t;
-        t << std::ifstream(dir / (name + ".out")).rdbuf();
-        out = t.str();
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
 
     std::string uid;
@@ -84,7 +68,8 @@ TEST_P(LevelBands, APlayerSeesAndBuysTheOffersOfItsBand) {
     const Band& b = GetParam();
     atLevel(b.level);
     std::vector<int> before;
-    for (const auto& [key, amount] : b.goods) before.push_back(stored(key));
+    const nlohmann::json was = account();
+    for (const auto& [key, amount] : b.goods) before.push_back(counter(was, key));
     std::string play = backIn() +
                          "expect \"" + b.panel + "\"\n"
                          "tap \"" + b.tier + "\"\n"
@@ -100,11 +85,12 @@ TEST_P(LevelBands, APlayerSeesAndBuysTheOffersOfItsBand) {
     std::string out;
     ASSERT_EQ(script("band", play, out), 0) << out;
 
-    EXPECT_EQ(stored("updtpackint"), b.progress);
-    EXPECT_EQ(stored(b.counter), 1);
+    const nlohmann::json is = account();
+    EXPECT_EQ(counter(is, "updtpackint"), b.progress);
+    EXPECT_EQ(counter(is, b.counter), 1);
     for (size_t i = 0; i < b.goods.size(); ++i)
-        EXPECT_EQ(stored(b.goods[i].first), before[i] + b.goods[i].second) << b.goods[i].first;
-    EXPECT_EQ(stored("rechargevalue"), b.recharge);
+        EXPECT_EQ(counter(is, b.goods[i].first), before[i] + b.goods[i].second) << b.goods[i].first;
+    EXPECT_EQ(counter(is, "rechargevalue"), b.recharge);
     const std::vector<std::pair<std::string, bool>> want = {{b.tierproduct, true}, {b.packproduct, true}};
     EXPECT_EQ(orders(), want) << "each order delivered and finished in the store";
 }
@@ -239,7 +225,7 @@ TEST_F(LevelPlay, TheWindowReachesTheBandOfferTheGatesAndTheShortcuts) {
                            out),
               0)
         << out;
-    EXPECT_EQ(stored("updtpackint"), 7);
+    EXPECT_EQ(counter(account(), "updtpackint"), 7);
 }
 
 }  // namespace

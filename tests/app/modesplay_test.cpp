@@ -20,7 +20,7 @@ TEST_F(ModesPlay, EachModeFromExploreWithAChanceThenEnergyThenJourneyHireAndClai
     const nlohmann::json raise = {{u + "stage", 10},       {u + "benergy", 26},    {u + "dungchances", 1},
                                   {u + "minechances", 1},  {u + "riftchances", 1},
                                   {"playerdata/" + uid + "/forshow/level", 120}};
-    ASSERT_EQ(tool("update serverXs/server1 '" + raise.dump() + "'", out), 0) << out;
+    ASSERT_EQ(tool({"update", "serverXs/server1", raise.dump()}, out), 0) << out;
     EXPECT_EQ(script("play",
         "expect \"Login successful...\"\n"
         "tap \"TAP TO START\"\n"
@@ -86,7 +86,7 @@ TEST_F(ModesPlay, EachModeFromExploreWithAChanceThenEnergyThenJourneyHireAndClai
                      out),
               0)
         << out;
-    ASSERT_EQ(tool("get serverXs/server1/users/" + uid, out), 0) << out;
+    ASSERT_EQ(tool({"get", "serverXs/server1/users/" + uid}, out), 0) << out;
     const nlohmann::json r = nlohmann::json::parse(out);
     // Every run spent what it had to: the chances, then 6 and 5 energy; the refused rift
     // run kept the rest, to which the dungeon mission's claim added 3.

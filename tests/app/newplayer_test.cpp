@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "programrun.h"
 #include "testpaths.h"
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -58,14 +59,14 @@ TEST(NewPlayer, ScriptReachesTheCharacterChoice) {
                                          "tap \"TAP TO START\"\n"
                                          "expect \"King Arthur\"\n"
                                          "expect-not \"Loading...\"\n";
-    const std::string cmd = std::string(test::binDir()) + "/gravenmoor --data " + (dir / "app").string() +
-                            " --seed 3 --script " + (dir / "script.txt").string() + " >" +
-                            (dir / "out.txt").string() + " 2>&1";
-    const int rc = std::system(cmd.c_str());
-    std::stringstream out;
-    out << std::ifstream(dir / "out.txt").rdbuf();
-    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << out.str();
-    EXPECT_NE(out.str().find("== mainob =="), std::string::npos) << out.str();
+    std::string out;
+    const int rc = test::runProgram({{test::binDir() + "/gravenmoor", "--data", (dir / "app").string(), "--seed", "3",
+                                      "--script", (dir / "script.txt").string()},
+                                     {},
+                                     dir / "out.txt"},
+                                    out);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("== mainob =="), std::string::npos) << out;
     fs::remove_all(dir);
 }
 
@@ -73,14 +74,11 @@ TEST(NewPlayer, ScriptReachesTheCharacterChoice) {
 int runscript(const std::filesystem::path& dir, const std::string& name, const std::string& script,
               std::string& out) {
     std::ofstream(dir / (name + ".txt")) << script;
-    const std::string cmd = std::string(test::binDir()) + "/gravenmoor --data " + (dir / "app").string() +
-                            " --seed 3 --script " + (dir / (name + ".txt")).string() + " >" +
-                            (dir / (name + ".out")).string() + " 2>&1";
-    const int rc = std::system(cmd.c_str());
-    std::stringstream text;
-    text << std::ifstream(dir / (name + ".out")).rdbuf();
-    out = text.str();
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return test::runProgram({{test::binDir() + "/gravenmoor", "--data", (dir / "app").string(), "--seed", "3",
+                              "--script", (dir / (name + ".txt")).string()},
+                             {},
+                             dir / (name + ".out")},
+                            out);
 }
 
 // From the start screen through the character choice, the name, the terms and the

@@ -24,22 +24,19 @@ protected:
             give[at + "heroeslvl"] = 10;
             for (const char* eq : {"eq1", "eq2", "eq3", "eq4"}) give[at + eq] = 1;
         }
-        EXPECT_EQ(tool("update serverXs/server1 '" + give.dump() + "'", out), 0) << out;
+        EXPECT_EQ(tool({"update", "serverXs/server1", give.dump()}, out), 0) << out;
         return uid;
     }
-    std::string stored(const std::string& path) {
-        std::string out;
-        EXPECT_EQ(tool("get serverXs/server1/" + path, out), 0) << out;
-        while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-        return out;
-    }
+    // The value at `path` inside a record read once, as the tool prints it.
+    static std::string text(const nlohmann::json& record, const std::string& path) { return within(record, path).dump(); }
 };
 
 TEST_F(RosterPlay, TwoMarkedHeroesBreakForTheirLavaAndGold) {
     const std::string uid = withTwoHeroes();
     ASSERT_FALSE(uid.empty());
-    const int gold = std::stoi(stored("users/" + uid + "/gold"));
-    const std::string lava = stored("users/" + uid + "/lava");
+    const nlohmann::json user = stored("users/" + uid);
+    const int gold = std::stoi(text(user, "gold"));
+    const std::string lava = text(user, "lava");
     std::string out;
     EXPECT_EQ(script("break",
                      backInPastOffer() +
@@ -57,11 +54,13 @@ TEST_F(RosterPlay, TwoMarkedHeroesBreakForTheirLavaAndGold) {
                      out),
               0)
         << out;
-    EXPECT_EQ(stored("playerdata/" + uid + "/hero/5"), "null") << out;
-    EXPECT_EQ(stored("playerdata/" + uid + "/hero/6"), "null");
-    EXPECT_EQ(stored("users/" + uid + "/gold"), std::to_string(gold + 720));
-    EXPECT_EQ(stored("users/" + uid + "/lava"), std::to_string((lava == "null" ? 0 : std::stoi(lava)) + 20));
-    EXPECT_EQ(stored("playerdata/" + uid + "/hero/0/heroesindex"), "10");   // King Arthur stays
+    const nlohmann::json all = stored();
+    const std::string heroes = "playerdata/" + uid + "/hero/", after = "users/" + uid + "/";
+    EXPECT_EQ(text(all, heroes + "5"), "null") << out;
+    EXPECT_EQ(text(all, heroes + "6"), "null");
+    EXPECT_EQ(text(all, after + "gold"), std::to_string(gold + 720));
+    EXPECT_EQ(text(all, after + "lava"), std::to_string((lava == "null" ? 0 : std::stoi(lava)) + 20));
+    EXPECT_EQ(text(all, heroes + "0/heroesindex"), "10");   // King Arthur stays
 }
 
 // The screen a `screen` line printed: the first one of the run, or the last.
@@ -91,7 +90,7 @@ TEST_F(RosterPlay, ALineupPositionIsEmptiedByItsRemoveControl) {
                      out),
               0)
         << out;
-    EXPECT_EQ(stored("playerdata/" + uid + "/forshow/lineupindex4"), "-1") << out;
+    EXPECT_EQ(stored("playerdata/" + uid + "/forshow/lineupindex4").dump(), "-1") << out;
     // Only a position a hero stands on offers its removal.
     const std::string first = printedScreen(out, false), after = printedScreen(out, true);
     ASSERT_FALSE(first.empty()) << out;

@@ -1,6 +1,7 @@
 // A new player in the shop in the terminal: each item row is tapped by what it sells and
 // for what, in English and, after the switch, in Turkish.
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -16,18 +17,21 @@ protected:
         uid = newPlayer();
         ASSERT_FALSE(uid.empty());
     }
-    int stored(const std::string& key) {
-        std::string out;
-        EXPECT_EQ(tool("get serverXs/server1/users/" + uid + "/" + key, out), 0) << out;
-        const nlohmann::json v = nlohmann::json::parse(out, nullptr, false);
-        return v.is_number() ? v.get<int>() : -1;
+    // The account's gems and gold (-1 for one it lacks), read with one run of the tool.
+    std::pair<int, int> wallet() {
+        const nlohmann::json user = stored("users/" + uid);
+        const auto counter = [&](const char* key) {
+            const nlohmann::json v = within(user, key);
+            return v.is_number() ? v.get<int>() : -1;
+        };
+        return {counter("diamonds"), counter("gold")};
     }
 
     std::string uid;
 };
 
 TEST_F(ShopPlay, RowsAreTappedByWhatTheySellInEitherLanguage) {
-    const int gems = stored("diamonds"), gold = stored("gold");
+    const auto [gems, gold] = wallet();
     std::string out;
     ASSERT_EQ(script("english",
                      "expect \"Login successful...\"\n"
@@ -50,8 +54,11 @@ TEST_F(ShopPlay, RowsAreTappedByWhatTheySellInEitherLanguage) {
                      out),
               0)
         << out;
-    EXPECT_EQ(stored("diamonds"), gems - 150);
-    EXPECT_EQ(stored("gold"), gold + 400);
+    {
+        const auto [gemsLeft, goldNow] = wallet();
+        EXPECT_EQ(gemsLeft, gems - 150);
+        EXPECT_EQ(goldNow, gold + 400);
+    }
 
     ASSERT_EQ(script("turkish",
                      "expect \"Login successful...\"\n"
@@ -71,13 +78,14 @@ TEST_F(ShopPlay, RowsAreTappedByWhatTheySellInEitherLanguage) {
                      out),
               0)
         << out;
-    EXPECT_EQ(stored("diamonds"), gems - 300);
-    EXPECT_EQ(stored("gold"), gold + 800);
+    const auto [gemsLeft, goldNow] = wallet();
+    EXPECT_EQ(gemsLeft, gems - 300);
+    EXPECT_EQ(goldNow, gold + 800);
 }
 
 // The hub's wallet row reads each counter by its name and follows what a purchase leaves.
 TEST_F(ShopPlay, TheHubsWalletShowsWhatAPurchaseLeaves) {
-    const int gems = stored("diamonds"), gold = stored("gold");
+    const auto [gems, gold] = wallet();
     const std::string before = "GEMS " + std::to_string(gems), after = "GEMS " + std::to_string(gems - 150);
     std::string out;
     ASSERT_EQ(script("wallet",

@@ -12,6 +12,7 @@
 #include "core/records.h"
 #include "platform/db_embedded.h"
 #include "platform/device.h"
+#include "programrun.h"
 #include "testpaths.h"
 
 namespace gm {
@@ -86,12 +87,13 @@ TEST_F(DataFolder, TheGameRefusesAnEmptyDatabaseOfAKeptAccount) {
     std::ofstream(dir / "app" / "database.sqlite");
     std::ofstream(dir / "app" / data1::kFile) << R"({"into":[0,0,0,0,1,0,0,0],"stringo":["me@mail.test",""]})";
     std::ofstream(dir / "script.txt") << "screen\n";
-    const std::string cmd = std::string(test::binDir()) + "/gravenmoor --data " + (dir / "app").string() +
-                            " --script " + (dir / "script.txt").string() + " >" + (dir / "out.txt").string() +
-                            " 2>&1";
-    const int rc = std::system(cmd.c_str());
-    const std::string out = read("out.txt");
-    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << out;
+    std::string out;
+    const int rc = test::runProgram(
+        {{test::binDir() + "/gravenmoor", "--data", (dir / "app").string(), "--script", (dir / "script.txt").string()},
+         {},
+         dir / "out.txt"},
+        out);
+    EXPECT_EQ(rc, 1) << out;
     EXPECT_NE(out.find((dir / "app" / "database.sqlite").string() + " is empty"), std::string::npos) << out;
     EXPECT_EQ(fs::file_size(dir / "app" / "database.sqlite"), 0u);
     EXPECT_NE(read("app/local").find("me@mail.test"), std::string::npos);

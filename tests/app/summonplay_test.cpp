@@ -33,13 +33,14 @@ protected:
         give["users/" + uid + "/xbar"] = 100;
         give["playerdata/" + uid + "/forshow/level"] = 150;
         std::string out;
-        EXPECT_EQ(tool("update serverXs/server1 '" + give.dump() + "'", out), 0) << out;
+        EXPECT_EQ(tool({"update", "serverXs/server1", give.dump()}, out), 0) << out;
         return uid;
     }
-    // Stored heroes by kind range: all of them, and the X heroes among them.
-    void count(const std::string& uid, int& all, int& x) {
+    // Stored heroes by kind range in the server's record `server`: all of them, and the X
+    // heroes among them.
+    static void count(const nlohmann::json& server, const std::string& uid, int& all, int& x) {
         all = x = 0;
-        const nlohmann::json slots = stored("playerdata/" + uid + "/hero");
+        const nlohmann::json slots = within(server, "playerdata/" + uid + "/hero");
         auto look = [&](const nlohmann::json& s) {
             if (!s.is_object() || !s.contains("heroesindex")) return;
             const int kind = s["heroesindex"].get<int>();
@@ -76,12 +77,13 @@ TEST_P(SummonPlay, AHeroForgedDuringTheRevealTakesNoSlotOfTheSummon) {
                      out),
               0)
         << out;
+    const nlohmann::json server = stored();
     int all = 0, x = 0;
-    count(uid, all, x);
+    count(server, uid, all, x);
     EXPECT_EQ(all, c.after);
     EXPECT_EQ(x, c.forged ? 1 : 0);
-    EXPECT_EQ(stored("users/" + uid + "/xbar"), c.forged ? 0 : 100);
-    EXPECT_EQ(stored("users/" + uid + "/book1"), 11);
+    EXPECT_EQ(within(server, "users/" + uid + "/xbar"), c.forged ? 0 : 100);
+    EXPECT_EQ(within(server, "users/" + uid + "/book1"), 11);
 
     // Back in, every hero is there.
     EXPECT_EQ(script("again", backIn() + "expect \"" + shown + "\"\nquit\n", out), 0) << out;

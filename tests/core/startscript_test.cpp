@@ -1,5 +1,6 @@
 // The game program on a fresh phone, driven by a script as a player would.
 #include <gtest/gtest.h>
+#include "programrun.h"
 #include "testpaths.h"
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -21,14 +22,13 @@ TEST(StartScript, FreshPhoneReachesTapToStartAndPlayLoadsTheHub) {
     std::ofstream(dir / "script.txt") << "expect \"TAP TO START\"\n"
                                          "tap \"TAP TO START\"\n"
                                          "expect \"Loading...\"\n";
-    const std::string cmd = std::string(test::binDir()) + "/gravenmoor --data " + (dir / "app").string() +
-                            " --seed 5 --script " + (dir / "script.txt").string() + " >" + (dir / "out.txt").string() +
-                            " 2>&1";
-    const int rc = std::system(cmd.c_str());
-    std::stringstream out;
-    out << std::ifstream(dir / "out.txt").rdbuf();
-    const std::string o = out.str();
-    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << o;
+    std::string o;
+    const int rc = test::runProgram({{test::binDir() + "/gravenmoor", "--data", (dir / "app").string(), "--seed", "5",
+                                      "--script", (dir / "script.txt").string()},
+                                     {},
+                                     dir / "out.txt"},
+                                    o);
+    EXPECT_EQ(rc, 0) << o;
     // Play is the control captioned by the loading line.
     const size_t tap = o.find("> tap \"TAP TO START\"");
     ASSERT_NE(tap, std::string::npos) << o;

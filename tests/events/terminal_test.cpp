@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
+
+#include "programrun.h"
 
 #include "platform/clock.h"
 
@@ -39,26 +39,27 @@ protected:
         fs::create_directories(dir / "app");
     }
     void TearDown() override { fs::remove_all(dir); }
-    int sh(const std::string& cmd) {
-        const int rc = std::system((cmd + " >" + (dir / "out.txt").string() + " 2>&1").c_str());
-        std::stringstream ss;
-        ss << std::ifstream(dir / "out.txt").rdbuf();
-        output = ss.str();
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    }
-    int run(const std::string& script, const std::string& options = "", const char* start = kToHub) {
+    // Runs `argv`; its exit status, what it printed in `output`.
+    int launch(std::vector<std::string> argv) { return test::runProgram({std::move(argv), {}, dir / "out.txt"}, output); }
+    int run(const std::string& script, const std::vector<std::string>& options = {}, const char* start = kToHub) {
         std::ofstream(dir / "script.txt") << start << script;
-        return sh(test::binDir() + "/gravenmoor --data " + (dir / "app").string() + " --seed 3 " + options +
-                  " --script " + (dir / "script.txt").string());
+        std::vector<std::string> argv{test::binDir() + "/gravenmoor", "--data", (dir / "app").string(), "--seed", "3"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        argv.insert(argv.end(), {"--script", (dir / "script.txt").string()});
+        return launch(std::move(argv));
+    }
+    // The operator tool on the game's folder with `args`.
+    int tool(std::vector<std::string> args) {
+        args.insert(args.begin(), {test::binDir() + "/gravenmoor-db", "--data", (dir / "app").string()});
+        return launch(std::move(args));
     }
     // The new player comes back at `level` (the race page opens from 40, the recharge event
     // from 30), past the update packs' offer; then `script`.
-    int runAtLevel(int level, const std::string& script, const std::string& options = "") {
+    int runAtLevel(int level, const std::string& script, const std::vector<std::string>& options = {}) {
         if (run("quit\n") != 0) return -1;
-        const std::string tool = test::binDir() + "/gravenmoor-db --data " + (dir / "app").string();
-        if (sh(tool + " query serverXs/server1/users") != 0) return -1;
+        if (tool({"query", "serverXs/server1/users"}) != 0) return -1;
         const std::string uid = output.substr(0, output.find('\t'));
-        if (sh(tool + " set serverXs/server1/playerdata/" + uid + "/forshow/level " + std::to_string(level)) != 0) return -1;
+        if (tool({"set", "serverXs/server1/playerdata/" + uid + "/forshow/level", std::to_string(level)}) != 0) return -1;
         return run(script, options,
                    "expect \"Login successful...\"\ntap \"TAP TO START\"\n"
                    "expect \"New update packs are on offer\"\ntap \"Close\"\n");
@@ -111,19 +112,18 @@ TEST_F(EventsInTheTerminal, WithNoAdvertisementToLoadAWatchButtonSaysSo) {
                   "tap \"Watch 5/5\"\n"
                   "expect \"Ad isn't ready\"\n"
                   "expect-not \"Test advertisement\"\n",
-                  "--ads no-fill"),
+                  {"--ads", "no-fill"}),
               0)
         << output;
-    EXPECT_EQ(sh(test::binDir() + "/gravenmoor --ads some"), 2);
+    EXPECT_EQ(launch({test::binDir() + "/gravenmoor", "--ads", "some"}), 2);
     EXPECT_NE(output.find("--ads takes fill or no-fill"), std::string::npos) << output;
 }
 
 TEST_F(EventsInTheTerminal, TheOperatorsEndDateOpensTheRacePage) {
     using namespace std::chrono;
     const UtcTime now = fromEpoch(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
-    ASSERT_EQ(sh(test::binDir() + "/gravenmoor-db --data " + (dir / "app").string() +
-                 " set serverXs/server1/race/data '{\"month\": " + std::to_string(now.month) +
-                 ", \"day\": " + std::to_string(now.day) + "}'"),
+    ASSERT_EQ(tool({"set", "serverXs/server1/race/data",
+                    "{\"month\": " + std::to_string(now.month) + ", \"day\": " + std::to_string(now.day) + "}"}),
               0)
         << output;
     EXPECT_EQ(runAtLevel(40, "tap \"Race\"\n"

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "programrun.h"
 #include "server/pg_conn.h"
 #include "server/pg_store.h"
 
@@ -68,9 +69,10 @@ uint16_t freePort() {
     return port;
 }
 
-int shell(const std::string& cmd) {
-    const int rc = std::system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+// Runs `argv` after `runAs`, its output and messages to `log` (empty: none); its exit status.
+int run(const std::vector<std::string>& runAs, std::vector<std::string> argv, const std::string& log = {}) {
+    argv.insert(argv.begin(), runAs.begin(), runAs.end());
+    return test::runProgram({std::move(argv), {}, log});
 }
 
 std::string slurp(const std::string& file) {
@@ -153,14 +155,14 @@ bool readRunFile(const std::string& file, uint16_t& port, std::string& dir) {
 }
 
 // Stops the postmaster of the cluster in `dir` (its data in dir/data) and waits for its end.
-void stopPostmaster(const std::string& dir, const std::string& pgCtl) {
+void stopPostmaster(const std::string& dir, const std::vector<std::string>& pgCtl) {
     pid_t pid = 0;
     postmaster(dir + "/data", pid);
     const int ended = pid > 0 ? endOf(pid) : -1;
     pollfd gone{ended, POLLIN, 0};
     // An immediate stop, waited for by the postmaster's end rather than pg_ctl's looks.
     if (ended < 0 || kill(pid, SIGQUIT) != 0 || poll(&gone, 1, 30'000) != 1)
-        shell(pgCtl + " -D " + dir + "/data -m immediate -w stop > /dev/null 2>&1");
+        run(pgCtl, {"-D", dir + "/data", "-m", "immediate", "-w", "stop"});
     if (ended >= 0) close(ended);
 }
 
@@ -172,7 +174,7 @@ constexpr int kAhead = 6;
 
 // The cluster a run file describes, stopped and removed with the file (its maker first, so
 // that nothing writes in the folder while it goes).
-void stopRun(const std::string& file, const std::string& pgCtl) {
+void stopRun(const std::string& file, const std::vector<std::string>& pgCtl) {
     uint16_t port = 0;
     std::string dir;
     std::error_code ec;
@@ -191,9 +193,16 @@ void stopRun(const std::string& file, const std::string& pgCtl) {
     fs::remove(file, ec);
 }
 
-std::string pgCtl(const std::string& bin) {
-    const std::string runAs = geteuid() == 0 ? "runuser -u postgres -- " : "";
-    return runAs + bin + "/pg_ctl";
+// What runs a program as the postgres user when this process is root's.
+std::vector<std::string> runAsOwner() {
+    if (geteuid() != 0) return {};
+    return {"runuser", "-u", "postgres", "--"};
+}
+
+std::vector<std::string> pgCtl(const std::string& bin) {
+    std::vector<std::string> argv = runAsOwner();
+    argv.push_back(bin + "/pg_ctl");
+    return argv;
 }
 
 }  // namespace
@@ -444,8 +453,10 @@ std::string PgCluster::templateCluster(const std::string& base, std::string* why
         return {};
     }
     const std::string data = making + "/data";
-    if (shell(runAs_ + bin_ + "/initdb -D " + data + " -U gm -A trust -E UTF8 --locale=C --no-sync --wal-segsize=1 > " + making +
-              "/initdb.log 2>&1") != 0) {
+    if (run(runAs_,
+            {bin_ + "/initdb", "-D", data, "-U", "gm", "-A", "trust", "-E", "UTF8", "--locale=C", "--no-sync",
+             "--wal-segsize=1"},
+            making + "/initdb.log") != 0) {
         *why = "initdb failed: " + slurp(making + "/initdb.log");
         std::error_code ec;
         fs::remove_all(making, ec);
@@ -487,13 +498,13 @@ bool PgCluster::start(bool durable, bool shared, std::string* why) {
             *why = "cannot hand " + dir_ + " to the postgres user";
             return false;
         }
-        runAs_ = "runuser -u postgres -- ";
+        runAs_ = runAsOwner();
     }
     const std::string data = dir_ + "/data";
     // A copy of a cluster made once takes a tenth of the time of a new one.
     const std::string tmplDir = templateCluster(base, why);
     if (tmplDir.empty()) return false;
-    if (shell(runAs_ + "cp -a " + tmplDir + " " + data + " > " + dir_ + "/copy.log 2>&1") != 0) {
+    if (run(runAs_, {"cp", "-a", tmplDir, data}, dir_ + "/copy.log") != 0) {
         *why = "cannot copy the prepared cluster " + tmplDir + ": " + slurp(dir_ + "/copy.log");
         return false;
     }
@@ -519,14 +530,16 @@ bool PgCluster::start(bool durable, bool shared, std::string* why) {
     }
     for (int attempt = 0; attempt < 5; ++attempt) {
         port_ = freePort();
-        if (shell(runAs_ + bin_ + "/pg_ctl -D " + data + " -l " + dir_ + "/server.log -W -o \"-p " +
-                  std::to_string(port_) + " " + opts + "\" start > " + dir_ + "/pg_ctl.log 2>&1") == 0 &&
+        if (run(runAs_,
+                {bin_ + "/pg_ctl", "-D", data, "-l", dir_ + "/server.log", "-W", "-o",
+                 "-p " + std::to_string(port_) + " " + opts, "start"},
+                dir_ + "/pg_ctl.log") == 0 &&
             awaitReady(data, changes, 60)) {
             close(changes);
             return true;
         }
         // A postmaster that lost its port to another process has ended by now, or is stopped.
-        shell(runAs_ + bin_ + "/pg_ctl -D " + data + " -m immediate -w stop > /dev/null 2>&1");
+        run(runAs_, {bin_ + "/pg_ctl", "-D", data, "-m", "immediate", "-w", "stop"});
     }
     close(changes);
     *why = "PostgreSQL did not start: " + slurp(dir_ + "/server.log");
@@ -536,7 +549,7 @@ bool PgCluster::start(bool durable, bool shared, std::string* why) {
 PgCluster::~PgCluster() {
     if (getpid() != owner_) return;
     if (shared_) return;
-    stopPostmaster(dir_, runAs_ + bin_ + "/pg_ctl");
+    stopPostmaster(dir_, pgCtl(bin_));
     std::error_code ec;
     fs::remove_all(dir_, ec);
 }

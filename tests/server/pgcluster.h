@@ -67,7 +67,8 @@ private:
     std::string takeMadeAhead();
     bool startMaker(const std::string& runFile, std::string* why);
     std::string templateCluster(const std::string& base, std::string* why) const;
-    std::string dir_, bin_, runAs_;
+    std::string dir_, bin_;
+    std::vector<std::string> runAs_;   // what runs a program as the cluster's owner, when that is another user
     unsigned ownerUid_ = 0, ownerGid_ = 0;   // the user PostgreSQL runs as, when not this one
     uint16_t port_ = 0;
     int owner_ = 0;          // the process that started it stops it

@@ -12,6 +12,7 @@
 #include "platform/db_remote.h"
 #include "platform/loop.h"
 #include "server/server.h"
+#include "programrun.h"
 #include "serverproc.h"
 #include "testpaths.h"
 
@@ -217,11 +218,13 @@ TEST(RemotePlay, OnlyLoopbackGoesWithoutTlsAndWssCarriesTheGame) {
     const fs::path dir = tmpl;
     const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
     // An elliptic-curve key: making an RSA one takes half a second of CPU, and no more is shown.
-    ASSERT_EQ(std::system(("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
-                           "-subj /CN=127.0.0.1 "
-                           "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert + " 2>/dev/null")
-                              .c_str()),
-              0);
+    std::string openssl;
+    ASSERT_EQ(test::runProgram({{"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                 "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                                 "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert}},
+                               openssl),
+              0)
+        << openssl;
     ServerOptions o;
     o.tlsCert = cert;
     o.tlsKey = key;
@@ -247,15 +250,14 @@ TEST(RemotePlay, OnlyLoopbackGoesWithoutTlsAndWssCarriesTheGame) {
     // The operator tool, which opens its TLS library only for wss://, writes and reads over
     // it, trusting the server's certificate as the system's.
     std::ofstream(dir / "operator.key") << server->operatorKey();
-    auto tool = [&](const std::string& env, const std::string& command) {
-        const std::string out = (dir / "tool.out").string();
-        const int rc = std::system((env + " " + test::binDir() + "/gravenmoor-db --server wss://127.0.0.1:" +
-                                    std::to_string(server->port()) + " --operator-key " + (dir / "operator.key").string() +
-                                    " " + command + " > " + out + " 2>&1")
-                                       .c_str());
-        std::stringstream text;
-        text << std::ifstream(out).rdbuf();
-        return std::make_pair(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, text.str());
+    auto tool = [&](const std::string& env, const std::vector<std::string>& command) {
+        std::vector<std::string> argv{test::binDir() + "/gravenmoor-db", "--server",
+                                      "wss://127.0.0.1:" + std::to_string(server->port()), "--operator-key",
+                                      (dir / "operator.key").string()};
+        argv.insert(argv.end(), command.begin(), command.end());
+        std::string text;
+        const int rc = test::runProgram({argv, {env}, dir / "tool.out"}, text);
+        return std::make_pair(rc, text);
     };
     // A client that does not trust the certificate is not connected, and says why.
     RemoteOptions untrusted;
@@ -272,9 +274,9 @@ TEST(RemotePlay, OnlyLoopbackGoesWithoutTlsAndWssCarriesTheGame) {
     refused.reset();
 
     const std::string node = "serverXs/server1/users/" + made->uid + "/gold";
-    const auto set = tool("SSL_CERT_FILE=" + cert, "set " + node + " 7");
+    const auto set = tool("SSL_CERT_FILE=" + cert, {"set", node, "7"});
     EXPECT_EQ(set.first, 0) << set.second;
-    const auto trusted = tool("SSL_CERT_FILE=" + cert, "get " + node);
+    const auto trusted = tool("SSL_CERT_FILE=" + cert, {"get", node});
     EXPECT_EQ(trusted.first, 0) << trusted.second;
     EXPECT_EQ(trusted.second, "7\n");
     fs::remove_all(dir);

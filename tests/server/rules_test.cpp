@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "programrun.h"
 #include "testpaths.h"
 
 namespace gm {
@@ -245,13 +246,14 @@ TEST(AccessRules, TheServerDoesNotStartOnABadRulesFile) {
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     const fs::path dir = tmpl;
     std::ofstream(dir / "rules.json") << "{\"rules\": [\n  {\"path\": \"a\", \"read\": \"signed-in\"},\n  {\"path\": \"b\", \"read\": \"everyone\"}\n]}\n";
-    const std::string cmd = test::binDir() + "/gravenmoor-server --data " + (dir / "srv").string() +
-                            " --listen 127.0.0.1:0 --rules " + (dir / "rules.json").string() + " >/dev/null 2>" +
-                            (dir / "err.txt").string();
-    const int rc = std::system(cmd.c_str());
+    const int rc = test::runProgram({{test::binDir() + "/gravenmoor-server", "--data", (dir / "srv").string(), "--listen",
+                                      "127.0.0.1:0", "--rules", (dir / "rules.json").string()},
+                                     {},
+                                     {},
+                                     dir / "err.txt"});
     std::stringstream err;
     err << std::ifstream(dir / "err.txt").rdbuf();
-    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << err.str();
+    EXPECT_EQ(rc, 1) << err.str();
     EXPECT_NE(err.str().find("rules.json:3: \"read\" unknown role \"everyone\""), std::string::npos) << err.str();
     EXPECT_FALSE(fs::exists(dir / "srv" / "database.sqlite")) << "stopped before it held the folder";
     fs::remove_all(dir);

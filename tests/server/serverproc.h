@@ -1,7 +1,9 @@
 #pragma once
 // gravenmoor-server as a separate process on a loopback port, for tests that kill it or
 // run game processes against it: the tests' build of it, which hashes passwords cheaply.
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,28 +22,41 @@ public:
     // Starts the server on `dir`; `port` 0 lets it pick one; `extra` options follow (such
     // as --store URL). False when it did not come up.
     bool start(const std::filesystem::path& dir, uint16_t port = 0, const std::vector<std::string>& extra = {}) {
+        // Close-on-exec: a program started meanwhile on another thread does not hold it open.
         int out[2];
-        if (pipe(out) != 0) return false;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            close(out[1]);
-            if (openFiles_ > 0) {
+        if (pipe2(out, O_CLOEXEC) != 0) return false;
+        const std::string bin = binDir() + "/gm_test_server";
+        const std::string listen = "127.0.0.1:" + std::to_string(port);
+        const std::string log = (dir.parent_path() / (dir.filename().string() + ".log")).string();
+        std::vector<const char*> argv{bin.c_str(), "--data", dir.c_str(), "--listen", listen.c_str()};
+        for (const auto& e : extra) argv.push_back(e.c_str());
+        argv.push_back(nullptr);
+        if (openFiles_ > 0) {
+            pid_ = fork();
+            if (pid_ == 0) {
+                dup2(out[1], 1);
                 rlimit files{static_cast<rlim_t>(openFiles_), static_cast<rlim_t>(openFiles_)};
                 setrlimit(RLIMIT_NOFILE, &files);
+                freopen(log.c_str(), "a", stderr);
+                execv(bin.c_str(), const_cast<char* const*>(argv.data()));
+                _exit(127);
             }
-            const std::string bin = binDir() + "/gm_test_server";
-            const std::string listen = "127.0.0.1:" + std::to_string(port);
-            const std::string log = (dir.parent_path() / (dir.filename().string() + ".log")).string();
-            freopen(log.c_str(), "a", stderr);
-            std::vector<const char*> argv{bin.c_str(), "--data", dir.c_str(), "--listen", listen.c_str()};
-            for (const auto& e : extra) argv.push_back(e.c_str());
-            argv.push_back(nullptr);
-            execv(bin.c_str(), const_cast<char* const*>(argv.data()));
-            _exit(127);
+        } else {
+            // Spawned rather than forked: a fork of a large test process costs it a fault
+            // on each page it writes afterwards.
+            posix_spawn_file_actions_t fa;
+            posix_spawn_file_actions_init(&fa);
+            posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+            posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+            if (posix_spawn(&pid_, bin.c_str(), &fa, nullptr, const_cast<char* const*>(argv.data()), environ) != 0)
+                pid_ = -1;
+            posix_spawn_file_actions_destroy(&fa);
         }
         close(out[1]);
+        if (pid_ < 0) {
+            close(out[0]);
+            return false;
+        }
         FILE* f = fdopen(out[0], "r");
         char line[256] = {};
         const bool got = f && fgets(line, sizeof line, f);

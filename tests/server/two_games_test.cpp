@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "programrun.h"
 #include "serverproc.h"
 #include "testpaths.h"
 
@@ -24,12 +25,6 @@ std::string slurp(const fs::path& f) {
     return s.str();
 }
 
-// Runs a program line in the shell; its exit status.
-int shell(const std::string& cmd) {
-    const int rc = std::system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
 struct Game {
     fs::path dir;
     std::string name, url;
@@ -37,10 +32,11 @@ struct Game {
     // Runs a script on this player's data folder against the server.
     int play(const std::string& step, const std::string& script) const {
         std::ofstream(dir / (name + "-" + step + ".txt")) << script;
-        return shell(test::binDir() + "/gravenmoor --data " + (dir / name).string() + " --seed " +
-                     std::to_string(seed) + " --server " + url + " --script " +
-                     (dir / (name + "-" + step + ".txt")).string() + " >" + (dir / (name + "-" + step + ".out")).string() +
-                     " 2>&1");
+        return test::runProgram({{test::binDir() + "/gravenmoor", "--data", (dir / name).string(), "--seed",
+                                  std::to_string(seed), "--server", url, "--script",
+                                  (dir / (name + "-" + step + ".txt")).string()},
+                                 {},
+                                 dir / (name + "-" + step + ".out")});
     }
     std::string out(const std::string& step) const { return slurp(dir / (name + "-" + step + ".out")); }
 };
@@ -67,13 +63,19 @@ TEST(TwoGames, AGlobalChatLineTypedInOneGameShowsOnTheOthersScreen) {
     ASSERT_EQ(bobFirst, 0) << bob.out("first");
 
     // Chat opens at level 10: the operator raises both accounts.
-    const std::string tool = test::binDir() + "/gravenmoor-db --server " + server.url() + " --operator-key " +
-                             (dir / "srv" / "operator.key").string();
-    ASSERT_EQ(shell(tool + " get serverXs/server1/users >" + (dir / "users.json").string()), 0);
+    // The operator tool with `args`, its answer in `out` and its messages in tool.err.
+    const auto tool = [&](const std::vector<std::string>& args, const fs::path& out) {
+        std::vector<std::string> argv{test::binDir() + "/gravenmoor-db", "--server", server.url(), "--operator-key",
+                                      (dir / "srv" / "operator.key").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return test::runProgram({argv, {}, out, dir / "tool.err"});
+    };
+    ASSERT_EQ(tool({"get", "serverXs/server1/users"}, dir / "users.json"), 0) << slurp(dir / "tool.err");
     const auto users = nlohmann::json::parse(slurp(dir / "users.json"), nullptr, false);
     ASSERT_TRUE(users.is_object() && users.size() == 2) << slurp(dir / "users.json");
     for (auto it = users.begin(); it != users.end(); ++it)
-        ASSERT_EQ(shell(tool + " set serverXs/server1/playerdata/" + it.key() + "/forshow/level 40"), 0);
+        ASSERT_EQ(tool({"set", "serverXs/server1/playerdata/" + it.key() + "/forshow/level", "40"}, dir / "set.out"), 0)
+            << slurp(dir / "tool.err");
 
     int bobStatus = -1;
     std::thread watching([&] {

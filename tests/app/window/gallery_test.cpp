@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "programrun.h"
 #include "testpaths.h"
 
 namespace gm {
@@ -52,10 +53,10 @@ TEST(Gallery, TheScriptMakesEveryPictureTheReadmeShowsWithoutTouchingTheTree) {
     std::string tmpl = (fs::temp_directory_path() / "gravenmoor-gallery-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     const fs::path out = tmpl;
-    const std::string cmd = "GRAVENMOOR=" + test::binDir() + "/gravenmoor " + (root() / "scripts" / "screens.sh").string() +
-                            " --out " + out.string() + " >" + (out / "log").string() + " 2>&1";
-    const int rc = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << read(out / "log");
+    const int rc = test::runProgram({{(root() / "scripts" / "screens.sh").string(), "--out", out.string()},
+                                     {"GRAVENMOOR=" + test::binDir() + "/gravenmoor"},
+                                     out / "log"});
+    EXPECT_EQ(rc, 0) << read(out / "log");
     for (const std::string& p : shown) {
         const fs::path made = out / "screens" / p;
         EXPECT_TRUE(fs::exists(made) && fs::file_size(made) > 1000) << p << " was not made by docs/screenshots.txt";

@@ -12,6 +12,7 @@
 #include "app/console_screen.h"
 #include "app/testworld.h"
 #include "app/window/play.h"
+#include "programrun.h"
 #include "testpaths.h"
 
 namespace gm::window {
@@ -406,30 +407,24 @@ TEST(GameWindow, TheTerminalRefusesScreenshots) {
     EXPECT_NE(err.str().find("needs the window"), std::string::npos);
 }
 
-int run(const std::string& env, const std::string& args, std::string& out) {
-    const fs::path log = fs::temp_directory_path() / ("gravenmoor-window-run-" + std::to_string(getpid()) + ".txt");
-    const std::string cmd = env + " " + std::string(test::binDir()) + "/gravenmoor " + args + " >" + log.string() + " 2>&1";
-    const int rc = std::system(cmd.c_str());
-    std::stringstream s;
-    s << std::ifstream(log).rdbuf();
-    out = s.str();
-    fs::remove(log);
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+int run(std::vector<std::string> env, std::vector<std::string> args, std::string& out) {
+    args.insert(args.begin(), test::binDir() + "/gravenmoor");
+    return test::runProgram({std::move(args), std::move(env)}, out);
 }
 
 TEST(GameWindowProgram, OpensTheWindowOnlyWhereADisplayIs) {
     const fs::path dir = tempDir("winprog");
     std::ofstream(dir / "s.txt") << "expect \"TAP TO START\"\nscreenshot " << (dir / "start.png").string() << "\n";
     std::string out;
-    const std::string data = " --data " + (dir / "app").string() + " --seed 2";
-    EXPECT_EQ(run("SDL_VIDEODRIVER=offscreen", data + " --script " + (dir / "s.txt").string() + " --window", out), 0)
+    const std::string data = (dir / "app").string(), script = (dir / "s.txt").string();
+    EXPECT_EQ(run({"SDL_VIDEODRIVER=offscreen"}, {"--data", data, "--seed", "2", "--script", script, "--window"}, out), 0)
         << out;
     EXPECT_TRUE(fs::exists(dir / "start.png")) << out;
-    EXPECT_EQ(run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", data + " --window", out), 1);
+    EXPECT_EQ(run({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, {"--data", data, "--seed", "2", "--window"}, out), 1);
     EXPECT_NE(out.find("cannot open the window: no display"), std::string::npos) << out;
-    EXPECT_EQ(run("", data + " --window --terminal", out), 2);
+    EXPECT_EQ(run({}, {"--data", data, "--seed", "2", "--window", "--terminal"}, out), 2);
     // A script without --window stays in the terminal.
-    EXPECT_EQ(run("SDL_VIDEODRIVER=offscreen", data + " --script " + (dir / "s.txt").string(), out), 1);
+    EXPECT_EQ(run({"SDL_VIDEODRIVER=offscreen"}, {"--data", data, "--seed", "2", "--script", script}, out), 1);
     EXPECT_NE(out.find("needs the window"), std::string::npos) << out;
     fs::remove_all(dir);
 }

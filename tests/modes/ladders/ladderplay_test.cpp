@@ -28,8 +28,8 @@ TEST_F(LadderPlay, EveryLadderFromTheHubWinsItsFirstStageAndClearedOnesOfferNoBa
                                   {p + "hero/3/eq2", 2000},
                                   {p + "hero/3/eq3", 2000},
                                   {p + "hero/3/eq4", 2000}};
-    ASSERT_EQ(tool("update serverXs/server1 '" + raise.dump() + "'", out), 0) << out;
-    ASSERT_EQ(tool("get serverXs/server1/users/" + uid, out), 0) << out;
+    ASSERT_EQ(tool({"update", "serverXs/server1", raise.dump()}, out), 0) << out;
+    ASSERT_EQ(tool({"get", "serverXs/server1/users/" + uid}, out), 0) << out;
     const nlohmann::json before = nlohmann::json::parse(out);
     EXPECT_EQ(script("play",
         "expect \"Login successful...\"\n"
@@ -103,8 +103,10 @@ TEST_F(LadderPlay, EveryLadderFromTheHubWinsItsFirstStageAndClearedOnesOfferNoBa
                      out),
               0)
         << out;
-    ASSERT_EQ(tool("get serverXs/server1/users/" + uid, out), 0) << out;
-    const nlohmann::json r = nlohmann::json::parse(out);
+    // The account and the tower's board, read at once.
+    const nlohmann::json server = stored();
+    const nlohmann::json r = within(server, "users/" + uid);
+    ASSERT_TRUE(r.is_object()) << server;
     EXPECT_EQ(r.value("tower", -1), 2);
     EXPECT_EQ(r.value("xbattlest", -1), 2);
     EXPECT_EQ(r.value("trainindex", -1), 1);
@@ -116,12 +118,11 @@ TEST_F(LadderPlay, EveryLadderFromTheHubWinsItsFirstStageAndClearedOnesOfferNoBa
     EXPECT_EQ(r.value("book1", 0), before.value("book1", 0) + 2);
     EXPECT_EQ(r.value("darkingot", 0), before.value("darkingot", 0) + 1 + (r.value("asctower", 0) >= 3 ? 1 : 0));
     EXPECT_GE(r.value("quartz", 0), before.value("quartz", 0) + 500);
-    ASSERT_EQ(tool("get serverXs/server1/tower/" + uid + "/value", out), 0) << out;
-    EXPECT_EQ(out.substr(0, 1), "1");
+    EXPECT_EQ(within(server, "tower/" + uid + "/value").dump().substr(0, 1), "1");
 
     // Cleared ladders show so and offer no battle.
     const nlohmann::json done = {{u + "xbattlest", 201}, {u + "duelsstage", 500}, {u + "trainindex", 25}};
-    ASSERT_EQ(tool("update serverXs/server1 '" + done.dump() + "'", out), 0) << out;
+    ASSERT_EQ(tool({"update", "serverXs/server1", done.dump()}, out), 0) << out;
     EXPECT_EQ(script("cleared",
         "expect \"Login successful...\"\n"
         "tap \"TAP TO START\"\n"
@@ -136,7 +137,7 @@ TEST_F(LadderPlay, EveryLadderFromTheHubWinsItsFirstStageAndClearedOnesOfferNoBa
               1)
         << out;
     EXPECT_NE(out.find("the control \"BATTLE\" cannot be used now"), std::string::npos) << out;
-    ASSERT_EQ(tool("get serverXs/server1/users/" + uid, out), 0) << out;
+    ASSERT_EQ(tool({"get", "serverXs/server1/users/" + uid}, out), 0) << out;
     EXPECT_EQ(nlohmann::json::parse(out).value("duelsstage", -1), 500);
 }
 
