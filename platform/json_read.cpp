@@ -6,10 +6,8 @@
 #include <cstring>
 #include <vector>
 
-// Texts and spaces are scanned sixteen bytes at a time (every x86-64 has SSE2).
-#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2) && !defined(RAPIDJSON_SSE42)
-#define RAPIDJSON_SSE2
-#endif
+// Not RAPIDJSON_SSE2: rapidjson 1.1's sixteen-byte scan of texts read in place lets a raw
+// control character through.
 #include <rapidjson/error/error.h>
 #include <rapidjson/reader.h>
 
@@ -161,11 +159,8 @@ std::optional<Json> readWith(std::string_view text, Builder& b) {
     // nlohmann's parser skips a byte-order mark; this one leaves it to it.
     if (text.starts_with("\xEF\xBB\xBF") || !plainUtf8(text)) return std::nullopt;
     // Texts are unescaped in place, in a copy ending in a NUL as the stream needs (one
-    // inside the text was refused above). The scans read whole aligned blocks of sixteen
-    // bytes, which may reach past the first NUL: they read more NULs.
-    std::string copy;
-    copy.reserve(text.size() + 16);
-    copy.append(text).append(16, '\0');
+    // inside the text was refused above).
+    std::string copy(text);
     rapidjson::InsituStringStream in(copy.data());
     rapidjson::Reader reader;
     if (reader.Parse<kFlags | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag |

@@ -57,6 +57,9 @@ TEST(JsonRead, LeavesTheRestToNlohmann) {
         {"[\"\xED\xA0\x80\"]"},
         {"[\"\xC0\xAF\"]"},
         {"[\"a\tb\"]"},
+        // A raw control character deep in a long key or text.
+        {"{\"a\": 1, \"abcdefghijklmnopqrstuvwxyzabcdefghijklmn\x1copqrstuvwxyzabcdefgh\": 2}"},
+        {"[\"abcdefghijklmnopqrstuvwxyzabcdefghijklmn\x1fopqrstuvwxyzabcdefgh\"]"},
         {"[01]"},
         {"{'a': 1}"},
     };
