@@ -273,8 +273,9 @@ void battlesys::findportraits() {
 }
 
 int battlesys::templateid(const std::string& name) const {
+    // Each reference read once: the scene asks for hundreds of kinds as it is built.
     for (size_t k = 0; k < herotemplates.size(); ++k)
-        if (herotemplates[k] && herotemplates[k]->heroname == name) return static_cast<int>(k);
+        if (const hero* h = herotemplates[k].get(); h && h->heroname == name) return static_cast<int>(k);
     return -1;
 }
 

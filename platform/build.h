@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers for the builders of the scene.
 #include <string>
+#include <string_view>
 
 #include "platform/scene.h"
 #include "platform/widgets.h"
@@ -8,14 +9,14 @@
 namespace gm {
 
 // A child that starts hidden.
-inline Object& hidden(Object& parent, const std::string& name) {
+inline Object& hidden(Object& parent, std::string_view name) {
     Object& o = parent.addChild(name);
     o.setActive(false);
     return o;
 }
 
 // A child carrying a text label.
-inline Ref<Label> label(Object& parent, const std::string& name, std::string text = {}) {
+inline Ref<Label> label(Object& parent, std::string_view name, std::string text = {}) {
     return parent.addChild(name).add<Label>(std::move(text));
 }
 

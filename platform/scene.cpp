@@ -58,6 +58,17 @@ bool Component::isAlive(const std::weak_ptr<Object>& w) {
 
 // --- Object ---
 
+namespace {
+
+// Lists of rows grow one child at a time: doubled, a list of a hundred moves its children
+// a few times instead of a dozen.
+void append(Object::Children& list, std::shared_ptr<Object> o) {
+    if (list.size() == list.capacity()) list.reserve(2 * list.capacity());
+    list.push_back(std::move(o));
+}
+
+}  // namespace
+
 bool Object::activeInHierarchy() const {
     for (const Object* o = this; o; o = o->parent_)
         if (!o->active_ || o->destroyed_) return false;
@@ -126,7 +137,7 @@ void Object::setParent(Object& p) {
         sib.erase(std::find(sib.begin(), sib.end(), self));
     }
     parent_ = &p;
-    p.children_.push_back(std::move(self));
+    append(p.children_, std::move(self));
     detail::noteShown();
     if (activeInHierarchy() != was) scene_->relistTree(*this, !was);
 }
@@ -149,7 +160,8 @@ void Object::setSiblingIndex(int i) {
     detail::noteShown();
 }
 
-Object& Object::addChild(std::string name) { return scene_->create(std::move(name), this); }
+Object& Object::addChild(std::string_view name) { return scene_->create(name, this); }
+Object& Object::addChild(std::string&& name) { return scene_->create(std::move(name), this); }
 
 void Object::deferChildren(std::function<void(Object&)> make) {
     if (destroyed_) return;
@@ -190,7 +202,7 @@ void Object::setCovering(bool on) {
     setBlocking(on);
 }
 
-void Object::attach(std::unique_ptr<Component> c) {
+void Object::attach(Owned c) {
     c->obj_ = this;
     c->started_ = false;
     tended_ = tended_ || c->destroys_;
@@ -232,20 +244,24 @@ void Scene::growChildren(Object& o, const std::function<void(Object&)>& make) {
     }
 }
 
-Scene::Scene(Engine& engine) : engine_(&engine), root_(std::make_shared<Object>(*this, "")) {}
+Scene::Scene(Engine& engine) : engine_(&engine), root_(std::make_shared<Object>(*this, std::string_view())) {}
 
 Scene::~Scene() { clear(); }
 
-Object& Scene::create(std::string name, Object* parent) {
-    auto o = std::make_shared<Object>(*this, std::move(name));
+template <class N>
+Object& Scene::make(N&& name, Object* parent) {
+    auto o = std::make_shared<Object>(*this, std::forward<N>(name));
     Object& made = *o;
     Object* p = parent ? parent : root_.get();
     p->grow();
     made.parent_ = p;
-    p->children_.push_back(std::move(o));
+    append(p->children_, std::move(o));
     detail::noteShown();
     return made;
 }
+
+Object& Scene::create(std::string_view name, Object* parent) { return make(name, parent); }
+Object& Scene::create(std::string&& name, Object* parent) { return make(std::move(name), parent); }
 
 void Scene::registerComponent(Component* c) {
     c->order_ = nextOrder_++;
@@ -264,7 +280,8 @@ bool Scene::wantsFrames(const Component& c, bool live) {
 static constexpr auto byOrder = [](const auto& l, uint64_t order) { return l.order < order; };
 
 void Scene::relist(Component& c) {
-    const bool want = wantsFrames(c, c.obj_ && c.obj_->activeInHierarchy());
+    // Most components never take frames: their place in the hierarchy needs no walk.
+    const bool want = wantsFrames(c, true) && c.obj_ && c.obj_->activeInHierarchy();
     if (want == c.listed_) return;
     if (want) {
         std::vector<Component*> in{&c};
@@ -350,7 +367,7 @@ Object& Scene::cloneInto(const Object& src, Object& parent, detail::CloneContext
     for (auto& c : src.comps_) {
         if (auto copy = c->clone()) {
             ctx.components[c.get()] = copy.get();
-            dst.attach(std::move(copy));
+            dst.attach(Object::Owned(copy.release()));
         }
     }
     for (auto& ch : src.children())
@@ -392,19 +409,21 @@ Object& Scene::instantiate(const Object& tmpl, Object* parent) {
 void Scene::destroyTree(Object& o) {
     if (o.destroyed_) return;
     o.destroyed_ = true;
-    detail::noteShown();
+    // A clear counts as one change, told as it starts and as it ends.
+    if (!clearing_) detail::noteShown();
     o.grower_.reset();
     // Most objects and components never had a delayed call: asking the loop for each
     // would cost a lookup per object when a scene is cleared.
     if (o.delayed_) engine_->loop().cancelAll(&o);
     // A clear drops the update list and the count whole: only the components that want a
     // call need a look, and most objects hold none.
-    if (clearing_ && !o.tended_) {
+    if (clearing_ && !o.tended_ && held_.empty()) {
         for (auto& ch : o.children_) destroyTree(*ch);
         return;
     }
     for (auto& c : o.comps_) {
         if (c->destroys_) c->onDestroy();
+        if (!held_.empty()) releaseHeld(*c);
         if (c->invoked_) engine_->loop().cancelAll(c.get());
         if (c->registered_) {
             c->registered_ = false;
@@ -417,6 +436,13 @@ void Scene::destroyTree(Object& o) {
         }
     }
     for (auto& ch : o.children_) destroyTree(*ch);
+}
+
+void Scene::releaseHeld(Component& c) {
+    Button* b = detail::componentAs<Button>(&c);
+    if (!b || !b->held()) return;
+    b->release();
+    untrackHeld(b);
 }
 
 void Scene::destroy(Object* o, double delay) {
@@ -463,6 +489,7 @@ void Scene::clear() {
     childrenMade_ = nullptr;
     made_.clear();
     clearing_ = false;
+    detail::noteShown();
 }
 
 namespace {

@@ -8,9 +8,11 @@
 // Button's onClick) that pointed into the template points into the copy afterwards.
 // Raw pointers are copied as they are, so components keep references as Refs.
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -174,6 +176,7 @@ private:
     bool resting_ = false;      // out of the frames until rest(false)
     bool started_ = false;
     bool invoked_ = false;      // has had delayed calls: only then has the loop any to drop
+    bool inplace_ = false;      // lives in its object's own storage (Object::add)
     mutable uint32_t invokeHint_ = UINT32_MAX;   // where the loop keeps this one's calls
 };
 
@@ -282,9 +285,21 @@ public:
     // Most objects hold one component and none or few children: kept in the object, so
     // that building a scene of thousands of objects does not allocate a list for each.
     using Children = boost::container::small_vector<std::shared_ptr<Object>, 2>;
-    using Components = boost::container::small_vector<std::unique_ptr<Component>, 2>;
+    // Deletes a component, or only ends it when it lives in its object (see add()).
+    struct ComponentDelete {
+        void operator()(Component* c) const {
+            if (c->inplace_) c->~Component();
+            else delete c;
+        }
+    };
+    using Owned = std::unique_ptr<Component, ComponentDelete>;
+    using Components = boost::container::small_vector<Owned, 2>;
+    // Room in each object for its first component when that is small (a label, a picture, a
+    // button): most objects carry one such, made and freed with the object in one go.
+    static constexpr size_t kInlineBytes = 160;
 
-    Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+    Object(Scene& scene, std::string&& name) : scene_(&scene), name_(std::move(name)) {}
+    Object(Scene& scene, std::string_view name) : scene_(&scene), name_(name) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
@@ -321,6 +336,8 @@ public:
     // Direct child, hidden ones included; one made already is found without making the
     // deferred ones.
     Object* child(std::string_view name) const;
+    // Direct child among those made so far: the deferred ones are left unmade.
+    Object* madechild(std::string_view name) const;
     Object* find(std::string_view path) const;       // "a/b/c" below this object
     std::string path() const;                        // from the scene root
     void setParent(Object& p);                       // appended last; refused for a descendant
@@ -344,17 +361,28 @@ public:
     void setCovering(bool on);
     bool covering() const { return covering_; }
 
-    Object& addChild(std::string name);
+    // A name is written once, into the object: most are literals, and a scene has thousands.
+    Object& addChild(std::string_view name);
+    Object& addChild(const char* name) { return addChild(std::string_view(name)); }
+    Object& addChild(std::string&& name);
 
     template <class T, class... A>
     T& add(A&&... a) {
-        auto c = std::make_unique<T>(std::forward<A>(a)...);
+        T* made = nullptr;
+        if constexpr (sizeof(T) <= kInlineBytes && alignof(T) <= alignof(std::max_align_t)) {
+            if (!inlineUsed_) {
+                made = ::new (static_cast<void*>(inline_)) T(std::forward<A>(a)...);
+                inlineUsed_ = true;
+                made->inplace_ = true;
+            }
+        }
+        if (!made) made = new T(std::forward<A>(a)...);
+        Owned c(made);
         c->framed_ = detail::takesFrames<T>();
         c->updates_ = detail::takesUpdates<T>();
         c->destroys_ = detail::takesDestroy<T>();
-        T& ref = *c;
         attach(std::move(c));
-        return ref;
+        return *made;
     }
     template <class T>
     T* get() const {
@@ -382,7 +410,7 @@ public:
 private:
     friend class Scene;
     friend class Component;
-    void attach(std::unique_ptr<Component> c);
+    void attach(Owned c);
     template <class T>
     void collect(std::vector<T*>& out, bool inactive) const {
         if (!inactive && !activeInHierarchy()) return;
@@ -394,7 +422,6 @@ private:
         if (grower_) growNow();
     }
     void growNow() const;
-    Object* madechild(std::string_view name) const;   // among the children made so far
 
     Scene* scene_;
     std::string name_;
@@ -405,9 +432,12 @@ private:
     bool covering_ = false;               // blocks only what is drawn below it
     bool delayed_ = false;                // a delayed destroy was asked: the loop holds a call
     bool tended_ = false;                 // a component wants its onDestroy or has had delayed calls
+    bool inlineUsed_ = false;             // inline_ holds a component (for good: never reused)
     std::weak_ptr<Object> blockscope_;
     Object* parent_ = nullptr;
     Children children_;
+    // Before the list, whose ending ends the component held in it.
+    alignas(std::max_align_t) std::byte inline_[kInlineBytes];
     Components comps_;
     mutable std::unique_ptr<std::function<void(Object&)>> grower_;   // deferred children
 };
@@ -577,7 +607,9 @@ public:
 
     Engine& engine() const { return *engine_; }
     Object& root() const { return *root_; }
-    Object& create(std::string name, Object* parent = nullptr);
+    Object& create(std::string_view name, Object* parent = nullptr);
+    Object& create(const char* name, Object* parent = nullptr) { return create(std::string_view(name), parent); }
+    Object& create(std::string&& name, Object* parent = nullptr);
     Object* find(std::string_view path) const { return root_->find(path); }
     // A copy of `tmpl` (its components, children, flags and local transform) placed last
     // under `parent` (the root when null). References into the template follow the copy.
@@ -637,7 +669,10 @@ private:
     friend class Object;
     friend class Component;
     void registerComponent(Component* c);
+    template <class N>
+    Object& make(N&& name, Object* parent);
     void destroyTree(Object& o);
+    void releaseHeld(Component& c);   // a held control's release, as it is destroyed
     Object& cloneInto(const Object& src, Object& parent, detail::CloneContext& ctx);
     // Update list upkeep. `live`: the object is active in the hierarchy.
     static bool wantsFrames(const Component& c, bool live);

@@ -31,10 +31,6 @@ void Button::release() {
     fire(onRelease);
 }
 
-void Button::onDestroy() {
-    if (held_) release();
-}
-
 size_t utf8Length(const std::string& s) {
     size_t n = 0;
     for (unsigned char c : s)

@@ -79,7 +79,8 @@ public:
     std::vector<Fn> onClick;     // a tap: press then release over the control
     std::vector<Fn> onPress;     // pointer down
     // Pointer up; also delivered when the control is hidden, disabled, covered or destroyed mid-hold
-    // (at the start of the next frame, or at once when destroyed).
+    // (at the start of the next frame, or at once when destroyed: the scene knows the held
+    // ones, so that the others need no call when a scene is cleared).
     std::vector<Fn> onRelease;
 
     // Shown, enabled, interactable and not covered by a blocking panel.
@@ -89,8 +90,6 @@ public:
     void press();
     void release();
     bool held() const { return held_; }
-
-    void onDestroy() override;
 
 private:
     bool held_ = false;
@@ -117,6 +116,10 @@ public:
     ObjRef content;                 // the rows live under this object
     float position = 1;             // 1 top, 0 bottom
 };
+
+// The common widgets live in their objects (Object::kInlineBytes).
+static_assert(sizeof(Label) <= Object::kInlineBytes && sizeof(Button) <= Object::kInlineBytes &&
+              sizeof(Image) <= Object::kInlineBytes);
 
 // Number of UTF-8 code points in a text.
 size_t utf8Length(const std::string& s);

@@ -63,12 +63,7 @@ Object* along(Object* base, std::string_view path, Object*& waiting, std::string
         const size_t slash = path.find('/');
         const std::string_view part = path.substr(0, slash);
         if (!part.empty()) {
-            Object* next = nullptr;
-            for (const auto& c : cur->madeChildren())
-                if (c->name() == part) {
-                    next = c.get();
-                    break;
-                }
+            Object* next = cur->madechild(part);
             if (!next) {
                 if (cur->childrenWaiting()) {
                     waiting = cur;
@@ -139,11 +134,7 @@ Object* resolveseen(Scene& scene, Object* panel, const textbinding::label& l, bo
             const std::string_view part = path.substr(s.at, s.size);
             Object* next = nullptr;
             if (wait) {
-                for (const auto& c : cur->madeChildren())
-                    if (c->name() == part) {
-                        next = c.get();
-                        break;
-                    }
+                next = cur->madechild(part);
                 if (!next && cur->childrenWaiting()) {
                     waiting = cur;
                     rest = path.substr(s.at);
@@ -270,7 +261,9 @@ void bindtexts(Scene& scene, translation& t, const Ref<ygettconstant>& yget) {
         std::vector<Ref<Label>>* labels = labelsof(t, b.list);
         Object* panel = panelof(scene, b);
         if (!labels || !panel) continue;   // a panel not built (yet)
-        if (!b.panel.empty()) t.parent[static_cast<size_t>(std::stoi(b.list) - 1)] = panel;
+        const bool stray = b.list == "stray";
+        const int number = stray ? 0 : std::stoi(b.list);
+        if (!b.panel.empty()) t.parent[static_cast<size_t>(number - 1)] = panel;
         const textlist* list = t.table->list(b.list);
         // The labels other rows copy are bound at once, so that the copies read them
         // whether or not their rows were made.
@@ -283,10 +276,10 @@ void bindtexts(Scene& scene, translation& t, const Ref<ygettconstant>& yget) {
             Object* waiting = nullptr;
             std::string_view rest;
             const bool copy = l.index >= 0 && static_cast<size_t>(l.index) < copies.size() && copies[static_cast<size_t>(l.index)];
-            const bool wait = b.list != "stray" && !copy;
+            const bool wait = !stray && !copy;
             Object* o = resolveseen(scene, panel, l, wait, seen, waiting, rest);
             if (waiting) {
-                t.waiting.push_back({std::stoi(b.list), l.index, ObjRef(waiting), std::string(rest), l.add});
+                t.waiting.push_back({number, l.index, ObjRef(waiting), std::string(rest), l.add});
                 continue;
             }
             Label* label = o ? o->get<Label>() : nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine.h"
@@ -212,6 +213,57 @@ TEST_F(SceneTest, ReferencesToDestroyedObjectsReadAbsent) {
     EXPECT_FALSE(list[0]);
     EXPECT_FALSE(list[1]);
     EXPECT_TRUE(list[2]);
+}
+
+// Too big to live in its object: made apart.
+class bulky : public Comp<bulky> {
+public:
+    char bytes[2 * Object::kInlineBytes] = {};
+    void onDestroy() override { trace.push_back("bulky.destroy"); }
+};
+
+// Small components live in their object and big ones apart; either way an object keeps them
+// in the order added, finds, copies and ends each.
+TEST_F(SceneTest, AnObjectKeepsItsComponentsInTheOrderAddedWhereverEachLives) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> adds;
+    };
+    const std::vector<Case> cases = {
+        {"small first", {"label", "probe", "bulky", "image"}},
+        {"big first", {"bulky", "label", "probe"}},
+        {"only big", {"bulky"}},
+    };
+    for (const Case& c : cases) {
+        trace.clear();
+        Object& o = scene.create(c.name);
+        std::vector<const Component*> added;
+        for (const std::string& a : c.adds) {
+            if (a == "label") added.push_back(&o.add<Label>("text"));
+            if (a == "probe") added.push_back(&o.add<probe>("p"));
+            if (a == "bulky") added.push_back(&o.add<bulky>());
+            if (a == "image") added.push_back(&o.add<Image>("sprite"));
+        }
+        std::vector<const Component*> held;
+        for (const auto& comp : o.components()) held.push_back(comp.get());
+        EXPECT_EQ(held, added) << c.name;
+        Object& copy = scene.instantiate(o);
+        ASSERT_EQ(copy.components().size(), added.size()) << c.name;
+        for (size_t i = 0; i < added.size(); ++i)
+            EXPECT_EQ(typeid(*copy.components()[i]), typeid(*added[i])) << c.name << " " << i;
+        if (const Label* l = copy.get<Label>()) {
+            EXPECT_EQ(l->text(), "text") << c.name;
+        }
+        scene.destroy(&copy);
+        scene.destroy(&o);
+        std::vector<std::string> ends;
+        for (const std::string& a : c.adds)
+            if (a == "probe" || a == "bulky") ends.push_back(a == "probe" ? "p.destroy" : "bulky.destroy");
+        std::vector<std::string> twice = ends;
+        twice.insert(twice.end(), ends.begin(), ends.end());
+        EXPECT_EQ(trace, twice) << c.name;
+        engine.advanceFrames(1);
+    }
 }
 
 TEST_F(SceneTest, InstantiateCopiesComponentsChildrenAndState) {

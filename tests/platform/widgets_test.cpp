@@ -42,8 +42,8 @@ TEST_F(WidgetsTest, ATapIsPressReleaseThenClickAndNeedsAUsableControl) {
 }
 
 TEST_F(WidgetsTest, TheReleaseOfAHeldControlArrivesWhenItIsHiddenDisabledOrDestroyed) {
-    enum class End { HideSelf, HideParent, Disable, Destroy, DestroyParent };
-    for (End end : {End::HideSelf, End::HideParent, End::Disable, End::Destroy, End::DestroyParent}) {
+    enum class End { HideSelf, HideParent, Disable, Destroy, DestroyParent, Clear };
+    for (End end : {End::HideSelf, End::HideParent, End::Disable, End::Destroy, End::DestroyParent, End::Clear}) {
         events.clear();
         Object& panel = scene.create("panel");
         Object& o = panel.addChild("hold");
@@ -59,6 +59,11 @@ TEST_F(WidgetsTest, TheReleaseOfAHeldControlArrivesWhenItIsHiddenDisabledOrDestr
             case End::Disable: b.enabled = false; break;
             case End::Destroy: scene.destroy(&o); break;
             case End::DestroyParent: scene.destroy(&panel); break;
+            case End::Clear:
+                scene.clear();
+                // At once, before any frame.
+                EXPECT_EQ(events, (std::vector<std::string>{"press", "release"}));
+                break;
         }
         engine.advanceFrames(3);
         EXPECT_EQ(events, (std::vector<std::string>{"press", "release"})) << static_cast<int>(end);
