@@ -256,12 +256,14 @@ int Console::runScript(const std::vector<ScriptLine>& lines, const std::string& 
 }
 
 int Console::runInteractive(int fd, bool tty, Engine::FramePacer pacer) {
+    // Kept as it is shown: what came from outside is stripped of control bytes when it is
+    // set, so that the help's own line breaks stay.
     std::string input, message = kHelp;
     bool eof = false, dirty = true;
     auto draw = [&](const Screen& s) {
         if (tty) out_ << "\x1b[H\x1b[2J";
         out_ << s.text;
-        if (!message.empty()) out_ << "\n" << withoutControls(message) << "\n";
+        if (!message.empty()) out_ << "\n" << message << "\n";
         if (tty) out_ << "> ";
         out_ << std::flush;
         shown_ = s.text;
@@ -284,8 +286,8 @@ int Console::runInteractive(int fd, bool tty, Engine::FramePacer pacer) {
         if (expecting_) {
             const bool seen = screen().showsText(*expecting_);
             if (seen || engine_.loop().unscaledMicros() >= busyUntil_) {
-                message = "\"" + *expecting_ + "\" is " +
-                          (seen ? "shown" : "not shown after " + std::to_string(int(kWaitSeconds)) + " s");
+                message = withoutControls("\"" + *expecting_ + "\" is " +
+                                          (seen ? "shown" : "not shown after " + std::to_string(int(kWaitSeconds)) + " s"));
                 expecting_.reset();
                 busyUntil_ = 0;
                 dirty = answered = true;
@@ -299,10 +301,10 @@ int Console::runInteractive(int fd, bool tty, Engine::FramePacer pacer) {
             std::string why;
             auto cmd = parseCommand(line, &why);
             if (!cmd) {
-                message = why + "\n" + kHelp;
+                message = withoutControls(why) + "\n" + kHelp;
             } else if (cmd->verb != Command::Verb::None) {
                 const Outcome o = execute(*cmd, false);
-                message = o.message;
+                message = withoutControls(o.message);
             }
             dirty = true;
         }

@@ -389,12 +389,14 @@ TEST(ConsoleInteractive, ReadsTheKeyboardAndRedrawsWhenTheScreenChanges) {
 }
 
 // At the keyboard `expect` waits as in a script, with the game going on and no command run
-// meanwhile; the help line names every command.
+// meanwhile; the help names every command on its own lines, and a control byte typed into
+// a command is not echoed.
 TEST(ConsoleInteractive, ExpectWaitsForItsTextAndTheHelpNamesEveryCommand) {
     TestWorld w(gameOptions());
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    const std::string keys = "1\nexpect \"Welcome\"\nexpect \"never shown\"\nfly\nquit\n";
+    const std::string keys =
+        "1\nexpect \"Welcome\"\nexpect \"never shown\"\nfly\ntap \"\x1b[2Jred\"\nexpect \"\x1b[31mblue\"\nquit\n";
     ASSERT_EQ(write(fds[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     std::ostringstream out, err;
     Console c(w.engine(), out, err);
@@ -414,6 +416,10 @@ TEST(ConsoleInteractive, ExpectWaitsForItsTextAndTheHelpNamesEveryCommand) {
     for (const char* command : {"tap", "press", "release", "type", "wait", "screen", "quit", "expect", "expect-not",
                                 "screenshot", "#"})
         EXPECT_NE(o.find(command, help), std::string::npos) << command;
+    EXPECT_NE(o.find("screen, quit,\nexpect", help), std::string::npos) << o;
+    EXPECT_NE(o.find("red", help), std::string::npos) << o;
+    EXPECT_NE(o.find("blue\" is not shown", help), std::string::npos) << o;
+    EXPECT_EQ(o.find('\x1b'), std::string::npos) << o;
 }
 
 // The built program, as the README runs it.
