@@ -8,6 +8,7 @@
 #include "heroes/heroinv.h"
 #include "heroes/lineup.h"
 #include "heroes/mainhero.h"
+#include "heroes/power.h"
 
 namespace gm {
 
@@ -63,8 +64,10 @@ void heroinv::grant(const fixedgrant& g) {
     }
 
     if (g.position >= 0 && lineup) {
-        place(lineup->lineupindex, g.position, slot, "lineupindex");
+        const bool fielded = place(lineup->lineupindex, g.position, slot, "lineupindex");
         place(lineup->lineupdefense, g.position, slot, "lineupdefense");
+        // The hub shows the attack lineup's power.
+        if (fielded && lineup->power) lineup->power->calcpower();
     }
 
     if (g.partner && heroc) {
@@ -75,14 +78,15 @@ void heroinv::grant(const fixedgrant& g) {
 }
 
 // Takes position p of a lineup when it is free and the lineup is not full; otherwise the
-// hero stays out of that lineup.
-void heroinv::place(std::vector<int>& positions, int p, int slot, const char* key) {
+// hero stays out of that lineup. Whether it took the position.
+bool heroinv::place(std::vector<int>& positions, int p, int slot, const char* key) {
     const size_t at = static_cast<size_t>(p);
-    if (at >= positions.size() || positions[at] >= 0) return;
-    if (std::count_if(positions.begin(), positions.end(), [](int x) { return x >= 0; }) >= lineupmax) return;
+    if (at >= positions.size() || positions[at] >= 0) return false;
+    if (std::count_if(positions.begin(), positions.end(), [](int x) { return x >= 0; }) >= lineupmax) return false;
     positions[at] = slot;
     lineup->setz();
     if (data) data->sendlvl(key + std::to_string(p), slot);
+    return true;
 }
 
 }  // namespace gm

@@ -100,7 +100,7 @@ private:
         bool partner;
     };
     void grant(const fixedgrant& g);
-    void place(std::vector<int>& positions, int p, int slot, const char* key);
+    bool place(std::vector<int>& positions, int p, int slot, const char* key);
 
     std::string lvtext() const;   // text 1006
     void settexts(int slot);

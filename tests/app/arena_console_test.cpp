@@ -31,10 +31,11 @@ TEST(ArenaConsole, TheLadderAndTheProfileViewAreReachedFromTheHub) {
         w.advanceFrames(2);
     };
     put("serverXs/" + group + "/sarena/1", Json{{"uid", "rival01"}, {"server", "server4"}, {"name", "Rival"}, {"prof", 0}});
-    put("serverXs/server4/playerdata/rival01/forshow", Json{{"name", "Rival"}, {"level", 50}, {"power", 900}, {"lineupdefense0", 0}});
+    put("serverXs/server4/playerdata/rival01/forshow", Json{{"name", "Rival"}, {"level", 50}, {"power", 9000}, {"lineupdefense0", 0}});
     put("serverXs/server4/playerdata/rival01/hero/0", Json{{"heroesindex", 1}, {"heroeslvl", 3}});
-    put("serverXs/" + server + "/playerdata/rival01/forshow", Json{{"name", "Rival"}, {"level", 50}, {"power", 900}});
-    put("serverXs/" + server + "/power/rival01", Json{{"value", 900}, {"name", "Rival"}, {"prof", 0}});
+    put("serverXs/" + server + "/playerdata/rival01/forshow", Json{{"name", "Rival"}, {"level", 50}, {"power", 9000}});
+    // Above the new player, whose lineup counts 965.
+    put("serverXs/" + server + "/power/rival01", Json{{"value", 9000}, {"name", "Rival"}, {"prof", 0}});
     const Captions captions = Captions::forMainScene(w.engine());
     // Past the first idle battle, which a new player starts by hand.
     w.get<idlebattle>("mainob/idlebattle")->stage = 2;
@@ -66,7 +67,7 @@ TEST(ArenaConsole, TheLadderAndTheProfileViewAreReachedFromTheHub) {
     w.tap("mainob/ranking/edp/rows/row1");
     w.advanceSeconds(1);
     s = readScreen(w.scene(), &captions);
-    EXPECT_TRUE(s.showsText("Power 900")) << s.text;
+    EXPECT_TRUE(s.showsText("Power 9000")) << s.text;
     EXPECT_TRUE(s.showsText("Lv. 50")) << s.text;
     EXPECT_TRUE(captioned(s, "Fight")) << s.text;
     EXPECT_TRUE(captioned(s, "Report")) << s.text;

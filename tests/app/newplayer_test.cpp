@@ -82,7 +82,8 @@ int runscript(const std::filesystem::path& dir, const std::string& name, const s
 }
 
 // From the start screen through the character choice, the name, the terms and the
-// tutorial into the normal hub; the next start goes straight to the normal hub.
+// tutorial into the normal hub; the next start goes straight to the normal hub. The hero the
+// tutorial puts in the lineup counts in the hub's power at once, as at the next start.
 TEST(NewPlayer, ScriptPlaysTheTutorialIntoTheHub) {
     namespace fs = std::filesystem;
     std::string tmpl = (fs::temp_directory_path() / "gravenmoor-tutorial-XXXXXX").string();
@@ -106,6 +107,7 @@ TEST(NewPlayer, ScriptPlaysTheTutorialIntoTheHub) {
                         "expect \"31\"\n"
                         "expect-not \"Finish tutorial\"\n"
                         "expect \"VIP 0\"\n"
+                        "expect \"Power: 965\"\n"
                         "wait 3\n",
                         out),
               0)
@@ -115,6 +117,7 @@ TEST(NewPlayer, ScriptPlaysTheTutorialIntoTheHub) {
                         "tap \"TAP TO START\"\n"
                         "expect \"Ana\"\n"
                         "expect \"VIP 0\"\n"
+                        "expect \"Power: 965\"\n"
                         "expect-not \"King Arthur\"\n"
                         "expect-not \"Agree\"\n"
                         "expect-not \"Finish tutorial\"\n",
