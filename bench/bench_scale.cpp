@@ -225,12 +225,15 @@ BENCHMARK(BM_StartWithLeaves)
     ->Iterations(3);
 
 // Acknowledged writes per second of `range(0)` server processes over one durable
-// PostgreSQL, 64 clients (GM_BENCH_CLIENTS another number) spread over them, each writing its own player's node of the game's
+// PostgreSQL, 256 clients (GM_BENCH_CLIENTS another number) spread over them, each writing its own player's node of the game's
 // layout, 8 in flight (GM_BENCH_IN_FLIGHT another number), 60,000 writes an iteration
-// (GM_BENCH_WRITES another number).
+// (GM_BENCH_WRITES another number). Both counts get the same load, and enough of it that
+// each process's commits are as large as they get: with 64 clients four processes sat
+// waiting on round trips (their writer connections paid over a third more a write for
+// the small commits), while one process was already bound by its writer connection.
 void BM_ProcessesOverOnePostgres(benchmark::State& state) {
     const int procs = static_cast<int>(state.range(0));
-    const int kClients = std::getenv("GM_BENCH_CLIENTS") ? std::atoi(std::getenv("GM_BENCH_CLIENTS")) : 64;
+    const int kClients = std::getenv("GM_BENCH_CLIENTS") ? std::atoi(std::getenv("GM_BENCH_CLIENTS")) : 256;
     std::string error;
     test::PgCluster* c = test::PgCluster::get(&error, true);
     if (!c) return state.SkipWithError(error.c_str());

@@ -93,11 +93,13 @@ void PgConn::drainAside() {
     leavePipeline();
 }
 
-void PgConn::sendAside(const char* sql, const std::vector<std::string>& params) {
+void PgConn::sendNotify(const char* channel, const std::string& payload) {
     if (PQpipelineStatus(c_) == PQ_PIPELINE_OFF && !PQenterPipelineMode(c_)) return;
     Group g;
     g.kept = false;
-    const std::vector<Queued> st{{"SELECT set_config('synchronous_commit', 'off', true)", {}}, {sql, params}};
+    // One statement: the setting is read when the transaction commits.
+    const std::vector<Queued> st{
+        {"SELECT set_config('synchronous_commit', 'off', true), pg_notify($1, $2)", {channel, payload}}};
     if (sendCommands(g, st)) groups_.push_back(std::move(g));
     else leavePipeline();
 }

@@ -59,10 +59,10 @@ public:
     // Several statements in one text (the simple protocol: no parameters, so the text holds
     // only what this program wrote), each one's result in turn; stops at the first error.
     std::vector<PgResult> script(const std::string& sql);
-    // Sends a statement whose answer nobody waits for, in a transaction of its own that does
-    // not wait for the disk (a notification, which needs no durability): its answer is read
-    // (and dropped) when the connection's later answers are.
-    void sendAside(const char* sql, const std::vector<std::string>& params);
+    // Sends a notification whose answer nobody waits for, in a transaction of its own that
+    // does not wait for the disk (it needs no durability): its answer is read (and dropped)
+    // when the connection's later answers are.
+    void sendNotify(const char* channel, const std::string& payload);
 
     // Transactions sent ahead: each group of statements runs as one transaction, committed
     // once its last statement is done, and goes out without waiting for the groups before

@@ -754,7 +754,7 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
     // their next catch-up.
     if (ords.empty()) return true;
     if (announce) *announce = told;
-    else c.sendAside("SELECT pg_notify($1, $2)", {kPgChannel, told});
+    else c.sendNotify(kPgChannel, told);
     return true;
 }
 

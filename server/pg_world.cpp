@@ -335,7 +335,7 @@ struct PgWorld::Impl {
         std::string unsent;   // the announcement of a commit in, waiting for the next one's
         auto announce = [&](const std::string& told) {
             unsent.clear();
-            if (c) c->sendAside("SELECT pg_notify($1, $2)", {kPgChannel, told});
+            if (c) c->sendNotify(kPgChannel, told);
         };
         size_t answered = 0;   // changes of the batch answered last, and those waiting then
         uint64_t seen = 0;     // handOvers when the queue was last looked at
