@@ -1,5 +1,9 @@
 #include "platform/remote_link.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -14,6 +18,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/at_once.h"
 #include "platform/loop.h"
 
 namespace gm {
@@ -27,6 +32,8 @@ namespace {
 
 // Ids of the pings that tests wait for; far above any request id a session reaches.
 constexpr int64_t kFirstSyncId = int64_t(1) << 52;
+// Messages already in the read buffer taken in one go before the loop hears of them.
+constexpr int kReadsInOneGo = 64;
 
 struct Url {
     bool tls = false;
@@ -78,14 +85,15 @@ struct RemoteLink::Io : std::enable_shared_from_this<RemoteLink::Io> {
     struct Conn {
         virtual ~Conn() = default;
         virtual void start() = 0;
-        virtual void write(std::string text) = 0;
+        virtual void write(std::vector<std::string> texts) = 0;
         virtual void kill() = 0;
     };
 
     template <class Next>
     struct ConnT : Conn, std::enable_shared_from_this<ConnT<Next>> {
         template <class... A>
-        ConnT(Io& io, uint64_t gen, A&&... a) : io(io), gen(gen), resolver(io.ioc), ws(std::forward<A>(a)...) {}
+        ConnT(Io& io, uint64_t gen, A&&... a)
+            : io(io), gen(gen), resolver(io.ioc), ws(std::forward<A>(a)...), atOnce(io.ioc.get_executor(), &inRead) {}
 
         Io& io;
         uint64_t gen;
@@ -93,7 +101,9 @@ struct RemoteLink::Io : std::enable_shared_from_this<RemoteLink::Io> {
         ws::stream<Next> ws;
         beast::flat_buffer buf;
         std::deque<std::string> out;
-        bool open = false, writing = false;
+        bool open = false, writing = false, corked = false;
+        bool inRead = false, readAgain = false;   // read's loop is running; it reads again
+        AtOnce atOnce;
 
         void fail(const std::string& why) { io.failed(gen, why); }
 
@@ -134,29 +144,63 @@ struct RemoteLink::Io : std::enable_shared_from_this<RemoteLink::Io> {
                 if (ec) return self->fail("WebSocket handshake failed: " + ec.message());
                 self->open = true;
                 self->io.opened(self->gen);
+                if (self->out.size() > 1) self->cork(true);
                 if (!self->out.empty()) self->next();
                 self->read();
             });
         }
 
+        // The messages already read run inside async_read (AtOnce) and are taken one after
+        // the other, until a read waits for the socket; then the loop gets all of them in
+        // one hand-over, so that it wakes once for a burst of answers instead of once each.
         void read() {
-            auto self = this->shared_from_this();
-            ws.async_read(buf, [self](beast::error_code ec, size_t) {
-                if (ec) return self->fail(ec == ws::error::closed ? "closed by the server" : ec.message());
-                std::string text = beast::buffers_to_string(self->buf.data());
-                self->buf.consume(self->buf.size());
-                self->io.received(self->gen, text);
-                self->read();
-            });
+            if (inRead) {
+                readAgain = true;
+                return;
+            }
+            inRead = true;
+            int reads = 0;
+            do {
+                readAgain = false;
+                ws.async_read(buf, asio::bind_executor(atOnce, [self = this->shared_from_this()](beast::error_code ec,
+                                                                                                 size_t) {
+                                  self->onRead(ec);
+                              }));
+            } while (readAgain && ++reads < kReadsInOneGo);
+            inRead = false;
+            if (readAgain)
+                asio::post(io.ioc, [self = this->shared_from_this()] {
+                    if (self->io.conn.get() == self.get()) self->read();
+                });
+            io.deliver(gen);
         }
 
-        void write(std::string text) override {
-            out.push_back(std::move(text));
-            if (open && !writing) next();
+        void onRead(const beast::error_code& ec) {
+            if (ec) return fail(ec == ws::error::closed ? "closed by the server" : ec.message());
+            const auto data = buf.data();
+            io.received(gen, std::string_view(static_cast<const char*>(data.data()), data.size()));
+            buf.consume(buf.size());
+            read();
+        }
+
+        // A burst of requests leaves in one segment: the socket holds what is written until
+        // the last of them is.
+        void write(std::vector<std::string> texts) override {
+            for (auto& t : texts) out.push_back(std::move(t));
+            if (!open || writing) return;
+            if (out.size() > 1) cork(true);
+            next();
+        }
+
+        void cork(bool on) {
+            if (corked == on) return;
+            corked = on;
+            const int v = on ? 1 : 0;
+            ::setsockopt(beast::get_lowest_layer(ws).socket().native_handle(), IPPROTO_TCP, TCP_CORK, &v, sizeof v);
         }
 
         void next() {
-            if (out.empty()) return;
+            if (out.empty()) return cork(false);
             writing = true;
             auto self = this->shared_from_this();
             ws.text(true);
@@ -199,6 +243,11 @@ struct RemoteLink::Io : std::enable_shared_from_this<RemoteLink::Io> {
     bool stopping = false;
     std::unordered_map<int64_t, std::shared_ptr<std::promise<void>>> syncs;
     int64_t nextSync = kFirstSyncId;
+    std::vector<wire::ServerMessage> got;   // read, not handed to the loop yet
+
+    std::mutex outMutex;
+    std::vector<std::pair<uint64_t, std::string>> outbox;   // under outMutex, by connection
+    bool outPosted = false;                                 // under outMutex: a drain is posted
 
     std::mutex m;
     std::condition_variable cv;
@@ -228,6 +277,7 @@ struct RemoteLink::Io : std::enable_shared_from_this<RemoteLink::Io> {
 
     void failed(uint64_t g, const std::string& why) {
         if (g != gen || !conn) return;
+        deliver(g);   // what came before the end is handled first
         conn.reset();
         syncs.clear();
         {
@@ -245,7 +295,8 @@ struct RemoteLink::Io : std::enable_shared_from_this<RemoteLink::Io> {
         });
     }
 
-    void received(uint64_t g, const std::string& text) {
+    // Kept until deliver: the messages of one burst of reads.
+    void received(uint64_t g, std::string_view text) {
         if (g != gen) return;
         wire::ServerMessage msg = wire::parseServerMessage(text);
         if (msg.kind == wire::ServerMessage::Kind::Answer && msg.re >= kFirstSyncId) {
@@ -255,13 +306,47 @@ struct RemoteLink::Io : std::enable_shared_from_this<RemoteLink::Io> {
             }
             return;
         }
-        loop.postFromThread([w = link, msg = std::move(msg)] {
-            if (auto l = w.lock()) l->dispatch(msg);
-        });
+        got.push_back(std::move(msg));
     }
 
-    void write(uint64_t g, std::string text) {
-        if (conn && g == gen) conn->write(std::move(text));
+    void deliver(uint64_t g) {
+        if (got.empty() || g != gen) return;
+        loop.postFromThread([w = link, msgs = std::move(got)] {
+            // A handler may let go of the link.
+            for (const auto& m : msgs)
+                if (auto l = w.lock()) l->dispatch(m);
+                else return;
+        });
+        got.clear();
+    }
+
+    void write(uint64_t g, std::vector<std::string> texts) {
+        if (conn && g == gen) conn->write(std::move(texts));
+    }
+
+    // From the loop's thread: what it sends while it runs goes over in one hand-over.
+    void send(uint64_t g, std::string text) {
+        {
+            std::lock_guard<std::mutex> lock(outMutex);
+            outbox.emplace_back(g, std::move(text));
+            if (outPosted) return;
+            outPosted = true;
+        }
+        asio::post(ioc, [self = shared_from_this()] { self->drain(); });
+    }
+
+    void drain() {
+        std::vector<std::pair<uint64_t, std::string>> batch;
+        {
+            std::lock_guard<std::mutex> lock(outMutex);
+            batch.swap(outbox);
+            outPosted = false;
+        }
+        std::vector<std::string> texts;
+        texts.reserve(batch.size());
+        for (auto& [g, text] : batch)
+            if (g == gen) texts.push_back(std::move(text));
+        if (!texts.empty()) write(gen, std::move(texts));
     }
 
     // Blocks the calling (non-I/O) thread until the server answered a ping.
@@ -272,7 +357,7 @@ struct RemoteLink::Io : std::enable_shared_from_this<RemoteLink::Io> {
             if (!self->conn) return;
             const int64_t id = self->nextSync++;
             self->syncs[id] = done;
-            self->conn->write(wire::dump(wire::requestJson(id, "ping")));
+            self->conn->write({wire::dump(wire::requestJson(id, "ping"))});
         });
         return fut.wait_for(std::chrono::microseconds(Loop::toMicros(seconds))) == std::future_status::ready;
     }
@@ -339,7 +424,7 @@ void RemoteLink::sendRaw(const std::string& text) {
         opts_.gate->hold(io_, generation_, text);
         return;
     }
-    asio::post(io_->ioc, [io = io_, g = generation_, text] { io->write(g, text); });
+    io_->send(generation_, text);
 }
 
 void RemoteLink::connectedOn(uint64_t generation) {
@@ -448,7 +533,7 @@ bool SendGate::release(double seconds) {
         if (!io) continue;
         if (last && last != io) ok = last->ping(seconds) && ok;
         last = io;
-        asio::post(io->ioc, [io, g = h.generation, text = std::move(h.text)] { io->write(g, text); });
+        asio::post(io->ioc, [io, g = h.generation, text = std::move(h.text)]() mutable { io->write(g, {std::move(text)}); });
     }
     if (last) ok = last->ping(seconds) && ok;
     return ok;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/at_once.h"
 #include "server/conn.h"
 
 namespace gm::srv {
@@ -32,37 +33,6 @@ constexpr size_t kCopyBelow = 16 * 1024;
 // Messages already in the read buffer that one connection takes in one go before the
 // others of its I/O thread get a turn.
 constexpr int kReadsInOneGo = 16;
-
-// What a connection's read completes while readNext starts it (a frame already in the
-// stream's buffer) runs on the spot instead of after another turn of the I/O loop (each
-// turn polls every socket first). Anything else is posted as the context does.
-class AtOnce {
-public:
-    AtOnce(asio::io_context::executor_type ex, const bool* starting) : ex_(ex), starting_(starting) {}
-    asio::io_context& context() const noexcept { return ex_.context(); }
-    void on_work_started() const noexcept { ex_.on_work_started(); }
-    void on_work_finished() const noexcept { ex_.on_work_finished(); }
-    template <class F, class A>
-    void dispatch(F&& f, const A& a) const {
-        ex_.dispatch(std::forward<F>(f), a);
-    }
-    template <class F, class A>
-    void post(F&& f, const A& a) const {
-        if (!ex_.running_in_this_thread() || !*starting_) return ex_.post(std::forward<F>(f), a);
-        std::decay_t<F> run(std::forward<F>(f));
-        run();
-    }
-    template <class F, class A>
-    void defer(F&& f, const A& a) const {
-        post(std::forward<F>(f), a);
-    }
-    friend bool operator==(const AtOnce& a, const AtOnce& b) noexcept { return a.ex_ == b.ex_ && a.starting_ == b.starting_; }
-    friend bool operator!=(const AtOnce& a, const AtOnce& b) noexcept { return !(a == b); }
-
-private:
-    asio::io_context::executor_type ex_;
-    const bool* starting_;   // on the I/O thread only
-};
 
 // The header of one unmasked, unfragmented text frame of `n` bytes.
 void frameHead(std::string& to, size_t n) {
