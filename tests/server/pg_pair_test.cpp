@@ -249,17 +249,30 @@ TEST_F(PgPairTest, KillingOneProcessLosesNoAcknowledgedWrite) {
     });
     ASSERT_TRUE(until({b.get()}, [&] { return got; }));
     for (int i : before) EXPECT_TRUE(seen.contains(std::to_string(i))) << "acknowledged write " << i << " was lost";
-    // The killed process comes back with the world as the other left it.
+    // The killed process comes back with the world as the other holds it. Writes it had
+    // sent without an answer yet may still land after the kill, each whole or not at all:
+    // the other process takes them in at its next catch-up, so the two come to agree.
     ASSERT_TRUE(start(0));
     auto c = player(0);
-    Json again;
-    got = false;
-    c->root.child("log").get([&](const DbResult& r, const Snapshot& s) {
-        got = r.completed();
-        again = s.value();
-    });
-    ASSERT_TRUE(until({c.get()}, [&] { return got; }));
-    EXPECT_EQ(again, seen);
+    Json atB, atC;
+    int reading = 0;
+    auto readBoth = [&] {
+        reading = 2;
+        for (auto [p, into] : {std::pair{b.get(), &atB}, {c.get(), &atC}})
+            p->root.child("log").get([&reading, into](const DbResult& r, const Snapshot& s) {
+                if (r.completed()) *into = s.value();
+                --reading;
+            });
+    };
+    readBoth();
+    ASSERT_TRUE(until({b.get(), c.get()}, [&] {
+        if (reading > 0) return false;
+        if (atC.is_object() && atC == atB) return true;
+        readBoth();
+        return false;
+    })) << "the processes hold " << atB.dump() << " and " << atC.dump();
+    for (int i : before) EXPECT_TRUE(atC.contains(std::to_string(i))) << "acknowledged write " << i << " was lost";
+    for (const auto& [key, value] : seen.items()) EXPECT_TRUE(atC.contains(key)) << "write " << key << " was undone";
 }
 
 TEST_F(PgPairTest, ProcessesCatchUpAfterLosingTheirPostgresqlConnections) {
