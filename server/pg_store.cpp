@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 #include <string_view>
+#include <tuple>
 
 #include "platform/db_tree.h"
 #include "platform/db_values.h"
@@ -170,9 +171,28 @@ const char* removedSql(const char* head, const std::vector<std::string>& gone, c
                        const std::vector<std::string>& hi, const std::vector<std::string>& leafLo,
                        const std::vector<std::string>& leafHi, const std::vector<std::string>& leafAt, const char* keep,
                        std::vector<std::string>& params) {
-    auto arg = [&](const std::vector<std::string>& a, const char* type) {
-        params.push_back(textArray(a));
-        return "$" + std::to_string(params.size()) + "::" + type;
+    // The text depends on the form alone: built once for each.
+    const size_t first = params.size();
+    if (!gone.empty()) params.push_back(textArray(gone));
+    if (!lo.empty()) {
+        params.push_back(textArray(lo));
+        params.push_back(textArray(hi));
+    }
+    if (!leafLo.empty()) {
+        params.push_back(textArray(leafLo));
+        params.push_back(textArray(leafHi));
+        params.push_back(textArray(leafAt));
+    }
+    using Form = std::tuple<const char*, const char*, size_t, bool, bool, bool>;
+    const Form form{head, keep, first, !gone.empty(), !lo.empty(), !leafLo.empty()};
+    static std::mutex mu;
+    static std::map<Form, const char*> forms;
+    static std::set<std::string> texts;
+    std::lock_guard lk(mu);
+    if (auto it = forms.find(form); it != forms.end()) return it->second;
+    size_t n = first;
+    auto arg = [&](const std::vector<std::string>&, const char* type) {
+        return "$" + std::to_string(++n) + "::" + type;
     };
     auto range = [](const char* from) {
         return std::string(" CROSS JOIN LATERAL (SELECT ctid FROM gm_leaves WHERE path > ") + from +
@@ -194,10 +214,9 @@ const char* removedSql(const char* head, const std::vector<std::string>& gone, c
     }
     std::string sql = std::string(head) + "DELETE FROM gm_leaves WHERE ctid = ANY(ARRAY(" + arms + "))";
     if (keep) sql += std::string(" AND path NOT IN (SELECT w FROM unnest(") + keep + "::text[]) AS w)";
-    static std::mutex mu;
-    static std::set<std::string> texts;
-    std::lock_guard lk(mu);
-    return texts.insert(std::move(sql)).first->c_str();
+    const char* text = texts.insert(std::move(sql)).first->c_str();
+    forms.emplace(form, text);
+    return text;
 }
 
 // The rows that a transaction's writes change, gathered so that each kind of statement goes
@@ -226,7 +245,14 @@ public:
             exact_.push_back(path);
             ranges_.push_back(path);
             leaves_.erase(path);
-            leaves_.erase(leaves_.lower_bound(path + "/"), leaves_.lower_bound(path + "0"));
+            if (!leaves_.empty()) {
+                // The leaves under `path`: from "path/" to "path0", in a buffer kept for it.
+                bound_.assign(path);
+                bound_ += '/';
+                const auto from = leaves_.lower_bound(bound_);
+                bound_.back() = '0';
+                leaves_.erase(from, leaves_.lower_bound(bound_));
+            }
         }
         if (w.value.is_null()) return;
         // Every node above becomes a node: the root's leaf, the row "", included. Those that
@@ -416,6 +442,7 @@ private:
 
     bool wipe_ = false;
     std::vector<std::string> exact_, ranges_;   // deleted: these rows; the subtrees under these
+    std::string bound_;
     std::vector<std::string> above_;            // the last write of a value's path, when `known_`
     bool known_ = false;
     struct Leaf {
