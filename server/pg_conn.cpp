@@ -108,9 +108,10 @@ bool PgConn::sendCommands(Group& g, const std::vector<Queued>& statements) {
     for (const auto& st : statements) {
         const ParamArrays a(st.params);
         std::string name;
-        if (auto it = prepared_.find(st.sql); it != prepared_.end()) {
+        const std::string_view sql(st.sql);
+        if (auto it = prepared_.find(sql); it != prepared_.end()) {
             name = it->second;
-        } else if (auto at = preparing_.find(st.sql); at != preparing_.end()) {
+        } else if (auto at = preparing_.find(sql); at != preparing_.end()) {
             name = at->second;   // sent for preparing by a group still out
         } else {
             name = "gm_" + std::to_string(++named_);
@@ -281,7 +282,7 @@ bool PgConn::runAll(const std::vector<Queued>& statements, std::string* error) {
     for (const auto& st : statements) {
         const ParamArrays a(st.params);
         std::string name;
-        if (auto it = prepared_.find(st.sql); it != prepared_.end()) {
+        if (auto it = prepared_.find(std::string_view(st.sql)); it != prepared_.end()) {
             name = it->second;
         } else {
             for (const auto& [sql, n] : preparing)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -98,10 +99,16 @@ private:
     // Reads results into the oldest unfinished groups; `block`: until the oldest is done.
     bool pump(bool block);
     void leavePipeline();
+    // Looked up by the text as given, not copied into a string at every statement.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    using Named = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
     PGconn* c_;
     std::deque<Group> groups_;
-    std::unordered_map<std::string, std::string> prepared_;   // SQL text -> statement name
-    std::unordered_map<std::string, std::string> preparing_;  // sent for preparing, answer not read yet
+    Named prepared_;    // SQL text -> statement name
+    Named preparing_;   // sent for preparing, answer not read yet
     int named_ = 0;                                            // statement names given out
 };
 

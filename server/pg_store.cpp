@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string_view>
+#include <tuple>
 
 #include "platform/db_tree.h"
 #include "platform/db_values.h"
@@ -27,10 +29,47 @@ bool fail(std::string* error, const std::string& what, const std::string& why) {
     return false;
 }
 
-Json writesJson(const std::vector<DbWrite>& writes) {
-    Json a = Json::array();
-    for (const auto& w : writes) a.push_back(Json{{"path", joinPath(w.path)}, {"value", w.value}});
-    return a;
+// `v` as JSON text on the end of `out`, as Json::dump() gives it, with no copy in between.
+void dumpInto(std::string& out, const Json& v) {
+    nlohmann::detail::serializer<Json> s(nlohmann::detail::output_adapter<char, std::string>(out), ' ',
+                                         nlohmann::detail::error_handler_t::strict);
+    s.dump(v, false, false, 0);
+}
+
+// A change's writes as logged: [{"path":P,"value":V},...] (Json's order of keys), written
+// straight into `out` rather than through a tree that copies every value.
+void writesInto(std::string& out, const std::vector<DbWrite>& writes) {
+    out += '[';
+    for (size_t i = 0; i < writes.size(); ++i) {
+        out += i ? ",{\"path\":" : "{\"path\":";
+        const DbWrite& w = writes[i];
+        const size_t from = out.size();
+        out += '"';
+        bool plain = true;
+        for (size_t k = 0; k < w.path.size() && plain; ++k) {
+            if (k) out += '/';
+            for (char ch : w.path[k]) {
+                const auto u = static_cast<unsigned char>(ch);
+                if (u < 0x20 || u >= 0x80) {
+                    plain = false;
+                    break;
+                }
+                if (ch == '"' || ch == '\\') out += '\\';
+                out += ch;
+            }
+        }
+        // Control bytes and UTF-8 take Json's own escaping (and its check).
+        if (!plain) {
+            out.resize(from);
+            dumpInto(out, Json(joinPath(w.path)));
+        } else {
+            out += '"';
+        }
+        out += ",\"value\":";
+        dumpInto(out, w.value);
+        out += '}';
+    }
+    out += ']';
 }
 
 bool writesFrom(Json& a, std::vector<DbWrite>& out) {
@@ -52,18 +91,42 @@ bool writesFrom(const std::string& text, std::vector<DbWrite>& out) {
 }
 
 // A text[] parameter: every element quoted, so any text (and no NULL) goes in as it is.
-std::string textArray(const std::vector<std::string>& items) {
-    std::string a = "{";
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i) a += ',';
-        a += '"';
-        for (char ch : items[i]) {
-            if (ch == '"' || ch == '\\') a += '\\';
-            a += ch;
-        }
-        a += '"';
+// Built element by element into one buffer.
+class TextArray {
+public:
+    explicit TextArray(size_t reserve = 0) {
+        a_.reserve(reserve);
+        a_ += '{';
     }
-    return a + '}';
+    void add(std::string_view item) {
+        if (a_.size() > 1) a_ += ',';
+        a_ += '"';
+        // A plain loop: find_first_of looks each byte up in the set with a call of its own.
+        size_t from = 0;
+        for (size_t at = 0; at < item.size(); ++at)
+            if (item[at] == '"' || item[at] == '\\') {
+                a_.append(item, from, at - from);
+                a_ += '\\';
+                from = at;
+            }
+        a_.append(item.substr(from));
+        a_ += '"';
+    }
+    std::string done() {
+        a_ += '}';
+        return std::move(a_);
+    }
+
+private:
+    std::string a_;
+};
+
+std::string textArray(const std::vector<std::string>& items) {
+    size_t size = 2 + 3 * items.size();
+    for (const auto& item : items) size += item.size();
+    TextArray a(size + size / 8);
+    for (const auto& item : items) a.add(item);
+    return a.done();
 }
 
 std::string partsText(const std::vector<PgPart>& parts) {
@@ -108,9 +171,28 @@ const char* removedSql(const char* head, const std::vector<std::string>& gone, c
                        const std::vector<std::string>& hi, const std::vector<std::string>& leafLo,
                        const std::vector<std::string>& leafHi, const std::vector<std::string>& leafAt, const char* keep,
                        std::vector<std::string>& params) {
-    auto arg = [&](const std::vector<std::string>& a, const char* type) {
-        params.push_back(textArray(a));
-        return "$" + std::to_string(params.size()) + "::" + type;
+    // The text depends on the form alone: built once for each.
+    const size_t first = params.size();
+    if (!gone.empty()) params.push_back(textArray(gone));
+    if (!lo.empty()) {
+        params.push_back(textArray(lo));
+        params.push_back(textArray(hi));
+    }
+    if (!leafLo.empty()) {
+        params.push_back(textArray(leafLo));
+        params.push_back(textArray(leafHi));
+        params.push_back(textArray(leafAt));
+    }
+    using Form = std::tuple<const char*, const char*, size_t, bool, bool, bool>;
+    const Form form{head, keep, first, !gone.empty(), !lo.empty(), !leafLo.empty()};
+    static std::mutex mu;
+    static std::map<Form, const char*> forms;
+    static std::set<std::string> texts;
+    std::lock_guard lk(mu);
+    if (auto it = forms.find(form); it != forms.end()) return it->second;
+    size_t n = first;
+    auto arg = [&](const std::vector<std::string>&, const char* type) {
+        return "$" + std::to_string(++n) + "::" + type;
     };
     auto range = [](const char* from) {
         return std::string(" CROSS JOIN LATERAL (SELECT ctid FROM gm_leaves WHERE path > ") + from +
@@ -132,10 +214,9 @@ const char* removedSql(const char* head, const std::vector<std::string>& gone, c
     }
     std::string sql = std::string(head) + "DELETE FROM gm_leaves WHERE ctid = ANY(ARRAY(" + arms + "))";
     if (keep) sql += std::string(" AND path NOT IN (SELECT w FROM unnest(") + keep + "::text[]) AS w)";
-    static std::mutex mu;
-    static std::set<std::string> texts;
-    std::lock_guard lk(mu);
-    return texts.insert(std::move(sql)).first->c_str();
+    const char* text = texts.insert(std::move(sql)).first->c_str();
+    forms.emplace(form, text);
+    return text;
 }
 
 // The rows that a transaction's writes change, gathered so that each kind of statement goes
@@ -156,6 +237,7 @@ public:
         std::string path = joinPath(w.path);
         if (w.path.empty()) {
             wipe_ = true;
+            known_ = false;
             exact_.clear();
             ranges_.clear();
             leaves_.clear();
@@ -163,19 +245,39 @@ public:
             exact_.push_back(path);
             ranges_.push_back(path);
             leaves_.erase(path);
-            leaves_.erase(leaves_.lower_bound(path + "/"), leaves_.lower_bound(path + "0"));
+            if (!leaves_.empty()) {
+                // The leaves under `path`: from "path/" to "path0", in a buffer kept for it.
+                bound_.assign(path);
+                bound_ += '/';
+                const auto from = leaves_.lower_bound(bound_);
+                bound_.back() = '0';
+                leaves_.erase(from, leaves_.lower_bound(bound_));
+            }
         }
         if (w.value.is_null()) return;
-        // Every node above becomes a node: the root's leaf, the row "", included.
-        exact_.push_back(std::string());
-        leaves_.erase(std::string());
+        // Every node above becomes a node: the root's leaf, the row "", included. Those that
+        // the last write of a value had above it too are done already: no leaf has been put
+        // at them since (that write's leaves lie under its path, removals put none).
+        size_t shared = 0;   // nodes above done: the root's and those of the first shared - 1 keys
+        if (known_ && !w.path.empty() && !above_.empty()) {
+            shared = 1;
+            while (shared < above_.size() && shared < w.path.size() && above_[shared - 1] == w.path[shared - 1])
+                ++shared;
+        }
+        if (shared == 0) {
+            exact_.push_back(std::string());
+            leaves_.erase(std::string());
+        }
         std::string above;
         for (size_t i = 0; i + 1 < w.path.size(); ++i) {
             if (i) above += '/';
             above += w.path[i];
+            if (i + 1 < shared) continue;
             exact_.push_back(above);
             leaves_.erase(above);
         }
+        above_ = w.path;
+        known_ = true;
         add(path, w.value, rev);
     }
     // A change's log entries: whole under its first order, a reference under the others.
@@ -215,26 +317,35 @@ public:
         // A subtree inside another one deleted here is deleted with it. Nothing lies under a
         // leaf, so the subtree under a leaf written again (the common write) is looked up
         // only when the leaf was not there before.
-        const std::set<std::string> whole(ranges_.begin(), ranges_.end());
+        const std::set<std::string, std::less<>> whole(std::make_move_iterator(ranges_.begin()),
+                                                       std::make_move_iterator(ranges_.end()));
         for (const auto& p : whole) {
             bool inside = false;
             for (size_t at = p.find('/'); at != std::string::npos && !inside; at = p.find('/', at + 1))
-                inside = whole.count(p.substr(0, at)) > 0;
+                inside = whole.count(std::string_view(p).substr(0, at)) > 0;
             if (inside) continue;
             const bool leaf = leaves_.count(p) > 0;
             (leaf ? leafLo : lo).push_back(p + "/");
             (leaf ? leafHi : hi).push_back(p + "0");
             if (leaf) leafAt.push_back(p);
         }
-        std::vector<std::string> paths, values, revs, ords;
+        size_t pathBytes = 0, valueBytes = 0;
+        for (const auto& [p, v] : leaves_) {
+            pathBytes += p.size() + 3;
+            valueBytes += v.value.size() + 3;
+        }
+        TextArray pathArray(pathBytes + pathBytes / 8 + 2), valueArray(valueBytes + valueBytes / 4 + 2),
+            revArray(leaves_.size() * 8 + 2), ordArray(leaves_.size() * 8 + 2);
         std::set<std::string> taken;
-        for (auto& [p, v] : leaves_) {
-            paths.push_back(p);
-            values.push_back(std::move(v.value));
-            revs.push_back(v.rev);
-            ords.push_back(v.ord);
+        for (const auto& [p, v] : leaves_) {
+            pathArray.add(p);
+            valueArray.add(v.value);
+            revArray.add(v.rev);
+            ordArray.add(v.ord);
             taken.insert(v.ord);
         }
+        std::string paths = pathArray.done(), values = valueArray.done(), revs = revArray.done(),
+                    ords = ordArray.done();
         // With leaves to write, the upsert runs first in the same statement as the deletion
         // and tells which leaves are new (xmax 0: inserted); the deletion sees the rows as
         // they stood before it and leaves alone those it writes.
@@ -251,7 +362,7 @@ public:
                 "INSERT INTO gm_leaves(path, value, rev) SELECT t.p, t.v, b.rev + t.k FROM "
                 "unnest($1::text[], $2::text[], $3::int[], $4::bigint[]) AS t(p, v, o, k) JOIN b ON b.ord = t.o "
                 "ON CONFLICT (path) DO UPDATE SET value = excluded.value, rev = excluded.rev";
-            std::vector<std::string> params{textArray(paths), textArray(values), textArray(ords), textArray(revs),
+            std::vector<std::string> params{std::move(paths), std::move(values), std::move(ords), std::move(revs),
                                             textArray(std::vector<std::string>(taken.begin(), taken.end()))};
             if (!removes) {
                 q.push_back({upsert, std::move(params)});
@@ -265,7 +376,7 @@ public:
                 q.push_back({sql, std::move(params)});
             }
         } else {
-            std::vector<std::string> params{textArray(paths), textArray(values), textArray(revs)};
+            std::vector<std::string> params{std::move(paths), std::move(values), std::move(revs)};
             if (!removes) {
                 q.push_back({"INSERT INTO gm_leaves(path, value, rev) SELECT * FROM "
                              "unnest($1::text[], $2::text[], $3::bigint[]) "
@@ -331,6 +442,9 @@ private:
 
     bool wipe_ = false;
     std::vector<std::string> exact_, ranges_;   // deleted: these rows; the subtrees under these
+    std::string bound_;
+    std::vector<std::string> above_;            // the last write of a value's path, when `known_`
+    bool known_ = false;
     struct Leaf {
         std::string value, rev, ord;   // ord: set when `rev` follows that order's head
     };
@@ -520,21 +634,18 @@ namespace {
 // the subtrees (an empty update takes order 0, so that it is answered in turn like any
 // other).
 std::vector<int> ordersOf(const PgChange& ch) {
-    std::set<int> ords;
-    auto add = [&](const std::vector<std::string>& p) {
-        if (auto o = pgOrderOf(p))
-            ords.insert(*o);
-        else
-            ords.insert(kPgWide);
-    };
+    std::vector<int> ords;
+    auto add = [&](const std::vector<std::string>& p) { ords.push_back(pgOrderOf(p).value_or(kPgWide)); };
     if (ch.kind == PgChange::Kind::Cas) {
         add(ch.path);
     } else {
         for (const auto& w : ch.writes) add(w.path);
-        if (ch.writes.empty()) ords.insert(0);
+        if (ch.writes.empty()) ords.push_back(0);
     }
-    if (ords.count(kPgWide)) return {kPgWide};
-    return {ords.begin(), ords.end()};
+    std::sort(ords.begin(), ords.end());
+    ords.erase(std::unique(ords.begin(), ords.end()), ords.end());
+    if (ords.back() == kPgWide) return {kPgWide};
+    return ords;
 }
 
 }  // namespace
@@ -709,7 +820,9 @@ bool commit(PgConn& c, const std::string& origin, std::vector<PgChange*>& change
             rows.write(w, r);
             touched.wrote(w.path);
         }
-        rows.log(ch->parts, seq, writesJson(*writes).dump(), ch->wide);
+        std::string logged;
+        writesInto(logged, *writes);
+        rows.log(ch->parts, seq, std::move(logged), ch->wide);
         if (ch->kind == PgChange::Kind::Cas && !ch->tx.empty()) rows.txId(ch->txOwner, ch->tx, ch->parts);
         ch->rev = ch->parts[0].rev;
         ch->committed = true;
@@ -776,12 +889,17 @@ bool sendAhead(PgConn& c, const std::string& origin, std::vector<PgChange*> chan
     std::map<int, int64_t> taken;
     // Each order's changes in turn, logged as one row of them all (a row a change costs
     // as much as the leaves) unless their numbers lie too far apart to be looked up so.
+    // The changes' writes go one after another into `all`, each from its offset in `at`,
+    // so that a row of them all is the text as it stands.
     struct OrderLog {
-        std::vector<std::string> writes, seqs;
+        std::string all;
+        std::vector<size_t> at;
+        std::vector<uint64_t> seqs;
         uint64_t least = UINT64_MAX, most = 0;
     };
     std::map<int, OrderLog> logs;
-    std::vector<int> orderOf;
+    std::vector<int>& orderOf = out.orderOf;
+    orderOf.reserve(changes.size());
     for (auto* ch : changes) {
         orderOf.push_back(ordersOf(*ch)[0]);
         ++taken[orderOf.back()];
@@ -797,32 +915,38 @@ bool sendAhead(PgConn& c, const std::string& origin, std::vector<PgChange*> chan
         const int64_t k = ++kth[o];
         for (const auto& w : ch->writes) rows.writeAfter(w, o, k - taken[o]);
         OrderLog& l = logs[o];
-        l.writes.push_back(writesJson(ch->writes).dump());
-        l.seqs.push_back(std::to_string(ch->seq));
+        l.all += l.at.empty() ? '[' : ',';
+        l.at.push_back(l.all.size());
+        writesInto(l.all, ch->writes);
+        l.seqs.push_back(ch->seq);
         l.least = std::min(l.least, ch->seq);
         l.most = std::max(l.most, ch->seq);
     }
     std::vector<std::string> logOrds, logKs, logSeqs, logWrites, logSpans, logSeqLists;
-    auto logRow = [&](int o, size_t k, const std::string& seq, std::string writes, size_t span, std::string seqs) {
+    auto logRow = [&](int o, size_t k, uint64_t seq, std::string writes, size_t span, std::string seqs) {
         logOrds.push_back(std::to_string(o));
         logKs.push_back(std::to_string(k));
-        logSeqs.push_back(seq);
+        logSeqs.push_back(std::to_string(seq));
         logWrites.push_back(std::move(writes));
         logSpans.push_back(std::to_string(span));
         logSeqLists.push_back(std::move(seqs));
     };
     for (auto& [o, l] : logs) {
-        const size_t n = l.writes.size();
-        if (n > 1 && l.most - l.least < kPgSpanSeqs && l.most == std::stoull(l.seqs.back())) {
-            std::string all = "[", seqs;
+        const size_t n = l.at.size();
+        if (n > 1 && l.most - l.least < kPgSpanSeqs && l.most == l.seqs.back()) {
+            std::string seqs;
             for (size_t i = 0; i < n; ++i) {
-                all += (i ? "," : "") + l.writes[i];
-                seqs += (i ? " " : "") + l.seqs[i];
+                if (i) seqs += ' ';
+                seqs += std::to_string(l.seqs[i]);
             }
-            logRow(o, n, l.seqs.back(), all + "]", n, std::move(seqs));
+            l.all += ']';
+            logRow(o, n, l.seqs.back(), std::move(l.all), n, std::move(seqs));
             continue;
         }
-        for (size_t i = 0; i < n; ++i) logRow(o, i + 1, l.seqs[i], std::move(l.writes[i]), 1, std::string());
+        for (size_t i = 0; i < n; ++i) {
+            const size_t end = i + 1 < n ? l.at[i + 1] - 1 : l.all.size();
+            logRow(o, i + 1, l.seqs[i], l.all.substr(l.at[i], end - l.at[i]), 1, std::string());
+        }
     }
     std::vector<std::string> ords, counts;
     for (const auto& [o, n] : taken) {
@@ -891,8 +1015,9 @@ bool receiveAhead(PgConn& c, const std::string& origin, PgAhead& sent, PgPrunes&
     for (int i = 0; i < r[0].rows(); ++i) base[static_cast<int>(r[0].integer(i, 0))] = r[0].integer(i, 1);
     const int64_t wide = r[0].integer(0, 2);
     std::map<int, int64_t> next = base;
-    for (auto* ch : sent.changes) {
-        const int o = ordersOf(*ch)[0];
+    for (size_t i = 0; i < sent.changes.size(); ++i) {
+        PgChange* ch = sent.changes[i];
+        const int o = sent.orderOf[i];
         ch->parts = {PgPart{o, ++next[o]}};
         ch->rev = ch->parts[0].rev;
         ch->wide = wide;
@@ -1077,29 +1202,37 @@ bool secondLevel(const std::string& top) {
 
 std::optional<int> pgOrderOf(const std::vector<std::string>& path) {
     if (path.empty()) return std::nullopt;
-    std::string key;
+    // FNV-1a of the subtree's key: the same order for the same key in every build. The key
+    // is hashed piece by piece as it reads, never put together.
+    uint64_t h = 1469598103934665603ULL;
+    auto hash = [&h](std::string_view piece) {
+        for (unsigned char ch : piece) {
+            h ^= ch;
+            h *= 1099511628211ULL;
+        }
+    };
     // Any other top-level node is one subtree.
     size_t depth = secondLevel(path[0]) ? 2 : 1;
     if (path[0] == "serverXs") {
         if (path.size() < 3) return std::nullopt;
         if (perPlayer(path[2])) {
             if (path.size() < 4) return std::nullopt;
-            key = path[0] + '/' + path[1] + "//" + path[3];
-        } else {
-            depth = 3;
+            // "serverXs/SERVER//PLAYER"
+            hash(path[0]);
+            hash("/");
+            hash(path[1]);
+            hash("//");
+            hash(path[3]);
+            return static_cast<int>(h % static_cast<uint64_t>(kPgOrders));
         }
+        depth = 3;
     } else if (thirdLevel(path[0])) {
         depth = 3;
     }
-    if (key.empty()) {
-        if (path.size() < depth) return std::nullopt;
-        for (size_t i = 0; i < depth; ++i) key += (i ? "/" : "") + path[i];
-    }
-    // FNV-1a: the same order for the same key in every build.
-    uint64_t h = 1469598103934665603ULL;
-    for (unsigned char ch : key) {
-        h ^= ch;
-        h *= 1099511628211ULL;
+    if (path.size() < depth) return std::nullopt;
+    for (size_t i = 0; i < depth; ++i) {
+        if (i) hash("/");
+        hash(path[i]);
     }
     return static_cast<int>(h % static_cast<uint64_t>(kPgOrders));
 }

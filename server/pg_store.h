@@ -104,6 +104,7 @@ struct PgPrunes {
 // A commit sent ahead (pgstore::sendAhead), its outcome not read yet.
 struct PgAhead {
     std::vector<PgChange*> changes;
+    std::vector<int> orderOf;    // each change's order
     std::vector<int> ords;       // the orders taken, ascending
     std::vector<int64_t> taken;  // revisions taken in each
     PgPrunes prunes;             // the earlier commits' prunings it carries

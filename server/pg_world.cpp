@@ -395,11 +395,13 @@ struct PgWorld::Impl {
                 // A small batch waits for the one out rather than pay for a commit of its own;
                 // one about as large goes at once, so that PostgreSQL never waits for it.
                 const size_t least = out.empty() ? 1 : std::max(kAheadLeast, out.back().batch.size() / 2);
-                if (out.size() < kAhead && queue.size() >= least)
+                if (out.size() < kAhead && queue.size() >= least) {
+                    batch.reserve(std::min(queue.size(), kBatch));
                     while (!queue.empty() && batch.size() < kBatch) {
                         batch.push_back(std::move(queue.front()));
                         queue.pop_front();
                     }
+                }
             }
             if (!batch.empty()) {
                 if (!c && !(c = dialWriter(retry))) return;

@@ -557,6 +557,9 @@ INSTANTIATE_TEST_SUITE_P(
         BatchCase{"QuotesBackslashesAndCommasInKeysAndValues",
                   {{"p/a \"quoted\", b", "say \"hi\", \\ {x}"}, {"p/back\\slash", Json{{"k,{}", "v\\\""}}},
                    {"p/NULL", "NULL"}}},
+        BatchCase{"RootLeafThenWritesUnderIt", {{"", 5}, {"p/x", 1}, {"p/x/y", 2}, {"p/z", 3}}},
+        BatchCase{"LeafUnderWritesSharingTheNodesAbove", {{"p/q", 1}, {"p/q/r/s", 2}, {"p/q/r", 3}, {"p/q/t", 4}}},
+        BatchCase{"ControlBytesAndUtf8InKeysAndValues", {{"p/t\tab \xc3\xa9/\x01", "\xc3\xb1\n"}, {"p/\xe2\x82\xac \"", 1}}},
         BatchCase{"DeepObjectThenOneOfItsLeavesRemoved",
                   {{"p/d", Json{{"e", {{"f", 1}, {"g", 2}}}, {"h", 3}}}, {"p/d/e/f", nullptr}}}),
     [](const ::testing::TestParamInfo<BatchCase>& i) { return std::string(i.param.name); });
