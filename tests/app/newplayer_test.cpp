@@ -49,27 +49,6 @@ TEST(NewPlayer, GuestPlaysAndSeesTheCharacterChoice) {
     EXPECT_FALSE(w.shown("error"));
 }
 
-// The same through the console program on a fresh data folder.
-TEST(NewPlayer, ScriptReachesTheCharacterChoice) {
-    namespace fs = std::filesystem;
-    std::string tmpl = (fs::temp_directory_path() / "gravenmoor-newplayer-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    const fs::path dir = tmpl;
-    std::ofstream(dir / "script.txt") << "expect \"Login successful...\"\n"
-                                         "tap \"TAP TO START\"\n"
-                                         "expect \"King Arthur\"\n"
-                                         "expect-not \"Loading...\"\n";
-    std::string out;
-    const int rc = test::runProgram({{test::binDir() + "/gravenmoor", "--data", (dir / "app").string(), "--seed", "3",
-                                      "--script", (dir / "script.txt").string()},
-                                     {},
-                                     dir / "out.txt"},
-                                    out);
-    EXPECT_EQ(rc, 0) << out;
-    EXPECT_NE(out.find("== mainob =="), std::string::npos) << out;
-    fs::remove_all(dir);
-}
-
 // Runs the console program on `dir`'s data folder with a script; returns its exit status.
 int runscript(const std::filesystem::path& dir, const std::string& name, const std::string& script,
               std::string& out) {
@@ -79,6 +58,24 @@ int runscript(const std::filesystem::path& dir, const std::string& name, const s
                              {},
                              dir / (name + ".out")},
                             out);
+}
+
+// The same through the console program on a fresh data folder.
+TEST(NewPlayer, ScriptReachesTheCharacterChoice) {
+    namespace fs = std::filesystem;
+    std::string tmpl = (fs::temp_directory_path() / "gravenmoor-newplayer-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const fs::path dir = tmpl;
+    std::string out;
+    const int rc = runscript(dir, "script",
+                             "expect \"Login successful...\"\n"
+                             "tap \"TAP TO START\"\n"
+                             "expect \"King Arthur\"\n"
+                             "expect-not \"Loading...\"\n",
+                             out);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("== mainob =="), std::string::npos) << out;
+    fs::remove_all(dir);
 }
 
 // From the start screen through the character choice, the name, the terms and the
