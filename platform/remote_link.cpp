@@ -301,6 +301,8 @@ struct RemoteLink::Io : std::enable_shared_from_this<RemoteLink::Io> {
         wire::ServerMessage msg = wire::parseServerMessage(text);
         if (msg.kind == wire::ServerMessage::Kind::Answer && msg.re >= kFirstSyncId) {
             if (auto it = syncs.find(msg.re); it != syncs.end()) {
+                // What came before the ping is on the loop before the waiter goes on.
+                deliver(g);
                 it->second->set_value();
                 syncs.erase(it);
             }
