@@ -965,18 +965,33 @@ bool sendAhead(PgConn& c, const std::string& origin, std::vector<PgChange*> chan
     // snapshot holds every commit before this one under these orders (the rows it deletes).
     std::vector<PgConn::Queued> q;
     static_assert(kPgWide == 16384, "the wide order named below");
-    q.push_back({"WITH h AS (UPDATE gm_orders SET rev = gm_orders.rev + t.n FROM unnest($6::int[], $7::bigint[]) AS "
-                 "t(o, n) WHERE ord = t.o AND (SELECT gm_expect((SELECT sorts FROM gm_head WHERE id = 1) = $10, 'the "
-                 "sort orders changed') AND CASE WHEN $11 = '' THEN true ELSE gm_expect(EXISTS(SELECT 1 FROM "
-                 "gm_revisions WHERE origin = $11 AND seq = $12::bigint), 'the commit before it is not in') END) "
-                 "RETURNING ord, gm_orders.rev - t.n AS was), x AS (SELECT rev FROM gm_orders WHERE ord = 16384), "
-                 "g AS (INSERT INTO gm_revisions(ord, rev, origin, seq, writes, parts, wide, span, seqs) SELECT t.o, "
-                 "h.was + t.k, $1::text, t.s, t.w, '', (SELECT rev FROM x), t.n, t.q FROM unnest($2::int[], "
-                 "$3::bigint[], $4::bigint[], $5::text[], $8::int[], $9::text[]) AS t(o, k, s, w, n, q) JOIN h ON "
-                 "h.ord = t.o) SELECT h.ord, h.was, (SELECT rev FROM x) FROM h ORDER BY h.ord",
-                 {origin, textArray(logOrds), textArray(logKs), textArray(logSeqs), textArray(logWrites), textArray(ords),
-                  textArray(counts), textArray(logSpans), textArray(logSeqLists), std::to_string(sorts.generation()),
-                  after ? origin : std::string(), std::to_string(after ? after->seq : 0)}});
+    // The checks call gm_expect only to raise: a call of PL/pgSQL costs its set-up in every
+    // transaction, whether or not it raises. With no commit before it out, nothing of the
+    // log is looked up.
+    auto text = [](const char* check) {
+        return std::string("WITH h AS (UPDATE gm_orders SET rev = gm_orders.rev + t.n FROM unnest($6::int[], "
+                           "$7::bigint[]) AS t(o, n) WHERE ord = t.o AND (SELECT CASE WHEN (SELECT sorts FROM gm_head "
+                           "WHERE id = 1) = $10 THEN true ELSE gm_expect(false, 'the sort orders changed') END") +
+               check +
+               ") RETURNING ord, gm_orders.rev - t.n AS was), x AS (SELECT rev FROM gm_orders WHERE ord = 16384), "
+               "g AS (INSERT INTO gm_revisions(ord, rev, origin, seq, writes, parts, wide, span, seqs) SELECT t.o, "
+               "h.was + t.k, $1::text, t.s, t.w, '', (SELECT rev FROM x), t.n, t.q FROM unnest($2::int[], "
+               "$3::bigint[], $4::bigint[], $5::text[], $8::int[], $9::text[]) AS t(o, k, s, w, n, q) JOIN h ON "
+               "h.ord = t.o) SELECT h.ord, h.was, (SELECT rev FROM x) FROM h ORDER BY h.ord";
+    };
+    static const std::string first = text(""),
+                             following = text(" AND CASE WHEN EXISTS(SELECT 1 FROM gm_revisions WHERE origin = $11 AND "
+                                              "seq = $12::bigint) THEN true ELSE gm_expect(false, 'the commit before "
+                                              "it is not in') END");
+    std::vector<std::string> params{origin,           textArray(logOrds),    textArray(logKs),
+                                    textArray(logSeqs), textArray(logWrites), textArray(ords),
+                                    textArray(counts),  textArray(logSpans),  textArray(logSeqLists),
+                                    std::to_string(sorts.generation())};
+    if (after) {
+        params.push_back(origin);
+        params.push_back(std::to_string(after->seq));
+    }
+    q.push_back({(after ? following : first).c_str(), std::move(params)});
     rows.emit(q, origin);
     out.prunes = std::move(prunes);
     prunes = PgPrunes();
