@@ -31,6 +31,9 @@ constexpr size_t kBatch = 4096;            // changes per transaction at most
 constexpr size_t kAhead = 2;               // transactions sent and not answered yet, at most
 constexpr size_t kAheadLeast = 32;         // changes of a transaction sent before the one out is answered, at least
 constexpr auto kLinger = std::chrono::microseconds(300);   // wait for the writers just answered, at most
+// A notification costs PostgreSQL a transaction of its own, about as much as the commit of a
+// few writes: commits closer together than this are announced together.
+constexpr auto kAnnounceEvery = std::chrono::milliseconds(1);
 constexpr size_t kWideKept = 4096;         // wide revisions whose paths are remembered
 constexpr int kFetch = 2000;               // revisions per read of the log
 constexpr auto kPoll = std::chrono::milliseconds(50);
@@ -332,10 +335,19 @@ struct PgWorld::Impl {
         std::deque<Out> out;
         PgPrunes prunes;
         std::function<bool()> redo;
-        std::string unsent;   // the announcement of a commit in, waiting for the next one's
-        auto announce = [&](const std::string& told) {
+        std::string unsent;   // the announcements of commits in, waiting for their turn
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point announced, held;   // the last notification; when `unsent` began
+        auto announce = [&](std::string told) {   // a copy: `unsent` is cleared first
             unsent.clear();
+            announced = Clock::now();
             if (c) c->sendNotify(kPgChannel, told);
+        };
+        // Announcements go with the answers of a commit, while the clients are busy with
+        // them; those that no commit took along go once they have waited as long.
+        auto overdue = [&] { return held + kAnnounceEvery; };
+        auto announceOverdue = [&] {
+            if (!unsent.empty() && Clock::now() >= overdue()) announce(unsent);
         };
         size_t answered = 0;   // changes of the batch answered last, and those waiting then
         uint64_t seen = 0;     // handOvers when the queue was last looked at
@@ -351,10 +363,15 @@ struct PgWorld::Impl {
                 // The answers first: the announcement is for the other processes.
                 toOwner([batch = std::move(out.front().batch)](PgWorld& w) mutable { w.impl_->committed(w, batch); });
                 out.pop_front();
-                // With another commit out, this one is announced with it: one notification
-                // (a transaction here, a wake-up of every listening process) for two.
-                if (!told.empty() && unsent.empty() && !out.empty()) unsent = std::move(told);
-                else if (!told.empty() || !unsent.empty()) announce(pgstore::joinAnnouncements(unsent, told));
+                // With another commit out, or the last notification just sent, this one is
+                // announced with later ones: one notification (a transaction here, a wake-up of
+                // every listening process) for several.
+                if (!told.empty()) {
+                    if (unsent.empty()) held = Clock::now();
+                    unsent = pgstore::joinAnnouncements(unsent, told);
+                }
+                if (!unsent.empty() && (out.empty() || unsent != told) && Clock::now() >= announced + kAnnounceEvery)
+                    announce(unsent);
                 return true;
             }
             if (!c->alive()) {
@@ -381,17 +398,26 @@ struct PgWorld::Impl {
             return true;
         };
         for (;;) {
+            announceOverdue();
             std::vector<Item> batch;
             {
                 std::unique_lock lk(mu);
-                if (out.empty()) writerCv.wait(lk, [&] { return stop || !queue.empty(); });
+                if (out.empty()) {
+                    const auto woken = [&] { return stop || !queue.empty(); };
+                    if (unsent.empty()) writerCv.wait(lk, woken);
+                    else if (!writerCv.wait_until(lk, overdue(), woken)) continue;   // its announcement is due
+                }
                 // The clients just answered are likely sending their next writes now: a moment's
                 // wait for them saves a commit of their own.
                 if (out.empty() && queue.size() < answered)
                     writerCv.wait_for(lk, kLinger, [&] { return stop || queue.size() >= answered; });
                 answered = 0;
                 seen = handOvers;
-                if (stop) return;
+                if (stop) {
+                    lk.unlock();
+                    if (!unsent.empty()) announce(unsent);
+                    return;
+                }
                 // A small batch waits for the one out rather than pay for a commit of its own;
                 // one about as large goes at once, so that PostgreSQL never waits for it.
                 const size_t least = out.empty() ? 1 : std::max(kAheadLeast, out.back().batch.size() / 2);
@@ -424,6 +450,8 @@ struct PgWorld::Impl {
                 }
                 while (!out.empty())
                     if (!receive()) return;
+                // Its commits announce themselves: those before them go first.
+                if (!unsent.empty()) announce(unsent);
                 if (!storeInTurn(c, batch, retry, resent)) return;
                 continue;
             }
@@ -441,7 +469,12 @@ struct PgWorld::Impl {
                 writerPolls = true;
             }
             pollfd p[2] = {{PQsocket(c->raw()), POLLIN, 0}, {wake, POLLIN, 0}};
-            poll(p, room ? 2 : 1, 100);
+            int wait = 100;
+            if (!unsent.empty()) {
+                const auto left = overdue() - Clock::now();
+                wait = std::max(0, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+            }
+            poll(p, room ? 2 : 1, wait);
             if (room) {
                 std::lock_guard lk(mu);
                 writerPolls = false;

@@ -1,9 +1,11 @@
 // One server process's share of a PostgreSQL world, driven by hand: what the process's
 // threads hand to its owner thread waits until the test lets it through.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 
@@ -124,6 +126,56 @@ TEST_F(PgWorldTest, ANodeFirstReadJoinsTheTreeWithEveryChangeItsOrderSharedWithO
         loop.advanceFrames(1);
     }
     EXPECT_EQ(seen, (std::vector<int64_t>{2, 3}));
+}
+
+
+// Commits in quick succession are announced together: each notification names the
+// process and the revisions of the order it took since the one before, so that together
+// they name every revision once, in order; none comes empty (which tells every process to
+// read every order's log).
+TEST_F(PgWorldTest, CommitsInQuickSuccessionAreAnnouncedTogetherAndWhole) {
+    std::string why;
+    ASSERT_TRUE(other->run("LISTEN gravenmoor_changes", {}, &why)) << why;
+    auto world = PgWorld::open(url, loop, held.post(), [](const std::string&) {}, &why);
+    ASSERT_TRUE(world) << why;
+    const int o = orderOf("bench/c0");
+    constexpr int kCommits = 30;
+    int answered = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int i = 0; i < kCommits && std::chrono::steady_clock::now() < end; ++i) {
+        PgChange ch;
+        ch.writes.push_back(DbWrite{split("bench/c0/k" + std::to_string(i % 4)), Json(i)});
+        world->submit(std::move(ch), [&](const PgChange&, const DbResult& r) { answered += r.completed() ? 1 : 0; });
+        while (answered <= i && std::chrono::steady_clock::now() < end) held.runFor(0.05);
+    }
+    ASSERT_EQ(answered, kCommits);
+    std::vector<std::string> told;
+    int64_t upTo = 0;   // the revisions named so far, in order
+    std::string origin;
+    while (upTo < kCommits && std::chrono::steady_clock::now() < end) {
+        pollfd p{PQsocket(other->raw()), POLLIN, 0};
+        poll(&p, 1, 50);
+        ASSERT_TRUE(PQconsumeInput(other->raw()));
+        while (PGnotify* n = PQnotifies(other->raw())) {
+            const std::string payload = n->extra ? n->extra : "";
+            PQfreemem(n);
+            told.push_back(payload);
+            const size_t at = payload.find(' ');
+            ASSERT_NE(at, std::string::npos) << "\"" << payload << "\" names no revision";
+            if (origin.empty()) origin = payload.substr(0, at);
+            EXPECT_EQ(payload.substr(0, at), origin) << payload;
+            int ord = -1;
+            long long to = 0, from = 0;
+            ASSERT_EQ(std::sscanf(payload.c_str() + at + 1, "%d:%lld:%lld", &ord, &to, &from), 3) << payload;
+            EXPECT_EQ(ord, o) << payload;
+            EXPECT_EQ(payload.find(' ', at + 1), std::string::npos) << payload << ": one order was written";
+            EXPECT_EQ(from, upTo) << payload << ": follows on from the one before";
+            EXPECT_GT(to, from) << payload;
+            upTo = to;
+        }
+    }
+    EXPECT_EQ(upTo, kCommits) << "the last revisions were never announced";
+    EXPECT_LE(told.size(), static_cast<size_t>(kCommits));
 }
 
 }  // namespace
