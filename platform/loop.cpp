@@ -135,27 +135,6 @@ void Loop::runDue() {
     }
 }
 
-namespace {
-struct HeldHandOver {
-    const void* who = nullptr;
-    Fn go;
-};
-thread_local HeldHandOver held;
-}  // namespace
-
-void Loop::holdHandOver(const void* who, Fn go) {
-    if (held.go && held.who != who) handOver();
-    held.who = who;
-    held.go = std::move(go);
-}
-
-void Loop::handOver() {
-    if (!held.go) return;
-    Fn go = std::move(held.go);
-    held.go = nullptr;
-    go();
-}
-
 void Loop::postFromThread(Fn fn) {
     {
         std::lock_guard<std::mutex> lock(inboxMutex_);
@@ -165,7 +144,6 @@ void Loop::postFromThread(Fn fn) {
 }
 
 bool Loop::waitForThreadPosts(double seconds) {
-    handOver();
     std::unique_lock<std::mutex> lock(inboxMutex_);
     return inboxReady_.wait_for(lock, std::chrono::microseconds(toMicros(seconds)), [this] { return !inbox_.empty(); });
 }
@@ -184,9 +162,7 @@ void Loop::frameMicros(int64_t us) {
     timeUs_ += scaled;
     ++frames_;
     if (update_) update_(dt_);
-    handOver();
     runDue();
-    handOver();
     {
         std::lock_guard<std::mutex> lock(inboxMutex_);
         for (auto& fn : inbox_) posted_.push_back(std::move(fn));
@@ -195,7 +171,6 @@ void Loop::frameMicros(int64_t us) {
     std::vector<Fn> batch;
     batch.swap(posted_);
     for (auto& fn : batch) fn();
-    handOver();
 }
 
 void Loop::advanceFrames(int n, float dt) {

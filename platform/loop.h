@@ -82,14 +82,6 @@ public:
     void removeThreadSource() { --threadSources_; }
     bool hasThreadSources() const { return threadSources_ > 0; }
 
-    // --- hand-overs to other threads (network backends) ---
-    // A backend may hold back the wake-up of its own thread while this thread issues, so
-    // that a burst of requests goes over whole: `go` runs on this thread when the thread
-    // next waits for thread posts, ends a phase of a frame, holds one for another `who`, or
-    // calls handOver(). One is held per thread, whatever loop it drives.
-    static void holdHandOver(const void* who, Fn go);
-    static void handOver();
-
     // --- frames ---
     void setUpdateHook(std::function<void(float)> hook) { update_ = std::move(hook); }
     // Runs one frame lasting `unscaledDt` seconds of real (or virtual) time.

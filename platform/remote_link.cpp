@@ -245,12 +245,9 @@ struct RemoteLink::Io : std::enable_shared_from_this<RemoteLink::Io> {
     int64_t nextSync = kFirstSyncId;
     std::vector<wire::ServerMessage> got;   // read, not handed to the loop yet
 
-    // The outbox: held back while the loop's thread issues, then a drain is posted.
-    enum class Out { Idle, Held, Posted };
     std::mutex outMutex;
     std::vector<std::pair<uint64_t, std::string>> outbox;   // under outMutex, by connection
-    Out outState = Out::Idle;                               // under outMutex
-    std::thread::id holder;                                 // under outMutex: the thread holding it
+    bool outPosted = false;                                 // under outMutex: a drain is posted
 
     std::mutex m;
     std::condition_variable cv;
@@ -329,36 +326,14 @@ struct RemoteLink::Io : std::enable_shared_from_this<RemoteLink::Io> {
         if (conn && g == gen) conn->write(std::move(texts));
     }
 
-    // From the loop's thread: what it sends while it issues goes over in one hand-over, once
-    // it has issued all of it (Loop::holdHandOver), so that the server sees the burst whole.
+    // From the loop's thread: what it sends while it runs goes over in one hand-over.
     void send(uint64_t g, std::string text) {
-        const auto me = std::this_thread::get_id();
-        bool now = false;
         {
             std::lock_guard<std::mutex> lock(outMutex);
             outbox.emplace_back(g, std::move(text));
-            if (outState == Out::Posted || (outState == Out::Held && holder == me)) return;
-            // Held by a thread that the loop has left (set up on one, driven on another): now.
-            now = outState == Out::Held;
-            outState = now ? Out::Posted : Out::Held;
-            holder = me;
+            if (outPosted) return;
+            outPosted = true;
         }
-        if (now) return postDrain();
-        Loop::holdHandOver(this, [w = weak_from_this()] {
-            if (auto self = w.lock()) self->release();
-        });
-    }
-
-    void release() {
-        {
-            std::lock_guard<std::mutex> lock(outMutex);
-            if (outState != Out::Held || holder != std::this_thread::get_id()) return;
-            outState = Out::Posted;
-        }
-        postDrain();
-    }
-
-    void postDrain() {
         asio::post(ioc, [self = shared_from_this()] { self->drain(); });
     }
 
@@ -367,7 +342,7 @@ struct RemoteLink::Io : std::enable_shared_from_this<RemoteLink::Io> {
         {
             std::lock_guard<std::mutex> lock(outMutex);
             batch.swap(outbox);
-            outState = Out::Idle;
+            outPosted = false;
         }
         std::vector<std::string> texts;
         texts.reserve(batch.size());
@@ -418,7 +393,6 @@ std::shared_ptr<RemoteLink> RemoteLink::open(Loop& loop, RemoteOptions options, 
 }
 
 RemoteLink::~RemoteLink() {
-    Loop::handOver();   // what was issued goes, as it would have without the hold
     io_->stop();
     loop_.removeThreadSource();
 }
@@ -528,7 +502,6 @@ void RemoteLink::dispatch(const wire::ServerMessage& m) {
 }
 
 bool RemoteLink::waitConnected(double seconds) {
-    Loop::handOver();   // what was issued goes before this thread blocks
     uint64_t g = 0;
     {
         std::unique_lock<std::mutex> lock(io_->m);
@@ -537,15 +510,10 @@ bool RemoteLink::waitConnected(double seconds) {
         g = io_->openGen;
     }
     if (g > generation_) connectedOn(g);
-    Loop::handOver();   // the handshake goes before this thread moves on
     return ready_;
 }
 
-bool RemoteLink::sync(double seconds) {
-    // The ping goes after everything issued before it.
-    Loop::handOver();
-    return ready_ && io_->ping(seconds);
-}
+bool RemoteLink::sync(double seconds) { return ready_ && io_->ping(seconds); }
 
 void RemoteLink::dropConnection() {
     asio::post(io_->ioc, [io = io_] {

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace gm {
@@ -189,48 +188,6 @@ TEST(Loop, ContinuationsRunAfterCallsAndNeverInsideTheirRequest) {
     EXPECT_EQ(ran, (std::vector<std::string>{"update", "call", "c1", "c2"}));
     loop.frame(0.016f);
     EXPECT_EQ(ran, (std::vector<std::string>{"update", "call", "c1", "c2", "update", "c1-inner"}));
-}
-
-// A backend holds back the wake-up of its thread while this one issues; it goes once, at
-// the first point where this thread is done issuing.
-TEST(Loop, AHeldHandOverGoesOnceWhenItsThreadWaitsEndsAPhaseOrHoldsAnother) {
-    Loop loop;
-    int a = 0, b = 0;
-    std::vector<std::string> went;
-    auto hold = [&](const void* who, const std::string& name) {
-        Loop::holdHandOver(who, [&went, name] { went.push_back(name); });
-    };
-    hold(&a, "a");
-    EXPECT_TRUE(went.empty());
-    loop.waitForThreadPosts(0);
-    loop.waitForThreadPosts(0);
-    EXPECT_EQ(went, (std::vector<std::string>{"a"}));
-
-    went.clear();
-    hold(&a, "a");
-    hold(&b, "b");   // another backend: the first goes now
-    EXPECT_EQ(went, (std::vector<std::string>{"a"}));
-    Loop::handOver();
-    Loop::handOver();
-    EXPECT_EQ(went, (std::vector<std::string>{"a", "b"}));
-
-    // Within a frame: what the update issued is gone before the delayed calls run, and what
-    // the continuations issued is gone when the frame returns.
-    went.clear();
-    size_t seenByCall = 0;
-    loop.setUpdateHook([&](float) { hold(&a, "update"); });
-    loop.schedule(&a, "call", 0, [&] { seenByCall = went.size(); });
-    loop.post([&] { hold(&b, "continuation"); });
-    loop.frame(1.0f / 60);
-    EXPECT_EQ(seenByCall, 1u);
-    EXPECT_EQ(went, (std::vector<std::string>{"update", "continuation"}));
-
-    // Held on another thread: that thread's to hand over, not this one's.
-    went.clear();
-    loop.setUpdateHook(nullptr);
-    std::thread([&] { hold(&b, "elsewhere"); }).join();
-    Loop::handOver();
-    EXPECT_TRUE(went.empty());
 }
 
 TEST(Loop, BadDelaysAndFramesAreHarmless) {

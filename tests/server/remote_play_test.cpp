@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "platform/auth_remote.h"
 #include "platform/db_remote.h"
@@ -204,24 +203,6 @@ TEST(RemotePlay, RequestsIssuedBeforeTheConnectionIsUpGoOutOnceItIs) {
     ASSERT_TRUE(until({&p}, [&] { return w2.has_value(); }));
     EXPECT_TRUE(w2->completed()) << "signed in again by the token: " << w2->reason;
     EXPECT_GT(events, before) << "the listener fired again with the current data";
-}
-
-// A game instance set up on one thread and driven from another (as a driver started later
-// does): what the first issued and never handed over still goes with what the second issues.
-TEST(RemotePlay, RequestsOfALinkSetUpOnOneThreadAndDrivenFromAnotherAllGo) {
-    auto server = startServer();
-    ASSERT_TRUE(server);
-    Player p("ws://127.0.0.1:" + std::to_string(server->port()));
-    ASSERT_TRUE(p.link->waitConnected(10));
-    // Answered whether or not the rules let them in: an answer is what is waited for.
-    std::optional<DbResult> first, second;
-    p.root.child("moved/first").set(1, [&](const DbResult& r) { first = r; });
-    std::thread([&] {
-        p.root.child("moved/second").set(2, [&](const DbResult& r) { second = r; });
-        EXPECT_TRUE(until({&p}, [&] { return first.has_value() && second.has_value(); }, 5));
-    }).join();
-    EXPECT_TRUE(first.has_value()) << "the first thread's request was never sent";
-    EXPECT_TRUE(second.has_value()) << "the second thread's request was never sent";
 }
 
 TEST(RemotePlay, OnlyLoopbackGoesWithoutTlsAndWssCarriesTheGame) {
