@@ -210,7 +210,8 @@ private:
         local_.push_back(LocalWrite{seq, std::move(writes)});
         refresh(paths);
         link_->request(std::move(m),
-                       [w = weak_from_this(), seq, paths, done = std::move(done)](const wire::ServerMessage& a) {
+                       [w = weak_from_this(), seq, paths = std::move(paths), done = std::move(done)](
+                           const wire::ServerMessage& a) {
                            auto self = w.lock();
                            if (self) {
                                // Accepted: the server's events already carry it. Refused: taken back.

@@ -421,12 +421,12 @@ void RemoteLink::pump() {
     }
 }
 
-void RemoteLink::sendRaw(const std::string& text) {
+void RemoteLink::sendRaw(std::string text) {
     if (opts_.gate) {
-        opts_.gate->hold(io_, generation_, text);
+        opts_.gate->hold(io_, generation_, std::move(text));
         return;
     }
-    io_->send(generation_, text);
+    io_->send(generation_, std::move(text));
 }
 
 void RemoteLink::connectedOn(uint64_t generation) {

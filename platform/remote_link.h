@@ -71,7 +71,7 @@ private:
     void lost(uint64_t generation, const std::string& why);
     void dispatch(const wire::ServerMessage& m);
     void sendNow(int64_t id);
-    void sendRaw(const std::string& text);
+    void sendRaw(std::string text);
     void pump();
 
     struct Pending {
