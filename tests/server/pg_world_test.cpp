@@ -128,7 +128,6 @@ TEST_F(PgWorldTest, ANodeFirstReadJoinsTheTreeWithEveryChangeItsOrderSharedWithO
     EXPECT_EQ(seen, (std::vector<int64_t>{2, 3}));
 }
 
-
 // Commits in quick succession are announced together: each notification names the
 // process and the revisions of the order it took since the one before, so that together
 // they name every revision once, in order; none comes empty (which tells every process to
