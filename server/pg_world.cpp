@@ -346,8 +346,11 @@ struct PgWorld::Impl {
         // Announcements go with the answers of a commit, while the clients are busy with
         // them; those that no commit took along go once they have waited as long.
         auto overdue = [&] { return held + kAnnounceEvery; };
+        auto announceHeld = [&] {
+            if (!unsent.empty()) announce(unsent);
+        };
         auto announceOverdue = [&] {
-            if (!unsent.empty() && Clock::now() >= overdue()) announce(unsent);
+            if (Clock::now() >= overdue()) announceHeld();
         };
         size_t answered = 0;   // changes of the batch answered last, and those waiting then
         uint64_t seen = 0;     // handOvers when the queue was last looked at
@@ -394,7 +397,7 @@ struct PgWorld::Impl {
             }
             for (auto& o : again)
                 if (!storeInTurn(c, o.batch, retry, resent)) return false;
-            if (!unsent.empty()) announce(unsent);
+            announceHeld();
             return true;
         };
         for (;;) {
@@ -415,7 +418,7 @@ struct PgWorld::Impl {
                 seen = handOvers;
                 if (stop) {
                     lk.unlock();
-                    if (!unsent.empty()) announce(unsent);
+                    announceHeld();
                     return;
                 }
                 // A small batch waits for the one out rather than pay for a commit of its own;
@@ -451,7 +454,7 @@ struct PgWorld::Impl {
                 while (!out.empty())
                     if (!receive()) return;
                 // Its commits announce themselves: those before them go first.
-                if (!unsent.empty()) announce(unsent);
+                announceHeld();
                 if (!storeInTurn(c, batch, retry, resent)) return;
                 continue;
             }
