@@ -19,12 +19,14 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "pg_cpu.h"
+#include "plain_pg.h"
 #include "platform/db_store.h"
 #include "raw_clients.h"
 #include "server/pg_conn.h"
@@ -323,6 +325,52 @@ void BM_ProcessesOverOnePostgres(benchmark::State& state) {
     state.SetLabel(std::to_string(procs) + " processes, " + std::to_string(kClients) + " clients");
 }
 BENCHMARK(BM_ProcessesOverOnePostgres)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// What PostgreSQL itself gives a fourfold number of writers here: the same clients' rows
+// as the processes above, committed by one and by four plain libpq loops (PlainPg) on one
+// leaf table, each loop its share of the clients, every write they have in flight in one
+// transaction.
+void BM_PlainConnectionsOverOnePostgres(benchmark::State& state) {
+    const int loops = static_cast<int>(state.range(0));
+    constexpr int kClients = 256, kInFlight = 8;
+    constexpr int64_t kWrites = 60000;
+    std::string error;
+    test::PgCluster* c = test::PgCluster::get(&error, true);
+    if (!c) return state.SkipWithError(error.c_str());
+    const std::string url = c->newDatabase();
+    std::vector<std::unique_ptr<PlainPg>> plain;
+    for (int i = 0; i < loops; ++i) {
+        const int first = kClients * i / loops, share = kClients * (i + 1) / loops - first;
+        plain.push_back(std::make_unique<PlainPg>(url, first, share, kInFlight, [](int client, int64_t k) {
+            return "serverXs/s1/users/c" + std::to_string(client) + "/k" + std::to_string(k % 16);
+        }));
+        if (!plain.back()->ok()) return state.SkipWithError("cannot connect to PostgreSQL");
+    }
+    std::atomic<int64_t> rows{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    for (auto& p : plain)
+        threads.emplace_back([&, p = p.get()] {
+            while (!stop.load(std::memory_order_relaxed)) rows.fetch_add(p->commit(), std::memory_order_relaxed);
+        });
+    std::vector<int> pids;
+    for (const auto& p : plain) pids.push_back(p->backendPid());
+    while (rows.load() == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    const double cpuFrom = cpuMicros(pids);
+    int64_t counted = 0;
+    for (auto _ : state) {
+        const int64_t from = rows.load();
+        while (rows.load() < from + kWrites) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        counted += rows.load() - from;
+    }
+    if (counted > 0) state.counters["pg_cpu_us_per_write"] = (cpuMicros(pids) - cpuFrom) / static_cast<double>(counted);
+    stop = true;
+    for (auto& t : threads) t.join();
+    state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(counted), benchmark::Counter::kIsRate);
+    state.SetLabel("plain libpq, " + std::to_string(loops) + (loops == 1 ? " loop, " : " loops, ") +
+                   std::to_string(kClients) + " clients");
+}
+BENCHMARK(BM_PlainConnectionsOverOnePostgres)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 }  // namespace gm

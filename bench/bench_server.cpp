@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "pg_cpu.h"
+#include "plain_pg.h"
 #include "platform/db_embedded.h"
 #include "platform/db_remote.h"
 #include "platform/loop.h"
@@ -342,56 +343,15 @@ void BM_PlainWrites(benchmark::State& state) {
         std::string why;
         const std::string url = pgDatabase(&why);
         if (url.empty()) return state.SkipWithError(why.c_str());
-        PGconn* c = PQconnectdb(url.c_str());
-        if (PQstatus(c) != CONNECTION_OK) {
-            PQfinish(c);
-            return state.SkipWithError("cannot connect to PostgreSQL");
-        }
-        auto run = [&](const char* sql) { PQclear(PQexec(c, sql)); };
-        run("CREATE TABLE leaves(path text COLLATE \"C\" PRIMARY KEY, value text NOT NULL, rev bigint NOT NULL)");
-        PQclear(PQprepare(c, "up",
-                          "INSERT INTO leaves(path, value, rev) SELECT p, v, $3 FROM unnest($1::text[], $2::text[]) "
-                          "AS t(p, v) ON CONFLICT (path) DO UPDATE SET value = excluded.value, rev = excluded.rev",
-                          3, nullptr));
-        // Literal arrays: every path and value here is plain digits and letters.
-        auto array = [](const std::vector<std::string>& items) {
-            std::string a = "{";
-            for (size_t i = 0; i < items.size(); ++i) a += (i ? "," : "") + items[i];
-            return a + "}";
-        };
-        int64_t tx = 0;
-        const double cpuFrom = cpuMicros(PQbackendPID(c));
+        PlainPg plain(url, 0, n, 8, benchPath);
+        if (!plain.ok()) return state.SkipWithError("cannot connect to PostgreSQL");
+        const double cpuFrom = cpuMicros(plain.backendPid());
         for (auto _ : state) {
             const int64_t target = rows + 1000;
-            while (rows < target) {
-                // One transaction holds one write of a path: later ones of the batch win.
-                std::vector<std::string> paths, values;
-                std::unordered_map<std::string, size_t> at;
-                for (int i = 0; i < batch; ++i) {
-                    std::string p, v;
-                    next(i, p, v);
-                    if (auto it = at.find(p); it != at.end()) {
-                        values[it->second] = std::move(v);
-                        continue;
-                    }
-                    at.emplace(p, paths.size());
-                    paths.push_back(std::move(p));
-                    values.push_back(std::move(v));
-                }
-                const std::string a = array(paths), v = array(values), r = std::to_string(++tx);
-                const char* params[3] = {a.c_str(), v.c_str(), r.c_str()};
-                run("BEGIN");
-                PGresult* res = PQexecPrepared(c, "up", 3, params, nullptr, nullptr, 0);
-                const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
-                PQclear(res);
-                PGresult* done = PQexec(c, "COMMIT");
-                if (ok && PQresultStatus(done) == PGRES_COMMAND_OK) rows += batch;
-                PQclear(done);
-            }
+            while (rows < target) rows += plain.commit();
         }
         // Beside the servers' pg_writer_cpu_us_per_write.
-        if (rows > 0) state.counters["pg_cpu_us_per_write"] = (cpuMicros(PQbackendPID(c)) - cpuFrom) / static_cast<double>(rows);
-        PQfinish(c);
+        if (rows > 0) state.counters["pg_cpu_us_per_write"] = (cpuMicros(plain.backendPid()) - cpuFrom) / static_cast<double>(rows);
     }
     state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
     state.SetLabel(std::string(pg ? "plain libpq" : "plain SQLite") + ", batch of " + std::to_string(batch) + " (" +
