@@ -2,7 +2,8 @@
 // over a store of 10 k and of 5 M leaves (SQLite, and PostgreSQL), and of `gravenmoor-db
 // get` of one node; and acknowledged writes per second of one and of four server
 // processes over one durable PostgreSQL, each client writing its own player's node, with
-// the CPU time their PostgreSQL writer connections spend a write.
+// the CPU time their PostgreSQL writer connections spend a write, beside one and four plain
+// libpq loops committing the same rows.
 // GM_BENCH_BIN names another folder of the two programs; GM_BENCH_BEFORE one more, such as
 // an older build, whose start-up figures are reported beside (before_*).
 #include <benchmark/benchmark.h>
