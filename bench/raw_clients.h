@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/wire.h"
+#include "platform/ws_frame.h"
 
 namespace gm {
 
@@ -164,23 +165,8 @@ private:
         });
     }
     static void frame(Conn& c, const std::string& m) {
-        const size_t n = m.size();
-        c.wire.push_back(static_cast<char>(0x81));
-        if (n < 126) {
-            c.wire.push_back(static_cast<char>(0x80 | n));
-        } else if (n <= 0xFFFF) {
-            c.wire.push_back(static_cast<char>(0x80 | 126));
-            c.wire.push_back(static_cast<char>(n >> 8));
-            c.wire.push_back(static_cast<char>(n & 0xFF));
-        } else {
-            c.wire.push_back(static_cast<char>(0x80 | 127));
-            for (int b = 7; b >= 0; --b) c.wire.push_back(static_cast<char>((static_cast<uint64_t>(n) >> (8 * b)) & 0xFF));
-        }
         c.mask = c.mask * 6364136223846793005ULL + 1442695040888963407ULL;
-        char key[4];
-        for (int b = 0; b < 4; ++b) key[b] = static_cast<char>(c.mask >> (32 + 8 * b));
-        c.wire.append(key, 4);
-        for (size_t k = 0; k < n; ++k) c.wire.push_back(static_cast<char>(m[k] ^ key[k % 4]));
+        wsframe::appendMasked(c.wire, m, static_cast<uint32_t>(c.mask >> 32));
     }
 };
 

@@ -15,11 +15,13 @@
 #include <future>
 #include <iostream>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <unordered_map>
 
 #include "platform/at_once.h"
 #include "platform/loop.h"
+#include "platform/ws_frame.h"
 
 namespace gm {
 
@@ -91,6 +93,7 @@ struct RemoteLink::Io : std::enable_shared_from_this<RemoteLink::Io> {
 
     template <class Next>
     struct ConnT : Conn, std::enable_shared_from_this<ConnT<Next>> {
+        static constexpr bool kTls = std::is_same_v<Next, beast::ssl_stream<beast::tcp_stream>>;
         template <class... A>
         ConnT(Io& io, uint64_t gen, A&&... a)
             : io(io), gen(gen), resolver(io.ioc), ws(std::forward<A>(a)...), atOnce(io.ioc.get_executor(), &inRead) {}
@@ -101,7 +104,11 @@ struct RemoteLink::Io : std::enable_shared_from_this<RemoteLink::Io> {
         ws::stream<Next> ws;
         beast::flat_buffer buf;
         std::deque<std::string> out;
+        std::string burst;   // frames being written straight to the socket
         bool open = false, writing = false, corked = false;
+        bool burstWriting = false;   // `burst` is half written: the socket is full
+        bool pinged = false;         // the stream answers a ping itself: the next write goes after it
+        std::mt19937 maskKeys{std::random_device{}()};
         bool inRead = false, readAgain = false;   // read's loop is running; it reads again
         AtOnce atOnce;
 
@@ -123,7 +130,7 @@ struct RemoteLink::Io : std::enable_shared_from_this<RemoteLink::Io> {
 
         void secure() {
             auto self = this->shared_from_this();
-            if constexpr (std::is_same_v<Next, beast::ssl_stream<beast::tcp_stream>>) {
+            if constexpr (kTls) {
                 SSL_set_tlsext_host_name(ws.next_layer().native_handle(), io.url.host.c_str());
                 ws.next_layer().set_verify_callback(asio::ssl::host_name_verification(io.url.host));
                 ws.next_layer().async_handshake(asio::ssl::stream_base::client, [self](beast::error_code ec) {
@@ -140,11 +147,25 @@ struct RemoteLink::Io : std::enable_shared_from_this<RemoteLink::Io> {
             beast::get_lowest_layer(ws).expires_never();
             ws.set_option(ws::stream_base::timeout::suggested(beast::role_type::client));
             ws.read_message_max(uint64_t(64) << 20);
+            // The stream answers a ping itself, past the frames written here.
+            ws.control_callback([this](ws::frame_type kind, beast::string_view) {
+                if (kind != ws::frame_type::ping) return;
+                pinged = true;
+                // Its answer would land inside a frame of the burst half written.
+                if (burstWriting) {
+                    auto keep = this->shared_from_this();
+                    kill();
+                    fail("a ping came while a burst was half sent");
+                }
+            });
             ws.async_handshake(io.url.host + ":" + io.url.port, io.url.target, [self](beast::error_code ec) {
                 if (ec) return self->fail("WebSocket handshake failed: " + ec.message());
+                if constexpr (!kTls) {
+                    beast::error_code nec;
+                    beast::get_lowest_layer(self->ws).socket().non_blocking(true, nec);
+                }
                 self->open = true;
                 self->io.opened(self->gen);
-                if (self->out.size() > 1) self->cork(true);
                 if (!self->out.empty()) self->next();
                 self->read();
             });
@@ -183,12 +204,9 @@ struct RemoteLink::Io : std::enable_shared_from_this<RemoteLink::Io> {
             read();
         }
 
-        // A burst of requests leaves in one segment: the socket holds what is written until
-        // the last of them is.
         void write(std::vector<std::string> texts) override {
             for (auto& t : texts) out.push_back(std::move(t));
             if (!open || writing) return;
-            if (out.size() > 1) cork(true);
             next();
         }
 
@@ -199,8 +217,15 @@ struct RemoteLink::Io : std::enable_shared_from_this<RemoteLink::Io> {
             ::setsockopt(beast::get_lowest_layer(ws).socket().native_handle(), IPPROTO_TCP, TCP_CORK, &v, sizeof v);
         }
 
+        // Without TLS a burst of requests goes framed in one buffer, in one write. Through
+        // the stream, with TLS and for the first message after a ping (the stream sends it
+        // after its answer), one message a write: the socket holds them until the last.
         void next() {
             if (out.empty()) return cork(false);
+            if constexpr (!kTls)
+                if (!pinged) return writeBurst();
+            pinged = false;
+            if (out.size() > 1) cork(true);
             writing = true;
             auto self = this->shared_from_this();
             ws.text(true);
@@ -210,6 +235,29 @@ struct RemoteLink::Io : std::enable_shared_from_this<RemoteLink::Io> {
                 if (ec) return self->fail("cannot send: " + ec.message());
                 self->next();
             });
+        }
+
+        void writeBurst() {
+            burst.clear();
+            for (const auto& m : out) wsframe::appendMasked(burst, m, static_cast<uint32_t>(maskKeys()));
+            out.clear();
+            auto& sock = beast::get_lowest_layer(ws).socket();
+            // Most bursts fit the socket at once; only the rest waits for it.
+            beast::error_code ec;
+            size_t wrote = sock.write_some(asio::buffer(burst), ec);
+            if (ec == asio::error::would_block || ec == asio::error::try_again) {
+                ec = {};
+                wrote = 0;
+            }
+            if (ec) return fail("cannot send: " + ec.message());
+            if (wrote == burst.size()) return;
+            writing = burstWriting = true;
+            asio::async_write(sock, asio::buffer(burst.data() + wrote, burst.size() - wrote),
+                              [self = this->shared_from_this()](beast::error_code e, size_t) {
+                                  self->writing = self->burstWriting = false;
+                                  if (e) return self->fail("cannot send: " + e.message());
+                                  self->next();
+                              });
         }
 
         void kill() override {

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/at_once.h"
+#include "platform/ws_frame.h"
 #include "server/conn.h"
 
 namespace gm::srv {
@@ -33,21 +34,6 @@ constexpr size_t kCopyBelow = 16 * 1024;
 // Messages already in the read buffer that one connection takes in one go before the
 // others of its I/O thread get a turn.
 constexpr int kReadsInOneGo = 16;
-
-// The header of one unmasked, unfragmented text frame of `n` bytes.
-void frameHead(std::string& to, size_t n) {
-    to.push_back(static_cast<char>(0x81));
-    if (n < 126) {
-        to.push_back(static_cast<char>(n));
-    } else if (n <= 0xFFFF) {
-        to.push_back(static_cast<char>(126));
-        to.push_back(static_cast<char>((n >> 8) & 0xFF));
-        to.push_back(static_cast<char>(n & 0xFF));
-    } else {
-        to.push_back(static_cast<char>(127));
-        for (int i = 7; i >= 0; --i) to.push_back(static_cast<char>((static_cast<uint64_t>(n) >> (8 * i)) & 0xFF));
-    }
-}
 
 template <class Stream>
 class WsConn : public Conn {
@@ -321,7 +307,7 @@ private:
         for (const auto& m : sending_) {
             const size_t n = m.size();
             sendingBytes_ += n;
-            frameHead(copied_, n);
+            wsframe::appendTextHead(copied_, n, false);
             // With TLS every piece is a write of its own: all go in one buffer.
             if (kTls || n < kCopyBelow) {
                 m.appendTo(copied_);
