@@ -334,7 +334,7 @@ BENCHMARK(BM_ProcessesOverOnePostgres)->Arg(1)->Arg(4)->Unit(benchmark::kMillise
 void BM_PlainConnectionsOverOnePostgres(benchmark::State& state) {
     const int loops = static_cast<int>(state.range(0));
     constexpr int kClients = 256, kInFlight = 8;
-    constexpr int64_t kWrites = 60000;
+    const int64_t kWrites = std::getenv("GM_BENCH_WRITES") ? std::atoll(std::getenv("GM_BENCH_WRITES")) : 60000;
     std::string error;
     test::PgCluster* c = test::PgCluster::get(&error, true);
     if (!c) return state.SkipWithError(error.c_str());
