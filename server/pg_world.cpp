@@ -259,14 +259,17 @@ struct PgWorld::Impl {
     // The writer's statements are the same few, run thousands of times a second with arrays
     // of any length: planned once, not at every run (planning them again costs more than
     // running them). Each finds its rows by an index; a plan made while the tables were
-    // small must not scan them whole once they are large.
-    static void planOnce(PgConn& c) {
+    // small must not scan them whole once they are large. A commit's log entry of many
+    // writes is past the size PostgreSQL compresses at: lz4 costs a fraction of the default
+    // (a server built without it keeps the default; each value names how it is stored).
+    static void writerSettings(PgConn& c) {
         c.run("SET plan_cache_mode = force_generic_plan");
         c.run("SET enable_seqscan = off");
+        c.run("SET default_toast_compression = lz4");
     }
     std::unique_ptr<PgConn> dialWriter(double& retry) {
         auto c = dial("gravenmoor-server writer", retry);
-        if (c) planOnce(*c);
+        if (c) writerSettings(*c);
         return c;
     }
 
