@@ -104,6 +104,13 @@ void PgConn::sendNotify(const char* channel, const std::string& payload) {
     else leavePipeline();
 }
 
+bool PgConn::dropAnswered() {
+    if (!pump(false)) return false;
+    while (!groups_.empty() && groups_.front().done) groups_.pop_front();
+    if (groups_.empty()) leavePipeline();
+    return alive();
+}
+
 bool PgConn::sendCommands(Group& g, const std::vector<Queued>& statements) {
     for (const auto& st : statements) {
         const ParamArrays a(st.params);

@@ -64,6 +64,9 @@ public:
     // does not wait for the disk (it needs no durability): its answer is read (and dropped)
     // when the connection's later answers are.
     void sendNotify(const char* channel, const std::string& payload);
+    // Drops the answers of notifications that are in, without waiting; false once the
+    // connection is lost.
+    bool dropAnswered();
 
     // Transactions sent ahead: each group of statements runs as one transaction, committed
     // once its last statement is done, and goes out without waiting for the groups before

@@ -273,9 +273,26 @@ struct PgWorld::Impl {
         return c;
     }
 
+    // Announcements go on a connection of their own: there they cost the writer's backend
+    // nothing between its commits. While it cannot be had, they go on the writer's.
+    std::unique_ptr<PgConn> notifier;
+    std::chrono::steady_clock::time_point notifierDue{};   // when to try to open it again
+    void notify(PgConn* writer, const std::string& told) {
+        const auto now = std::chrono::steady_clock::now();
+        if (notifier && !notifier->dropAnswered()) notifier.reset();
+        if (!notifier && now >= notifierDue) {
+            std::string err;
+            notifier = PgConn::connect(conninfo, "gravenmoor-server notifier", &err);
+            if (!notifier) notifierDue = now + std::chrono::seconds(1);
+        }
+        if (PgConn* via = notifier ? notifier.get() : writer) via->sendNotify(kPgChannel, told);
+    }
+
     enum class Outcome { Stored, Lost, Refused };
     Outcome tryCommit(std::unique_ptr<PgConn>& c, std::vector<PgChange*>& changes, bool& resent, std::string& why) {
-        if (pgstore::commit(*c, origin, changes, resent, &why, &writerSorts)) {
+        std::string told;
+        if (pgstore::commit(*c, origin, changes, resent, &why, &writerSorts, &told)) {
+            if (!told.empty()) notify(c.get(), told);
             resent = false;
             return Outcome::Stored;
         }
@@ -344,7 +361,7 @@ struct PgWorld::Impl {
         auto announce = [&](std::string told) {   // a copy: `unsent` is cleared first
             unsent.clear();
             announced = Clock::now();
-            if (c) c->sendNotify(kPgChannel, told);
+            notify(c.get(), told);
         };
         // Announcements go with the answers of a commit, while the clients are busy with
         // them; those that no commit took along go once they have waited as long.

@@ -286,13 +286,14 @@ TEST_F(PgPairTest, ProcessesCatchUpAfterLosingTheirPostgresqlConnections) {
     const std::string warm = playerApartFrom({}) + "/warmup";
     ASSERT_NO_FATAL_FAILURE(storeOnce(*a, warm));
     ASSERT_NO_FATAL_FAILURE(storeOnce(*b, warm));
-    // Every listener and writer connection of both processes drops (this database's:
-    // other tests may share the cluster); what is written meanwhile reaches the other
-    // process from the revision log.
+    // Every listener, writer and notifier connection of both processes drops (this
+    // database's: other tests may share the cluster); what is written meanwhile reaches the
+    // other process from the revision log.
     std::string why;
     ASSERT_TRUE(test::PgCluster::sql(url,
                                      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name "
-                                     "IN ('gravenmoor-server listener', 'gravenmoor-server writer') "
+                                     "IN ('gravenmoor-server listener', 'gravenmoor-server writer', "
+                                     "'gravenmoor-server notifier') "
                                      "AND datname = current_database()",
                                      &why))
         << why;
@@ -309,6 +310,38 @@ TEST_F(PgPairTest, ProcessesCatchUpAfterLosingTheirPostgresqlConnections) {
     ASSERT_TRUE(r.ok());
     revisions = r.integer(0, 0);
     EXPECT_EQ(revisions, 5) << "each write is committed once, also when its connection broke";
+}
+
+// A process announces its commits on a connection of its own: once that is lost, the next
+// announcement opens it again and the other process hears every write after.
+TEST_F(PgPairTest, AnnouncementsGoOnAfterTheirConnectionIsLost) {
+    auto a = player(0), b = player(1);
+    std::string atB;
+    DbListener lb = b->root.child("news").listen([&](const DbResult& r, const Snapshot& s) {
+        if (r.completed()) atB = s.text();
+    });
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return lb.active(); }));
+    std::string why;
+    auto c = PgConn::connect(url, "gm_tests", &why);
+    ASSERT_TRUE(c) << why;
+    auto notifiers = [&] {
+        PgResult r = c->exec("SELECT count(*) FROM pg_stat_activity WHERE application_name = "
+                             "'gravenmoor-server notifier' AND datname = current_database()");
+        return r.ok() ? r.integer(0, 0) : -1;
+    };
+    ASSERT_NO_FATAL_FAILURE(storeOnce(*a, playerApartFrom({}) + "/warmup"));
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return notifiers() == 1; })) << notifiers();
+    ASSERT_TRUE(c->run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = "
+                       "'gravenmoor-server notifier' AND datname = current_database()",
+                       {}, &why))
+        << why;
+    for (int i = 1; i <= 5; ++i) {
+        bool done = false;
+        a->root.child("news").set("item " + std::to_string(i), [&](const DbResult& r) { done = r.completed(); });
+        ASSERT_TRUE(until({a.get(), b.get()}, [&] { return done; })) << "write " << i;
+    }
+    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return atB == "item 5"; })) << "process 2 saw \"" << atB << "\"";
+    EXPECT_EQ(notifiers(), 1);
 }
 
 TEST_F(PgPairTest, AProcessWhoseRevisionsLeftTheLogReloadsTheTree) {
