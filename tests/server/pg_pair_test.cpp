@@ -94,6 +94,14 @@ protected:
         p.root.child(path).set(true, [&](const DbResult& r) { done = r.completed(); });
         ASSERT_TRUE(until({&p}, [&] { return done; }));
     }
+    // `p` listens to "news", its text into `at`, active once it returns (unless it timed out).
+    DbListener followNews(Player& p, std::string& at) {
+        DbListener l = p.root.child("news").listen([&at](const DbResult& r, const Snapshot& s) {
+            if (r.completed()) at = s.text();
+        });
+        until({&p}, [&] { return l.active(); });
+        return l;
+    }
     std::string db() const { return url.substr(url.rfind('/') + 1); }
     std::unique_ptr<PgConn> admin;
 
@@ -278,10 +286,8 @@ TEST_F(PgPairTest, KillingOneProcessLosesNoAcknowledgedWrite) {
 TEST_F(PgPairTest, ProcessesCatchUpAfterLosingTheirPostgresqlConnections) {
     auto a = player(0), b = player(1);
     std::string atB;
-    DbListener lb = b->root.child("news").listen([&](const DbResult& r, const Snapshot& s) {
-        if (r.completed()) atB = s.text();
-    });
-    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return lb.active(); }));
+    DbListener lb = followNews(*b, atB);
+    ASSERT_TRUE(lb.active());
     // In an order of its own, which nothing below waits for.
     const std::string warm = playerApartFrom({}) + "/warmup";
     ASSERT_NO_FATAL_FAILURE(storeOnce(*a, warm));
@@ -317,10 +323,8 @@ TEST_F(PgPairTest, ProcessesCatchUpAfterLosingTheirPostgresqlConnections) {
 TEST_F(PgPairTest, AnnouncementsGoOnAfterTheirConnectionIsLost) {
     auto a = player(0), b = player(1);
     std::string atB;
-    DbListener lb = b->root.child("news").listen([&](const DbResult& r, const Snapshot& s) {
-        if (r.completed()) atB = s.text();
-    });
-    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return lb.active(); }));
+    DbListener lb = followNews(*b, atB);
+    ASSERT_TRUE(lb.active());
     std::string why;
     auto c = PgConn::connect(url, "gm_tests", &why);
     ASSERT_TRUE(c) << why;
@@ -347,10 +351,8 @@ TEST_F(PgPairTest, AnnouncementsGoOnAfterTheirConnectionIsLost) {
 TEST_F(PgPairTest, AProcessWhoseRevisionsLeftTheLogReloadsTheTree) {
     auto a = player(0), b = player(1);
     std::string atB;
-    DbListener lb = b->root.child("news").listen([&](const DbResult& r, const Snapshot& s) {
-        if (r.completed()) atB = s.text();
-    });
-    ASSERT_TRUE(until({a.get(), b.get()}, [&] { return lb.active(); }));
+    DbListener lb = followNews(*b, atB);
+    ASSERT_TRUE(lb.active());
     std::string why;
     std::unique_ptr<PgConn> c;
     ASSERT_NO_FATAL_FAILURE(cutListeners(c, *a, playerApartFrom({}) + "/warmup"));
