@@ -88,11 +88,14 @@ void Conn::handle(wire::Request req) {
             // Answered once in this process's tree, without waiting for a frame.
             ch.writes = std::move(req.writes);
             ++writesOpen_;
-            s_.pg->submit(std::move(ch), guard([req](Conn& c, const PgChange& ch, const DbResult& r) {
-                              c.later([req, r, refused = ch.refused](Conn& c) {
+            // The answer keeps only what it names, moved along: the request's texts are
+            // not copied for each write.
+            s_.pg->submit(std::move(ch), guard([id, op = std::move(req.op), path = std::move(req.path)](
+                                                   Conn& c, const PgChange& ch, const DbResult& r) mutable {
+                              c.later([id, op = std::move(op), path = std::move(path), r, refused = ch.refused](Conn& c) {
                                   if (!refused.empty())
-                                      c.refuse(req.id, describe(req.op, req.path), {wire::code::kDenied, refused}, true);
-                                  else c.answer(req, r);
+                                      c.refuse(id, describe(op, path), {wire::code::kDenied, refused}, true);
+                                  else c.answer(id, op, path, r);
                               });
                               c.written();
                           }));
@@ -220,18 +223,19 @@ Rules::Read Conn::stored() const {
 void Conn::casStored(wire::Request req, PgChange ch) {
     ch.kind = PgChange::Kind::Cas;
     ch.path = req.path;
-    ch.expect = req.expect;
-    ch.value = req.value;
-    ch.tx = req.tx;
+    ch.expect = std::move(req.expect);
+    ch.value = std::move(req.value);
+    ch.tx = std::move(req.tx);
     ch.txOwner = txOwner();
     ++writesOpen_;
-    s_.pg->submit(std::move(ch), guard([req](Conn& c, const PgChange& ch, const DbResult& r) {
-                      c.later([req, r, committed = ch.committed, current = ch.current, refused = ch.refused](Conn& c) {
-                          if (!refused.empty())
-                              c.refuse(req.id, describe(req.op, req.path), {wire::code::kDenied, refused}, true);
-                          else if (!r.completed()) c.answer(req, r);
-                          else if (committed) c.reply(*req.id, Json{{"committed", true}});
-                          else c.reply(*req.id, Json{{"committed", false}, {"value", current}});
+    s_.pg->submit(std::move(ch), guard([id = *req.id, op = std::move(req.op), path = std::move(req.path)](
+                                           Conn& c, const PgChange& ch, const DbResult& r) mutable {
+                      c.later([id, op = std::move(op), path = std::move(path), r, committed = ch.committed,
+                               current = ch.current, refused = ch.refused](Conn& c) {
+                          if (!refused.empty()) c.refuse(id, describe(op, path), {wire::code::kDenied, refused}, true);
+                          else if (!r.completed()) c.answer(id, op, path, r);
+                          else if (committed) c.reply(id, Json{{"committed", true}});
+                          else c.reply(id, Json{{"committed", false}, {"value", current}});
                       });
                       c.written();
                   }));

@@ -191,7 +191,7 @@ private:
     // Answers run later on the database's loop: they find the connection through this.
     template <class F>
     auto guard(F f) {
-        return [w = weak_from_this(), f = std::move(f)](auto&&... args) {
+        return [w = weak_from_this(), f = std::move(f)](auto&&... args) mutable {
             if (auto c = w.lock(); c && !c->gone_) f(*c, std::forward<decltype(args)>(args)...);
         };
     }

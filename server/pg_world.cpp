@@ -797,7 +797,8 @@ struct PgWorld::Impl {
                 need = ch.parts;
                 if (!ch.parts.empty())
                     add(w, ch.parts[0].ord, ch.parts[0].rev, false, ch.parts,
-                        ch.kind == PgChange::Kind::Cas ? std::vector<DbWrite>{DbWrite{ch.path, ch.value}} : ch.writes,
+                        ch.kind == PgChange::Kind::Cas ? std::vector<DbWrite>{DbWrite{ch.path, ch.value}}
+                                                       : std::move(ch.writes),
                         ch.wide);
             } else if (!ch.seen.empty()) {
                 // Refused by what another process wrote: answered once this tree holds

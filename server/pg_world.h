@@ -33,6 +33,7 @@ public:
     using Log = std::function<void(const std::string&)>;
     // Answered on the owner thread once the change is in this process's tree (or was
     // refused: a Cas whose node held something else, or a change PostgreSQL rejected).
+    // A committed Write's `writes` have gone into the tree by then.
     using Done = std::function<void(const PgChange&, const DbResult&)>;
 
     // Connects and creates the tables when missing; reads no node yet. `budget`: bytes of
