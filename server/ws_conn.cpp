@@ -154,13 +154,14 @@ private:
         beast::get_lowest_layer(ws_).expires_never();
         ws_.set_option(ws::stream_base::timeout::suggested(beast::role_type::server));
         ws_.read_message_max(kHardMessageLimit);
-        // The stream answers a ping itself, writing past the frames written here: none of
-        // those start until its answer has had time to go out.
+        // The stream answers a ping itself, writing past the frames written here (without
+        // TLS): none of those start until its answer has had time to go out. With TLS our
+        // frames go through the stream, which orders its answer with them.
         ws_.control_callback([this](ws::frame_type kind, beast::string_view) {
-            if (kind != ws::frame_type::ping) return;
+            if (kTls || kind != ws::frame_type::ping) return;
             // Frames of ours half written (the socket is full): the answer would land inside
             // one of them.
-            if (!kTls && writing_) {
+            if (writing_) {
                 ended("a ping came while its answers waited to be read");
                 return dropOnIo();
             }
@@ -276,8 +277,8 @@ private:
             });
     }
 
-    // Every message waiting goes out in one write: small ones copied together with their
-    // frame headers, large ones from their own (shared) texts.
+    // Every message waiting goes out in one write (without TLS): small ones copied together
+    // with their frame headers, large ones from their own (shared) texts.
     void writeNext() {
         if (ioGone_ || writing_) return;
         if (out_.empty()) {
@@ -291,6 +292,14 @@ private:
             out_.pop_front();
         }
         sendingBytes_ = 0;
+        if constexpr (kTls) {
+            // The stream's answer to a ping is encrypted into the same TLS stream: written
+            // beside ours, the records of both would break. Through the WebSocket stream,
+            // one message at a time, it goes between them.
+            for (const auto& m : sending_) sendingBytes_ += m.size();
+            writing_ = true;
+            return writeThroughStream(0);
+        }
         copied_.clear();
         // Ranges of copied_ (which may move while it grows) or buffers of a message's own.
         struct Piece {
@@ -308,8 +317,7 @@ private:
             const size_t n = m.size();
             sendingBytes_ += n;
             wsframe::appendTextHead(copied_, n, false);
-            // With TLS every piece is a write of its own: all go in one buffer.
-            if (kTls || n < kCopyBelow) {
+            if (n < kCopyBelow) {
                 m.appendTo(copied_);
                 continue;
             }
@@ -335,14 +343,22 @@ private:
                                   if (e) return self->failed(e);
                                   self->sent();
                               });
-        } else {
-            writing_ = true;
-            asio::async_write(ws_.next_layer(), buffers_, [self = self()](beast::error_code e, size_t) {
-                self->writing_ = false;
-                if (e) return self->failed(e);
-                self->sent();
-            });
         }
+    }
+
+    void writeThroughStream(size_t i) {
+        if (i == sending_.size()) {
+            writing_ = false;
+            return sent();
+        }
+        ws_.text(true);
+        ws_.async_write(sending_[i].buffers(), [self = self(), i](beast::error_code e, size_t) {
+            if (e) {
+                self->writing_ = false;
+                return self->failed(e);
+            }
+            self->writeThroughStream(i + 1);
+        });
     }
 
     void sent() {
