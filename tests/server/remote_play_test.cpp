@@ -13,6 +13,7 @@
 #include "platform/loop.h"
 #include "server/server.h"
 #include "programrun.h"
+#include "testcert.h"
 #include "serverproc.h"
 #include "testpaths.h"
 
@@ -216,15 +217,8 @@ TEST(RemotePlay, OnlyLoopbackGoesWithoutTlsAndWssCarriesTheGame) {
     std::string tmpl = (fs::temp_directory_path() / "gravenmoor-tls-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     const fs::path dir = tmpl;
-    const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
-    // An elliptic-curve key: making an RSA one takes half a second of CPU, and no more is shown.
-    std::string openssl;
-    ASSERT_EQ(test::runProgram({{"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                                 "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                                 "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert}},
-                               openssl),
-              0)
-        << openssl;
+    std::string cert, key, openssl;
+    ASSERT_TRUE(test::makeTestCert(dir, cert, key, openssl)) << openssl;
     ServerOptions o;
     o.tlsCert = cert;
     o.tlsKey = key;

@@ -8,20 +8,19 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
-#include "programrun.h"
 #include "server/server.h"
+#include "tempdir.h"
+#include "testcert.h"
 
 namespace gm {
 namespace {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 // A bare client over wss://, trusting the test's own certificate.
@@ -78,17 +77,9 @@ private:
 // Events a listener does not read fill the server's socket, so that its write of them is
 // half done; the listener pings then, and reads: every event arrives whole and in order.
 TEST(TlsPing, APingWhileEventsWaitBreaksNoRecord) {
-    std::string tmpl = (fs::temp_directory_path() / "gravenmoor-tls-ping-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    const fs::path dir = tmpl;
-    const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
-    std::string openssl;
-    ASSERT_EQ(test::runProgram({{"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                                 "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                                 "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert}},
-                               openssl),
-              0)
-        << openssl;
+    test::TempDir dir("gravenmoor-tls-ping");
+    std::string cert, key, openssl;
+    ASSERT_TRUE(test::makeTestCert(dir.path, cert, key, openssl)) << openssl;
     ServerOptions o;
     o.listen = "127.0.0.1:0";
     o.tlsCert = cert;
@@ -121,9 +112,6 @@ TEST(TlsPing, APingWhileEventsWaitBreaksNoRecord) {
         }
     }
     server->stop();
-    server.reset();
-    std::error_code rm;
-    fs::remove_all(dir, rm);
 }
 
 }  // namespace
